@@ -1,0 +1,132 @@
+#include "foundation/Crypto.h"
+
+#include <openssl/evp.h>
+
+#include <random>
+
+namespace brinquell {
+
+std::string toHex(const std::uint8_t* bytes, std::size_t count) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 15]);
+    }
+    return out;
+}
+
+std::string makeUUID() {
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    std::uint8_t b[16];
+    for (int i = 0; i < 16; i += 8) {
+        std::uint64_t r = rng();
+        for (int j = 0; j < 8; ++j) b[i + j] = static_cast<std::uint8_t>(r >> (8 * j));
+    }
+    b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+        out.push_back(digits[b[i] >> 4]);
+        out.push_back(digits[b[i] & 15]);
+    }
+    return out;
+}
+
+bool isUUID(std::string_view s) {
+    if (s.size() != 36) return false;
+    for (std::size_t i = 0; i < 36; ++i) {
+        char c = s[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
+    std::array<std::uint8_t, 32> digest{};
+    unsigned int len = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    EVP_DigestUpdate(ctx, bytes.data(), bytes.size());
+    EVP_DigestFinal_ex(ctx, digest.data(), &len);
+    EVP_MD_CTX_free(ctx);
+    return digest;
+}
+
+std::string sha256Hex(std::string_view bytes) {
+    auto d = sha256(bytes);
+    return toHex(d.data(), d.size());
+}
+
+std::string base64Encode(std::string_view bytes) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        std::uint32_t v = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8) | std::uint8_t(bytes[i + 2]);
+        out.push_back(alphabet[(v >> 18) & 63]);
+        out.push_back(alphabet[(v >> 12) & 63]);
+        out.push_back(alphabet[(v >> 6) & 63]);
+        out.push_back(alphabet[v & 63]);
+    }
+    if (i + 1 == bytes.size()) {
+        std::uint32_t v = std::uint8_t(bytes[i]) << 16;
+        out.push_back(alphabet[(v >> 18) & 63]);
+        out.push_back(alphabet[(v >> 12) & 63]);
+        out.append("==");
+    } else if (i + 2 == bytes.size()) {
+        std::uint32_t v = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8);
+        out.push_back(alphabet[(v >> 18) & 63]);
+        out.push_back(alphabet[(v >> 12) & 63]);
+        out.push_back(alphabet[(v >> 6) & 63]);
+        out.push_back('=');
+    }
+    return out;
+}
+
+std::optional<std::string> base64Decode(std::string_view text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        bool last = i + 4 == text.size();
+        int a = value(text[i]), b = value(text[i + 1]);
+        if (a < 0 || b < 0) return std::nullopt;
+        char c3 = text[i + 2], c4 = text[i + 3];
+        if (last && c3 == '=' && c4 == '=') {
+            out.push_back(static_cast<char>((a << 2) | (b >> 4)));
+            break;
+        }
+        int c = value(c3);
+        if (c < 0) return std::nullopt;
+        if (last && c4 == '=') {
+            out.push_back(static_cast<char>((a << 2) | (b >> 4)));
+            out.push_back(static_cast<char>(((b & 15) << 4) | (c >> 2)));
+            break;
+        }
+        int d = value(c4);
+        if (d < 0) return std::nullopt;
+        out.push_back(static_cast<char>((a << 2) | (b >> 4)));
+        out.push_back(static_cast<char>(((b & 15) << 4) | (c >> 2)));
+        out.push_back(static_cast<char>(((c & 3) << 6) | d));
+    }
+    return out;
+}
+
+}  // namespace brinquell

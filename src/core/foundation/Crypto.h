@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brinquell {
+
+// A random (version 4) UUID in upper-case canonical form.
+std::string makeUUID();
+bool isUUID(std::string_view s);
+
+std::array<std::uint8_t, 32> sha256(std::string_view bytes);
+std::string sha256Hex(std::string_view bytes);
+std::string toHex(const std::uint8_t* bytes, std::size_t count);
+
+std::string base64Encode(std::string_view bytes);
+// Strict standard alphabet with padding; white space and anything else fail.
+std::optional<std::string> base64Decode(std::string_view text);
+
+}  // namespace brinquell

@@ -1,0 +1,64 @@
+#include "foundation/Date.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace brinquell {
+
+Date Date::now() {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    return fromUnix(static_cast<double>(ns) / 1e9);
+}
+
+namespace {
+
+bool utcParts(double unixSeconds, std::tm& out) {
+    if (!std::isfinite(unixSeconds)) return false;
+    std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+    return gmtime_r(&t, &out) != nullptr;
+}
+
+}  // namespace
+
+std::string Date::iso8601() const {
+    std::tm tm{};
+    if (!utcParts(unixTime(), tm)) return "1970-01-01T00:00:00Z";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+std::string Date::fileStamp() const {
+    std::tm tm{};
+    if (!utcParts(unixTime(), tm)) return "19700101T000000Z";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+Date modificationDate(const struct stat& st) {
+    // Whole seconds and nanoseconds apart, so the same file always gives the same double.
+    double unix = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    return Date::fromUnix(unix);
+}
+
+std::optional<FileStat> statFile(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    FileStat fs;
+    fs.modified = modificationDate(st);
+    fs.size = static_cast<std::int64_t>(st.st_size);
+    fs.isRegular = S_ISREG(st.st_mode);
+    fs.isDirectory = S_ISDIR(st.st_mode);
+    return fs;
+}
+
+}  // namespace brinquell

@@ -1,0 +1,227 @@
+#include "foundation/Files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace brinquell::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string randomSuffix() {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d-%u-%016llx", static_cast<int>(getpid()), counter.fetch_add(1),
+                  static_cast<unsigned long long>(rng()));
+    return buf;
+}
+
+bool writeAllFd(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeAtomically(const fs::path& target, std::string_view bytes, std::string* error) {
+    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path temp = dir / ("." + target.filename().string() + ".tmp-" + randomSuffix());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    bool ok = writeAllFd(fd, bytes) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        if (error) *error = std::strerror(savedErrno);
+        return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> moveAsideUnreadable(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
+    std::string base = file.string() + ".unreadable-" + Date::now().fileStamp();
+    fs::path aside = base;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+    if (::rename(file.c_str(), aside.c_str()) != 0) return std::nullopt;
+    return aside;
+}
+
+std::optional<std::string> readAll(const fs::path& file) {
+    auto in = InputFile::open(file);
+    if (!in) return std::nullopt;
+    return in->readFrom(0);
+}
+
+bool ensureDirectory(const fs::path& dir, unsigned mode) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return true;
+    if (dir.has_parent_path() && dir.parent_path() != dir) ensureDirectory(dir.parent_path(), 0755);
+    if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return false;
+    return fs::is_directory(dir, ec);
+}
+
+// ---- InputFile ----
+
+std::optional<InputFile> InputFile::open(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    InputFile file(fd);
+    file.size_ = static_cast<std::int64_t>(st.st_size);
+    file.modified_ = modificationDate(st);
+    return file;
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(other.fd_), size_(other.size_), modified_(other.modified_) {
+    other.fd_ = -1;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        size_ = other.size_;
+        modified_ = other.modified_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t InputFile::readAt(std::int64_t offset, char* buffer, std::size_t count) const {
+    while (true) {
+        ssize_t n = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        return static_cast<std::int64_t>(n);
+    }
+}
+
+std::optional<std::string> InputFile::readFrom(std::int64_t offset, std::size_t limit) const {
+    std::string out;
+    if (size_ > offset) out.reserve(std::min<std::size_t>(limit, static_cast<std::size_t>(size_ - offset)));
+    char buf[1 << 16];
+    while (out.size() < limit) {
+        std::size_t want = std::min<std::size_t>(sizeof buf, limit - out.size());
+        auto n = readAt(offset, buf, want);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return out;
+}
+
+std::optional<std::string> readOutside(const fs::path& path, std::size_t limit) {
+    auto in = InputFile::open(path);
+    if (!in) return std::nullopt;
+    return in->readFrom(0, limit);
+}
+
+// ---- FileLock ----
+
+std::optional<FileLock> FileLock::open(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    return FileLock(fd);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_), locked_(other.locked_) {
+    other.fd_ = -1;
+    other.locked_ = false;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        locked_ = other.locked_;
+        other.fd_ = -1;
+        other.locked_ = false;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileLock::tryLock(Mode mode) {
+    int op = (mode == Mode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    while (::flock(fd_, op) != 0) {
+        if (errno != EINTR) return false;
+    }
+    locked_ = true;
+    return true;
+}
+
+bool FileLock::lock(Mode mode) {
+    int op = mode == Mode::shared ? LOCK_SH : LOCK_EX;
+    while (::flock(fd_, op) != 0) {
+        if (errno != EINTR) return false;
+    }
+    locked_ = true;
+    return true;
+}
+
+void FileLock::unlock() {
+    if (fd_ >= 0 && locked_) ::flock(fd_, LOCK_UN);
+    locked_ = false;
+}
+
+// ---- paths ----
+
+fs::path homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    if (struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+fs::path expandTilde(std::string_view path) {
+    if (path == "~") return homeDirectory();
+    if (path.size() >= 2 && path[0] == '~' && path[1] == '/') return homeDirectory() / std::string(path.substr(2));
+    return fs::path(std::string(path));
+}
+
+}  // namespace brinquell::files

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/Date.h"
+
+namespace brinquell::files {
+
+// Writes the whole file through a temporary file with a unique name beside the target, fsync
+// and rename, so a reader sees the old or the new content, never a part. Mode 0600 for new
+// files. Returns false (and fills `error`) when anything fails; the target is then untouched.
+bool writeAtomically(const std::filesystem::path& target, std::string_view bytes,
+                     std::string* error = nullptr);
+
+// Moves an own file that cannot be decoded aside as "<name>.unreadable-<UTC time>" before
+// anything is written over it. Returns the new path, nothing when there was nothing to move.
+std::optional<std::filesystem::path> moveAsideUnreadable(const std::filesystem::path& file);
+
+// Reads a whole own file (regular files only); nothing when it is missing or unreadable.
+std::optional<std::string> readAll(const std::filesystem::path& file);
+
+// Creates a folder and its parents; true when it exists afterwards.
+bool ensureDirectory(const std::filesystem::path& dir, unsigned mode = 0755);
+
+// A file from outside, opened read-only, non-blocking and close-on-exec, and only when it is
+// a regular file (a FIFO or device would hang or flood every reader). Read in chunks; never
+// memory-mapped.
+class InputFile {
+public:
+    static std::optional<InputFile> open(const std::filesystem::path& path);
+
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // Size and modification date at the time of opening.
+    std::int64_t size() const { return size_; }
+    Date modified() const { return modified_; }
+    int fd() const { return fd_; }
+
+    // Reads up to `count` bytes at `offset`; returns the number read, 0 at the end, -1 on error.
+    std::int64_t readAt(std::int64_t offset, char* buffer, std::size_t count) const;
+
+    // Reads from `offset` to the end (at most `limit` bytes); nothing on a read error.
+    std::optional<std::string> readFrom(std::int64_t offset, std::size_t limit = SIZE_MAX) const;
+
+private:
+    explicit InputFile(int fd) : fd_(fd) {}
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    Date modified_;
+};
+
+// Reads the first `limit` bytes of an outside file; nothing when it cannot be opened.
+std::optional<std::string> readOutside(const std::filesystem::path& path, std::size_t limit = SIZE_MAX);
+
+// An advisory flock on a lock file, released when the object goes away. The descriptor is
+// close-on-exec, so child processes never inherit the lock.
+class FileLock {
+public:
+    enum class Mode { shared, exclusive };
+
+    // Opens (creating when missing) the lock file; nothing when it cannot be opened.
+    static std::optional<FileLock> open(const std::filesystem::path& path);
+
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    bool tryLock(Mode mode);   // without waiting
+    bool lock(Mode mode);      // waits
+    void unlock();
+    bool isLocked() const { return locked_; }
+    int fd() const { return fd_; }
+
+private:
+    explicit FileLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+// "~" and "~/…" expanded against $HOME (or the password database).
+std::filesystem::path expandTilde(std::string_view path);
+std::filesystem::path homeDirectory();
+
+}  // namespace brinquell::files

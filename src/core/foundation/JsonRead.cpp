@@ -1,0 +1,261 @@
+#include "foundation/JsonRead.h"
+
+#include <cctype>
+
+namespace brinquell::json {
+
+simdjson::dom::parser& threadParser() {
+    thread_local simdjson::dom::parser parser;
+    return parser;
+}
+
+namespace {
+
+// Turns integer literals of 20 or more digits into decimals ("…0" → "…0.0") outside strings.
+std::string widenBigIntegers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    bool inString = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (inString) {
+            out.push_back(c);
+            if (c == '\\' && i + 1 < text.size()) {
+                out.push_back(text[i + 1]);
+                i += 2;
+                continue;
+            }
+            if (c == '"') inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+            std::size_t start = i;
+            if (c == '-') ++i;
+            std::size_t digitsStart = i;
+            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+            std::size_t digits = i - digitsStart;
+            bool plainInteger = i >= text.size() || (text[i] != '.' && text[i] != 'e' && text[i] != 'E');
+            out.append(text.substr(start, i - start));
+            if (plainInteger && digits >= 20) out.append(".0");
+            continue;
+        }
+        out.push_back(c);
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+simdjson::error_code parse(simdjson::dom::parser& parser, std::string_view text, element& out) {
+    auto result = parser.parse(text.data(), text.size(), true);
+    auto err = result.get(out);
+    if (err == simdjson::NUMBER_ERROR) {
+        std::string widened = widenBigIntegers(text);
+        return parser.parse(widened.data(), widened.size(), true).get(out);
+    }
+    return err;
+}
+
+std::optional<element> get(element value, std::string_view key) {
+    object obj;
+    if (value.get_object().get(obj)) return std::nullopt;
+    element e;
+    if (obj.at_key(key).get(e)) return std::nullopt;
+    if (e.is_null()) return std::nullopt;
+    return e;
+}
+
+std::optional<std::string_view> getString(element value, std::string_view key) {
+    auto e = get(value, key);
+    if (!e) return std::nullopt;
+    std::string_view s;
+    if (e->get_string().get(s)) return std::nullopt;
+    return s;
+}
+
+std::optional<double> asNumber(element value) {
+    switch (value.type()) {
+        case simdjson::dom::element_type::DOUBLE: return double(value);
+        case simdjson::dom::element_type::INT64: return static_cast<double>(int64_t(value));
+        case simdjson::dom::element_type::UINT64: return static_cast<double>(uint64_t(value));
+        default: return std::nullopt;
+    }
+}
+
+std::optional<double> getNumber(element value, std::string_view key) {
+    auto e = get(value, key);
+    if (!e) return std::nullopt;
+    return asNumber(*e);
+}
+
+std::optional<std::int64_t> getInt(element value, std::string_view key) {
+    auto e = get(value, key);
+    if (!e) return std::nullopt;
+    switch (e->type()) {
+        case simdjson::dom::element_type::INT64: return int64_t(*e);
+        case simdjson::dom::element_type::UINT64: {
+            uint64_t u = uint64_t(*e);
+            if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+            return static_cast<std::int64_t>(u);
+        }
+        case simdjson::dom::element_type::DOUBLE: {
+            double d = double(*e);
+            if (d != static_cast<double>(static_cast<std::int64_t>(d))) return std::nullopt;
+            return static_cast<std::int64_t>(d);
+        }
+        default: return std::nullopt;
+    }
+}
+
+std::optional<bool> getBool(element value, std::string_view key) {
+    auto e = get(value, key);
+    if (!e) return std::nullopt;
+    bool b;
+    if (e->get_bool().get(b)) return std::nullopt;
+    return b;
+}
+
+std::optional<object> getObject(element value, std::string_view key) {
+    auto e = get(value, key);
+    if (!e) return std::nullopt;
+    object o;
+    if (e->get_object().get(o)) return std::nullopt;
+    return o;
+}
+
+std::optional<array> getArray(element value, std::string_view key) {
+    auto e = get(value, key);
+    if (!e) return std::nullopt;
+    array a;
+    if (e->get_array().get(a)) return std::nullopt;
+    return a;
+}
+
+// ---- strict ----
+
+namespace {
+
+[[noreturn]] void fail(std::string_view what, std::string_view key) {
+    throw JsonError(std::string(what) + " \"" + std::string(key) + "\"");
+}
+
+std::optional<element> lookup(object obj, std::string_view key) {
+    element e;
+    if (obj.at_key(key).get(e)) return std::nullopt;
+    if (e.is_null()) return std::nullopt;
+    return e;
+}
+
+element required(object obj, std::string_view key) {
+    auto e = lookup(obj, key);
+    if (!e) fail("missing value for key", key);
+    return *e;
+}
+
+}  // namespace
+
+object requireObject(element value) {
+    object o;
+    if (value.get_object().get(o)) throw JsonError("expected an object");
+    return o;
+}
+
+array requireArray(element value) {
+    array a;
+    if (value.get_array().get(a)) throw JsonError("expected an array");
+    return a;
+}
+
+std::string requireString(element value) {
+    std::string_view s;
+    if (value.get_string().get(s)) throw JsonError("expected a string");
+    return std::string(s);
+}
+
+element requireElement(object obj, std::string_view key) { return required(obj, key); }
+
+std::string requireString(object obj, std::string_view key) {
+    std::string_view s;
+    if (required(obj, key).get_string().get(s)) fail("expected a string for key", key);
+    return std::string(s);
+}
+
+double requireNumber(object obj, std::string_view key) {
+    auto n = asNumber(required(obj, key));
+    if (!n) fail("expected a number for key", key);
+    return *n;
+}
+
+std::int64_t requireInt(object obj, std::string_view key) {
+    auto e = required(obj, key);
+    if (e.type() == simdjson::dom::element_type::INT64) return int64_t(e);
+    if (e.type() == simdjson::dom::element_type::UINT64 && uint64_t(e) <= static_cast<uint64_t>(INT64_MAX))
+        return static_cast<std::int64_t>(uint64_t(e));
+    if (e.type() == simdjson::dom::element_type::DOUBLE) {
+        double d = double(e);
+        if (d == static_cast<double>(static_cast<std::int64_t>(d))) return static_cast<std::int64_t>(d);
+    }
+    fail("expected an integer for key", key);
+}
+
+bool requireBool(object obj, std::string_view key) {
+    bool b;
+    if (required(obj, key).get_bool().get(b)) fail("expected a Boolean for key", key);
+    return b;
+}
+
+object requireObject(object obj, std::string_view key) {
+    object o;
+    if (required(obj, key).get_object().get(o)) fail("expected an object for key", key);
+    return o;
+}
+
+array requireArray(object obj, std::string_view key) {
+    array a;
+    if (required(obj, key).get_array().get(a)) fail("expected an array for key", key);
+    return a;
+}
+
+std::optional<std::string> optionalString(object obj, std::string_view key) {
+    auto e = lookup(obj, key);
+    if (!e) return std::nullopt;
+    std::string_view s;
+    if (e->get_string().get(s)) fail("expected a string for key", key);
+    return std::string(s);
+}
+
+std::optional<double> optionalNumber(object obj, std::string_view key) {
+    if (!lookup(obj, key)) return std::nullopt;
+    return requireNumber(obj, key);
+}
+
+std::optional<std::int64_t> optionalInt(object obj, std::string_view key) {
+    if (!lookup(obj, key)) return std::nullopt;
+    return requireInt(obj, key);
+}
+
+std::optional<bool> optionalBool(object obj, std::string_view key) {
+    if (!lookup(obj, key)) return std::nullopt;
+    return requireBool(obj, key);
+}
+
+std::optional<array> optionalArray(object obj, std::string_view key) {
+    if (!lookup(obj, key)) return std::nullopt;
+    return requireArray(obj, key);
+}
+
+std::optional<object> optionalObject(object obj, std::string_view key) {
+    if (!lookup(obj, key)) return std::nullopt;
+    return requireObject(obj, key);
+}
+
+}  // namespace brinquell::json

@@ -1,0 +1,66 @@
+#pragma once
+
+// JSON reading over simdjson's DOM. Include only from .cpp files: the header is heavy.
+//
+// Two manners of reading:
+// - lenient, for outside files (session files, exports, other programs' settings): a value of an
+//   unexpected type, null included, counts as missing;
+// - strict, for the program's own files: a missing key, a null or a wrong type throws JsonError,
+//   which fails the whole document.
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace brinquell::json {
+
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::object;
+
+// One parser per thread, reused. Elements it hands out stay valid until the next parse on the
+// same thread, so never parse again while elements of an earlier document are still in use.
+simdjson::dom::parser& threadParser();
+
+// Parses one document. When simdjson rejects an integer that does not fit 64 bits, such numbers
+// are read as doubles instead (the text is retried once with them turned into decimals).
+simdjson::error_code parse(simdjson::dom::parser& parser, std::string_view text, element& out);
+
+// Lenient access.
+std::optional<element> get(element value, std::string_view key);
+std::optional<std::string_view> getString(element value, std::string_view key);
+std::optional<double> getNumber(element value, std::string_view key);
+std::optional<std::int64_t> getInt(element value, std::string_view key);
+std::optional<bool> getBool(element value, std::string_view key);
+std::optional<object> getObject(element value, std::string_view key);
+std::optional<array> getArray(element value, std::string_view key);
+std::optional<double> asNumber(element value);
+
+// Strict access. A missing key or a null for a required value throws; optional values read as
+// absent when the key is missing or null, and throw on a wrong type.
+struct JsonError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+object requireObject(element value);
+array requireArray(element value);
+std::string requireString(element value);
+std::string requireString(object obj, std::string_view key);
+double requireNumber(object obj, std::string_view key);
+std::int64_t requireInt(object obj, std::string_view key);
+bool requireBool(object obj, std::string_view key);
+object requireObject(object obj, std::string_view key);
+array requireArray(object obj, std::string_view key);
+element requireElement(object obj, std::string_view key);
+std::optional<std::string> optionalString(object obj, std::string_view key);
+std::optional<double> optionalNumber(object obj, std::string_view key);
+std::optional<std::int64_t> optionalInt(object obj, std::string_view key);
+std::optional<bool> optionalBool(object obj, std::string_view key);
+std::optional<array> optionalArray(object obj, std::string_view key);
+std::optional<object> optionalObject(object obj, std::string_view key);
+
+}  // namespace brinquell::json

@@ -1,0 +1,32 @@
+#include "foundation/Localization.h"
+
+#include <mutex>
+
+namespace brinquell::l10n {
+
+namespace {
+std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+}
+Translator& current() {
+    static Translator t;
+    return t;
+}
+}  // namespace
+
+void setTranslator(Translator translator) {
+    std::lock_guard lock(mutex());
+    current() = std::move(translator);
+}
+
+std::string tr(std::string_view german) {
+    Translator t;
+    {
+        std::lock_guard lock(mutex());
+        t = current();
+    }
+    return t ? t(german) : std::string(german);
+}
+
+}  // namespace brinquell::l10n

@@ -1,0 +1,292 @@
+#include "foundation/Text.h"
+
+#include <utf8proc.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace brinquell::text {
+
+namespace {
+
+bool allAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
+    utf8proc_int32_t cp = 0;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
+                              static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
+    if (n <= 0) {
+        pos += 1;
+        return 0xFFFD;
+    }
+    pos += static_cast<std::size_t>(n);
+    return static_cast<char32_t>(cp);
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    utf8proc_uint8_t buf[4];
+    auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
+    out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
+
+bool isValidUtf8(std::string_view s) {
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        utf8proc_int32_t cp = 0;
+        auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
+                                  static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
+        if (n <= 0) return false;
+        pos += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string sanitizeUtf8(std::string_view s) {
+    if (isValidUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    while (pos < s.size()) appendUtf8(out, decodeUtf8(s, pos));
+    return out;
+}
+
+std::vector<std::size_t> graphemeBoundaries(std::string_view s) {
+    std::vector<std::size_t> b;
+    b.reserve(s.size() + 1);
+    std::size_t pos = 0;
+    utf8proc_int32_t state = 0;
+    char32_t prev = 0;
+    bool first = true;
+    while (pos < s.size()) {
+        std::size_t start = pos;
+        char32_t c = decodeUtf8(s, pos);
+        if (first || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
+                                                      static_cast<utf8proc_int32_t>(c), &state)) {
+            b.push_back(start);
+        }
+        first = false;
+        prev = c;
+    }
+    b.push_back(s.size());
+    return b;
+}
+
+std::size_t graphemeCount(std::string_view s) {
+    if (allAscii(s)) {
+        // CR LF is one cluster; every other ASCII byte is one.
+        std::size_t n = s.size();
+        for (std::size_t i = 0; i + 1 < s.size(); ++i)
+            if (s[i] == '\r' && s[i + 1] == '\n') --n;
+        return n;
+    }
+    return graphemeBoundaries(s).size() - 1;
+}
+
+std::size_t graphemePrefixBytes(std::string_view s, std::size_t count) {
+    if (count == 0) return 0;
+    if (s.size() <= count) {
+        // Never more clusters than bytes, so the whole text fits.
+        return s.size();
+    }
+    if (allAscii(s.substr(0, count + 1))) {
+        std::size_t bytes = 0, clusters = 0;
+        while (bytes < s.size() && clusters < count) {
+            if (s[bytes] == '\r' && bytes + 1 < s.size() && s[bytes + 1] == '\n') bytes += 2;
+            else if (static_cast<unsigned char>(s[bytes]) >= 0x80) break;
+            else bytes += 1;
+            ++clusters;
+        }
+        if (clusters == count) return bytes;
+    }
+    std::size_t pos = 0, clusters = 0;
+    utf8proc_int32_t state = 0;
+    char32_t prev = 0;
+    bool first = true;
+    while (pos < s.size()) {
+        std::size_t start = pos;
+        char32_t c = decodeUtf8(s, pos);
+        if (first || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
+                                                      static_cast<utf8proc_int32_t>(c), &state)) {
+            if (clusters == count) return start;
+            ++clusters;
+        }
+        first = false;
+        prev = c;
+    }
+    return s.size();
+}
+
+std::string graphemePrefix(std::string_view s, std::size_t count) {
+    return std::string(s.substr(0, graphemePrefixBytes(s, count)));
+}
+
+std::string graphemeSuffix(std::string_view s, std::size_t count) {
+    auto b = graphemeBoundaries(s);
+    std::size_t clusters = b.size() - 1;
+    if (clusters <= count) return std::string(s);
+    return std::string(s.substr(b[clusters - count]));
+}
+
+namespace {
+
+constexpr utf8proc_option_t kFoldOptions = static_cast<utf8proc_option_t>(
+    UTF8PROC_COMPAT | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK);
+
+std::string foldSlow(std::string_view s) {
+    std::string clean = sanitizeUtf8(s);
+    utf8proc_uint8_t* dst = nullptr;
+    auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(clean.data()),
+                          static_cast<utf8proc_ssize_t>(clean.size()), &dst, kFoldOptions);
+    if (n < 0 || !dst) {
+        std::free(dst);
+        return toLowerAscii(clean);
+    }
+    std::string out(reinterpret_cast<char*>(dst), static_cast<std::size_t>(n));
+    std::free(dst);
+    return out;
+}
+
+}  // namespace
+
+std::string fold(std::string_view s) {
+    if (allAscii(s)) return toLowerAscii(s);
+    return foldSlow(s);
+}
+
+std::string foldWithOffsets(std::string_view s, std::vector<std::size_t>& sourceOffsets) {
+    sourceOffsets.clear();
+    std::string out;
+    out.reserve(s.size());
+    if (allAscii(s)) {
+        out = toLowerAscii(s);
+        sourceOffsets.resize(s.size() + 1);
+        for (std::size_t i = 0; i <= s.size(); ++i) sourceOffsets[i] = i;
+        return out;
+    }
+    auto b = graphemeBoundaries(s);
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        std::string_view cluster = s.substr(b[i], b[i + 1] - b[i]);
+        std::string folded;
+        if (cluster.size() == 1 && static_cast<unsigned char>(cluster[0]) < 0x80) {
+            char c = cluster[0];
+            folded.assign(1, (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c);
+        } else {
+            folded = foldSlow(cluster);
+        }
+        out += folded;
+        sourceOffsets.insert(sourceOffsets.end(), folded.size(), b[i]);
+    }
+    sourceOffsets.push_back(s.size());
+    return out;
+}
+
+bool isNewlineChar(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isWhitespaceChar(char32_t c) {
+    if (c == 0x09 || c == 0x20) return true;
+    if (c < 0x80) return false;
+    return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
+}
+
+namespace {
+
+template <typename Pred>
+std::string_view trimWith(std::string_view s, Pred pred) {
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t pos = start;
+        char32_t c = decodeUtf8(s, pos);
+        if (!pred(c)) break;
+        start = pos;
+    }
+    std::size_t end = s.size();
+    while (end > start) {
+        // Step back to the start of the previous code point.
+        std::size_t p = end - 1;
+        while (p > start && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) --p;
+        std::size_t q = p;
+        char32_t c = decodeUtf8(s, q);
+        if (q != end || !pred(c)) break;
+        end = p;
+    }
+    return s.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string_view trimWhitespace(std::string_view s) {
+    return trimWith(s, [](char32_t c) { return isWhitespaceChar(c); });
+}
+
+std::string_view trimWhitespaceAndNewlines(std::string_view s) {
+    return trimWith(s, [](char32_t c) { return isWhitespaceChar(c) || isNewlineChar(c); });
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool contains(std::string_view s, std::string_view needle) { return s.find(needle) != std::string_view::npos; }
+
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(s);
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    while (true) {
+        auto hit = s.find(from, pos);
+        if (hit == std::string_view::npos) break;
+        out.append(s.substr(pos, hit - pos));
+        out.append(to);
+        pos = hit + from.size();
+    }
+    out.append(s.substr(pos));
+    return out;
+}
+
+std::vector<std::string_view> split(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    while (true) {
+        auto hit = s.find(separator, pos);
+        if (hit == std::string_view::npos) {
+            parts.push_back(s.substr(pos));
+            break;
+        }
+        parts.push_back(s.substr(pos, hit - pos));
+        pos = hit + 1;
+    }
+    return parts;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out.append(separator);
+        out.append(parts[i]);
+    }
+    return out;
+}
+
+std::string toLowerAscii(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+}  // namespace brinquell::text

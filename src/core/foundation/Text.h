@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text helpers over UTF-8. Every length limit counts user-perceived characters (grapheme
+// clusters), and every search compares folded text.
+namespace brinquell::text {
+
+bool isValidUtf8(std::string_view s);
+
+// Invalid sequences become U+FFFD, so the result is always valid UTF-8.
+std::string sanitizeUtf8(std::string_view s);
+
+std::size_t graphemeCount(std::string_view s);
+
+// Byte length of the first `count` grapheme clusters (the whole length when shorter).
+std::size_t graphemePrefixBytes(std::string_view s, std::size_t count);
+
+// The first `count` grapheme clusters, whole when the text is shorter; no ellipsis.
+std::string graphemePrefix(std::string_view s, std::size_t count);
+
+// The last `count` grapheme clusters.
+std::string graphemeSuffix(std::string_view s, std::size_t count);
+
+// Byte offsets at which each grapheme cluster starts, plus the total length at the end.
+std::vector<std::size_t> graphemeBoundaries(std::string_view s);
+
+// The one folding function: compatibility decomposition, composition, case folding and mark
+// stripping, without a locale ("ÜBER" → "uber", full-width "Ａ" → "a").
+std::string fold(std::string_view s);
+
+// Folds and also reports, for every byte of the result, the byte offset in `s` of the source
+// character it came from; `sourceOffsets` gets one extra entry at the end holding `s.size()`.
+std::string foldWithOffsets(std::string_view s, std::vector<std::size_t>& sourceOffsets);
+
+// Trimming with the two character sets: spaces and tabs (Unicode Zs and tab), or those plus
+// line breaks (LF, CR, VT, FF, NEL, LS, PS).
+std::string_view trimWhitespace(std::string_view s);
+std::string_view trimWhitespaceAndNewlines(std::string_view s);
+bool isWhitespaceChar(char32_t c);
+bool isNewlineChar(char32_t c);
+
+// Small helpers.
+bool startsWith(std::string_view s, std::string_view prefix);
+bool endsWith(std::string_view s, std::string_view suffix);
+bool contains(std::string_view s, std::string_view needle);
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
+std::vector<std::string_view> split(std::string_view s, char separator);
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
+std::string toLowerAscii(std::string_view s);
+
+// Decodes one code point at `pos`, moving `pos` on; U+FFFD for an invalid byte.
+char32_t decodeUtf8(std::string_view s, std::size_t& pos);
+void appendUtf8(std::string& out, char32_t c);
+
+}  // namespace brinquell::text

@@ -1,0 +1,12 @@
+#include <cstdio>
+
+#include "headless/DiagnosticModes.h"
+
+namespace brinquell::DiagnosticModes {
+
+int archive() {
+    std::fputs("Dieser Modus ist in diesem Build noch nicht verfügbar.\n", stderr);
+    return 1;
+}
+
+}  // namespace brinquell::DiagnosticModes

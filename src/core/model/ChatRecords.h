@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Date.h"
+
+namespace brinquell {
+
+enum class ChatRole { user, assistant };
+enum class ChatSource { claudeAI, claudeCode };
+
+std::string_view rawValue(ChatRole role);
+std::string_view rawValue(ChatSource source);
+template <typename E> std::optional<E> fromRawValue(std::string_view raw);
+template <> std::optional<ChatRole> fromRawValue<ChatRole>(std::string_view raw);
+template <> std::optional<ChatSource> fromRawValue<ChatSource>(std::string_view raw);
+
+// The sender of a prompt that no person typed.
+struct AutomatedOrigin {
+    enum class Kind { scheduled, peer, request };
+    Kind kind = Kind::request;
+    std::optional<std::string> name;
+
+    // German caption ("Geplante Aufgabe „…“", "Nachricht von „…“", …), through the l10n hook.
+    std::string label() const;
+
+    bool operator==(const AutomatedOrigin&) const = default;
+};
+
+std::string_view rawValue(AutomatedOrigin::Kind kind);
+template <> std::optional<AutomatedOrigin::Kind> fromRawValue<AutomatedOrigin::Kind>(std::string_view raw);
+
+// One tool use with its result.
+struct ToolCall {
+    std::string id;
+    std::string name;
+    std::string summary;                              // at most 300 characters
+    std::optional<std::string> output;                // at most 2000 characters
+    bool isError = false;
+    std::optional<std::vector<std::string>> images;   // stored image file names
+
+    bool operator==(const ToolCall&) const = default;
+};
+
+// One piece of a message. `kind` chooses which fields carry the payload:
+// text/thinking/image → `value`; attachment → `value` (the name) and `content`; tool → `tool`.
+struct MessageBlock {
+    enum class Kind { text = 0, thinking = 1, tool = 2, attachment = 3, image = 4 };
+    Kind kind = Kind::text;
+    std::string value;
+    std::optional<std::string> content;
+    ToolCall tool;
+
+    static MessageBlock makeText(std::string text) { return {Kind::text, std::move(text), {}, {}}; }
+    static MessageBlock makeThinking(std::string text) { return {Kind::thinking, std::move(text), {}, {}}; }
+    static MessageBlock makeTool(ToolCall call) { return {Kind::tool, {}, {}, std::move(call)}; }
+    static MessageBlock makeAttachment(std::string name, std::optional<std::string> content) {
+        return {Kind::attachment, std::move(name), std::move(content), {}};
+    }
+    static MessageBlock makeImage(std::string fileName) { return {Kind::image, std::move(fileName), {}, {}}; }
+
+    bool isText() const { return kind == Kind::text; }
+    bool isThinking() const { return kind == Kind::thinking; }
+    bool isTool() const { return kind == Kind::tool; }
+    bool isAttachment() const { return kind == Kind::attachment; }
+    bool isImage() const { return kind == Kind::image; }
+
+    // Same case and equal payload; fields of other cases are not compared.
+    bool operator==(const MessageBlock& other) const;
+};
+
+std::string_view caseName(MessageBlock::Kind kind);
+
+// One prompt or one answer.
+struct ChatMessage {
+    std::string id;
+    ChatRole role = ChatRole::user;
+    std::optional<Date> date;
+    std::vector<MessageBlock> blocks;
+    std::optional<AutomatedOrigin> automated;
+
+    // The text blocks joined by a blank line.
+    std::string text() const;
+    // One entry per block joined by "\n": text; tool name + " " + summary; attachment name +
+    // " " + first 5000 characters of its content; empty for thinking and image.
+    std::string searchableText() const;
+
+    bool operator==(const ChatMessage&) const = default;
+};
+
+// One claude.ai chat or one Claude Code session.
+struct Conversation {
+    std::string id;
+    ChatSource source = ChatSource::claudeCode;
+    std::string title;
+    Date createdAt;
+    Date updatedAt;
+    std::optional<std::string> project;
+    std::optional<std::string> model;
+    std::vector<ChatMessage> messages;
+    bool isArchived = false;
+    std::optional<bool> automated;
+
+    // Equal when id, updatedAt and the number of messages are equal; nothing else is compared.
+    bool operator==(const Conversation& other) const {
+        return id == other.id && updatedAt == other.updatedAt && messages.size() == other.messages.size();
+    }
+};
+
+// One row of the conversation list; derived, never stored.
+struct ConversationSummary {
+    std::string id;
+    ChatSource source = ChatSource::claudeCode;
+    std::string title;
+    Date updatedAt;
+    std::optional<std::string> project;
+    std::size_t messageCount = 0;
+    bool isArchived = false;
+    bool isAutomated = false;
+
+    bool operator==(const ConversationSummary&) const = default;
+};
+
+// Hashes that agree with the equalities above.
+std::size_t hashValue(const ToolCall& v);
+std::size_t hashValue(const MessageBlock& v);
+std::size_t hashValue(const AutomatedOrigin& v);
+std::size_t hashValue(const ChatMessage& v);
+std::size_t hashValue(const Conversation& v);   // the id alone
+std::size_t hashValue(const ConversationSummary& v);
+
+// Stored JSON form (compact text). Decoding is strict: a missing key, a null, a wrong type or an
+// unknown raw value fails the whole document (nothing is returned and `error` says why).
+std::string encodeConversation(const Conversation& conversation);
+std::optional<Conversation> decodeConversation(std::string_view json, std::string* error = nullptr);
+std::string encodeMessage(const ChatMessage& message);
+std::optional<ChatMessage> decodeMessage(std::string_view json, std::string* error = nullptr);
+
+}  // namespace brinquell
+
+template <> struct std::hash<brinquell::Conversation> {
+    std::size_t operator()(const brinquell::Conversation& c) const { return brinquell::hashValue(c); }
+};
+template <> struct std::hash<brinquell::ChatMessage> {
+    std::size_t operator()(const brinquell::ChatMessage& m) const { return brinquell::hashValue(m); }
+};

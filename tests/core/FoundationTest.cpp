@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "TestSupport.h"
+#include "foundation/Crypto.h"
+#include "foundation/Date.h"
+#include "foundation/Files.h"
+#include "foundation/JsonRead.h"
+#include "foundation/Text.h"
+#include "foundation/ThreadPool.h"
+
+using namespace brinquell;
+
+TEST(Text, GraphemesCountUserPerceivedCharacters) {
+    struct Case { const char* text; std::size_t count; };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"a\r\nb", 3},
+        {"über", 4},
+        {"e\xCC\x81", 1},                                    // e + combining acute
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", 1},  // woman technologist (ZWJ sequence)
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 1},              // flag DE
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::graphemeCount(c.text), c.count) << c.text;
+}
+
+TEST(Text, PrefixNeverSplitsACluster) {
+    EXPECT_EQ(text::graphemePrefix("abcdef", 3), "abc");
+    EXPECT_EQ(text::graphemePrefix("ab", 5), "ab");
+    EXPECT_EQ(text::graphemePrefix("e\xCC\x81x", 1), "e\xCC\x81");
+    EXPECT_EQ(text::graphemePrefix("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAAz", 1), "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    EXPECT_EQ(text::graphemePrefix("a\r\nb", 2), "a\r\n");
+    EXPECT_EQ(text::graphemeSuffix("abcdef", 2), "ef");
+}
+
+TEST(Text, FoldingIgnoresCaseDiacriticsAndWidth) {
+    EXPECT_EQ(text::fold("ÜBER"), "uber");
+    EXPECT_EQ(text::fold("über"), text::fold("UBER"));
+    EXPECT_EQ(text::fold("\xEF\xBC\xA1\xEF\xBD\x82"), "ab");  // full-width Ａｂ
+    EXPECT_EQ(text::fold("Straße"), "strasse");
+    EXPECT_EQ(text::fold("Hello"), "hello");
+    // Invalid bytes never throw or vanish silently into nothing.
+    EXPECT_FALSE(text::fold("a\xFF" "b").empty());
+}
+
+TEST(Text, FoldWithOffsetsPointsBackIntoTheSource) {
+    std::vector<std::size_t> offsets;
+    std::string src = "xÜber";
+    auto folded = text::foldWithOffsets(src, offsets);
+    EXPECT_EQ(folded, "xuber");
+    ASSERT_EQ(offsets.size(), folded.size() + 1);
+    EXPECT_EQ(offsets[1], 1u);      // "u" came from "Ü" at byte 1
+    EXPECT_EQ(offsets[2], 3u);      // "b" after the two-byte "Ü"
+    EXPECT_EQ(offsets.back(), src.size());
+}
+
+TEST(Text, TrimSets) {
+    EXPECT_EQ(text::trimWhitespace("  \tab c\t "), "ab c");
+    EXPECT_EQ(text::trimWhitespace("\n ab \n"), "\n ab \n");
+    EXPECT_EQ(text::trimWhitespaceAndNewlines("\n\r\n ab \u2028\n"), "ab");
+    EXPECT_EQ(text::trimWhitespaceAndNewlines("\u00A0x\u3000"), "x");
+    EXPECT_EQ(text::trimWhitespaceAndNewlines("   "), "");
+}
+
+TEST(Json, BigIntegersFallBackToDoubles) {
+    auto& parser = json::threadParser();
+    json::element root;
+    ASSERT_EQ(json::parse(parser, R"({"n": 123456789012345678901234567890, "s": "12345678901234567890123"})", root),
+              simdjson::SUCCESS);
+    auto n = json::getNumber(root, "n");
+    ASSERT_TRUE(n);
+    EXPECT_NEAR(*n, 1.2345678901234568e29, 1e15);
+    EXPECT_EQ(*json::getString(root, "s"), "12345678901234567890123");
+}
+
+TEST(Json, LenientReadsWrongTypesAsMissing) {
+    auto& parser = json::threadParser();
+    json::element root;
+    ASSERT_EQ(json::parse(parser, R"({"a": null, "b": 5, "c": "x"})", root), simdjson::SUCCESS);
+    EXPECT_FALSE(json::getString(root, "a"));
+    EXPECT_FALSE(json::getString(root, "b"));
+    EXPECT_EQ(*json::getString(root, "c"), "x");
+    EXPECT_FALSE(json::getNumber(root, "c"));
+    EXPECT_EQ(*json::getInt(root, "b"), 5);
+}
+
+TEST(Json, StrictThrowsOnMissingNullAndWrongType) {
+    auto& parser = json::threadParser();
+    json::element root;
+    ASSERT_EQ(json::parse(parser, R"({"a": null, "b": 5})", root), simdjson::SUCCESS);
+    auto o = json::requireObject(root);
+    EXPECT_THROW(json::requireString(o, "a"), json::JsonError);
+    EXPECT_THROW(json::requireString(o, "b"), json::JsonError);
+    EXPECT_THROW(json::requireBool(o, "zz"), json::JsonError);
+    EXPECT_FALSE(json::optionalString(o, "a"));
+    EXPECT_THROW(json::optionalString(o, "b"), json::JsonError);
+}
+
+TEST(Crypto, DigestsAndEncodings) {
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::pair<std::string, std::string> cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+                                                         {std::string("\0\xff", 2), "AP8="}};
+    for (const auto& [raw, encoded] : cases) {
+        EXPECT_EQ(base64Encode(raw), encoded);
+        EXPECT_EQ(base64Decode(encoded), raw);
+    }
+    EXPECT_FALSE(base64Decode("Zm9"));
+    EXPECT_FALSE(base64Decode("Zm9v\n"));
+    EXPECT_FALSE(base64Decode("Z*9v"));
+    auto id = makeUUID();
+    EXPECT_TRUE(isUUID(id));
+    EXPECT_NE(id, makeUUID());
+    EXPECT_EQ(id[14], '4');
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
+    test::TempDir dir;
+    auto target = dir / "data.json";
+    ASSERT_TRUE(files::writeAtomically(target, "one"));
+    ASSERT_TRUE(files::writeAtomically(target, "two"));
+    EXPECT_EQ(test::readFile(target), "two");
+    int count = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++count;
+    EXPECT_EQ(count, 1);
+    std::string error;
+    EXPECT_FALSE(files::writeAtomically(dir / "missing" / "x.json", "x", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Files, MoveAsideKeepsTheBytes) {
+    test::TempDir dir;
+    auto target = dir / "collections.json";
+    test::writeFile(target, "{broken");
+    auto aside = files::moveAsideUnreadable(target);
+    ASSERT_TRUE(aside);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_NE(aside->filename().string().find("collections.json.unreadable-"), std::string::npos);
+    EXPECT_EQ(test::readFile(*aside), "{broken");
+    EXPECT_FALSE(files::moveAsideUnreadable(target));
+}
+
+TEST(Files, InputFileRefusesWhatIsNotARegularFile) {
+    test::TempDir dir;
+    auto fifo = dir / "x.jsonl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(files::InputFile::open(fifo));  // must not hang
+    EXPECT_FALSE(files::InputFile::open(dir.path()));
+    EXPECT_FALSE(files::InputFile::open(dir / "absent"));
+    test::writeFile(dir / "f", "hello world");
+    auto in = files::InputFile::open(dir / "f");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->size(), 11);
+    EXPECT_EQ(*in->readFrom(6), "world");
+    EXPECT_EQ(*in->readFrom(0, 5), "hello");
+}
+
+TEST(Files, ExclusiveLockExcludesSharedAndIsNotInherited) {
+    test::TempDir dir;
+    auto a = files::FileLock::open(dir / "gui.lock");
+    auto b = files::FileLock::open(dir / "gui.lock");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->tryLock(files::FileLock::Mode::shared));
+    EXPECT_FALSE(b->tryLock(files::FileLock::Mode::exclusive));
+    EXPECT_TRUE(b->tryLock(files::FileLock::Mode::shared));
+    EXPECT_TRUE(fcntl(a->fd(), F_GETFD) & FD_CLOEXEC);
+}
+
+TEST(ThreadPool, ParallelForRunsEveryIndexOnceEvenWhenNested) {
+    ThreadPool pool(3);
+    std::vector<std::atomic<int>> hits(200);
+    pool.parallelFor(20, [&](std::size_t i) {
+        pool.parallelFor(10, [&](std::size_t j) { hits[i * 10 + j]++; });
+    });
+    for (auto& h : hits) EXPECT_EQ(h.load(), 1);
+    EXPECT_EQ(pool.submit([] { return 42; }).get(), 42);
+    EXPECT_GE(ThreadPool::defaultThreadCount(), 2u);
+}
+
+TEST(Date, FileModificationDatesRoundTrip) {
+    test::TempDir dir;
+    test::writeFile(dir / "f", "x");
+    auto s1 = statFile(dir / "f");
+    auto s2 = statFile(dir / "f");
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_EQ(s1->modified, s2->modified);
+    EXPECT_EQ(Date{0}.iso8601(), "2001-01-01T00:00:00Z");
+    EXPECT_EQ(Date::fromUnix(0).iso8601(), "1970-01-01T00:00:00Z");
+}

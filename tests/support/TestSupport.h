@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace brinquell::test {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+
+// The read-only corpus of real files written by others; empty when it is absent.
+std::filesystem::path corpusDir();
+bool hasCorpus();
+
+// Every ".jsonl" session file under the corpus's claude-code projects folder, sorted.
+std::vector<std::filesystem::path> corpusSessionFiles();
+
+struct ProcessResult {
+    int status = -1;  // exit status, or -1 when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with the given arguments and extra environment ("KEY=value"), feeding `input`
+// on standard input; waits for it to end.
+ProcessResult runProcess(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& env = {}, const std::string& input = {},
+                         const std::filesystem::path& workingDir = {});
+
+// The path of the built `brinquell` executable.
+std::filesystem::path brinquellExe();
+
+}  // namespace brinquell::test
