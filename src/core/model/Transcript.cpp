@@ -1,0 +1,193 @@
+#include "model/Transcript.h"
+
+#include <functional>
+
+#include "foundation/Localization.h"
+#include "foundation/Text.h"
+
+namespace brinquell {
+
+namespace {
+
+void combine(std::size_t& seed, std::size_t h) { seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+std::size_t hs(std::string_view s) { return std::hash<std::string_view>{}(s); }
+
+// Fills "%1" of a localised text with a number written without the locale.
+std::string withCount(std::string_view german, std::size_t count) {
+    return text::replaceAll(l10n::tr(german), "%1", std::to_string(count));
+}
+
+}  // namespace
+
+bool TranscriptRow::Kind::operator==(const Kind& other) const {
+    if (kase != other.kase) return false;
+    switch (kase) {
+        case Case::user: return message == other.message;
+        case Case::activity: return blocks == other.blocks;
+        case Case::attachment: return text == other.text && content == other.content;
+        case Case::assistantText:
+        case Case::image: return text == other.text;
+    }
+    return false;
+}
+
+std::size_t hashValue(const TranscriptRow::Kind& kind) {
+    std::size_t h = static_cast<std::size_t>(kind.kase);
+    switch (kind.kase) {
+        case TranscriptRow::Kind::Case::user: combine(h, hashValue(kind.message)); break;
+        case TranscriptRow::Kind::Case::activity:
+            for (const auto& b : kind.blocks) combine(h, hashValue(b));
+            break;
+        case TranscriptRow::Kind::Case::attachment:
+            combine(h, hs(kind.text));
+            combine(h, kind.content ? hs(*kind.content) : 1);
+            break;
+        default: combine(h, hs(kind.text)); break;
+    }
+    return h;
+}
+
+std::size_t hashValue(const TranscriptRow& row) {
+    std::size_t h = hs(row.id);
+    combine(h, hs(row.messageId));
+    combine(h, static_cast<std::size_t>(row.role));
+    combine(h, row.date ? std::hash<double>{}(row.date->seconds) : 1);
+    combine(h, hashValue(row.kind));
+    combine(h, row.isLastOfMessage ? 3 : 5);
+    return h;
+}
+
+std::string TranscriptRow::searchText() const {
+    switch (kind.kase) {
+        case Kind::Case::user: return kind.message.searchableText();
+        case Kind::Case::assistantText: return kind.text;
+        case Kind::Case::activity: {
+            std::string out;
+            bool first = true;
+            for (const auto& b : kind.blocks) {
+                if (!b.isTool()) continue;
+                if (!first) out += '\n';
+                out += b.tool.name;
+                out += ' ';
+                out += b.tool.summary;
+                first = false;
+            }
+            return out;
+        }
+        case Kind::Case::attachment: return kind.text + " " + kind.content.value_or("");
+        case Kind::Case::image: return {};
+    }
+    return {};
+}
+
+namespace Transcript {
+
+std::vector<TranscriptRow> rows(const Conversation& conversation) {
+    std::vector<TranscriptRow> out;
+    for (const auto& message : conversation.messages) {
+        if (message.role == ChatRole::user) {
+            out.push_back({message.id, message.id, ChatRole::user, message.date,
+                           TranscriptRow::Kind::user(message), true});
+            continue;
+        }
+        const std::size_t firstRow = out.size();
+        std::vector<MessageBlock> pending;
+        std::size_t pendingStart = 0;
+        auto close = [&] {
+            if (pending.empty()) return;
+            out.push_back({message.id + "#a" + std::to_string(pendingStart), message.id, ChatRole::assistant,
+                           message.date, TranscriptRow::Kind::activity(std::move(pending)), false});
+            pending.clear();
+        };
+        for (std::size_t i = 0; i < message.blocks.size(); ++i) {
+            const auto& block = message.blocks[i];
+            if (block.isThinking() || block.isTool()) {
+                if (pending.empty()) pendingStart = i;
+                pending.push_back(block);
+                continue;
+            }
+            close();
+            TranscriptRow::Kind kind;
+            if (block.isText()) kind = TranscriptRow::Kind::assistantText(block.value);
+            else if (block.isAttachment()) kind = TranscriptRow::Kind::attachment(block.value, block.content);
+            else kind = TranscriptRow::Kind::image(block.value);
+            out.push_back({message.id + "#" + std::to_string(i), message.id, ChatRole::assistant, message.date,
+                           std::move(kind), false});
+        }
+        close();
+        if (out.size() > firstRow) out.back().isLastOfMessage = true;
+    }
+    return out;
+}
+
+std::string_view category(std::string_view toolName) {
+    const std::string name = text::toLowerAscii(toolName);
+    auto has = [&](std::string_view s) { return text::contains(name, s); };
+    if (name == "bash" || has("terminal")) return "bash";
+    if (name == "read" || text::endsWith(name, "read_page") || has("get_page_text")) return "read";
+    if (name == "edit" || name == "write" || name == "notebookedit") return "edit";
+    if (name == "grep" || name == "glob" || has("search") || name == "find") return "search";
+    if (has("web") || has("fetch") || has("navigate")) return "web";
+    if (has("screenshot") || has("computer") || has("browser")) return "ui";
+    if (name == "agent" || name == "task") return "agent";
+    return "other";
+}
+
+std::string phrase(std::string_view category, std::size_t count) {
+    struct Entry {
+        std::string_view category;
+        std::string_view one;
+        std::string_view many;
+    };
+    static constexpr Entry kPhrases[] = {
+        {"bash", "1 Befehl ausgeführt", "%1 Befehle ausgeführt"},
+        {"read", "1 Datei gelesen", "%1 Dateien gelesen"},
+        {"edit", "1 Datei bearbeitet", "%1 Dateien bearbeitet"},
+        {"search", "1 Suche", "%1 Suchen"},
+        {"web", "1 Webzugriff", "%1 Webzugriffe"},
+        {"ui", "1 Bedienschritt", "%1 Bedienschritte"},
+        {"agent", "1 Subagent", "%1 Subagenten"},
+        {"other", "1 Werkzeug verwendet", "%1 Werkzeuge verwendet"},
+    };
+    const Entry* entry = &kPhrases[7];
+    for (const auto& e : kPhrases) {
+        if (e.category == category) entry = &e;
+    }
+    if (count == 1) return l10n::tr(entry->one);
+    return withCount(entry->many, count);
+}
+
+std::string activitySummary(const std::vector<MessageBlock>& blocks) {
+    std::size_t thinking = 0;
+    std::vector<std::pair<std::string_view, std::size_t>> counts;   // in order of first appearance
+    for (const auto& b : blocks) {
+        if (b.isThinking()) {
+            ++thinking;
+        } else if (b.isTool()) {
+            std::string_view c = category(b.tool.name);
+            bool found = false;
+            for (auto& [name, n] : counts) {
+                if (name == c) {
+                    ++n;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) counts.emplace_back(c, 1);
+        }
+    }
+    std::vector<std::string> parts;
+    for (const auto& [name, n] : counts) parts.push_back(phrase(name, n));
+    if (parts.empty() && thinking > 0) parts.push_back(l10n::tr("Nachgedacht"));
+    std::string out;
+    for (std::size_t i = 0; i < parts.size() && i < 4; ++i) {
+        if (i) out += ", ";
+        out += parts[i];
+    }
+    if (parts.size() >= 5) out += " …";
+    return out;
+}
+
+}  // namespace Transcript
+
+}  // namespace brinquell
