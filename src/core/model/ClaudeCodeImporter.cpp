@@ -1,8 +1,14 @@
 #include "model/ClaudeCodeImporter.h"
 
 #include <dirent.h>
+#include <simdjson.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <memory>
+
+#include "foundation/Files.h"
+#include "foundation/JsonRead.h"
 #include "foundation/Text.h"
 
 namespace brinquell::ClaudeCodeImporter {
@@ -21,6 +27,8 @@ std::vector<SessionFile> listSessionFiles(const fs::path& root) {
         if (!inner) continue;
         while (dirent* entry = ::readdir(inner)) {
             std::string_view file = entry->d_name;
+            // The extension is what follows the last dot; ".jsonl" alone is a hidden name
+            // without extension.
             if (file.size() <= 6 || !text::endsWith(file, ".jsonl") || !text::isValidUtf8(file)) continue;
             fs::path path = folder / std::string(file);
             struct stat st {};
@@ -39,9 +47,128 @@ std::vector<SessionFile> listSessionFiles(const fs::path& root) {
     return out;
 }
 
+bool shouldParse(std::string_view line) {
+    std::string_view window = line.substr(0, 200);
+    if (text::startsWith(window, "{\"type\":\"")) {
+        return text::startsWith(window, "{\"type\":\"custom-title\"") || text::startsWith(window, "{\"type\":\"summary\"") ||
+               text::startsWith(window, "{\"type\":\"ai-title\"");
+    }
+    if (window.find("\"attachment\":{") != std::string_view::npos)
+        return window.find("\"type\":\"queued_command\"") != std::string_view::npos;
+    return true;
+}
+
+namespace {
+
+// A read buffer with simdjson's padding behind its bytes, so lines are parsed in place.
+class LineBuffer {
+public:
+    char* data() { return storage_.get(); }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+
+    void reserve(std::size_t wanted) {
+        if (wanted <= capacity_) return;
+        std::size_t cap = std::max(wanted, capacity_ * 2);
+        std::unique_ptr<char[]> fresh(new char[cap + simdjson::SIMDJSON_PADDING]);
+        if (size_) std::memcpy(fresh.get(), storage_.get(), size_);
+        storage_ = std::move(fresh);
+        capacity_ = cap;
+    }
+    void setSize(std::size_t n) { size_ = n; }
+    // Keeps the bytes from `from` on, moved to the front.
+    void dropFront(std::size_t from) {
+        if (from == 0) return;
+        if (from < size_) std::memmove(storage_.get(), storage_.get() + from, size_ - from);
+        size_ = from < size_ ? size_ - from : 0;
+    }
+
+private:
+    std::unique_ptr<char[]> storage_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Parses one line lying in a padded buffer. Only an object or an array counts as a document.
+bool parseLine(simdjson::dom::parser& parser, const char* data, std::size_t size, simdjson::dom::element& out) {
+    auto err = parser.parse(data, size, false).get(out);
+    if (err == simdjson::NUMBER_ERROR) err = json::parse(parser, std::string_view(data, size), out);
+    if (err) return false;
+    auto type = out.type();
+    return type == simdjson::dom::element_type::OBJECT || type == simdjson::dom::element_type::ARRAY;
+}
+
+}  // namespace
+
+IncrementalSession::IncrementalSession(fs::path file, std::optional<fs::path> imageDir)
+    : file(file), parser(file.stem().string(), std::move(imageDir)) {}
+
+bool IncrementalSession::readNewLines() {
+    auto in = files::InputFile::open(file);
+    if (!in) return false;
+    const std::int64_t length = in->size();
+    if (length < 0 || static_cast<std::uint64_t>(length) < offset) return false;
+    if (static_cast<std::uint64_t>(length) == offset) return true;
+
+    auto& jsonParser = json::threadParser();
+    LineBuffer buffer;
+    const std::size_t chunk = std::max<std::size_t>(chunkSize, 1);
+    std::uint64_t bufferStart = offset;                  // file position of buffer[0]
+    std::uint64_t readPos = offset;                      // next file position to read
+    const std::uint64_t end = static_cast<std::uint64_t>(length);
+    simdjson::dom::element record;
+    std::size_t scanned = 0;   // leading bytes of the buffer known to hold no line feed
+
+    while (readPos < end) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, end - readPos));
+        buffer.reserve(buffer.size() + want);
+        auto n = in->readAt(static_cast<std::int64_t>(readPos), buffer.data() + buffer.size(), want);
+        // A failing read counts as nothing new; what earlier chunks gave stays consumed.
+        if (n <= 0) break;
+        buffer.setSize(buffer.size() + static_cast<std::size_t>(n));
+        readPos += static_cast<std::uint64_t>(n);
+
+        const char* data = buffer.data();
+        const std::size_t size = buffer.size();
+        std::size_t lineStart = 0;
+        while (lineStart < size) {
+            // A long line spans chunks: bytes already searched hold no line feed.
+            std::size_t from = std::max(lineStart, scanned);
+            const void* lf = std::memchr(data + from, '\n', size - from);
+            if (!lf) break;
+            std::size_t i = static_cast<const char*>(lf) - data;
+            std::size_t len = i - lineStart;
+            if (len > 0 && shouldParse(std::string_view(data + lineStart, len)) &&
+                parseLine(jsonParser, data + lineStart, len, record) && record.is_object()) {
+                parser.consume(record, bufferStart + lineStart);
+            }
+            lineStart = i + 1;
+            offset = bufferStart + lineStart;
+        }
+        buffer.dropFront(lineStart);
+        bufferStart += lineStart;
+        scanned = buffer.size();
+    }
+
+    // A remainder without line feed at the end: consumed only when it is complete JSON.
+    if (buffer.size() > 0 && bufferStart + buffer.size() == end) {
+        std::string_view rest(buffer.data(), buffer.size());
+        bool wanted = shouldParse(rest);
+        if (parseLine(jsonParser, buffer.data(), buffer.size(), record)) {
+            offset = end;
+            if (wanted && record.is_object()) parser.consume(record, bufferStart);
+        }
+    }
+    return true;
+}
+
 std::optional<Conversation> parse(const fs::path& file, const std::optional<fs::path>& imageDir) {
-    // Filled in by the session reader.
-    return std::nullopt;
+    IncrementalSession session(file, imageDir);
+    if (!session.readNewLines()) return std::nullopt;
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    if (ec) absolute = file;
+    return session.parser.finish(absolute.parent_path().filename().string());
 }
 
 }  // namespace brinquell::ClaudeCodeImporter

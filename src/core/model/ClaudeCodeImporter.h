@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Date.h"
 #include "model/ChatRecords.h"
+#include "model/SessionParser.h"
 
 namespace brinquell::ClaudeCodeImporter {
 
@@ -18,12 +20,34 @@ struct SessionFile {
 };
 
 // Every regular ".jsonl" file exactly one folder below `root`, unsorted. Never fails: what
-// cannot be listed is left out.
+// cannot be listed is left out, and so are entries whose names are not valid UTF-8.
 std::vector<SessionFile> listSessionFiles(const std::filesystem::path& root);
+
+// The reading state of one growing session file. `offset` counts the consumed bytes: whole lines
+// with their line feed, or a last line without one that was a complete JSON value.
+struct IncrementalSession {
+    IncrementalSession(std::filesystem::path file, std::optional<std::filesystem::path> imageDir);
+
+    std::filesystem::path file;
+    std::uint64_t offset = 0;
+    SessionParser parser;
+
+    // Reads the lines appended since `offset` into the parser. False, changing nothing, when the
+    // file cannot be opened (or is not a regular file) or is shorter than `offset`; true
+    // otherwise, also when nothing was new. The file is read in chunks of `chunkSize` bytes,
+    // never whole, so a file of any size is read in bounded memory (a single line is held whole).
+    bool readNewLines();
+
+    std::size_t chunkSize = 4u << 20;
+};
 
 // One whole read; nothing when the file cannot be read or gave no usable prompt. Images are
 // stored in `imageDir` when one is given.
 std::optional<Conversation> parse(const std::filesystem::path& file,
                                   const std::optional<std::filesystem::path>& imageDir);
+
+// The cheap test before any JSON parsing, on the first 200 bytes of a line: lines that begin
+// with the "type" key pass only as title records, attachment lines only as queued commands.
+bool shouldParse(std::string_view line);
 
 }  // namespace brinquell::ClaudeCodeImporter

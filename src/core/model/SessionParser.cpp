@@ -1,0 +1,464 @@
+#include "model/SessionParser.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/Crypto.h"
+#include "foundation/Localization.h"
+#include "foundation/Text.h"
+#include "model/ClaudeCodeText.h"
+#include "model/DateParsing.h"
+#include "model/ImageStore.h"
+#include "model/ToolSummary.h"
+
+namespace brinquell::ClaudeCodeImporter {
+
+namespace {
+
+using simdjson::dom::element;
+
+constexpr std::size_t kSummaryLimit = 300;
+constexpr std::size_t kOutputLimit = 2000;
+constexpr std::size_t kTitleLimit = 80;
+
+// Lenient access: a value of another type, null included, counts as missing.
+std::optional<element> member(const element& obj, std::string_view key) {
+    element e;
+    if (obj.at_key(key).get(e)) return std::nullopt;
+    return e;
+}
+
+std::optional<std::string_view> stringAt(const element& obj, std::string_view key) {
+    std::string_view s;
+    if (obj.at_key(key).get_string().get(s)) return std::nullopt;
+    return s;
+}
+
+bool isTrue(const element& obj, std::string_view key) {
+    bool b = false;
+    if (obj.at_key(key).get_bool().get(b)) return false;
+    return b;
+}
+
+std::optional<element> objectAt(const element& obj, std::string_view key) {
+    element e;
+    if (obj.at_key(key).get(e) || !e.is_object()) return std::nullopt;
+    return e;
+}
+
+std::optional<simdjson::dom::array> arrayAt(const element& obj, std::string_view key) {
+    simdjson::dom::array a;
+    if (obj.at_key(key).get_array().get(a)) return std::nullopt;
+    return a;
+}
+
+bool isBlankText(std::string_view s) { return text::trimWhitespaceAndNewlines(s).empty(); }
+
+std::string replaceLineFeeds(std::string s) {
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+// Appends pieces joined by `separator` until the first `limit` characters are certain; the
+// rest would be cut away anyway.
+class LimitedJoin {
+public:
+    explicit LimitedJoin(std::size_t limit) : limit_(limit) {}
+    void add(std::string_view piece) {
+        if (full_) return;
+        if (!firstPiece_) out_.push_back('\n');
+        firstPiece_ = false;
+        out_.append(piece);
+        // A text of fewer bytes than the limit cannot hold more characters than it.
+        if (out_.size() > limit_ && text::graphemePrefixBytes(out_, limit_) < out_.size()) full_ = true;
+    }
+    std::string take() {
+        out_.resize(text::graphemePrefixBytes(out_, limit_));
+        return std::move(out_);
+    }
+
+private:
+    std::size_t limit_;
+    std::string out_;
+    bool firstPiece_ = true;
+    bool full_ = false;
+};
+
+struct Automated {
+    AutomatedOrigin origin;
+    std::string text;
+};
+
+// The blocks of a prompt (user content or a queued prompt's array): text and image elements,
+// and for user content also documents and tool results.
+template <typename OnToolResult>
+std::vector<MessageBlock> promptBlocks(const element& content, const std::optional<std::filesystem::path>& imageDir,
+                                       bool userContent, OnToolResult onToolResult) {
+    std::vector<MessageBlock> blocks;
+    std::string_view s;
+    if (!content.get_string().get(s)) {
+        if (auto cleaned = ClaudeCodeText::clean(s)) blocks.push_back(MessageBlock::makeText(std::move(*cleaned)));
+        return blocks;
+    }
+    simdjson::dom::array items;
+    if (content.get_array().get(items)) return blocks;
+    for (element item : items) {
+        if (!item.is_object()) continue;
+        auto type = stringAt(item, "type");
+        if (!type) continue;
+        if (*type == "text") {
+            if (auto t = stringAt(item, "text")) {
+                if (auto cleaned = ClaudeCodeText::clean(*t)) blocks.push_back(MessageBlock::makeText(std::move(*cleaned)));
+            }
+        } else if (*type == "image") {
+            if (auto name = ImageStore::save(item, imageDir))
+                blocks.push_back(MessageBlock::makeImage(std::move(*name)));
+            else
+                blocks.push_back(MessageBlock::makeAttachment("Bild", std::nullopt));
+        } else if (userContent && *type == "document") {
+            blocks.push_back(MessageBlock::makeAttachment(l10n::tr("Dokument"), std::nullopt));
+        } else if (userContent && *type == "tool_result") {
+            onToolResult(item);
+        }
+    }
+    return blocks;
+}
+
+bool isHumanTurn(const element& record) {
+    if (isTrue(record, "isMeta")) return false;
+    if (isTrue(record, "isSidechain")) return false;
+    if (isTrue(record, "isCompactSummary")) return false;
+    if (auto origin = objectAt(record, "origin")) {
+        if (auto kind = stringAt(*origin, "kind"); kind && *kind != "human") return false;
+    }
+    if (auto turn = stringAt(record, "turnOrigin")) return *turn == "human";
+    return true;
+}
+
+std::optional<Automated> automatedPrompt(const element& record, const element& message,
+                                         const std::vector<MessageBlock>& cleaned) {
+    auto origin = objectAt(record, "origin");
+    std::string raw;
+    if (auto content = member(message, "content")) {
+        std::string_view s;
+        simdjson::dom::array items;
+        if (!content->get_string().get(s)) {
+            raw = s;
+        } else if (!content->get_array().get(items)) {
+            bool firstText = true;
+            for (element item : items) {
+                if (!item.is_object()) continue;
+                if (auto t = stringAt(item, "text")) {
+                    if (!firstText) raw.push_back('\n');
+                    firstText = false;
+                    raw.append(*t);
+                }
+            }
+        }
+    }
+    std::optional<std::string_view> kind;
+    if (origin) kind = stringAt(*origin, "kind");
+    if (kind && *kind == "peer") {
+        if (raw.find("<cross-session-message") == std::string::npos) return std::nullopt;
+        std::string body;
+        if (auto b = stringAt(*origin, "body"))
+            body = *b;
+        else
+            body = ClaudeCodeText::between(raw, ">", "</cross-session-message>").value_or(std::string());
+        std::string name;
+        if (auto n = stringAt(*origin, "name"))
+            name = *n;
+        else
+            name = ClaudeCodeText::between(raw, "from-name=\"", "\"").value_or(std::string());
+        std::string text(text::trimWhitespaceAndNewlines(body));
+        if (text.empty()) return std::nullopt;
+        AutomatedOrigin o{AutomatedOrigin::Kind::peer, name.empty() ? std::nullopt : std::optional<std::string>(name)};
+        return Automated{std::move(o), std::move(text)};
+    }
+    auto turn = stringAt(record, "turnOrigin");
+    if (!turn) return std::nullopt;
+    if (*turn == "scheduled" && text::startsWith(raw, "<scheduled-task")) {
+        std::string name = ClaudeCodeText::between(raw, "name=\"", "\"").value_or(std::string());
+        std::string body = ClaudeCodeText::between(raw, ">", "</scheduled-task>").value_or(std::string());
+        if (text::startsWith(body, "This is an automated run")) {
+            auto pair = body.find("\n\n");
+            if (pair != std::string::npos) body.erase(0, pair + 2);
+        }
+        std::string text(text::trimWhitespaceAndNewlines(body));
+        if (text.empty()) return std::nullopt;
+        return Automated{AutomatedOrigin{AutomatedOrigin::Kind::scheduled, std::move(name)}, std::move(text)};
+    }
+    if (*turn == "sdk" || *turn == "host_synthetic") {
+        std::string text;
+        bool firstText = true;
+        for (const auto& b : cleaned) {
+            if (!b.isText()) continue;
+            if (!firstText) text += "\n\n";
+            firstText = false;
+            text += b.value;
+        }
+        if (text.empty()) return std::nullopt;
+        return Automated{AutomatedOrigin{AutomatedOrigin::Kind::request, std::nullopt}, std::move(text)};
+    }
+    return std::nullopt;
+}
+
+// The last path component of a working folder: "/a/b/" gives "b", "/" gives "/".
+std::string lastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    if (path == "/") return "/";
+    auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+std::string derivedRecordId(std::string_view sessionId, std::uint64_t position) {
+    std::string key(sessionId);
+    key += '\n';
+    key += std::to_string(position);
+    auto d = sha256(key);
+    d[6] = static_cast<std::uint8_t>((d[6] & 0x0F) | 0x50);   // name-based
+    d[8] = static_cast<std::uint8_t>((d[8] & 0x3F) | 0x80);   // RFC 4122 variant
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(36);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+        out.push_back(digits[d[i] >> 4]);
+        out.push_back(digits[d[i] & 0x0F]);
+    }
+    return out;
+}
+
+SessionParser::SessionParser(std::string sessionId, std::optional<std::filesystem::path> imageDir)
+    : sessionId(std::move(sessionId)), imageDir(std::move(imageDir)) {}
+
+std::string SessionParser::messageId(const element& record) const {
+    if (auto uuid = stringAt(record, "uuid")) return std::string(*uuid);
+    return derivedRecordId(sessionId, position_);
+}
+
+void SessionParser::consume(const element& record, std::optional<std::uint64_t> position) {
+    position_ = position.value_or(recordCount);
+    ++recordCount;
+    auto type = stringAt(record, "type");
+    if (!type) return;
+    if (*type == "custom-title") {
+        if (auto t = stringAt(record, "customTitle"); t && !t->empty()) customTitle = std::string(*t);
+    } else if (*type == "summary" || *type == "ai-title") {
+        for (std::string_view key : {"summary", "title", "aiTitle"}) {
+            element e;
+            if (record.at_key(key).get(e)) continue;
+            std::string_view s;
+            if (!e.get_string().get(s) && !s.empty()) summaryTitle = std::string(s);
+            break;
+        }
+    } else if (*type == "user") {
+        consumeUser(record);
+    } else if (*type == "assistant") {
+        consumeAssistant(record);
+    } else if (*type == "attachment") {
+        consumeQueuedCommand(record);
+    }
+}
+
+std::optional<Date> SessionParser::touch(const element& record) {
+    if (auto c = stringAt(record, "cwd")) cwd = std::string(*c);
+    std::optional<Date> date;
+    if (auto ts = member(record, "timestamp")) date = DateParsing::parse(*ts);
+    if (!date) return std::nullopt;
+    if (!first || *date < *first) first = date;
+    if (!last || *date > *last) last = date;
+    return date;
+}
+
+void SessionParser::consumeUser(const element& record) {
+    if (isTrue(record, "isSidechain")) return;
+    auto date = touch(record);
+    auto message = objectAt(record, "message");
+    if (!message) return;
+    std::vector<MessageBlock> blocks;
+    if (auto content = member(*message, "content")) {
+        blocks = promptBlocks(*content, imageDir, true, [this](const element& item) { attachToolResult(item); });
+    }
+    std::optional<AutomatedOrigin> automated;
+    if (!isHumanTurn(record)) {
+        auto prompt = automatedPrompt(record, *message, blocks);
+        if (!prompt) return;
+        blocks.clear();
+        blocks.push_back(MessageBlock::makeText(std::move(prompt->text)));
+        automated = std::move(prompt->origin);
+    }
+    if (blocks.empty()) return;
+    messages.push_back(ChatMessage{messageId(record), ChatRole::user, date, std::move(blocks), std::move(automated)});
+    currentAssistant.reset();
+}
+
+void SessionParser::consumeAssistant(const element& record) {
+    if (isTrue(record, "isSidechain")) return;
+    auto date = touch(record);
+    auto message = objectAt(record, "message");
+    if (!message) return;
+    if (auto m = stringAt(*message, "model"); m && *m != "<synthetic>") model = std::string(*m);
+    auto content = arrayAt(*message, "content");
+    if (!content) return;
+    if (!currentAssistant) {
+        messages.push_back(ChatMessage{messageId(record), ChatRole::assistant, date, {}, std::nullopt});
+        currentAssistant = messages.size() - 1;
+    }
+    const std::size_t index = *currentAssistant;
+    for (element item : *content) {
+        if (!item.is_object()) continue;
+        auto type = stringAt(item, "type");
+        if (!type) continue;
+        auto& blocks = messages[index].blocks;
+        if (*type == "text") {
+            if (auto t = stringAt(item, "text"); t && !isBlankText(*t)) blocks.push_back(MessageBlock::makeText(std::string(*t)));
+        } else if (*type == "thinking") {
+            if (auto t = stringAt(item, "thinking"); t && !t->empty())
+                blocks.push_back(MessageBlock::makeThinking(std::string(*t)));
+        } else if (*type == "tool_use") {
+            std::string name(stringAt(item, "name").value_or("Werkzeug"));
+            std::string id;
+            if (auto i = stringAt(item, "id"))
+                id = *i;
+            else
+                id = makeUUID();
+            auto input = objectAt(item, "input");
+            std::string summary = ToolSummary::make(name, input ? &*input : nullptr);
+            summary.resize(text::graphemePrefixBytes(summary, kSummaryLimit));
+            ToolCall call{id, std::move(name), std::move(summary), std::nullopt, false, std::nullopt};
+            blocks.push_back(MessageBlock::makeTool(std::move(call)));
+            toolIndex[std::move(id)] = {index, blocks.size() - 1};
+        }
+    }
+}
+
+void SessionParser::attachToolResult(const element& block) {
+    auto id = stringAt(block, "tool_use_id");
+    if (!id) return;
+    auto found = toolIndex.find(std::string(*id));
+    if (found == toolIndex.end()) return;
+    auto [mi, bi] = found->second;
+    if (mi >= messages.size() || bi >= messages[mi].blocks.size()) return;
+    MessageBlock& target = messages[mi].blocks[bi];
+    if (!target.isTool()) return;
+    ToolCall& call = target.tool;
+
+    std::string output;
+    std::vector<std::string> newImages;
+    if (auto content = member(block, "content")) {
+        std::string_view s;
+        simdjson::dom::array items;
+        if (!content->get_string().get(s)) {
+            output = std::string(s.substr(0, text::graphemePrefixBytes(s, kOutputLimit)));
+        } else if (!content->get_array().get(items)) {
+            LimitedJoin join(kOutputLimit);
+            for (element item : items) {
+                if (!item.is_object()) continue;
+                if (auto t = stringAt(item, "text")) join.add(*t);
+                if (imageDir) {
+                    auto type = stringAt(item, "type");
+                    if (!type || *type != "image") continue;
+                    auto source = objectAt(item, "source");
+                    if (!source) continue;
+                    auto data = stringAt(*source, "data");
+                    if (!data) continue;
+                    if (auto name = ImageStore::save(*data, stringAt(*source, "media_type"), *imageDir))
+                        newImages.push_back(std::move(*name));
+                }
+            }
+            output = join.take();
+        }
+    }
+    call.output = std::move(output);
+    bool isError = false;
+    call.isError = !block.at_key("is_error").get_bool().get(isError) && isError;
+    if (!newImages.empty()) {
+        if (!call.images) call.images.emplace();
+        for (auto& n : newImages) call.images->push_back(std::move(n));
+    }
+}
+
+void SessionParser::consumeQueuedCommand(const element& record) {
+    if (isTrue(record, "isSidechain")) return;
+    auto attachment = objectAt(record, "attachment");
+    if (!attachment) return;
+    auto type = stringAt(*attachment, "type");
+    if (!type || *type != "queued_command") return;
+    if (auto origin = objectAt(*attachment, "origin")) {
+        if (auto kind = stringAt(*origin, "kind"); kind && *kind != "human") return;
+    }
+    if (auto mode = stringAt(*attachment, "commandMode"); mode && *mode != "prompt") return;
+    auto date = touch(record);
+    std::vector<MessageBlock> blocks;
+    if (auto prompt = member(*attachment, "prompt")) {
+        blocks = promptBlocks(*prompt, imageDir, false, [](const element&) {});
+    }
+    if (blocks.empty()) return;
+    messages.push_back(ChatMessage{messageId(record), ChatRole::user, date, std::move(blocks), std::nullopt});
+    currentAssistant.reset();
+}
+
+std::optional<Conversation> SessionParser::finish(std::string_view projectFolder) const {
+    std::vector<const ChatMessage*> selected;
+    selected.reserve(messages.size());
+    bool anyUser = false;
+    for (const auto& m : messages) {
+        if (m.blocks.empty()) continue;
+        if (m.role == ChatRole::user) {
+            bool hasContent = std::any_of(m.blocks.begin(), m.blocks.end(), [](const MessageBlock& b) {
+                if (b.isThinking()) return false;
+                if (b.isText()) return !isBlankText(b.value);
+                return true;
+            });
+            if (!hasContent) continue;
+            anyUser = true;
+        }
+        selected.push_back(&m);
+    }
+    if (selected.empty() || !anyUser) return std::nullopt;
+
+    const ChatMessage* firstHuman = nullptr;
+    const ChatMessage* firstUser = nullptr;
+    for (const auto* m : selected) {
+        if (m->role != ChatRole::user) continue;
+        if (!firstUser) firstUser = m;
+        if (!m->automated) {
+            firstHuman = m;
+            break;
+        }
+    }
+    std::string titleText = firstHuman ? firstHuman->text() : firstUser->automated->label();
+    titleText = std::string(text::trimWhitespace(replaceLineFeeds(std::move(titleText))));
+
+    Conversation c;
+    c.id = "code:" + sessionId;
+    c.source = ChatSource::claudeCode;
+    if (customTitle)
+        c.title = *customTitle;
+    else if (summaryTitle)
+        c.title = *summaryTitle;
+    else
+        c.title = text::graphemePrefix(titleText, kTitleLimit);
+    if (c.title.empty()) c.title = l10n::tr("Unbenannte Sitzung");
+    // An empty working folder names no project; the folder of the file does.
+    if (cwd && !cwd->empty())
+        c.project = lastPathComponent(*cwd);
+    else
+        c.project = std::string(projectFolder);
+    Date now = Date::now();
+    c.createdAt = first.value_or(now);
+    c.updatedAt = last ? *last : first.value_or(now);
+    c.model = model;
+    c.messages.reserve(selected.size());
+    for (const auto* m : selected) c.messages.push_back(*m);
+    c.isArchived = false;
+    if (!firstHuman) c.automated = true;
+    return c;
+}
+
+}  // namespace brinquell::ClaudeCodeImporter

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "foundation/Date.h"
+#include "model/ChatRecords.h"
+
+namespace simdjson::dom {
+class element;
+}
+
+namespace brinquell::ClaudeCodeImporter {
+
+// Turns the records of one Claude Code session file, handed over one at a time in file order,
+// into a conversation. A plain value: copy it freely; `finish` may be called at any time.
+class SessionParser {
+public:
+    SessionParser(std::string sessionId, std::optional<std::filesystem::path> imageDir);
+
+    // Takes one record (a parsed JSON object). `position` is where the record stands in its file
+    // (the byte offset of its line); a record without "uuid" gets an id derived from the session
+    // and this position, so the same line always makes the same id. Without a position the
+    // ordinal number of the record among those handed over serves.
+    void consume(const simdjson::dom::element& record, std::optional<std::uint64_t> position = std::nullopt);
+
+    // The conversation read so far, or nothing when no message, or no user message, remains.
+    // `projectFolder` is the name of the folder that holds the session file.
+    std::optional<Conversation> finish(std::string_view projectFolder) const;
+
+    // The state, in the order the records built it.
+    std::string sessionId;
+    std::optional<std::filesystem::path> imageDir;
+    std::vector<ChatMessage> messages;
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> toolIndex;
+    std::optional<std::string> customTitle;
+    std::optional<std::string> summaryTitle;
+    std::optional<std::string> cwd;
+    std::optional<std::string> model;
+    std::optional<Date> first;
+    std::optional<Date> last;
+    std::optional<std::size_t> currentAssistant;
+    std::uint64_t recordCount = 0;   // records handed over so far
+
+private:
+    void consumeUser(const simdjson::dom::element& record);
+    void consumeAssistant(const simdjson::dom::element& record);
+    void consumeQueuedCommand(const simdjson::dom::element& record);
+    std::optional<Date> touch(const simdjson::dom::element& record);
+    void attachToolResult(const simdjson::dom::element& block);
+    std::string messageId(const simdjson::dom::element& record) const;
+
+    std::uint64_t position_ = 0;   // of the record being consumed
+};
+
+// The stable id of a record without "uuid": a UUID in standard upper-case form derived from the
+// session id and the record's position.
+std::string derivedRecordId(std::string_view sessionId, std::uint64_t position);
+
+}  // namespace brinquell::ClaudeCodeImporter
