@@ -1,0 +1,362 @@
+#include "archive/CodeArchive.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "archive/AppPaths.h"
+#include "foundation/Files.h"
+#include "foundation/JsonRead.h"
+#include "foundation/JsonWrite.h"
+#include "foundation/ThreadPool.h"
+#include "model/ClaudeCodeImporter.h"
+
+namespace brinquell::CodeArchive {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every read-modify-write of a manifest in this process runs under this lock, so a load's final
+// write and a live store never replace each other's entries.
+std::mutex& manifestMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Cache-file writes: a store that ran after a load began wins over that load's write of the same
+// cache file, so the file always belongs to the manifest entry that the load keeps.
+struct CacheWrites {
+    std::array<std::mutex, 64> stripes;
+    std::mutex mapMutex;
+    std::unordered_map<std::string, std::uint64_t> storedAt;  // cache file → store stamp
+    std::uint64_t counter = 0;
+
+    std::mutex& stripe(const fs::path& file) { return stripes[std::hash<std::string>{}(file.string()) % stripes.size()]; }
+    std::uint64_t now() {
+        std::lock_guard lock(mapMutex);
+        return counter;
+    }
+};
+
+CacheWrites& cacheWrites() {
+    static CacheWrites writes;
+    return writes;
+}
+
+Entry entryFromJson(json::element value) {
+    json::object obj = json::requireObject(value);
+    Entry e;
+    e.path = json::requireString(obj, "path");
+    e.modified = Date{json::requireNumber(obj, "modified")};
+    e.size = json::requireInt(obj, "size");
+    e.conversationId = json::optionalString(obj, "conversationId");
+    e.version = json::optionalInt(obj, "version");
+    return e;
+}
+
+bool existsAnything(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The manifest as found before a rewrite. One that exists but does not decode is moved aside
+// first (nothing is written over it), and its entries that still decode are offered as salvage.
+struct ManifestRead {
+    Manifest whole;      // empty unless it decoded
+    bool decoded = true; // also true when there was no manifest
+    Manifest salvaged;   // decodable entries of a manifest that did not decode
+};
+
+ManifestRead readForUpdate(const fs::path& file) {
+    ManifestRead read;
+    if (!existsAnything(file)) return read;
+    auto bytes = files::readAll(file);
+    if (bytes) {
+        if (auto manifest = decodeManifest(*bytes)) {
+            read.whole = std::move(*manifest);
+            return read;
+        }
+        read.salvaged = salvageManifest(*bytes);
+    }
+    read.decoded = false;
+    files::moveAsideUnreadable(file);
+    return read;
+}
+
+void writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
+    files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest));
+}
+
+std::optional<Conversation> readCache(const fs::path& cacheDir, const std::string& id) {
+    auto bytes = files::readAll(cacheDir / cacheFileName(id));
+    if (!bytes) return std::nullopt;
+    return decodeConversation(*bytes);
+}
+
+// Writes a cache file for a load unless a store replaced it after the load began.
+void writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uint64_t loadStamp) {
+    std::string bytes = encodeConversation(c);
+    fs::path file = cacheDir / cacheFileName(c.id);
+    auto& writes = cacheWrites();
+    std::lock_guard stripe(writes.stripe(file));
+    {
+        std::lock_guard lock(writes.mapMutex);
+        auto it = writes.storedAt.find(file.string());
+        if (it != writes.storedAt.end() && it->second > loadStamp) return;
+    }
+    files::writeAtomically(file, bytes);
+}
+
+bool isCurrent(const Entry& old, const ClaudeCodeImporter::SessionFile& file) {
+    return old.modified == file.modified && old.size == file.size && old.version &&
+           *old.version == kCurrentVersion;
+}
+
+struct FileResult {
+    std::optional<Entry> entry;  // nothing only when the work failed unexpectedly
+    std::optional<Conversation> conversation;
+};
+
+FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::optional<Entry>& old,
+                       const fs::path& cacheDir, const fs::path& imageDir, std::uint64_t loadStamp) {
+    FileResult result;
+    try {
+        if (old && isCurrent(*old, file)) {
+            if (!old->conversationId) {
+                result.entry = old;
+                return result;
+            }
+            if (auto cached = readCache(cacheDir, *old->conversationId)) {
+                result.entry = old;
+                result.conversation = std::move(cached);
+                return result;
+            }
+        }
+        auto conversation = ClaudeCodeImporter::parse(file.url, imageDir);
+        if (conversation) writeCacheForLoad(cacheDir, *conversation, loadStamp);
+        Entry entry;
+        entry.path = file.url.string();
+        entry.modified = file.modified;
+        entry.size = file.size;
+        if (conversation) entry.conversationId = conversation->id;
+        entry.version = kCurrentVersion;
+        result.entry = std::move(entry);
+        result.conversation = std::move(conversation);
+    } catch (...) {
+        // The old entry, if any, is carried over; the file is looked at again next time.
+        result = FileResult{};
+    }
+    return result;
+}
+
+fs::path defaultImageDirectory() {
+    fs::path dir = AppPaths::subdir("code-archive") / "images";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+}  // namespace
+
+fs::path manifestPath(const fs::path& cacheDir) { return cacheDir / "manifest.json"; }
+
+std::string cacheFileName(std::string_view conversationId) {
+    std::string name(conversationId);
+    std::replace(name.begin(), name.end(), ':', '_');
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name + ".json";
+}
+
+std::string encodeManifest(const Manifest& manifest) {
+    nlohmann::json root = nlohmann::json::object();
+    for (const auto& [key, e] : manifest) {
+        nlohmann::json entry = nlohmann::json::object();
+        entry["path"] = e.path;
+        entry["modified"] = e.modified.seconds;
+        entry["size"] = e.size;
+        if (e.conversationId) entry["conversationId"] = *e.conversationId;
+        if (e.version) entry["version"] = *e.version;
+        root[key] = std::move(entry);
+    }
+    return json::dump(root);
+}
+
+std::optional<Manifest> decodeManifest(std::string_view text) {
+    json::element root;
+    if (json::parse(json::threadParser(), text, root) != simdjson::SUCCESS) return std::nullopt;
+    try {
+        Manifest manifest;
+        for (auto field : json::requireObject(root))
+            manifest[std::string(field.key)] = entryFromJson(field.value);
+        return manifest;
+    } catch (const json::JsonError&) {
+        return std::nullopt;
+    } catch (const simdjson::simdjson_error&) {
+        return std::nullopt;
+    }
+}
+
+Manifest salvageManifest(std::string_view text) {
+    Manifest manifest;
+    json::element root;
+    if (json::parse(json::threadParser(), text, root) != simdjson::SUCCESS) return manifest;
+    if (!root.is_object()) return manifest;
+    for (auto field : json::object(root)) {
+        try {
+            manifest[std::string(field.key)] = entryFromJson(field.value);
+        } catch (const json::JsonError&) {
+        } catch (const simdjson::simdjson_error&) {
+        }
+    }
+    return manifest;
+}
+
+std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, const StopTest& shouldStop,
+                               const Progress& progress, const std::optional<fs::path>& imageDir) {
+    files::ensureDirectory(cacheDir);
+    const fs::path images = imageDir ? *imageDir : defaultImageDirectory();
+
+    ManifestRead start;
+    std::uint64_t loadStamp = 0;
+    {
+        std::lock_guard lock(manifestMutex());
+        start = readForUpdate(manifestPath(cacheDir));
+        loadStamp = cacheWrites().now();
+    }
+    // What this load found on disk, to tell entries written meanwhile by a store.
+    const Manifest snapshot = start.whole;
+    // A manifest that did not decode counts as empty for the listed files (they are parsed
+    // again); its decodable entries still bring back the sessions whose files are gone.
+    const Manifest& old = start.whole;
+    const Manifest& vanishedSource = start.decoded ? start.whole : start.salvaged;
+
+    const auto files = ClaudeCodeImporter::listSessionFiles(root);
+    std::set<std::string> listed;
+    for (const auto& f : files) listed.insert(f.url.string());
+
+    std::vector<Conversation> conversations;
+    Manifest fresh;
+
+    std::mutex doneMutex;
+    std::condition_variable doneCv;
+    std::deque<FileResult> done;
+    const std::size_t width = ThreadPool::defaultThreadCount();
+    std::size_t next = 0;
+    std::size_t running = 0;
+    std::size_t finished = 0;
+    {
+        // Declared after what its jobs touch, so its threads are joined before those go away.
+        ThreadPool pool(std::max<std::size_t>(1, std::min(width, files.size())));
+
+        auto addNext = [&]() -> bool {
+            if (shouldStop && shouldStop()) return false;
+            if (next >= files.size()) return false;
+            const auto& file = files[next++];
+            std::optional<Entry> oldEntry;
+            if (auto it = old.find(file.url.string()); it != old.end()) oldEntry = it->second;
+            ++running;
+            pool.post([&, file, oldEntry = std::move(oldEntry)] {
+                FileResult result = processFile(file, oldEntry, cacheDir, images, loadStamp);
+                std::lock_guard lock(doneMutex);
+                done.push_back(std::move(result));
+                doneCv.notify_one();
+            });
+            return true;
+        };
+
+        for (std::size_t started = 0; started < width && addNext(); ++started) {
+        }
+        while (running > 0) {
+            FileResult result;
+            {
+                std::unique_lock lock(doneMutex);
+                doneCv.wait(lock, [&] { return !done.empty(); });
+                result = std::move(done.front());
+                done.pop_front();
+            }
+            --running;
+            ++finished;
+            if (progress) progress(finished, files.size());
+            if (result.entry) fresh[result.entry->path] = *result.entry;
+            if (result.conversation) conversations.push_back(std::move(*result.conversation));
+            addNext();
+        }
+    }
+
+    // Files a stop left unstarted keep their entries.
+    for (const auto& [path, entry] : old)
+        if (listed.count(path) && !fresh.count(path)) fresh[path] = entry;
+
+    // Sessions whose files are gone come back archived from their cache files.
+    std::set<std::string> loadedIds;
+    for (const auto& c : conversations) loadedIds.insert(c.id);
+    for (const auto& [path, entry] : vanishedSource) {
+        if (listed.count(path) || !entry.conversationId || loadedIds.count(*entry.conversationId)) continue;
+        auto cached = readCache(cacheDir, *entry.conversationId);
+        if (!cached) continue;
+        cached->isArchived = true;
+        loadedIds.insert(cached->id);
+        conversations.push_back(std::move(*cached));
+        fresh[path] = entry;
+    }
+
+    {
+        std::lock_guard lock(manifestMutex());
+        // Entries that differ from what this load found were written by a store meanwhile: they
+        // are newer than anything this load knows and are kept.
+        ManifestRead now = readForUpdate(manifestPath(cacheDir));
+        const Manifest& onDisk = now.decoded ? now.whole : now.salvaged;
+        for (const auto& [path, entry] : onDisk) {
+            auto it = snapshot.find(path);
+            if (it == snapshot.end() || !(it->second == entry)) fresh[path] = entry;
+        }
+        writeManifest(cacheDir, fresh);
+    }
+    return conversations;
+}
+
+void store(const Conversation& conversation, const fs::path& sessionFile, const fs::path& cacheDir) {
+    files::ensureDirectory(cacheDir);
+    {
+        auto& writes = cacheWrites();
+        fs::path file = cacheDir / cacheFileName(conversation.id);
+        std::string bytes = encodeConversation(conversation);
+        std::lock_guard stripe(writes.stripe(file));
+        files::writeAtomically(file, bytes);
+        std::lock_guard lock(writes.mapMutex);
+        writes.storedAt[file.string()] = ++writes.counter;
+    }
+
+    Entry entry;
+    entry.path = sessionFile.string();
+    if (auto st = statFile(sessionFile)) {
+        entry.modified = st->modified;
+        entry.size = st->size;
+    } else {
+        entry.modified = Date::now();
+        entry.size = 0;
+    }
+    entry.conversationId = conversation.id;
+    entry.version = kCurrentVersion;
+
+    std::lock_guard lock(manifestMutex());
+    ManifestRead read = readForUpdate(manifestPath(cacheDir));
+    Manifest manifest = std::move(read.whole);
+    if (!read.decoded) {
+        // Of a manifest that did not decode, the entries of sessions whose files are gone are
+        // kept: nothing else brings those conversations back.
+        for (auto& [path, e] : read.salvaged)
+            if (!existsAnything(path)) manifest[path] = std::move(e);
+    }
+    manifest[entry.path] = entry;
+    writeManifest(cacheDir, manifest);
+}
+
+}  // namespace brinquell::CodeArchive

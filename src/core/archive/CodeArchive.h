@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Date.h"
+#include "model/ChatRecords.h"
+
+// The conversation archive: a parsed copy of every Claude Code session in the data directory's
+// "code-archive" folder, with a manifest remembering, per session file, its date and size when
+// it was last read and which conversation it gave. A load does not parse an unchanged file
+// again, and a session whose file is gone still comes back, archived, from its cache file.
+namespace brinquell::CodeArchive {
+
+// The cache format number of every entry the archive writes.
+inline constexpr std::int64_t kCurrentVersion = 3;
+
+// One manifest entry.
+struct Entry {
+    std::string path;                          // equal to the entry's key in the manifest
+    Date modified;                             // the session file's date when the entry was made
+    std::int64_t size = 0;                     // its size in bytes then
+    std::optional<std::string> conversationId; // absent when the file gave no conversation
+    std::optional<std::int64_t> version;       // the cache format number
+
+    bool operator==(const Entry&) const = default;
+};
+
+// Session file path → entry.
+using Manifest = std::map<std::string, Entry>;
+
+using StopTest = std::function<bool()>;
+// (files finished so far, files listed)
+using Progress = std::function<void(std::size_t, std::size_t)>;
+
+// One full pass over the projects folder `root`: unchanged files come from their cache files,
+// others are parsed (at most max(2, processors - 1) at a time) and cached, and conversations of
+// vanished files come back with isArchived set. Writes the manifest at the end. Never fails.
+// `shouldStop` and `progress` are called on the calling thread only; while `shouldStop` answers
+// true no further file is started. Images go to `imageDir`, by default the data directory's
+// image folder.
+std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
+                               const StopTest& shouldStop = {}, const Progress& progress = {},
+                               const std::optional<std::filesystem::path>& imageDir = std::nullopt);
+
+// Records one conversation that live watching has just read from `sessionFile`: its cache file
+// and its manifest entry. Never fails. May run while a load runs in the same process: the load's
+// final manifest keeps this entry.
+void store(const Conversation& conversation, const std::filesystem::path& sessionFile,
+           const std::filesystem::path& cacheDir);
+
+// "manifest.json" in the archive folder.
+std::filesystem::path manifestPath(const std::filesystem::path& cacheDir);
+
+// The conversation's id with every ":" and "/" replaced by "_", and ".json".
+std::string cacheFileName(std::string_view conversationId);
+
+// The manifest's JSON text (compact) and its strict reading: one entry that does not decode
+// fails the whole manifest.
+std::string encodeManifest(const Manifest& manifest);
+std::optional<Manifest> decodeManifest(std::string_view json);
+
+// The entries of a manifest that did not decode as a whole which still decode one by one.
+Manifest salvageManifest(std::string_view json);
+
+}  // namespace brinquell::CodeArchive
