@@ -53,6 +53,9 @@ std::string widenBigIntegers(std::string_view text) {
     return out;
 }
 
+// Whether a double lies in the range where a cast to int64 is defined (1e30 would be undefined).
+bool fitsInt64(double d) { return d >= -9223372036854775808.0 && d < 9223372036854775808.0; }
+
 }  // namespace
 
 simdjson::error_code parse(simdjson::dom::parser& parser, std::string_view text, element& out) {
@@ -109,7 +112,7 @@ std::optional<std::int64_t> getInt(element value, std::string_view key) {
         }
         case simdjson::dom::element_type::DOUBLE: {
             double d = double(*e);
-            if (d != static_cast<double>(static_cast<std::int64_t>(d))) return std::nullopt;
+            if (!fitsInt64(d) || d != static_cast<double>(static_cast<std::int64_t>(d))) return std::nullopt;
             return static_cast<std::int64_t>(d);
         }
         default: return std::nullopt;
@@ -202,7 +205,7 @@ std::int64_t requireInt(object obj, std::string_view key) {
         return static_cast<std::int64_t>(uint64_t(e));
     if (e.type() == simdjson::dom::element_type::DOUBLE) {
         double d = double(e);
-        if (d == static_cast<double>(static_cast<std::int64_t>(d))) return static_cast<std::int64_t>(d);
+        if (fitsInt64(d) && d == static_cast<double>(static_cast<std::int64_t>(d))) return static_cast<std::int64_t>(d);
     }
     fail("expected an integer for key", key);
 }

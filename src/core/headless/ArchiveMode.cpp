@@ -1,12 +1,9 @@
-#include <cstdio>
-
+#include "archive/BackgroundArchiver.h"
 #include "headless/DiagnosticModes.h"
 
 namespace brinquell::DiagnosticModes {
 
-int archive() {
-    std::fputs("Dieser Modus ist in diesem Build noch nicht verfügbar.\n", stderr);
-    return 1;
-}
+// "--archive": one background archiving pass, with no display.
+int archive() { return BackgroundArchiver::run(); }
 
 }  // namespace brinquell::DiagnosticModes

@@ -1,0 +1,56 @@
+#pragma once
+
+// Keeps the window and the background archiving pass apart: an advisory lock on
+// "code-archive/gui.lock" (exclusive for a pass, shared for windows) and the marker file
+// "code-archive/stop-request" by which a window asks a running pass to stop.
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "foundation/Files.h"
+
+namespace brinquell::ArchiveLock {
+
+inline constexpr std::string_view lockName = "gui.lock";
+inline constexpr std::string_view stopRequestName = "stop-request";
+inline constexpr int appRetries = 240;
+inline constexpr std::chrono::milliseconds appRetryInterval{250};
+
+// The data directory's "code-archive" folder (created when missing).
+std::filesystem::path directory();
+
+// The pass's side: the lock held exclusively, or nothing when a window or another pass holds it
+// or the lock file cannot be opened. Removes a stale stop request once it holds the lock. The
+// descriptor is close-on-exec.
+std::optional<files::FileLock> acquireForAgent();
+std::optional<files::FileLock> acquireForAgent(const std::filesystem::path& dir);
+
+// The window's side, process-wide: at the first call that can open the lock file, takes the
+// lock shared; when a pass holds it, asks it to stop and retries every 250 ms up to 240 times,
+// then goes on with or without the lock. Later calls return at once. Blocks for up to about a
+// minute: never call it on the main thread.
+void acquireForApp();
+
+// Whether a stop request exists.
+bool stopRequested();
+bool stopRequested(const std::filesystem::path& dir);
+
+// One window's side of the lock. The program has one per process (behind acquireForApp());
+// tests make their own.
+class AppSide {
+public:
+    void acquire(const std::filesystem::path& dir, int retries = appRetries,
+                 std::chrono::milliseconds interval = appRetryInterval);
+    // The lock file is open (it then stays open for the life of this object).
+    bool hasDescriptor() const;
+    bool isLocked() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<files::FileLock> lock_;
+};
+
+}  // namespace brinquell::ArchiveLock

@@ -1,0 +1,50 @@
+#include "archive/BackgroundArchiver.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "archive/AppPaths.h"
+#include "archive/ArchiveLock.h"
+#include "archive/CodeArchive.h"
+#include "archive/RawBackup.h"
+#include "foundation/Date.h"
+#include "platform/SettingsFile.h"
+
+namespace brinquell::BackgroundArchiver {
+
+std::string resultText(std::size_t conversations, std::int64_t copied, std::int64_t failed, bool stopped) {
+    std::string text = std::to_string(conversations) + " Sessions im Archiv, " + std::to_string(copied) +
+                       " Rohdateien neu gesichert, " + std::to_string(failed) + " Fehler";
+    if (stopped) text += " (angehalten, App gestartet)";
+    return text;
+}
+
+int run() {
+    auto lock = ArchiveLock::acquireForAgent();
+    if (!lock) {
+        std::fputs("Brinquell läuft; die App sichert selbst.\n", stdout);
+        return 0;
+    }
+    auto start = std::chrono::steady_clock::now();
+
+    auto root = AppPaths::codeRoot();
+    auto archiveDir = AppPaths::subdir("code-archive");
+    auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
+    auto conversations = CodeArchive::load(root, archiveDir, shouldStop, [](std::size_t, std::size_t) {});
+    auto raw = RawBackup::sync(root, shouldStop);
+    bool stopped = shouldStop();
+    std::string text = resultText(conversations.size(), raw.copied, raw.failed, stopped);
+
+    auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    auto& settings = SettingsFile::standard();
+    settings.setNumber("backgroundArchiveLastRun", Date::now().seconds);
+    settings.setString("backgroundArchiveLastResult", text);
+
+    std::string line = text + " – " + std::to_string(elapsed.count()) + " s\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+    lock->unlock();
+    return 0;
+}
+
+}  // namespace brinquell::BackgroundArchiver

@@ -1,0 +1,521 @@
+#include "archive/RawArchive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+#include "foundation/Crypto.h"
+#include "foundation/Files.h"
+#include "foundation/JsonRead.h"
+#include "foundation/JsonWrite.h"
+#include "foundation/Localization.h"
+
+namespace brinquell::RawArchive {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t workingDirectoryByteLimit = 2'000'000;
+constexpr std::size_t workingDirectoryLineLimit = 200;
+
+enum class Operation { compress, decompress };
+
+// Where a streamed copy failed: reading the source, decoding its bytes, or writing the result.
+struct StreamFailure {
+    enum class Where { read, data, write } where;
+    int error = 0;  // errno for read and write
+};
+
+bool writeAllFd(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Streams the whole of `in` through the filter into `outFd` in constant memory; returns the
+// bytes written. Throws StreamFailure.
+std::int64_t stream(const files::InputFile& in, int outFd, Operation op) {
+    z_stream z{};
+    int rc = op == Operation::compress
+                 ? deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY)
+                 : inflateInit2(&z, -15);
+    if (rc != Z_OK) throw StreamFailure{StreamFailure::Where::write, ENOMEM};
+    struct Guard {
+        z_stream& z;
+        Operation op;
+        ~Guard() { op == Operation::compress ? deflateEnd(&z) : inflateEnd(&z); }
+    } guard{z, op};
+
+    std::vector<char> chunk(readChunk);
+    std::vector<unsigned char> out(filterBuffer);
+    std::int64_t total = 0;
+    std::int64_t offset = 0;
+    bool ended = false;  // decompression saw the stream's final block
+
+    auto emit = [&](std::size_t produced) {
+        if (produced == 0) return;
+        if (!writeAllFd(outFd, out.data(), produced)) throw StreamFailure{StreamFailure::Where::write, errno};
+        total += static_cast<std::int64_t>(produced);
+    };
+
+    while (true) {
+        std::int64_t n = in.readAt(offset, chunk.data(), chunk.size());
+        if (n < 0) throw StreamFailure{StreamFailure::Where::read, errno};
+        if (n == 0) break;
+        offset += n;
+        // Bytes after the end of the stream mean the copy is not what was written.
+        if (ended) throw StreamFailure{StreamFailure::Where::data, 0};
+        z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+        z.avail_in = static_cast<uInt>(n);
+        if (op == Operation::compress) {
+            do {
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(out.size());
+                deflate(&z, Z_NO_FLUSH);
+                emit(out.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        } else {
+            while (true) {
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(out.size());
+                int ret = inflate(&z, Z_NO_FLUSH);
+                std::size_t produced = out.size() - z.avail_out;
+                if (ret == Z_STREAM_END) {
+                    ended = true;
+                } else if (ret == Z_BUF_ERROR) {
+                    if (z.avail_in != 0) throw StreamFailure{StreamFailure::Where::data, 0};
+                } else if (ret != Z_OK) {
+                    throw StreamFailure{StreamFailure::Where::data, 0};
+                }
+                emit(produced);
+                if (ended) {
+                    if (z.avail_in != 0) throw StreamFailure{StreamFailure::Where::data, 0};
+                    break;
+                }
+                if (z.avail_in == 0 && z.avail_out != 0) break;
+            }
+        }
+    }
+
+    if (op == Operation::compress) {
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        int ret;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            ret = deflate(&z, Z_FINISH);
+            emit(out.size() - z.avail_out);
+        } while (ret == Z_OK || (ret == Z_BUF_ERROR && z.avail_out == 0));
+        if (ret != Z_STREAM_END) throw StreamFailure{StreamFailure::Where::write, EIO};
+    } else if (!ended) {
+        // Cut short: never hand back a shorter session file.
+        throw StreamFailure{StreamFailure::Where::data, 0};
+    }
+    return total;
+}
+
+std::system_error asSystemError(const StreamFailure& f) {
+    if (f.where == StreamFailure::Where::data)
+        return std::system_error(std::make_error_code(std::errc::illegal_byte_sequence),
+                                 "damaged or incomplete DEFLATE stream");
+    return std::system_error(f.error ? f.error : EIO, std::generic_category());
+}
+
+bool syncAndClose(int fd) {
+    bool ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
+// The streaming copy: a hidden temporary file beside `to`, swapped in on success.
+std::int64_t transform(const fs::path& from, const fs::path& to, Operation op) {
+    auto in = files::InputFile::open(from);
+    if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), from.string());
+    fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
+    fs::path temp = dir / ("." + to.filename().string() + "." + makeUUID() + ".tmp");
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::system_error(EIO, std::generic_category(), temp.string());
+    std::int64_t total = 0;
+    try {
+        total = stream(*in, fd, op);
+    } catch (const StreamFailure& f) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw asSystemError(f);
+    }
+    if (!syncAndClose(fd)) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        throw std::system_error(err, std::generic_category(), temp.string());
+    }
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        throw std::system_error(err, std::generic_category(), to.string());
+    }
+    return total;
+}
+
+// ---- dates: "YYYY-MM-DDTHH:MM:SS" then "Z" or "+HH:MM"/"-HH:MM", no fractions ----
+
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool digits(std::string_view s, std::size_t pos, std::size_t count, int& out) {
+    if (pos + count > s.size()) return false;
+    int v = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    out = v;
+    return true;
+}
+
+std::optional<Date> parseInternetDate(std::string_view s) {
+    int year, month, day, hour, minute, second;
+    if (!digits(s, 0, 4, year) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2, month) || s[7] != '-' ||
+        !digits(s, 8, 2, day) || s[10] != 'T' || !digits(s, 11, 2, hour) || s[13] != ':' ||
+        !digits(s, 14, 2, minute) || s[16] != ':' || !digits(s, 17, 2, second))
+        return std::nullopt;
+    static constexpr int monthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] || hour > 23 || minute > 59 ||
+        second > 59)
+        return std::nullopt;
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap) return std::nullopt;
+    int offsetSeconds = 0;
+    std::string_view zone = s.substr(19);
+    if (zone == "Z") {
+        offsetSeconds = 0;
+    } else {
+        int oh, om;
+        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !digits(zone, 1, 2, oh) || zone[3] != ':' ||
+            !digits(zone, 4, 2, om) || oh > 23 || om > 59)
+            return std::nullopt;
+        offsetSeconds = (oh * 3600 + om * 60) * (zone[0] == '-' ? -1 : 1);
+    }
+    std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    double unix = static_cast<double>(days) * 86400.0 + hour * 3600 + minute * 60 + second - offsetSeconds;
+    return Date::fromUnix(unix);
+}
+
+// ---- manifest ----
+
+bool isPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+bool isAbsolutePath(std::string_view path) {
+    return !path.empty() && path.front() == '/' && path.find('\0') == std::string_view::npos;
+}
+
+Entry decodeEntry(json::element value) {
+    auto obj = json::requireObject(value);
+    Entry e;
+    e.source = json::requireString(obj, "source");
+    auto date = parseInternetDate(json::requireString(obj, "modified"));
+    if (!date) throw json::JsonError("modified is not an internet date-time");
+    e.modified = *date;
+    e.size = json::requireInt(obj, "size");
+    e.file = json::requireString(obj, "file");
+    // These two become paths: a copy name that climbs out of the folder, or a relative source
+    // that lands wherever the program happens to run, must never be used.
+    if (!isPlainFileName(e.file)) throw json::JsonError("file is not a plain file name");
+    if (!isAbsolutePath(e.source)) throw json::JsonError("source is not an absolute path");
+    return e;
+}
+
+struct ManifestRead {
+    Manifest entries;
+    bool damaged = false;  // present, but not every part of it decoded
+};
+
+ManifestRead readManifest(const fs::path& dir) {
+    ManifestRead result;
+    fs::path file = dir / std::string(manifestName);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return result;
+    auto text = files::readAll(file);
+    if (!text) {
+        result.damaged = true;
+        return result;
+    }
+    auto& parser = json::threadParser();
+    json::element root;
+    json::object top;
+    if (json::parse(parser, *text, root) || root.get_object().get(top)) {
+        result.damaged = true;
+        return result;
+    }
+    // Each entry on its own, so that one bad entry does not make the copies of deleted sessions
+    // unreachable.
+    for (auto field : top) {
+        try {
+            result.entries[std::string(field.key)] = decodeEntry(field.value);
+        } catch (const json::JsonError&) {
+            result.damaged = true;
+        }
+    }
+    return result;
+}
+
+std::string encodeManifest(const Manifest& manifest) {
+    nlohmann::json top = nlohmann::json::object();
+    for (const auto& [key, e] : manifest) {
+        top[key] = nlohmann::json{{"file", e.file}, {"modified", e.modified.iso8601()}, {"size", e.size},
+                                  {"source", e.source}};
+    }
+    return json::dump(top);
+}
+
+}  // namespace
+
+// ---- RestoreError ----
+
+RestoreError::RestoreError(Kind kind, std::string payload) : kind_(kind), payload_(std::move(payload)) {
+    what_ = message();
+}
+
+std::string RestoreError::message() const {
+    switch (kind_) {
+        case Kind::targetExists: {
+            // One localised text with the path in the middle.
+            std::string text = l10n::tr("Am ursprünglichen Ort liegt schon eine Datei (%1). Brinquell überschreibt sie nicht.");
+            auto at = text.find("%1");
+            if (at != std::string::npos) text.replace(at, 2, payload_);
+            return text;
+        }
+        case Kind::writeFailed: return l10n::tr("Die Datei ließ sich nicht anlegen: ") + payload_;
+        case Kind::missingCopy: return l10n::tr("Die gesicherte Kopie fehlt im Archiv.");
+        case Kind::unreadable: return l10n::tr("Die gesicherte Kopie lässt sich nicht entpacken.");
+    }
+    return {};
+}
+
+// ---- operations ----
+
+std::string copyName(const fs::path& sessionFile) {
+    return sessionFile.parent_path().filename().string() + "__" + sessionFile.filename().string() + ".zlib";
+}
+
+Manifest loadManifest(const fs::path& dir) { return readManifest(dir).entries; }
+
+void saveManifest(const Manifest& manifest, const fs::path& dir) {
+    files::writeAtomically(dir / std::string(manifestName), encodeManifest(manifest));
+}
+
+SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const fs::path& into,
+                const std::function<bool()>& shouldStop) {
+    files::ensureDirectory(into);
+    ManifestRead read = readManifest(into);
+    // Kept aside before the first write replaces it; its decodable entries carry on.
+    if (read.damaged) files::moveAsideUnreadable(into / std::string(manifestName));
+    Manifest manifest = std::move(read.entries);
+
+    SyncResult result;
+    int sinceWrite = 0;
+    for (const auto& file : files) {
+        if (shouldStop && shouldStop()) break;
+        std::string key = file.url.string();
+        if (auto it = manifest.find(key); it != manifest.end()) {
+            const Entry& old = it->second;
+            std::error_code ec;
+            if (old.size == file.size && std::fabs(file.modified.seconds - old.modified.seconds) < 1.0 &&
+                fs::exists(fs::symlink_status(into / old.file, ec))) {
+                ++result.unchanged;
+                continue;
+            }
+        }
+        std::string name = copyName(file.url);
+        std::int64_t written = 0;
+        try {
+            written = transform(file.url, into / name, Operation::compress);
+        } catch (const std::exception&) {
+            ++result.failed;
+            continue;
+        }
+        manifest[key] = Entry{key, file.modified, file.size, name};
+        ++result.copied;
+        result.bytesWritten += written;
+        if (++sinceWrite == manifestWriteEvery) {
+            saveManifest(manifest, into);
+            sinceWrite = 0;
+        }
+    }
+    saveManifest(manifest, into);
+    return result;
+}
+
+std::optional<Entry> entry(std::string_view forSessionFile, const fs::path& dir) {
+    std::optional<Entry> best;
+    for (const auto& [key, e] : loadManifest(dir)) {
+        if (fs::path(e.source).filename().string() != forSessionFile) continue;
+        if (!best || e.modified > best->modified) best = e;
+    }
+    return best;
+}
+
+fs::path restore(const Entry& entry, const fs::path& from, const std::optional<fs::path>& to) {
+    using Kind = RestoreError::Kind;
+    fs::path target = to ? *to : fs::path(entry.source);
+    if (!isAbsolutePath(target.string()))
+        throw RestoreError(Kind::writeFailed, std::strerror(EINVAL));
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec)))
+        throw RestoreError(Kind::targetExists, target.string());
+    if (!isPlainFileName(entry.file)) throw RestoreError(Kind::missingCopy);
+    auto in = files::InputFile::open(from / entry.file);
+    if (!in) {
+        if (!fs::exists(fs::symlink_status(from / entry.file, ec))) throw RestoreError(Kind::missingCopy);
+        throw RestoreError(Kind::unreadable);
+    }
+    fs::path dir = target.parent_path();
+    if (!files::ensureDirectory(dir)) throw RestoreError(Kind::writeFailed, std::strerror(errno ? errno : EACCES));
+
+    fs::path temp = dir / (".brinquell-" + makeUUID() + ".tmp");
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw RestoreError(Kind::writeFailed, std::strerror(errno));
+    try {
+        stream(*in, fd, Operation::decompress);
+    } catch (const StreamFailure& f) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        // A folder that refuses the bytes is not a damaged copy.
+        if (f.where == StreamFailure::Where::write) throw RestoreError(Kind::writeFailed, std::strerror(f.error));
+        throw RestoreError(Kind::unreadable);
+    }
+    if (!syncAndClose(fd)) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        throw RestoreError(Kind::writeFailed, std::strerror(err));
+    }
+
+    // Into place without ever replacing a file, even one that appeared since the check above.
+    int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    int err = rc == 0 ? 0 : errno;
+    if (rc != 0 && (err == EINVAL || err == ENOSYS || err == ENOTSUP)) {
+        // File systems without RENAME_NOREPLACE: link() refuses an existing name as well.
+        rc = ::link(temp.c_str(), target.c_str());
+        err = rc == 0 ? 0 : errno;
+        ::unlink(temp.c_str());
+    }
+    if (rc != 0) {
+        ::unlink(temp.c_str());
+        if (err == EEXIST || fs::exists(fs::symlink_status(target, ec)))
+            throw RestoreError(Kind::targetExists, target.string());
+        throw RestoreError(Kind::writeFailed, std::strerror(err));
+    }
+    return target;
+}
+
+std::optional<std::string> workingDirectory(const fs::path& of) {
+    // A file that cannot be opened or read has no working folder to offer.
+    auto bytes = files::readOutside(of, workingDirectoryByteLimit);
+    if (!bytes) return std::nullopt;
+    auto& parser = json::threadParser();
+    std::string_view rest = *bytes;
+    std::size_t lines = 0;
+    while (!rest.empty() && lines < workingDirectoryLineLimit) {
+        auto nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+        if (line.empty()) continue;
+        ++lines;
+        json::element root;
+        if (json::parse(parser, line, root)) continue;
+        if (auto cwd = json::getString(root, "cwd"); cwd && !cwd->empty()) return std::string(*cwd);
+    }
+    return std::nullopt;
+}
+
+std::int64_t cleanupDays(const fs::path& settingsFile) {
+    auto text = files::readOutside(settingsFile);
+    if (!text) return defaultCleanupDays;
+    auto& parser = json::threadParser();
+    json::element root;
+    if (json::parse(parser, *text, root) || !root.is_object()) return defaultCleanupDays;
+    return json::getInt(root, "cleanupPeriodDays").value_or(defaultCleanupDays);
+}
+
+bool isDue(Date modified, Date now, std::int64_t cleanupDays) {
+    // Saturating: a huge or negative period never overflows.
+    std::int64_t margin = cleanupDays > marginDays ? cleanupDays - marginDays : 0;
+    double marginSeconds = static_cast<double>(margin) * 86400.0;
+    return now.seconds - modified.seconds >= marginSeconds;
+}
+
+// ---- in memory ----
+
+std::string compress(std::string_view bytes) {
+    if (bytes.size() > UINT32_MAX) throw std::length_error("too large for one in-memory pass");
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    std::string out;
+    out.resize(deflateBound(&z, static_cast<uLong>(bytes.size())) + 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int ret = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (ret != Z_STREAM_END) throw std::runtime_error("deflate failed");
+    return out;
+}
+
+std::string decompress(std::string_view bytes) {
+    if (bytes.size() > UINT32_MAX) throw std::length_error("too large for one in-memory pass");
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("inflateInit2 failed");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    std::string out;
+    char buf[65536];
+    int ret = Z_OK;
+    while (ret == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        ret = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+        if (ret == Z_BUF_ERROR && z.avail_out != 0) break;
+    }
+    bool complete = ret == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!complete) throw std::runtime_error("damaged or incomplete DEFLATE stream");
+    return out;
+}
+
+std::int64_t compressFile(const fs::path& from, const fs::path& to) { return transform(from, to, Operation::compress); }
+
+std::int64_t decompressFile(const fs::path& from, const fs::path& to) {
+    return transform(from, to, Operation::decompress);
+}
+
+}  // namespace brinquell::RawArchive

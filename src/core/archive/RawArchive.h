@@ -1,0 +1,107 @@
+#pragma once
+
+// Compressed raw copies of Claude Code session files, so that a session file that Claude Code
+// has deleted can be written back byte for byte and resumed again.
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Date.h"
+#include "model/ClaudeCodeImporter.h"
+
+namespace brinquell::RawArchive {
+
+inline constexpr std::string_view manifestName = "manifest.json";
+// Days before Claude Code's own cleanup at which a session file counts as due.
+inline constexpr std::int64_t marginDays = 10;
+inline constexpr std::int64_t defaultCleanupDays = 30;
+inline constexpr std::size_t readChunk = 4'194'304;
+inline constexpr std::size_t filterBuffer = 65'536;
+inline constexpr int manifestWriteEvery = 25;
+
+// One copy in the raw folder. JSON keys: "source", "modified" (ISO 8601, whole seconds, UTC),
+// "size", "file".
+struct Entry {
+    std::string source;     // absolute path of the session file that was copied
+    Date modified;          // as the caller listed it when the copy was made
+    std::int64_t size = 0;  // as the caller listed it then
+    std::string file;       // plain name of the copy file in the raw folder
+    bool operator==(const Entry&) const = default;
+};
+
+struct SyncResult {
+    int copied = 0;
+    int unchanged = 0;
+    int failed = 0;
+    std::int64_t bytesWritten = 0;
+    bool operator==(const SyncResult&) const = default;
+};
+
+using Manifest = std::map<std::string, Entry>;
+
+// The one error `restore` throws.
+class RestoreError : public std::exception {
+public:
+    enum class Kind { targetExists, writeFailed, missingCopy, unreadable };
+
+    RestoreError(Kind kind, std::string payload = {});
+    Kind kind() const { return kind_; }
+    // The target path for targetExists, the system's description for writeFailed.
+    const std::string& payload() const { return payload_; }
+    // The German text the put-back action shows.
+    std::string message() const;
+    const char* what() const noexcept override { return what_.c_str(); }
+    bool operator==(const RestoreError& o) const { return kind_ == o.kind_ && payload_ == o.payload_; }
+
+private:
+    Kind kind_;
+    std::string payload_;
+    std::string what_;
+};
+
+// Compresses every file whose copy is not current into `into`; asks `shouldStop` before each
+// file. Never throws.
+SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files,
+                const std::filesystem::path& into, const std::function<bool()>& shouldStop);
+
+// The newest entry whose source has `forSessionFile` as its last path component.
+std::optional<Entry> entry(std::string_view forSessionFile, const std::filesystem::path& dir);
+
+// Writes the copy back to `to` (or to the entry's source) without ever replacing a file.
+// Returns the written path; throws only RestoreError.
+std::filesystem::path restore(const Entry& entry, const std::filesystem::path& from,
+                              const std::optional<std::filesystem::path>& to = std::nullopt);
+
+// The first non-empty "cwd" among the first 200 lines in the first 2,000,000 bytes.
+std::optional<std::string> workingDirectory(const std::filesystem::path& of);
+
+// Claude Code's "cleanupPeriodDays", 30 when missing or not a whole number.
+std::int64_t cleanupDays(const std::filesystem::path& settingsFile);
+
+bool isDue(Date modified, Date now, std::int64_t cleanupDays);
+
+// "<project folder>__<session file name>.zlib"
+std::string copyName(const std::filesystem::path& sessionFile);
+
+// The folder's manifest. An unreadable or undecodable manifest gives the entries that still
+// decode (possibly none); nothing is reported.
+Manifest loadManifest(const std::filesystem::path& dir);
+// Compact, sorted keys, whole-second UTC dates, written atomically. Failures are ignored.
+void saveManifest(const Manifest& manifest, const std::filesystem::path& dir);
+
+// In-memory raw DEFLATE; decompress throws std::runtime_error on a damaged or cut stream.
+std::string compress(std::string_view bytes);
+std::string decompress(std::string_view bytes);
+// Streamed through a temporary file beside `to` that replaces it on success; returns the bytes
+// written. Throws std::system_error or std::runtime_error.
+std::int64_t compressFile(const std::filesystem::path& from, const std::filesystem::path& to);
+std::int64_t decompressFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace brinquell::RawArchive
