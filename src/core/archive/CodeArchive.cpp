@@ -10,12 +10,12 @@
 #include <set>
 #include <unordered_map>
 
-#include "archive/AppPaths.h"
 #include "foundation/Files.h"
 #include "foundation/JsonRead.h"
 #include "foundation/JsonWrite.h"
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"
+#include "model/ImageStore.h"
 
 namespace brinquell::CodeArchive {
 
@@ -156,13 +156,6 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
     return result;
 }
 
-fs::path defaultImageDirectory() {
-    fs::path dir = AppPaths::subdir("code-archive") / "images";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    return dir;
-}
-
 }  // namespace
 
 fs::path manifestPath(const fs::path& cacheDir) { return cacheDir / "manifest.json"; }
@@ -221,7 +214,7 @@ Manifest salvageManifest(std::string_view text) {
 std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, const StopTest& shouldStop,
                                const Progress& progress, const std::optional<fs::path>& imageDir) {
     files::ensureDirectory(cacheDir);
-    const fs::path images = imageDir ? *imageDir : defaultImageDirectory();
+    const fs::path images = imageDir ? *imageDir : ImageStore::directory();
 
     ManifestRead start;
     std::uint64_t loadStamp = 0;

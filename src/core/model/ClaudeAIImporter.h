@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/ChatRecords.h"
+
+// claude.ai data exports: an import keeps a copy of the export's conversations file (and the
+// projects file beside it) in a folder of its own below the store folder; every load reads all
+// kept copies back as conversations of source claudeAI.
+namespace brinquell::ClaudeAIImporter {
+
+// The failures an import reports itself; what() is the whole (localised) user message.
+class ImportError : public std::runtime_error {
+public:
+    enum class Kind { noConversationsFile, unzipFailed, invalidFormat };
+
+    explicit ImportError(Kind kind);
+    Kind kind() const { return kind_; }
+    bool operator==(const ImportError& other) const { return kind_ == other.kind_; }
+
+    // The German source text of a kind (also its localisation key).
+    static std::string_view message(Kind kind);
+
+private:
+    Kind kind_;
+};
+
+// Imports a ZIP archive (read in memory, never unpacked to disk), a folder, or a JSON file of
+// any name (taken as the conversations file); the extension decides, in any letter case.
+// Returns the new export folder "<into>/export-yyyy-MM-ddTHH-mm-ssZ" (with "-2", "-3", … when
+// that name is taken). Throws ImportError, or std::filesystem::filesystem_error /
+// std::system_error for a file that cannot be read or written. After a failure nothing new is
+// left in `into`, except an export folder whose conversations file could not be written.
+std::filesystem::path importExport(const std::filesystem::path& from, const std::filesystem::path& into);
+
+// Every stored export below `storeDir`, at most one conversation per id (the latest updatedAt
+// wins, on a tie the one read last), in no defined order. Never fails.
+std::vector<Conversation> loadAll(const std::filesystem::path& storeDir);
+
+// The conversations of a conversations file, in file order; empty unless the top level is an
+// array whose every element is an object. `projects` maps project uuids to names.
+std::vector<Conversation> parse(std::string_view data, const std::map<std::string, std::string>& projects);
+
+// The project names of a projects file; empty on every failure.
+std::map<std::string, std::string> loadProjects(const std::filesystem::path& file);
+
+}  // namespace brinquell::ClaudeAIImporter
