@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/CollectionRecords.h"
+
 // Every text sent to Claude when a handover is written, in German and English. The language is
 // decided by AppLanguage::isEnglish() each time a text is built; nothing is cached.
 namespace brinquell::Prompts {
@@ -17,5 +19,13 @@ std::string condensePrompt(std::string_view goal, std::string_view header, std::
 
 // The system prompt of every condensing call.
 std::string condenseSystemPrompt();
+
+// The user prompt of the final call: the goal block, the count line, each source in a numbered
+// chat tag, and the closing instruction of the kind. The language is read once.
+std::string finalPrompt(HandoverKind kind, std::string_view goal,
+                        const std::vector<std::string>& sources);
+
+// The system prompt of the final call: the base text followed by the kind text.
+std::string systemPrompt(HandoverKind kind);
 
 }  // namespace brinquell::Prompts
