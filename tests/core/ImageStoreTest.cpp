@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "foundation/Crypto.h"
+#include "model/ImageStore.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t fileCount(const fs::path& dir) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ImageStore, NamesByDigestOfTheBase64TextAndWritesOnce) {
+    test::TempDir dir;
+    const std::string bytes = "\x89PNG\r\n\x1a\n-picture-bytes";
+    const std::string b64 = base64Encode(bytes);
+    auto name = ImageStore::save(b64, std::nullopt, dir.path());
+    ASSERT_TRUE(name);
+    EXPECT_EQ(*name, sha256Hex(b64).substr(0, 32) + ".png");
+    EXPECT_EQ(test::readFile(dir / *name), bytes);
+
+    // The same text again (also as explicit PNG) reuses the file: an atomic write would have
+    // put a new inode in place.
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat((dir / *name).c_str(), &before), 0);
+    EXPECT_EQ(ImageStore::save(b64, "image/png", dir.path()), name);
+    ASSERT_EQ(::stat((dir / *name).c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(fileCount(dir.path()), 1u);
+
+    // The same picture with line breaks in its text is another name; the bytes are the same.
+    std::string wrapped = b64.substr(0, 8) + "\n" + b64.substr(8);
+    auto other = ImageStore::save(wrapped, std::nullopt, dir.path());
+    ASSERT_TRUE(other);
+    EXPECT_NE(*other, *name);
+    EXPECT_EQ(test::readFile(dir / *other), bytes);
+}
+
+TEST(ImageStore, ExtensionFollowsTheMediaTypeExactly) {
+    test::TempDir dir;
+    const std::string b64 = base64Encode("img");
+    struct Case { std::optional<std::string_view> type; const char* ext; };
+    const Case cases[] = {{"image/jpeg", ".jpg"}, {"image/gif", ".gif"}, {"image/webp", ".webp"},
+                          {"image/JPEG", ".png"}, {"image/png", ".png"}, {std::nullopt, ".png"}};
+    for (const auto& c : cases) {
+        auto name = ImageStore::save(b64, c.type, dir.path());
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(name->ends_with(c.ext)) << *name;
+    }
+}
+
+TEST(ImageStore, RefusesEmptyUndecodableAndUnwritable) {
+    test::TempDir dir;
+    EXPECT_FALSE(ImageStore::save("", std::nullopt, dir.path()));
+    EXPECT_FALSE(ImageStore::save("!!!", std::nullopt, dir.path()));
+    EXPECT_FALSE(ImageStore::save("QUJD=x", std::nullopt, dir.path()));   // data after padding
+    EXPECT_EQ(fileCount(dir.path()), 0u);
+    EXPECT_FALSE(ImageStore::save(base64Encode("x"), std::nullopt, dir / "missing"));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST(ImageStore, SavesImageBlocks) {
+    test::TempDir dir;
+    simdjson::dom::parser parser;
+    auto block = [&](const char* json) {
+        simdjson::dom::element e;
+        EXPECT_FALSE(parser.parse(std::string_view(json)).get(e));
+        return e;
+    };
+    auto e = block(R"({"type":"image","source":{"type":"base64","media_type":"image/jpeg","data":"QUJD"}})");
+    auto name = ImageStore::save(e, dir.path());
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->ends_with(".jpg"));
+    EXPECT_EQ(test::readFile(dir / *name), "ABC");
+    EXPECT_FALSE(ImageStore::save(e, std::nullopt));
+    EXPECT_TRUE(ImageStore::save(block(R"({"source":{"data":"QUJD"}})"), dir.path())->ends_with(".png"));
+    EXPECT_FALSE(ImageStore::save(block(R"({"type":"image"})"), dir.path()));
+    EXPECT_FALSE(ImageStore::save(block(R"({"source":{"data":5}})"), dir.path()));
+    EXPECT_FALSE(ImageStore::save(block(R"({"source":"QUJD"})"), dir.path()));
+}
