@@ -1,0 +1,58 @@
+#include "archive/LiveSessionReaders.h"
+
+#include <system_error>
+
+#include "archive/CodeArchive.h"
+
+namespace brinquell {
+
+namespace fs = std::filesystem;
+
+LiveSessionReaders::LiveSessionReaders(fs::path imageDir, fs::path cacheDir)
+    : imageDir_(std::move(imageDir)), cacheDir_(std::move(cacheDir)) {}
+
+ClaudeCodeImporter::IncrementalSession LiveSessionReaders::freshReader(const std::string& path) const {
+    return ClaudeCodeImporter::IncrementalSession(fs::path(path), imageDir_);
+}
+
+LiveSessionReaders::Update LiveSessionReaders::update(const std::string& path) {
+    std::error_code ec;
+    bool exists = fs::exists(fs::path(path), ec);
+    if (!exists && !ec) {
+        sessions_.erase(path);
+        Update u;
+        u.kind = Update::Kind::removed;
+        u.path = path;
+        return u;
+    }
+
+    // readNewLines() changes nothing when it fails, so the stored reader is used in place.
+    ClaudeCodeImporter::IncrementalSession* reader = nullptr;
+    auto stored = sessions_.find(path);
+    if (stored != sessions_.end()) {
+        auto before = stored->second.offset;
+        if (stored->second.readNewLines()) {
+            if (stored->second.offset == before) return Update::unchanged();
+        } else {
+            // Unreadable now, or shorter than what was read: start again from the beginning.
+            auto fresh = freshReader(path);
+            if (!fresh.readNewLines()) return Update::unchanged();
+            stored->second = std::move(fresh);
+        }
+        reader = &stored->second;
+    } else {
+        auto fresh = freshReader(path);
+        if (!fresh.readNewLines()) return Update::unchanged();
+        reader = &sessions_.emplace(path, std::move(fresh)).first->second;
+    }
+
+    auto conversation = reader->parser.finish(fs::path(path).parent_path().filename().string());
+    if (!conversation) return Update::unchanged();
+    CodeArchive::store(*conversation, fs::path(path), cacheDir_);
+    Update u;
+    u.kind = Update::Kind::changed;
+    u.conversation = std::move(conversation);
+    return u;
+}
+
+}  // namespace brinquell

@@ -1,0 +1,115 @@
+#include "model/SearchIndex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/Text.h"
+
+namespace brinquell::SearchIndex {
+
+namespace {
+
+// glibc's memmem (two-way, vectorised) is the plain byte search used throughout.
+std::size_t findFrom(std::string_view hay, std::string_view needle, std::size_t from) {
+    if (from > hay.size() || needle.size() > hay.size() - from) return std::string_view::npos;
+    const void* p = ::memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data()) : std::string_view::npos;
+}
+
+// Byte offset of the start of line `line` (0-based) in `text`.
+std::size_t lineStart(std::string_view text, std::size_t line) {
+    std::size_t pos = 0;
+    while (line > 0) {
+        const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
+        if (!nl) return text.size();
+        pos = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+        --line;
+    }
+    return pos;
+}
+
+}  // namespace
+
+std::string plainText(const Conversation& c) {
+    std::string out = c.title;
+    for (const auto& m : c.messages) {
+        out += '\n';
+        out += m.searchableText();
+    }
+    return out;
+}
+
+std::shared_ptr<const SearchText> searchText(const Conversation& c) {
+    auto t = std::make_shared<SearchText>();
+    t->plain = plainText(c);
+    t->folded = text::fold(t->plain);
+    return t;
+}
+
+SearchTextIndex build(const ConversationMap& conversations) {
+    std::vector<const Conversation*> list;
+    list.reserve(conversations.size());
+    for (const auto& [id, c] : conversations) list.push_back(&c);
+    std::vector<std::shared_ptr<const SearchText>> texts(list.size());
+    ThreadPool::shared().parallelFor(list.size(), [&](std::size_t i) { texts[i] = searchText(*list[i]); });
+    SearchTextIndex index;
+    index.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) index.emplace(list[i]->id, std::move(texts[i]));
+    return index;
+}
+
+SearchTextIndex build(const std::vector<Conversation>& conversations) {
+    std::vector<std::shared_ptr<const SearchText>> texts(conversations.size());
+    ThreadPool::shared().parallelFor(conversations.size(),
+                                     [&](std::size_t i) { texts[i] = searchText(conversations[i]); });
+    SearchTextIndex index;
+    for (std::size_t i = 0; i < conversations.size(); ++i)
+        index.insert_or_assign(conversations[i].id, std::move(texts[i]));
+    return index;
+}
+
+void merge(SearchTextIndex& into, const SearchTextIndex& fresh) {
+    for (const auto& [id, t] : fresh) into.insert_or_assign(id, t);
+}
+
+std::size_t countOccurrences(std::string_view folded, std::string_view term, std::size_t cap) {
+    if (term.empty()) return 0;
+    std::size_t count = 0, from = 0;
+    while (count < cap) {
+        auto hit = findFrom(folded, term, from);
+        if (hit == std::string_view::npos) break;
+        ++count;
+        from = hit + term.size();
+    }
+    return count;
+}
+
+std::optional<SearchHits> search(const SearchTextIndex& index, const SearchQuery& query, const CancelToken* cancel) {
+    const auto& terms = query.terms();
+    if (terms.empty()) return std::nullopt;
+    std::string_view first = terms.front();
+    SearchHits hits;
+    for (const auto& [id, text] : index) {
+        if (cancel && cancel->isCancelled()) return std::nullopt;
+        if (!text) continue;
+        std::string_view folded = text->folded;
+        // The first occurrence decides most conversations, so it is looked for first.
+        auto firstHit = findFrom(folded, first, 0);
+        if (firstHit == std::string_view::npos) continue;
+        bool all = true;
+        for (std::size_t t = 1; t < terms.size() && all; ++t)
+            all = findFrom(folded, terms[t], 0) != std::string_view::npos;
+        if (!all) continue;
+        std::size_t count = 1 + countOccurrences(folded.substr(firstHit + first.size()), first, kMaxMatchCount - 1);
+        // Folding keeps line feeds, so the match lies on the same line of the plain text: the
+        // snippet need not fold what comes before that line.
+        auto line = static_cast<std::size_t>(std::count(folded.begin(), folded.begin() + firstHit, '\n'));
+        std::string snippet = query.snippet(text->plain, SearchQuery::kSnippetRadius, lineStart(text->plain, line));
+        if (snippet.empty()) snippet = query.snippet(text->plain, SearchQuery::kSnippetRadius);
+        hits.insert_or_assign(id, SearchHit{id, std::move(snippet), count});
+    }
+    if (cancel && cancel->isCancelled()) return std::nullopt;
+    return hits;
+}
+
+}  // namespace brinquell::SearchIndex

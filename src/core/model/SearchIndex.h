@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/ThreadPool.h"
+#include "model/Library.h"
+#include "model/SearchHit.h"
+#include "model/SearchQuery.h"
+
+namespace brinquell {
+
+// The search text of one conversation: its title and the searchable text of each message,
+// joined by line feeds, and the same folded. Immutable once made, so snapshots of the index
+// share the texts instead of copying them.
+struct SearchText {
+    std::string plain;
+    std::string folded;
+};
+
+using SearchTextIndex = std::unordered_map<std::string, std::shared_ptr<const SearchText>>;
+
+namespace SearchIndex {
+
+inline constexpr std::size_t kMaxMatchCount = 999;
+
+std::string plainText(const Conversation& conversation);
+std::shared_ptr<const SearchText> searchText(const Conversation& conversation);
+
+// The texts of every conversation, made in parallel on the core pool.
+SearchTextIndex build(const ConversationMap& conversations);
+SearchTextIndex build(const std::vector<Conversation>& conversations);
+
+// Entries of `fresh` replace those of `into` with the same id; the others stay.
+void merge(SearchTextIndex& into, const SearchTextIndex& fresh);
+
+// Non-overlapping occurrences of `term` in `folded`, counted up to `cap`.
+std::size_t countOccurrences(std::string_view folded, std::string_view term, std::size_t cap = kMaxMatchCount);
+
+// One hit per conversation whose folded text holds every term (anywhere, in any order); the
+// count is that of the first term, the snippet comes from the plain text. Nothing when the query
+// has no terms or when `cancel` was set during the search.
+std::optional<SearchHits> search(const SearchTextIndex& index, const SearchQuery& query,
+                                 const CancelToken* cancel = nullptr);
+
+}  // namespace SearchIndex
+
+}  // namespace brinquell

@@ -1,0 +1,35 @@
+#include "model/SessionPoll.h"
+
+namespace brinquell {
+
+SessionPoll::SessionPoll(std::filesystem::path root) : root_(std::move(root)), known_(snapshot(root_)) {}
+
+std::vector<std::string> SessionPoll::check() {
+    Snapshot fresh = snapshot(root_);
+    auto report = compare(known_, fresh);
+    known_ = std::move(fresh);
+    return report;
+}
+
+SessionPoll::Snapshot SessionPoll::snapshot(const std::filesystem::path& root) {
+    Snapshot s;
+    for (auto& f : ClaudeCodeImporter::listSessionFiles(root)) {
+        std::string key = f.url.string();
+        s.insert_or_assign(std::move(key), std::move(f));
+    }
+    return s;
+}
+
+std::vector<std::string> SessionPoll::compare(const Snapshot& known, const Snapshot& fresh) {
+    std::vector<std::string> report;
+    for (const auto& [path, file] : fresh) {
+        auto it = known.find(path);
+        if (it != known.end() && it->second.size == file.size && it->second.modified == file.modified) continue;
+        report.push_back(path);
+    }
+    for (const auto& [path, file] : known)
+        if (!fresh.count(path)) report.push_back(path);
+    return report;
+}
+
+}  // namespace brinquell

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/ClaudeCodeImporter.h"
+
+namespace brinquell {
+
+// The comparison behind watching the session folder: a snapshot of the listed session files,
+// and at each check the paths that are new, changed in size or date, or gone. Not thread-safe:
+// the poller calls it from its one worker. No file is opened, only listed.
+class SessionPoll {
+public:
+    using Snapshot = std::unordered_map<std::string, ClaudeCodeImporter::SessionFile>;
+
+    // Lists the root at once; the files found count as known and are not reported.
+    explicit SessionPoll(std::filesystem::path root);
+
+    // Lists again and returns the report (empty when nothing changed): new and changed paths
+    // first, then vanished ones.
+    std::vector<std::string> check();
+
+    const std::filesystem::path& root() const { return root_; }
+
+    static Snapshot snapshot(const std::filesystem::path& root);
+    static std::vector<std::string> compare(const Snapshot& known, const Snapshot& fresh);
+
+private:
+    std::filesystem::path root_;
+    Snapshot known_;
+};
+
+}  // namespace brinquell

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/Library.h"
+#include "model/SearchIndex.h"
+#include "model/SourceFilter.h"
+
+using namespace brinquell;
+
+namespace {
+
+Conversation conv(std::string id, ChatSource source, double updated, std::vector<std::string> texts = {},
+                  std::string title = "Titel") {
+    Conversation c;
+    c.id = std::move(id);
+    c.source = source;
+    c.title = std::move(title);
+    c.createdAt = Date{updated - 10};
+    c.updatedAt = Date{updated};
+    int n = 0;
+    for (auto& t : texts) {
+        ChatMessage m;
+        m.id = c.id + "-" + std::to_string(n);
+        m.role = (n++ % 2) ? ChatRole::assistant : ChatRole::user;
+        m.blocks.push_back(MessageBlock::makeText(t));
+        c.messages.push_back(std::move(m));
+    }
+    return c;
+}
+
+std::vector<std::string> ids(const std::vector<ConversationSummary>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.id);
+    return out;
+}
+
+}  // namespace
+
+TEST(SourceFilterTest, RawValuesRoundTripExactly) {
+    for (auto f : kAllSourceFilters) EXPECT_EQ(fromRawValue<SourceFilter>(rawValue(f)), f);
+    EXPECT_EQ(fromRawValue<SourceFilter>("ClaudeAI"), std::nullopt);
+    EXPECT_EQ(fromRawValue<SourceFilter>(""), std::nullopt);
+    EXPECT_EQ(rawValue(SourceFilter::claudeCode), "claudeCode");
+}
+
+TEST(LibraryMerge, ClaudeCodeWinsAndLaterEntriesWin) {
+    auto ai1 = conv("shared", ChatSource::claudeAI, 100, {"from claude.ai"});
+    auto ai2 = conv("twice", ChatSource::claudeAI, 100, {"first"});
+    auto ai3 = conv("twice", ChatSource::claudeAI, 50, {"second", "entry"});
+    auto code1 = conv("shared", ChatSource::claudeCode, 10, {"from code"});
+    auto code2 = conv("code:x", ChatSource::claudeCode, 20);
+    auto merged = Library::merge({ai1, ai2, ai3}, {code1, code2});
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged.at("shared").source, ChatSource::claudeCode);
+    EXPECT_EQ(merged.at("shared").messages.at(0).text(), "from code");
+    EXPECT_EQ(merged.at("twice").messages.size(), 2u);  // the later entry of one list
+    EXPECT_TRUE(Library::merge({}, {}).empty());
+}
+
+TEST(LibrarySummaries, DerivedFieldByFieldNewestFirst) {
+    auto a = conv("a", ChatSource::claudeAI, 300, {"x", "y", "z"});
+    a.project = "Projekt";
+    a.isArchived = true;
+    a.automated = true;
+    auto b = conv("b", ChatSource::claudeCode, 100);
+    b.automated = false;
+    auto c = conv("c", ChatSource::claudeCode, 200, {"q"});
+    ConversationMap map{{"a", a}, {"b", b}, {"c", c}};
+    auto rows = Library::deriveSummaries(map);
+    EXPECT_EQ(ids(rows), (std::vector<std::string>{"a", "c", "b"}));
+    ConversationSummary expected{"a", ChatSource::claudeAI, "Titel", Date{300}, "Projekt", 3, true, true};
+    EXPECT_EQ(rows[0], expected);
+    EXPECT_FALSE(rows[1].isAutomated);  // absent counts as false
+    EXPECT_FALSE(rows[2].isAutomated);
+    EXPECT_EQ(rows[2].project, std::nullopt);
+}
+
+TEST(LibraryVisible, FiltersBySourceAutomatedAndHits) {
+    auto ai = conv("ai", ChatSource::claudeAI, 400);
+    auto code = conv("code", ChatSource::claudeCode, 300);
+    auto bot = conv("bot", ChatSource::claudeCode, 200);
+    bot.automated = true;
+    auto old = conv("old", ChatSource::claudeAI, 100);
+    auto rows = Library::deriveSummaries({{"ai", ai}, {"code", code}, {"bot", bot}, {"old", old}});
+    SearchHits hits{{"old", {"old", "", 1}}, {"bot", {"bot", "", 2}}, {"gone", {"gone", "", 1}}};
+    struct Case {
+        SourceFilter filter;
+        bool showAutomated;
+        bool hasTerms;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {SourceFilter::all, true, false, {"ai", "code", "bot", "old"}},
+        {SourceFilter::all, false, false, {"ai", "code", "old"}},
+        {SourceFilter::claudeAI, true, false, {"ai", "old"}},
+        {SourceFilter::claudeCode, true, false, {"code", "bot"}},
+        {SourceFilter::claudeCode, false, false, {"code"}},
+        {SourceFilter::all, true, true, {"bot", "old"}},  // hits in list order; unknown ids ignored
+        {SourceFilter::all, false, true, {"old"}},
+        {SourceFilter::claudeCode, false, true, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids(Library::visibleSummaries(rows, c.filter, c.showAutomated, c.hasTerms, hits)), c.expected)
+            << rawValue(c.filter) << " " << c.showAutomated << " " << c.hasTerms;
+    EXPECT_TRUE(Library::visibleSummaries(rows, SourceFilter::all, true, true, {}).empty());
+}
+
+TEST(LibraryLiveChanges, ChangedReplaceAndRemovedBecomeArchived) {
+    auto live = conv("code:live", ChatSource::claudeCode, 10, {"one"});
+    auto gone = conv("code:gone", ChatSource::claudeCode, 10, {"keep me"});
+    auto back = conv("code:back", ChatSource::claudeCode, 10, {"old"});
+    back.isArchived = true;
+    ConversationMap map{{live.id, live}, {gone.id, gone}, {back.id, back}};
+
+    EXPECT_FALSE(Library::applyLiveChanges(map, {}, {}));
+
+    auto grown = conv("code:live", ChatSource::claudeCode, 20, {"one", "two"});
+    auto restored = conv("code:back", ChatSource::claudeCode, 30, {"new"});
+    auto fresh = conv("code:new", ChatSource::claudeCode, 40, {"hello"});
+    EXPECT_TRUE(Library::applyLiveChanges(map, {grown, restored, fresh},
+                                          {Library::conversationIdForSessionFile("/p/proj/gone.jsonl"),
+                                           "code:never-seen"}));
+    EXPECT_EQ(map.size(), 4u);
+    EXPECT_EQ(map.at("code:live").messages.size(), 2u);
+    EXPECT_FALSE(map.at("code:back").isArchived);
+    EXPECT_EQ(map.at("code:new").messages.size(), 1u);
+    EXPECT_TRUE(map.at("code:gone").isArchived);
+    EXPECT_EQ(map.at("code:gone").messages.at(0).text(), "keep me");  // messages stay
+    EXPECT_FALSE(map.count("code:never-seen"));
+}
+
+TEST(SearchIndexText, TitleAndMessagesJoinedAndFolded) {
+    auto c = conv("a", ChatSource::claudeAI, 1, {"Erste Nachricht", "", "Caf\xC3\xA9 \xEF\xBC\xA1"}, "Mein Titel");
+    EXPECT_EQ(SearchIndex::plainText(c), "Mein Titel\nErste Nachricht\n\nCaf\xC3\xA9 \xEF\xBC\xA1");
+    auto t = SearchIndex::searchText(c);
+    EXPECT_EQ(t->folded, "mein titel\nerste nachricht\n\ncafe a");
+    EXPECT_EQ(SearchIndex::plainText(conv("b", ChatSource::claudeAI, 1, {}, "Nur Titel")), "Nur Titel");
+
+    ConversationMap map{{"a", c}, {"b", conv("b", ChatSource::claudeAI, 1, {"x"})}};
+    auto index = SearchIndex::build(map);
+    ASSERT_EQ(index.size(), 2u);
+    EXPECT_EQ(index.at("a")->folded, t->folded);
+
+    auto fresh = SearchIndex::build(std::vector<Conversation>{conv("b", ChatSource::claudeAI, 2, {"neu"})});
+    SearchIndex::merge(index, fresh);
+    EXPECT_EQ(index.at("b")->plain, "Titel\nneu");
+    EXPECT_EQ(index.at("a")->plain, t->plain);
+}
+
+TEST(SearchIndexCount, NonOverlappingAndCapped) {
+    struct Case {
+        std::string text;
+        std::string term;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"aaaa", "aa", 2}, {"aaa", "aa", 1}, {"", "a", 0}, {"abc", "", 0},
+        {std::string(1500, 'x'), "x", 999}, {"ab ab ab", "ab", 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SearchIndex::countOccurrences(c.text, c.term), c.count) << c.text;
+}
+
+TEST(SearchIndexSearch, EveryTermMustOccurAndTheFirstIsCounted) {
+    std::string longBefore(200, 'b');
+    ConversationMap map{
+        {"both", conv("both", ChatSource::claudeAI, 1, {"Plan A and plan B", "the Projekt"})},
+        {"first-only", conv("first-only", ChatSource::claudeCode, 1, {"a plan without the other"})},
+        {"reversed", conv("reversed", ChatSource::claudeCode, 1, {"projekt first", "then PLAN"}, "Plan")},
+        {"accents", conv("accents", ChatSource::claudeAI, 1, {"Der Pl\xC3\xA1n f\xC3\xBCr das PROJEKT"})},
+        {"many", conv("many", ChatSource::claudeAI, 1, {std::string(1500 * 5, ' ') + "projekt plan"})},
+        {"late", conv("late", ChatSource::claudeAI, 1, {longBefore, "x", "Ende: Plan im Projekt"})},
+        {"none", conv("none", ChatSource::claudeAI, 1, {"nothing here"})},
+    };
+    auto index = SearchIndex::build(map);
+    auto hits = SearchIndex::search(index, SearchQuery("PLAN projekt"));
+    ASSERT_TRUE(hits);
+    std::set<std::string> found;
+    for (const auto& [id, hit] : *hits) {
+        found.insert(id);
+        EXPECT_EQ(hit.id, id);
+    }
+    EXPECT_EQ(found, (std::set<std::string>{"both", "reversed", "accents", "many", "late"}));
+    EXPECT_EQ(hits->at("both").matchCount, 2u);
+    EXPECT_EQ(hits->at("reversed").matchCount, 2u);  // title and message
+    EXPECT_EQ(hits->at("accents").matchCount, 1u);
+    // The snippet is cut from the plain text: accents and case as written.
+    EXPECT_EQ(hits->at("accents").snippet, "Titel Der Pl\xC3\xA1n f\xC3\xBCr das PROJEKT");
+    EXPECT_EQ(hits->at("late").snippet,
+              "\xE2\x80\xA6" + std::string(61, 'b') + " x Ende: Plan im Projekt");
+
+    // 1500 occurrences count 999.
+    ConversationMap big{{"big", conv("big", ChatSource::claudeAI, 1, {[] {
+                             std::string s;
+                             for (int i = 0; i < 1500; ++i) s += "wort ";
+                             return s;
+                         }()})}};
+    EXPECT_EQ(SearchIndex::search(SearchIndex::build(big), SearchQuery("wort"))->at("big").matchCount, 999u);
+
+    // A phrase with a blank does not match across the line feed between title and message.
+    EXPECT_TRUE(SearchIndex::search(index, SearchQuery("\"plan der\""))->empty());
+    EXPECT_TRUE(SearchIndex::search(index, SearchQuery("zzz"))->empty());
+    EXPECT_FALSE(SearchIndex::search(index, SearchQuery("  ")));
+}
+
+TEST(SearchIndexSearch, CancelledSearchGivesNothing) {
+    ConversationMap map{{"a", conv("a", ChatSource::claudeAI, 1, {"plan"})}};
+    auto index = SearchIndex::build(map);
+    CancelToken cancel;
+    cancel.cancel();
+    EXPECT_FALSE(SearchIndex::search(index, SearchQuery("plan"), &cancel));
+    CancelToken open;
+    EXPECT_TRUE(SearchIndex::search(index, SearchQuery("plan"), &open));
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "archive/CodeArchive.h"
+#include "archive/LiveSessionReaders.h"
+#include "model/SessionPoll.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string userLine(const std::string& uuid, const std::string& text) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s","timestamp":"2026-03-01T10:00:00Z",)"
+           R"("message":{"role":"user","content":")" + text + "\"}}\n";
+}
+
+std::string assistantLine(const std::string& uuid, const std::string& text) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s","timestamp":"2026-03-01T10:00:05Z",)"
+           R"("message":{"role":"assistant","model":"m","content":[{"type":"text","text":")" + text + "\"}]}}\n";
+}
+
+void append(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+// Moves a file's modification time so that a size-preserving change is still a new date.
+void setMtime(const fs::path& file, long seconds) {
+    struct timeval tv[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimes(file.c_str(), tv);
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}  // namespace
+
+TEST(SessionPollTest, ReportsNewChangedAndVanishedPaths) {
+    test::TempDir dir;
+    fs::create_directories(dir / "proj");
+    auto a = (dir / "proj" / "a.jsonl").string();
+    auto b = (dir / "proj" / "b.jsonl").string();
+    test::writeFile(a, "1\n");
+    test::writeFile(b, "1\n");
+    setMtime(a, 1000000);
+    setMtime(b, 1000000);
+
+    SessionPoll poll(dir.path());
+    EXPECT_TRUE(poll.check().empty());  // files present at the start are known
+
+    // Same size and date: not reported even though the contents differ.
+    test::writeFile(a, "2\n");
+    setMtime(a, 1000000);
+    EXPECT_TRUE(poll.check().empty());
+
+    append(a, "more\n");
+    auto c = (dir / "proj" / "c.jsonl").string();
+    test::writeFile(c, "new\n");
+    fs::remove(b);
+    test::writeFile((dir / "proj" / "notes.txt").string(), "ignored");
+    test::writeFile((dir / "top.jsonl").string(), "ignored: not one level down");
+    auto report = poll.check();
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(sorted({report[0], report[1]}), sorted({a, c}));  // new and changed first
+    EXPECT_EQ(report[2], b);                                    // vanished last
+    EXPECT_TRUE(poll.check().empty());
+
+    // Only the date changed.
+    setMtime(c, 2000000);
+    EXPECT_EQ(poll.check(), std::vector<std::string>{c});
+}
+
+TEST(SessionPollTest, CompareIsAPureDiff) {
+    using SF = ClaudeCodeImporter::SessionFile;
+    SessionPoll::Snapshot known{{"/r/p/x.jsonl", SF{"/r/p/x.jsonl", Date{1}, 10}},
+                                {"/r/p/y.jsonl", SF{"/r/p/y.jsonl", Date{1}, 10}}};
+    auto fresh = known;
+    EXPECT_TRUE(SessionPoll::compare(known, fresh).empty());
+    fresh["/r/p/x.jsonl"].size = 11;
+    EXPECT_EQ(SessionPoll::compare(known, fresh), std::vector<std::string>{"/r/p/x.jsonl"});
+    fresh = known;
+    fresh["/r/p/y.jsonl"].modified = Date{2};
+    EXPECT_EQ(SessionPoll::compare(known, fresh), std::vector<std::string>{"/r/p/y.jsonl"});
+    EXPECT_EQ(SessionPoll::compare(known, {}).size(), 2u);
+    EXPECT_EQ(SessionPoll::compare({}, known).size(), 2u);
+}
+
+class LiveSessionReadersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(root / "proj");
+        fs::create_directories(cache);
+        file = (root / "proj" / "sess-1.jsonl").string();
+    }
+
+    test::TempDir dir;
+    fs::path root = dir / "projects";
+    fs::path cache = dir / "code-archive";
+    std::string file;
+};
+
+TEST_F(LiveSessionReadersTest, GrowsWithAppendedLinesAndStoresInTheArchive) {
+    LiveSessionReaders readers(dir / "images", cache);
+    test::writeFile(file, userLine("u1", "Hallo Welt") + assistantLine("a1", "Antwort eins"));
+
+    auto first = readers.update(file);
+    ASSERT_EQ(first.kind, LiveSessionReaders::Update::Kind::changed);
+    EXPECT_EQ(first.conversation->id, "code:sess-1");
+    EXPECT_EQ(first.conversation->messages.size(), 2u);
+    EXPECT_FALSE(first.conversation->isArchived);
+
+    // Nothing appended: unchanged.
+    EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
+
+    // A partial last line does not count until it is complete.
+    std::string next = userLine("u2", "Zweite Frage");
+    append(file, next.substr(0, 20));
+    EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
+    append(file, next.substr(20));
+    auto grown = readers.update(file);
+    ASSERT_EQ(grown.kind, LiveSessionReaders::Update::Kind::changed);
+    EXPECT_EQ(grown.conversation->messages.size(), 3u);
+
+    // The archive follows: manifest entry with the file's size, cache file with three messages.
+    auto manifestText = test::readFile(CodeArchive::manifestPath(cache));
+    auto manifest = CodeArchive::decodeManifest(manifestText);
+    ASSERT_TRUE(manifest);
+    ASSERT_TRUE(manifest->count(file));
+    EXPECT_EQ(manifest->at(file).size, static_cast<std::int64_t>(fs::file_size(file)));
+    EXPECT_EQ(manifest->at(file).conversationId, "code:sess-1");
+    auto cached = decodeConversation(test::readFile(cache / CodeArchive::cacheFileName("code:sess-1")));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->messages.size(), 3u);
+}
+
+TEST_F(LiveSessionReadersTest, ShrunkFileIsReadAgainAndVanishedFileIsRemoved) {
+    LiveSessionReaders readers(dir / "images", cache);
+    test::writeFile(file, userLine("u1", "eins") + assistantLine("a1", "zwei") + userLine("u2", "drei"));
+    ASSERT_EQ(readers.update(file).conversation->messages.size(), 3u);
+
+    test::writeFile(file, userLine("u9", "neu"));
+    auto again = readers.update(file);
+    ASSERT_EQ(again.kind, LiveSessionReaders::Update::Kind::changed);
+    ASSERT_EQ(again.conversation->messages.size(), 1u);
+    EXPECT_EQ(again.conversation->messages[0].text(), "neu");
+
+    fs::remove(file);
+    auto removed = readers.update(file);
+    EXPECT_EQ(removed.kind, LiveSessionReaders::Update::Kind::removed);
+    EXPECT_EQ(removed.path, file);
+    EXPECT_EQ(readers.readerCount(), 0u);
+
+    // Put back: read from the start.
+    test::writeFile(file, userLine("u1", "eins") + assistantLine("a1", "zwei"));
+    auto back = readers.update(file);
+    ASSERT_EQ(back.kind, LiveSessionReaders::Update::Kind::changed);
+    EXPECT_EQ(back.conversation->messages.size(), 2u);
+}
+
+TEST_F(LiveSessionReadersTest, FileWithoutConversationIsUnchangedAndWritesNothing) {
+    LiveSessionReaders readers(dir / "images", cache);
+    test::writeFile(file, assistantLine("a1", "nur eine Antwort"));
+    EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
+    test::writeFile(file, "");
+    EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
+    EXPECT_FALSE(fs::exists(cache / CodeArchive::cacheFileName("code:sess-1")));
+}
