@@ -1,6 +1,7 @@
 #include "platform/SettingsFile.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <map>
@@ -20,6 +21,7 @@ struct SettingsFile::State {
     ino_t ino = 0;
     off_t size = -1;
     long long mtimeNs = -1;
+    bool racy = false;   // read so soon after the file changed that the signature may repeat
 };
 
 namespace {
@@ -90,10 +92,17 @@ SettingsFile& SettingsFile::former() { return instanceFor(formerPath()); }
 void SettingsFile::refreshLocked() {
     Signature sig = signatureOf(file_);
     State& s = *state_;
-    if (s.known && sig.exists == (s.size >= 0) && sig.dev == s.dev && sig.ino == s.ino &&
+    if (s.known && !s.racy && sig.exists == (s.size >= 0) && sig.dev == s.dev && sig.ino == s.ino &&
         sig.size == s.size && sig.mtimeNs == s.mtimeNs)
         return;
     s.values = sig.exists ? readObject(file_) : nlohmann::json::object();
+    // Modification times are coarse and a replaced file's inode number can come back at once, so
+    // two quick writes of the same size may look alike: a file that changed within the last
+    // seconds is read again at the next access instead of trusting its signature.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    s.racy = sig.exists && nowNs - sig.mtimeNs < 2000000000LL;
     s.known = true;
     s.dev = sig.dev;
     s.ino = sig.ino;

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "TestSupport.h"
+#include "platform/SettingsFile.h"
+
+namespace brinquell {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+fs::path writerProgram() { return fs::path(BRINQUELL_SUPPORT_BIN_DIR) / "settings_writer"; }
+
+TEST(SettingsFileConcurrency, TwoProcessesWritingTheirOwnKeysLoseNothingAndSeeEachOther) {
+    TempDir dir;
+    const fs::path file = dir / "settings.json";
+    const int count = 150;
+    test::ProcessResult a, b;
+    std::thread ta([&] { a = test::runProcess({writerProgram(), file, "a", "b", std::to_string(count)}); });
+    std::thread tb([&] { b = test::runProcess({writerProgram(), file, "b", "a", std::to_string(count)}); });
+    ta.join();
+    tb.join();
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    // Each saw the other's last value through its own (cached) reads.
+    EXPECT_NE(a.out.find(" 1\n"), std::string::npos) << a.out;
+    EXPECT_NE(b.out.find(" 1\n"), std::string::npos) << b.out;
+
+    SettingsFile check(file);
+    int missing = 0;
+    for (int i = 0; i < count; ++i) {
+        for (const char* prefix : {"a", "b"}) {
+            auto value = check.number(prefix + std::to_string(i));
+            if (!value || *value != i) ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
+
+TEST(SettingsFileConcurrency, QuickSameSizeChangesByAnotherWriterAreSeen) {
+    TempDir dir;
+    SettingsFile writer(dir / "settings.json");
+    SettingsFile reader(dir / "settings.json");
+    for (int i = 0; i < 200; ++i) {
+        const std::string value = std::to_string(i % 10);  // same size every time
+        ASSERT_TRUE(writer.setString("key", value));
+        ASSERT_EQ(reader.string("key"), value) << "round " << i;
+    }
+}
+
+TEST(SettingsFileValues, KeepTheirTypesAndAreRemoved) {
+    TempDir dir;
+    SettingsFile s(dir / "cfg" / "settings.json");
+    ASSERT_TRUE(s.setString("path", "~/x"));
+    ASSERT_TRUE(s.setBool("flag", true));
+    ASSERT_TRUE(s.setNumber("n", 2.5));
+    ASSERT_TRUE(s.setStringList("list", {"a", "b"}));
+    ASSERT_TRUE(s.setRawJson("raw", R"({"k":[1,2]})"));
+    SettingsFile other(dir / "cfg" / "settings.json");
+    EXPECT_EQ(other.string("path"), "~/x");
+    EXPECT_EQ(other.boolean("flag"), true);
+    EXPECT_EQ(other.number("n"), 2.5);
+    EXPECT_EQ(other.stringList("list"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(other.rawJson("raw"), R"({"k":[1,2]})");
+    EXPECT_EQ(other.string("flag"), std::nullopt);  // a wrong type reads as missing
+    ASSERT_TRUE(s.remove("path"));
+    EXPECT_FALSE(other.contains("path"));
+    EXPECT_TRUE(other.contains("flag"));
+}
+
+TEST(SettingsFileValues, UndecodableFileIsKeptAsideBeforeTheNextWrite) {
+    TempDir dir;
+    const fs::path file = dir / "settings.json";
+    test::writeFile(file, "{ not json");
+    SettingsFile s(file);
+    EXPECT_FALSE(s.contains("x"));
+    ASSERT_TRUE(s.setString("x", "1"));
+    EXPECT_EQ(s.string("x"), "1");
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        if (e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) {
+            ++aside;
+            EXPECT_EQ(test::readFile(e.path()), "{ not json");
+        }
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+}  // namespace
+}  // namespace brinquell
