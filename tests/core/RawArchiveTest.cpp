@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+
+#include "TestSupport.h"
+#include "archive/RawArchive.h"
+#include "foundation/Date.h"
+
+namespace brinquell {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+std::string sessionLines(int seed, int lines) {
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    std::string out;
+    for (int i = 0; i < lines; ++i) {
+        out += R"({"type":"user","cwd":"/home/u/p)" + std::to_string(seed) + R"(","message":{"content":"Zeile )" +
+               std::to_string(i) + " " + std::to_string(rng()) + R"( äöü"}})" + "\n";
+    }
+    return out;
+}
+
+ClaudeCodeImporter::SessionFile listed(const fs::path& file) {
+    auto st = statFile(file);
+    return {file, st ? st->modified : Date::distantPast(), st ? st->size : 0};
+}
+
+struct RawArchiveFixture : ::testing::Test {
+    TempDir tmp;
+    fs::path projects = tmp / "projects";
+    fs::path raw = tmp / "raw";
+
+    fs::path session(const std::string& project, const std::string& name, const std::string& bytes) {
+        fs::path file = projects / project / name;
+        writeFile(file, bytes);
+        return file;
+    }
+};
+
+// ---- sync ----
+
+TEST_F(RawArchiveFixture, SyncCopiesInflateToTheSessionFilesAndASecondRunCopiesNothing) {
+    std::vector<fs::path> files = {
+        session("-home-u-alpha", "a1.jsonl", sessionLines(1, 3000)),
+        session("-home-u-beta", "b1.jsonl", sessionLines(2, 10)),
+        session("-home-u-beta", "empty.jsonl", ""),
+    };
+    std::vector<ClaudeCodeImporter::SessionFile> listing;
+    for (auto& f : files) listing.push_back(listed(f));
+
+    auto first = RawArchive::sync(listing, raw, {});
+    EXPECT_EQ(first.copied, 3);
+    EXPECT_EQ(first.unchanged, 0);
+    EXPECT_EQ(first.failed, 0);
+    std::int64_t onDisk = 0;
+    for (auto& f : files) {
+        fs::path copy = raw / RawArchive::copyName(f);
+        ASSERT_TRUE(fs::exists(copy)) << copy;
+        onDisk += static_cast<std::int64_t>(fs::file_size(copy));
+        EXPECT_EQ(RawArchive::decompress(readFile(copy)), readFile(f)) << f;
+    }
+    EXPECT_EQ(first.bytesWritten, onDisk);
+    EXPECT_EQ(RawArchive::copyName(files[0]), "-home-u-alpha__a1.jsonl.zlib");
+
+    auto manifest = RawArchive::loadManifest(raw);
+    ASSERT_EQ(manifest.size(), 3u);
+    const auto& e = manifest.at(files[1].string());
+    EXPECT_EQ(e.source, files[1].string());
+    EXPECT_EQ(e.size, static_cast<std::int64_t>(fs::file_size(files[1])));
+    EXPECT_EQ(e.file, "-home-u-beta__b1.jsonl.zlib");
+    EXPECT_LT(std::abs(e.modified.seconds - listing[1].modified.seconds), 1.0);
+
+    auto second = RawArchive::sync(listing, raw, {});
+    EXPECT_EQ(second, (RawArchive::SyncResult{0, 3, 0, 0}));
+
+    // No temporary file stays behind.
+    for (auto& entry : fs::directory_iterator(raw))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+TEST_F(RawArchiveFixture, ManifestIsCompactSortedWithWholeSecondUtcDates) {
+    fs::path f = session("p", "s.jsonl", "{}\n");
+    auto item = listed(f);
+    item.modified = Date::fromUnix(1767225600.75);  // 2026-01-01T00:00:00.75Z
+    RawArchive::sync({item}, raw, {});
+    std::string text = readFile(raw / "manifest.json");
+    std::string expected = R"({")" + f.string() + R"(":{"file":"p__s.jsonl.zlib","modified":"2026-01-01T00:00:00Z","size":3,"source":")" +
+                           f.string() + R"("}})";
+    EXPECT_EQ(text, expected);
+}
+
+TEST_F(RawArchiveFixture, UnchangedNeedsSameSizeADateLessThanOneSecondAwayAndTheCopy) {
+    fs::path f = session("p", "s.jsonl", sessionLines(3, 5));
+    auto base = listed(f);
+    base.modified = Date{800000000.0};
+
+    struct Case {
+        const char* name;
+        double dateShift;
+        std::int64_t sizeShift;
+        bool deleteCopy;
+        bool copiedAgain;
+    };
+    const Case cases[] = {
+        {"0.9 s later", 0.9, 0, false, false},
+        {"0.9 s earlier", -0.9, 0, false, false},
+        {"exactly 1 s later", 1.0, 0, false, true},
+        {"other size", 0, 1, false, true},
+        {"copy deleted", 0, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(raw);
+        ASSERT_EQ(RawArchive::sync({base}, raw, {}).copied, 1);
+        if (c.deleteCopy) fs::remove(raw / RawArchive::copyName(f));
+        auto again = base;
+        again.modified.seconds += c.dateShift;
+        again.size += c.sizeShift;
+        auto r = RawArchive::sync({again}, raw, {});
+        EXPECT_EQ(r.copied, c.copiedAgain ? 1 : 0);
+        EXPECT_EQ(r.unchanged, c.copiedAgain ? 0 : 1);
+        EXPECT_TRUE(fs::exists(raw / RawArchive::copyName(f)));
+    }
+}
+
+TEST_F(RawArchiveFixture, StopAndFailedCopiesKeepWhatWasThere) {
+    fs::path a = session("p", "a.jsonl", sessionLines(4, 20));
+    fs::path b = session("p", "b.jsonl", sessionLines(5, 20));
+    ASSERT_EQ(RawArchive::sync({listed(a), listed(b)}, raw, {}).copied, 2);
+    std::string manifestBefore = readFile(raw / "manifest.json");
+
+    // Stopped before the first file: nothing counted, the manifest written back as it was.
+    writeFile(a, sessionLines(6, 30));
+    auto stopped = RawArchive::sync({listed(a)}, raw, [] { return true; });
+    EXPECT_EQ(stopped, RawArchive::SyncResult{});
+    EXPECT_EQ(readFile(raw / "manifest.json"), manifestBefore);
+
+    // A session file that cannot be read: counted as failed, its earlier copy and entry kept,
+    // the files after it still copied.
+    auto gone = listed(b);
+    gone.size += 1;
+    fs::remove(b);
+    std::string oldCopy = readFile(raw / RawArchive::copyName(b));
+    auto r = RawArchive::sync({gone, listed(a)}, raw, {});
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(r.copied, 1);
+    EXPECT_EQ(readFile(raw / RawArchive::copyName(b)), oldCopy);
+    auto manifest = RawArchive::loadManifest(raw);
+    EXPECT_EQ(manifest.at(b.string()).size, gone.size - 1);
+    EXPECT_EQ(RawArchive::decompress(readFile(raw / RawArchive::copyName(a))), readFile(a));
+}
+
+TEST_F(RawArchiveFixture, EmptyListWritesAnEmptyManifest) {
+    auto r = RawArchive::sync({}, raw, {});
+    EXPECT_EQ(r, RawArchive::SyncResult{});
+    EXPECT_EQ(readFile(raw / "manifest.json"), "{}");
+}
+
+TEST_F(RawArchiveFixture, ManifestIsWrittenAfterEveryTwentyFifthCopy) {
+    std::vector<ClaudeCodeImporter::SessionFile> listing;
+    for (int i = 0; i < 60; ++i) listing.push_back(listed(session("p", "s" + std::to_string(i) + ".jsonl", "{}\n")));
+    std::vector<std::size_t> seen;  // manifest size each time the stop test is asked
+    RawArchive::sync(listing, raw, [&] {
+        seen.push_back(RawArchive::loadManifest(raw).size());
+        return false;
+    });
+    ASSERT_EQ(seen.size(), 60u);
+    EXPECT_EQ(seen[0], 0u);
+    EXPECT_EQ(seen[24], 0u);
+    EXPECT_EQ(seen[25], 25u);   // asked before file 26, after the 25th copy
+    EXPECT_EQ(seen[49], 25u);
+    EXPECT_EQ(seen[50], 50u);
+    EXPECT_EQ(RawArchive::loadManifest(raw).size(), 60u);
+}
+
+// ---- manifest reading ----
+
+TEST_F(RawArchiveFixture, ManifestEntriesThatDoNotDecodeAreLeftOut) {
+    fs::create_directories(raw);
+    auto entryJson = [](const std::string& source, const std::string& modified, const std::string& file) {
+        return R"({"source":")" + source + R"(","modified":")" + modified + R"(","size":5,"file":")" + file + R"("})";
+    };
+    struct Case {
+        const char* name;
+        std::string entry;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"whole seconds", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "p__s.jsonl.zlib"), true},
+        {"offset", entryJson("/p/s.jsonl", "2026-03-01T12:00:00+02:00", "p__s.jsonl.zlib"), true},
+        {"fractional seconds", entryJson("/p/s.jsonl", "2026-03-01T10:00:00.5Z", "p__s.jsonl.zlib"), false},
+        {"no zone", entryJson("/p/s.jsonl", "2026-03-01T10:00:00", "p__s.jsonl.zlib"), false},
+        {"missing key", R"({"source":"/p/s.jsonl","modified":"2026-03-01T10:00:00Z","file":"x"})", false},
+        {"null", R"({"source":"/p/s.jsonl","modified":"2026-03-01T10:00:00Z","size":null,"file":"x"})", false},
+        {"copy name with a folder", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "../../home/u/.bashrc"), false},
+        {"copy name ..", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", ".."), false},
+        {"relative source", entryJson("p/s.jsonl", "2026-03-01T10:00:00Z", "p__s.jsonl.zlib"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(raw / "manifest.json", R"({"/p/s.jsonl":)" + c.entry + "}");
+        auto m = RawArchive::loadManifest(raw);
+        EXPECT_EQ(m.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(m.begin()->second.modified, Date::fromUnix(1772359200.0));
+        }
+    }
+}
+
+TEST_F(RawArchiveFixture, AnUndecodableManifestIsKeptAsideAndItsGoodEntriesSalvaged) {
+    // A session copied earlier whose file is gone now, and a damaged neighbour entry.
+    fs::path gone = session("p", "gone.jsonl", sessionLines(7, 50));
+    RawArchive::sync({listed(gone)}, raw, {});
+    fs::remove(gone);
+    std::string good = readFile(raw / "manifest.json");
+    std::string damaged = good.substr(0, good.size() - 1) + R"(,"/p/bad.jsonl":{"source":"/p/bad.jsonl"}})";
+    writeFile(raw / "manifest.json", damaged);
+
+    ASSERT_TRUE(RawArchive::entry("gone.jsonl", raw).has_value());
+
+    fs::path fresh = session("p", "fresh.jsonl", "{}\n");
+    EXPECT_EQ(RawArchive::sync({listed(fresh)}, raw, {}).copied, 1);
+    std::vector<fs::path> aside;
+    for (auto& e : fs::directory_iterator(raw))
+        if (e.path().filename().string().rfind("manifest.json.unreadable-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), damaged);
+    auto m = RawArchive::loadManifest(raw);
+    EXPECT_EQ(m.size(), 2u);
+    EXPECT_TRUE(m.count(gone.string()));
+    EXPECT_TRUE(m.count(fresh.string()));
+
+    // Not JSON at all: kept aside too, and read as empty.
+    writeFile(raw / "manifest.json", "{\"cut");
+    EXPECT_TRUE(RawArchive::loadManifest(raw).empty());
+    RawArchive::sync({}, raw, {});
+    int asideCount = 0;
+    for (auto& e : fs::directory_iterator(raw))
+        asideCount += e.path().filename().string().rfind("manifest.json.unreadable-", 0) == 0;
+    EXPECT_EQ(asideCount, 2);
+}
+
+TEST_F(RawArchiveFixture, EntryFindsTheNewestCopyOfASessionFileName) {
+    writeFile(raw / "manifest.json",
+              R"({"/a/p/s.jsonl":{"file":"p__s.jsonl.zlib","modified":"2026-01-01T00:00:00Z","size":1,"source":"/a/p/s.jsonl"},)"
+              R"("/b/q/s.jsonl":{"file":"q__s.jsonl.zlib","modified":"2026-02-01T00:00:00Z","size":1,"source":"/b/q/s.jsonl"},)"
+              R"("/b/q/t.jsonl":{"file":"q__t.jsonl.zlib","modified":"2026-09-01T00:00:00Z","size":1,"source":"/b/q/t.jsonl"}})");
+    auto e = RawArchive::entry("s.jsonl", raw);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->source, "/b/q/s.jsonl");
+    EXPECT_FALSE(RawArchive::entry("S.jsonl", raw));
+    EXPECT_FALSE(RawArchive::entry("none.jsonl", raw));
+    EXPECT_FALSE(RawArchive::entry("s.jsonl", tmp / "nowhere"));
+}
+
+// ---- restore ----
+
+TEST_F(RawArchiveFixture, RestorePutsADeletedSessionBackAndNeverOverwrites) {
+    std::string bytes = sessionLines(8, 5000);
+    fs::path f = session("-home-u-proj", "1234.jsonl", bytes);
+    RawArchive::sync({listed(f)}, raw, {});
+    fs::remove(f);
+
+    auto e = RawArchive::entry("1234.jsonl", raw);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(RawArchive::restore(*e, raw), f);
+    EXPECT_EQ(readFile(f), bytes);
+
+    writeFile(f, "newer content");
+    try {
+        RawArchive::restore(*e, raw);
+        FAIL() << "restored over an existing file";
+    } catch (const RawArchive::RestoreError& err) {
+        EXPECT_EQ(err.kind(), RawArchive::RestoreError::Kind::targetExists);
+        EXPECT_EQ(err.message(), "Am ursprünglichen Ort liegt schon eine Datei (" + f.string() +
+                                     "). Brinquell überschreibt sie nicht.");
+    }
+    EXPECT_EQ(readFile(f), "newer content");
+
+    // A dangling symbolic link counts as something in the way as well.
+    fs::path link = tmp / "elsewhere" / "link.jsonl";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(tmp / "nothing-here", link);
+    EXPECT_THROW(RawArchive::restore(*e, raw, link), RawArchive::RestoreError);
+    EXPECT_FALSE(fs::exists(tmp / "nothing-here"));
+
+    // A missing target folder is created.
+    fs::path deep = tmp / "new" / "folder" / "1234.jsonl";
+    EXPECT_EQ(RawArchive::restore(*e, raw, deep), deep);
+    EXPECT_EQ(readFile(deep), bytes);
+}
+
+TEST_F(RawArchiveFixture, ADamagedOrMissingCopyWritesNothing) {
+    std::string bytes = sessionLines(9, 4000);
+    fs::path f = session("p", "s.jsonl", bytes);
+    RawArchive::sync({listed(f)}, raw, {});
+    fs::remove(f);
+    auto e = *RawArchive::entry("s.jsonl", raw);
+    fs::path copy = raw / e.file;
+    std::string good = readFile(copy);
+
+    struct Case {
+        const char* name;
+        std::string copyBytes;
+    };
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x5a;
+    flipped[flipped.size() / 2 + 1] ^= 0xa5;
+    const Case cases[] = {
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"last byte missing", good.substr(0, good.size() - 1)},
+        {"empty", ""},
+        {"garbage", std::string(1000, '\xff')},
+        {"bytes after the end", good + "extra"},
+        {"flipped bits", flipped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(copy, c.copyBytes);
+        bool threw = false;
+        try {
+            RawArchive::restore(e, raw);
+        } catch (const RawArchive::RestoreError& err) {
+            threw = true;
+            // Flipped bits may still form a valid stream of other bytes; every other case must
+            // be caught as damaged.
+            EXPECT_EQ(err.kind(), RawArchive::RestoreError::Kind::unreadable);
+            EXPECT_EQ(err.message(), "Die gesicherte Kopie lässt sich nicht entpacken.");
+        }
+        if (std::string(c.name) != "flipped bits") {
+            EXPECT_TRUE(threw);
+        }
+        if (!threw) fs::remove(f);
+        EXPECT_FALSE(fs::exists(f));
+        for (auto& entry : fs::directory_iterator(f.parent_path())) ADD_FAILURE() << "left behind: " << entry.path();
+    }
+
+    fs::remove(copy);
+    try {
+        RawArchive::restore(e, raw);
+        FAIL();
+    } catch (const RawArchive::RestoreError& err) {
+        EXPECT_EQ(err, RawArchive::RestoreError(RawArchive::RestoreError::Kind::missingCopy));
+        EXPECT_EQ(err.message(), "Die gesicherte Kopie fehlt im Archiv.");
+    }
+    EXPECT_FALSE(fs::exists(f));
+}
+
+TEST_F(RawArchiveFixture, RestoreRefusesEntriesWhosePathsAreNotWhatTheyClaim) {
+    fs::path f = session("p", "s.jsonl", "{}\n");
+    RawArchive::sync({listed(f)}, raw, {});
+    fs::remove(f);
+    auto e = *RawArchive::entry("s.jsonl", raw);
+    writeFile(tmp / "secret", "not a copy");
+
+    auto climbing = e;
+    climbing.file = "../secret";
+    EXPECT_THROW(RawArchive::restore(climbing, raw), RawArchive::RestoreError);
+    auto relative = e;
+    relative.source = "p/s.jsonl";
+    EXPECT_THROW(RawArchive::restore(relative, raw), RawArchive::RestoreError);
+    EXPECT_FALSE(fs::exists(f));
+}
+
+// ---- working folder, cleanup period ----
+
+TEST_F(RawArchiveFixture, WorkingDirectoryIsTheFirstNonEmptyCwd) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> expected;
+    };
+    std::string lines200;
+    for (int i = 0; i < 200; ++i) lines200 += "{\"type\":\"x\"}\n\n";
+    std::string bigLine = "{\"pad\":\"" + std::string(2'000'000, 'a') + "\"}\n";
+    const Case cases[] = {
+        {"third record", "{\"cwd\":\"\"}\n{\"cwd\":5}\nnot json\n{\"cwd\":\"/home/u/p\"}\n", "/home/u/p"},
+        {"empty lines do not count", std::string(500, '\n') + lines200.substr(0, 199 * 14) + "{\"cwd\":\"/ok\"}\n", "/ok"},
+        {"201st line", lines200 + "{\"cwd\":\"/late\"}\n", std::nullopt},
+        {"beyond 2,000,000 bytes", bigLine + "{\"cwd\":\"/far\"}\n", std::nullopt},
+        {"no line feed at the end", "{\"cwd\":\"/last\"}", "/last"},
+        {"empty file", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(tmp / "w.jsonl", c.text);
+        EXPECT_EQ(RawArchive::workingDirectory(tmp / "w.jsonl"), c.expected);
+    }
+    EXPECT_EQ(RawArchive::workingDirectory(tmp / "missing.jsonl"), std::nullopt);
+}
+
+TEST(RawArchivePolicy, CleanupDaysAndIsDue) {
+    TempDir tmp;
+    struct Case {
+        const char* text;
+        std::int64_t days;
+    };
+    const Case cases[] = {
+        {R"({"cleanupPeriodDays":7})", 7},      {R"({"cleanupPeriodDays":0})", 0},
+        {R"({"cleanupPeriodDays":-3})", -3},    {R"({"cleanupPeriodDays":"7"})", 30},
+        {R"({"cleanupPeriodDays":7.5})", 30},   {R"({"cleanupPeriodDays":1e30})", 30},
+        {R"({"cleanupPeriodDays":null})", 30},  {R"([7])", 30},
+        {R"({"other":1})", 30},                 {"{not json", 30},
+    };
+    for (const auto& c : cases) {
+        writeFile(tmp / "settings.json", c.text);
+        EXPECT_EQ(RawArchive::cleanupDays(tmp / "settings.json"), c.days) << c.text;
+    }
+    EXPECT_EQ(RawArchive::cleanupDays(tmp / "missing.json"), 30);
+
+    Date now{900000000.0};
+    auto ago = [&](double s) { return Date{now.seconds - s}; };
+    EXPECT_FALSE(RawArchive::isDue(ago(1'727'999), now, 30));
+    EXPECT_TRUE(RawArchive::isDue(ago(1'728'000), now, 30));
+    EXPECT_TRUE(RawArchive::isDue(ago(0), now, 10));
+    EXPECT_TRUE(RawArchive::isDue(ago(0), now, 5));
+    EXPECT_TRUE(RawArchive::isDue(ago(0), now, INT64_MIN));
+    EXPECT_FALSE(RawArchive::isDue(ago(-1), now, 5));  // dated after now
+    // A huge period: never due, and no overflow on the way.
+    EXPECT_FALSE(RawArchive::isDue(Date::distantPast(), now, INT64_MAX));
+}
+
+TEST(RawArchivePolicy, InMemoryRoundTrip) {
+    std::string bytes = sessionLines(10, 100);
+    std::string packed = RawArchive::compress(bytes);
+    EXPECT_LT(packed.size(), bytes.size());
+    EXPECT_EQ(RawArchive::decompress(packed), bytes);
+    EXPECT_THROW(RawArchive::decompress(packed.substr(0, packed.size() - 2)), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace brinquell
