@@ -1,0 +1,199 @@
+#include "stores/CollectionStore.h"
+
+#include <QDateTime>
+
+#include "platform/SettingsFile.h"
+
+namespace brinquell {
+
+namespace {
+
+std::string toStd(const QString& s) { return s.toStdString(); }
+QString toQ(const std::string& s) { return QString::fromStdString(s); }
+QDateTime toDateTime(Date d) { return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(d.unixTime() * 1000.0)); }
+
+QVariantMap itemMap(const CollectionItem& item) {
+    QVariantMap m;
+    m.insert(QStringLiteral("id"), toQ(item.id));
+    m.insert(QStringLiteral("conversationId"), toQ(item.conversationId));
+    if (item.messageIds) {
+        QStringList ids;
+        for (const auto& id : *item.messageIds) ids << toQ(id);
+        m.insert(QStringLiteral("messageIds"), ids);
+    } else {
+        m.insert(QStringLiteral("messageIds"), QVariant());
+    }
+    m.insert(QStringLiteral("addedAt"), toDateTime(item.addedAt));
+    return m;
+}
+
+QVariantMap resultMap(const GeneratedResult& result) {
+    QVariantMap m;
+    m.insert(QStringLiteral("id"), toQ(result.id));
+    m.insert(QStringLiteral("kind"), toQ(std::string(rawValue(result.kind))));
+    m.insert(QStringLiteral("label"), toQ(label(result.kind)));
+    m.insert(QStringLiteral("text"), toQ(result.text));
+    m.insert(QStringLiteral("createdAt"), toDateTime(result.createdAt));
+    m.insert(QStringLiteral("model"), toQ(result.model));
+    return m;
+}
+
+QVariantMap collectionMap(const ChatCollection& c) {
+    QVariantMap m;
+    m.insert(QStringLiteral("id"), toQ(c.id));
+    m.insert(QStringLiteral("name"), toQ(c.name));
+    m.insert(QStringLiteral("goal"), toQ(c.goal));
+    QVariantList items;
+    for (const auto& i : c.items) items << itemMap(i);
+    m.insert(QStringLiteral("items"), items);
+    QVariantList results;
+    for (const auto& r : c.results) results << resultMap(r);
+    m.insert(QStringLiteral("results"), results);
+    m.insert(QStringLiteral("createdAt"), toDateTime(c.createdAt));
+    return m;
+}
+
+}  // namespace
+
+CollectionStore::CollectionStore(std::filesystem::path file, QObject* parent)
+    : CollectionStore(std::move(file), SettingsFile::standard(), parent) {}
+
+CollectionStore::CollectionStore(std::filesystem::path file, SettingsFile& settings, QObject* parent)
+    : QObject(parent), file_(std::move(file)), settings_(settings) {
+    setCollections(CollectionEditing::load(file_));
+    setActiveId(CollectionEditing::startActiveId(state_.collections, settings_.string(kSettingKey)));
+}
+
+void CollectionStore::setActiveId(std::optional<std::string> id) {
+    if (id) {
+        if (auto canonical = canonicalUUID(*id)) id = canonical;
+    }
+    const bool changed = id != state_.activeId;
+    state_.activeId = std::move(id);
+    if (state_.activeId) settings_.setString(kSettingKey, *state_.activeId);
+    else settings_.remove(kSettingKey);
+    if (changed) {
+        emit activeIdChanged();
+        emit activeChanged();
+    }
+}
+
+void CollectionStore::setCollections(std::vector<ChatCollection> collections) {
+    if (collections == state_.collections) return;
+    state_.collections = std::move(collections);
+    emit collectionsChanged();
+    emit activeChanged();
+}
+
+template <typename Op>
+void CollectionStore::change(Op op) {
+    const auto before = state_;
+    if (!op(state_)) return;
+    const bool listChanged = state_.collections != before.collections;
+    if (state_.activeId != before.activeId) {
+        // The operation moved the active collection: an assignment, with its setting.
+        auto moved = state_.activeId;
+        state_.activeId = before.activeId;
+        if (listChanged) emit collectionsChanged();
+        setActiveId(std::move(moved));
+        if (listChanged) emit activeChanged();
+    } else if (listChanged) {
+        emit collectionsChanged();
+        emit activeChanged();
+    }
+    save();
+}
+
+void CollectionStore::save() { CollectionEditing::save(file_, state_.collections); }
+
+QString CollectionStore::create(const QString& name) {
+    std::string id;
+    change([&](auto& s) {
+        id = CollectionEditing::create(s, toStd(name)).id;
+        return true;
+    });
+    return toQ(id);
+}
+
+void CollectionStore::rename(const QString& id, const QString& name) {
+    change([&](auto& s) { return CollectionEditing::rename(s, toStd(id), toStd(name)); });
+}
+
+void CollectionStore::deleteCollection(const QString& id) {
+    change([&](auto& s) {
+        CollectionEditing::deleteCollection(s, toStd(id));
+        return true;
+    });
+}
+
+bool CollectionStore::contains(const QString& conversationId) const {
+    return CollectionEditing::contains(state_, toStd(conversationId));
+}
+
+bool CollectionStore::containsMessage(const QString& messageId, const QString& conversationId) const {
+    return CollectionEditing::contains(state_, toStd(messageId), toStd(conversationId));
+}
+
+void CollectionStore::add(const QString& conversationId) {
+    change([&](auto& s) {
+        CollectionEditing::add(s, toStd(conversationId));
+        return true;
+    });
+}
+
+void CollectionStore::remove(const QString& conversationId) {
+    change([&](auto& s) { return CollectionEditing::remove(s, toStd(conversationId)); });
+}
+
+void CollectionStore::toggle(const QString& messageId, const QString& conversationId) {
+    change([&](auto& s) {
+        CollectionEditing::toggle(s, toStd(messageId), toStd(conversationId));
+        return true;
+    });
+}
+
+void CollectionStore::moveItems(const QList<int>& offsets, int destination) {
+    std::vector<std::size_t> list;
+    for (int o : offsets) {
+        if (o >= 0) list.push_back(static_cast<std::size_t>(o));
+    }
+    change([&](auto& s) {
+        return CollectionEditing::moveItems(s, list, static_cast<std::size_t>(std::max(destination, 0)));
+    });
+}
+
+void CollectionStore::removeItem(const QString& itemId) {
+    change([&](auto& s) { return CollectionEditing::removeItem(s, toStd(itemId)); });
+}
+
+void CollectionStore::setGoal(const QString& goal) {
+    change([&](auto& s) { return CollectionEditing::setGoal(s, toStd(goal)); });
+}
+
+void CollectionStore::addResult(const GeneratedResult& result, const QString& collectionId) {
+    change([&](auto& s) { return CollectionEditing::addResult(s, result, toStd(collectionId)); });
+}
+
+void CollectionStore::deleteResult(const QString& resultId) {
+    change([&](auto& s) { return CollectionEditing::deleteResult(s, toStd(resultId)); });
+}
+
+QVariantList CollectionStore::collectionsList() const {
+    QVariantList out;
+    for (const auto& c : state_.collections) out << collectionMap(c);
+    return out;
+}
+
+QString CollectionStore::activeIdText() const { return state_.activeId ? toQ(*state_.activeId) : QString(); }
+
+void CollectionStore::setActiveIdText(const QString& id) {
+    if (id.isEmpty()) setActiveId(std::nullopt);
+    else setActiveId(toStd(id));
+}
+
+QVariantMap CollectionStore::activeMap() const {
+    const auto* c = active();
+    return c ? collectionMap(*c) : QVariantMap();
+}
+
+}  // namespace brinquell

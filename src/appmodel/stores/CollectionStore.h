@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "model/CollectionEditing.h"
+#include "model/OwnListFile.h"
+
+namespace brinquell {
+
+class SettingsFile;
+
+// The user's collections in "collections.json" and the active one, remembered in the setting
+// "activeCollection". Every change is saved at once. The work is CollectionEditing's; this
+// object holds the state, notifies and saves. It assumes it is the only writer of the file
+// (one window process).
+class CollectionStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList collections READ collectionsList NOTIFY collectionsChanged)
+    Q_PROPERTY(QString activeId READ activeIdText WRITE setActiveIdText NOTIFY activeIdChanged)
+    Q_PROPERTY(QVariantMap active READ activeMap NOTIFY activeChanged)
+
+public:
+    static constexpr const char* kSettingKey = "activeCollection";
+
+    // Reads `file` (usually "collections.json" in the data directory) and the setting.
+    explicit CollectionStore(std::filesystem::path file, SettingsFile& settings, QObject* parent = nullptr);
+    explicit CollectionStore(std::filesystem::path file, QObject* parent = nullptr);
+
+    const std::vector<ChatCollection>& collections() const { return state_.collections; }
+    const std::optional<std::string>& activeId() const { return state_.activeId; }
+    const ChatCollection* active() const { return CollectionEditing::active(state_); }
+    // Every assignment writes the setting; observers hear of it only when the id changed.
+    void setActiveId(std::optional<std::string> id);
+
+    // The list as a whole (as the load at start does); observers hear of it only when it differs.
+    void setCollections(std::vector<ChatCollection> collections);
+
+    Q_INVOKABLE QString create(const QString& name);
+    Q_INVOKABLE void rename(const QString& id, const QString& name);
+    Q_INVOKABLE void deleteCollection(const QString& id);
+    Q_INVOKABLE bool contains(const QString& conversationId) const;
+    Q_INVOKABLE bool containsMessage(const QString& messageId, const QString& conversationId) const;
+    Q_INVOKABLE void add(const QString& conversationId);
+    Q_INVOKABLE void remove(const QString& conversationId);
+    Q_INVOKABLE void toggle(const QString& messageId, const QString& conversationId);
+    Q_INVOKABLE void moveItems(const QList<int>& offsets, int destination);
+    Q_INVOKABLE void removeItem(const QString& itemId);
+    Q_INVOKABLE void setGoal(const QString& goal);
+    void addResult(const GeneratedResult& result, const QString& collectionId);
+    Q_INVOKABLE void deleteResult(const QString& resultId);
+
+    // Where a damaged "collections.json" was moved at start, when it was.
+    std::optional<std::filesystem::path> movedAside() const { return file_.movedAside(); }
+
+    QVariantList collectionsList() const;
+    QString activeIdText() const;
+    void setActiveIdText(const QString& id);
+    QVariantMap activeMap() const;
+
+signals:
+    void collectionsChanged();
+    void activeIdChanged();
+    void activeChanged();
+
+private:
+    // Runs an operation; when it reached a change: notifies (when something differs), writes
+    // the setting when the active id moved, and saves.
+    template <typename Op>
+    void change(Op op);
+    void save();
+
+    OwnListFile file_;
+    SettingsFile& settings_;
+    CollectionEditing::State state_;
+};
+
+}  // namespace brinquell
