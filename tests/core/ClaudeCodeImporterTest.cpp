@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+#include <simdjson.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "TestSupport.h"
+#include "model/ClaudeCodeImporter.h"
+
+using namespace brinquell;
+using ClaudeCodeImporter::IncrementalSession;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string prompt(std::string_view uuid, std::string_view text) {
+    return R"({"parentUuid":null,"type":"user","uuid":")" + std::string(uuid) + R"(","message":{"role":"user","content":")" +
+           std::string(text) + "\"}}";
+}
+
+std::string answer(std::string_view uuid, std::string_view text) {
+    return R"({"parentUuid":null,"type":"assistant","uuid":")" + std::string(uuid) +
+           R"(","message":{"content":[{"type":"text","text":")" + std::string(text) + "\"}]}}";
+}
+
+void append(const fs::path& file, const std::string& bytes) {
+    test::writeFile(file, test::readFile(file) + bytes);
+}
+
+std::size_t messageCount(const IncrementalSession& s) { return s.parser.messages.size(); }
+
+}  // namespace
+
+TEST(ClaudeCodeImporter, ListsRegularJsonlFilesOneFolderDown) {
+    test::TempDir root;
+    test::writeFile(root / "top.jsonl", "x");
+    test::writeFile(root / "p" / "a.jsonl", "12345");
+    test::writeFile(root / "p" / ".hidden.jsonl", "");
+    test::writeFile(root / "p" / "upper.JSONL", "x");
+    test::writeFile(root / "p" / "notes.txt", "x");
+    test::writeFile(root / "p" / "deep" / "b.jsonl", "x");
+    test::writeFile(root / ".dot" / "c.jsonl", "x");
+    fs::create_directories(root / "p" / "dir.jsonl");
+    ASSERT_EQ(::mkfifo((root / "p" / "fifo.jsonl").c_str(), 0600), 0);
+    test::writeFile(root / "p" / "bad\xff.jsonl", "x");          // not valid UTF-8
+    test::writeFile(root / "bad\xfe" / "d.jsonl", "x");
+    fs::create_symlink(root / "p" / "a.jsonl", root / "p" / "link.jsonl");
+
+    auto files = ClaudeCodeImporter::listSessionFiles(root.path());
+    std::map<std::string, ClaudeCodeImporter::SessionFile> byName;
+    for (auto& f : files) byName[f.url.parent_path().filename().string() + "/" + f.url.filename().string()] = f;
+    std::set<std::string> names;
+    for (auto& [name, _] : byName) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"p/a.jsonl", "p/.hidden.jsonl", ".dot/c.jsonl", "p/link.jsonl"}));
+    EXPECT_EQ(byName["p/a.jsonl"].size, 5);
+    EXPECT_EQ(byName["p/a.jsonl"].url, root / "p" / "a.jsonl");
+    struct stat st {};
+    ASSERT_EQ(::stat((root / "p" / "a.jsonl").c_str(), &st), 0);
+    EXPECT_EQ(byName["p/a.jsonl"].modified, modificationDate(st));
+
+    EXPECT_TRUE(ClaudeCodeImporter::listSessionFiles(root / "missing").empty());
+}
+
+TEST(ClaudeCodeImporter, LineTestLooksAtTheFirst200Bytes) {
+    const std::string pad(190, ' ');
+    struct Case { std::string line; bool parse; };
+    const Case cases[] = {
+        {R"({"type":"user","message":{}})", false},
+        {R"({"type":"assistant"})", false},
+        {R"({"type":"file-history-snapshot","snapshot":{}})", false},
+        {R"({"type":"summary","summary":"S"})", true},
+        {R"({"type":"summary-x","summary":"S"})", false},
+        {R"({"type":"custom-title","customTitle":"T"})", true},
+        {R"({"type":"ai-title","aiTitle":"T"})", true},
+        {R"({"parentUuid":null,"type":"user"})", true},
+        {R"({"parentUuid":null,"attachment":{"type":"hook_success"},"type":"attachment"})", false},
+        {R"({"parentUuid":null,"attachment":{"type":"queued_command","prompt":"x"},"type":"attachment"})", true},
+        {R"({"parentUuid":null,"attachment":{"content":")" + pad + R"(","type":"queued_command"},"type":"attachment"})", false},
+        {R"({"parentUuid":null,"type":"user","message":{"content":")" + pad + R"(\"attachment\":{"}})", true},
+        {"{\"a\":\"\xe2\x82", true},
+        {"not json at all", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClaudeCodeImporter::shouldParse(c.line), c.parse) << c.line;
+}
+
+TEST(ClaudeCodeImporter, ReadsAGrowingFileWithExactOffsets) {
+    test::TempDir dir;
+    const fs::path file = dir / "proj" / "S1.jsonl";
+    const std::string l1 = prompt("u1", "hello") + "\n";
+    const std::string l2 = answer("a1", "hi there") + "\n";
+    const std::string l3 = prompt("u2", "second question");
+    test::writeFile(file, l1 + "\n" + l2 + l3.substr(0, 20));
+
+    IncrementalSession session(file, std::nullopt);
+    EXPECT_EQ(session.parser.sessionId, "S1");
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, l1.size() + 1 + l2.size());   // stops at the half-written line
+    EXPECT_EQ(messageCount(session), 2u);
+
+    // Nothing new: true, nothing changes.
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, l1.size() + 1 + l2.size());
+    EXPECT_EQ(messageCount(session), 2u);
+
+    // The rest of the line, without its line feed: complete JSON, consumed to the end.
+    append(file, l3.substr(20));
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, fs::file_size(file));
+    EXPECT_EQ(messageCount(session), 3u);
+
+    // Its line feed and more lines come later; the line is handed on exactly once.
+    append(file, "\n[1,2]\n\"text\"\nnot json\n" + answer("a2", "answer two") + "\n");
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, fs::file_size(file));
+    ASSERT_EQ(messageCount(session), 4u);
+    EXPECT_EQ(session.parser.messages[2].id, "u2");
+    EXPECT_EQ(session.parser.messages[3].id, "a2");
+
+    // A remainder that is no complete document (a bare number counts as none) stays unconsumed.
+    const auto before = session.offset;
+    append(file, "42");
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, before);
+    append(file, "\n");
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, before + 3);
+
+    auto whole = ClaudeCodeImporter::parse(file, std::nullopt);
+    auto incremental = session.parser.finish("proj");
+    ASSERT_TRUE(whole && incremental);
+    EXPECT_EQ(whole->messages, incremental->messages);
+    EXPECT_EQ(whole->project, "proj");
+    EXPECT_EQ(whole->title, "hello");
+
+    // Cut below the offset: false, and the state stays as it was.
+    const auto offset = session.offset;
+    test::writeFile(file, l1);
+    EXPECT_FALSE(session.readNewLines());
+    EXPECT_EQ(session.offset, offset);
+    EXPECT_EQ(messageCount(session), 4u);
+}
+
+TEST(ClaudeCodeImporter, UnreadableFilesGiveNothing) {
+    test::TempDir dir;
+    fs::create_directories(dir / "p" / "folder.jsonl");
+    ASSERT_EQ(::mkfifo((dir / "p" / "fifo.jsonl").c_str(), 0600), 0);
+    test::writeFile(dir / "p" / "empty.jsonl", "");
+    for (const char* name : {"missing.jsonl", "folder.jsonl", "fifo.jsonl"}) {
+        IncrementalSession session(dir / "p" / name, std::nullopt);
+        EXPECT_FALSE(session.readNewLines()) << name;   // a FIFO must not hang the reader
+        EXPECT_EQ(session.offset, 0u);
+        EXPECT_FALSE(ClaudeCodeImporter::parse(dir / "p" / name, std::nullopt)) << name;
+    }
+    IncrementalSession empty(dir / "p" / "empty.jsonl", std::nullopt);
+    EXPECT_TRUE(empty.readNewLines());
+    EXPECT_EQ(empty.offset, 0u);
+    EXPECT_FALSE(ClaudeCodeImporter::parse(dir / "p" / "empty.jsonl", std::nullopt));
+}
+
+TEST(ClaudeCodeImporter, SkipsTypeFirstUserLinesAndForeignAttachments) {
+    test::TempDir dir;
+    const fs::path file = dir / "p" / "S.jsonl";
+    test::writeFile(file,
+                    R"({"type":"user","uuid":"x1","message":{"content":"type key first"}})" "\n"
+                    R"({"type":"summary","summary":"The summary"})" "\n"
+                    R"({"parentUuid":null,"attachment":{"type":"hook_success"},"type":"user","uuid":"x2","message":{"content":"skipped"}})" "\n" +
+                        prompt("u1", "kept") + "\r\n");
+    auto c = ClaudeCodeImporter::parse(file, std::nullopt);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->messages.size(), 1u);
+    EXPECT_EQ(c->messages[0].id, "u1");
+    EXPECT_EQ(c->title, "The summary");
+}
+
+TEST(ClaudeCodeImporter, ChunkSizeDoesNotChangeWhatIsRead) {
+    test::TempDir dir;
+    const fs::path file = dir / "p" / "S.jsonl";
+    std::string content;
+    for (int i = 0; i < 30; ++i) {
+        content += prompt("u" + std::to_string(i), "question " + std::string(i * 37, 'q')) + "\n";
+        content += answer("a" + std::to_string(i), std::string(i * 101, 'a')) + "\n";
+        if (i % 7 == 0) content += "\n{broken\n";
+        if (i % 5 == 0) content += R"({"parentUuid":null,"type":"user","message":{"content":"no uuid )" + std::to_string(i) + "\"}}\n";
+    }
+    content += prompt("last", "no line feed");
+    test::writeFile(file, content);
+
+    IncrementalSession whole(file, std::nullopt);
+    ASSERT_TRUE(whole.readNewLines());
+    EXPECT_EQ(whole.offset, content.size());
+    auto expected = whole.parser.finish("p");
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(expected->messages.size(), 66u);   // the empty first answer is dropped
+    for (std::size_t chunk : {1u, 7u, 300u, 4096u}) {
+        IncrementalSession session(file, std::nullopt);
+        session.chunkSize = chunk;
+        ASSERT_TRUE(session.readNewLines());
+        EXPECT_EQ(session.offset, content.size()) << chunk;
+        auto got = session.parser.finish("p");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->messages, expected->messages) << chunk;   // ids of uuid-less records included
+    }
+}
+
+// ---- the corpus of real session files ----
+
+namespace {
+
+struct Expectation {
+    std::string file;   // name of the session file
+    std::optional<std::string> title;
+    std::size_t messages = 0;
+    std::size_t users = 0;
+    std::string project = {};
+    std::string model = {};
+};
+
+// Facts of the corpus as a reader of the sessions sees them.
+const std::vector<Expectation>& expectations() {
+    static const std::vector<Expectation> table = {
+        {"4e27c414-a885-46a0-b5c8-d58e1417377d.jsonl", std::nullopt},   // only a summary line
+        {"a95fea4a-b88a-4e49-ac07-4cc323d8700c.jsonl", std::nullopt},   // only file snapshots
+        {"agent-a36efb2a1231c41e2.jsonl", std::nullopt},                // side chain only
+        {"agent-a2271d1.jsonl", std::nullopt},
+        {"fe869ecb-c176-478f-9734-7e4b8ef12cff.jsonl", "Test Suite Reorganization: Improved Test File Structure", 5, 3,
+         "claude-code-log", "claude-sonnet-4-20250514"},
+        {"9e953218-585f-4692-89df-9e0747a31c68.jsonl",
+         "I have @public/tokenizer.css, @public/tokenizer.html and @public/tokenizer.html ", 22, 11,
+         "danieldemmel.me-next", "claude-sonnet-4-5-20250929"},
+        {"03eb5929-52b3-4b13-ada3-b93ae35806b8.jsonl",
+         "Ok, so there's isn't much to see here, mostly one idea about how to organize the", 15, 8, "project",
+         "claude-opus-4-6"},
+        {"ef958aa1-0e93-49f0-bb71-150f63befcd1.jsonl",
+         "OK, we're going to make a little experiment here. Pretend we have a list of task", 5, 3, "worktrees",
+         "claude-opus-4-7"},
+        {"29ccd257-68b1-427f-ae5f-6524b7cb6f20.jsonl",
+         "Use the Explore task in sub-agents with Haiku model to give me an overview of th", 2, 1, "claude_p",
+         "claude-opus-4-5-20251101"},
+        {"fe5e1c67-53e7-4862-81ae-d0e013e3270b.jsonl", "Empty Repo Setup: CLAUDE.md Foundation Created", 4, 2, "Demo",
+         "claude-sonnet-4-20250514"},
+    };
+    return table;
+}
+
+// What the file's lines say, read independently of the reader.
+struct LineFacts {
+    std::set<std::string> sideChainIds;
+    std::map<std::string, std::vector<std::string>> linesOfAnswer;   // API message id → line uuids
+    std::map<std::string, bool> resultErrors;                        // tool_use_id → is_error
+    std::set<std::string> toolUses;
+};
+
+LineFacts lineFacts(const fs::path& file) {
+    LineFacts facts;
+    simdjson::dom::parser parser;
+    std::string content = test::readFile(file);
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        simdjson::dom::element r;
+        if (!parser.parse(simdjson::padded_string(std::string_view(content).substr(start, end - start))).get(r)) {
+            std::string_view type, uuid;
+            bool side = false;
+            if (r["type"].get(type)) type = {};
+            if (r["uuid"].get(uuid)) uuid = {};
+            if (r["isSidechain"].get(side)) side = false;
+            if (side) {
+                facts.sideChainIds.insert(std::string(uuid));
+            } else if (type == "assistant") {
+                std::string_view apiId;
+                if (!r["message"]["id"].get(apiId)) facts.linesOfAnswer[std::string(apiId)].push_back(std::string(uuid));
+                simdjson::dom::array content;
+                if (!r["message"]["content"].get(content))
+                    for (auto b : content) {
+                        std::string_view bt, id;
+                        if (!b["type"].get(bt) && bt == "tool_use" && !b["id"].get(id)) facts.toolUses.insert(std::string(id));
+                    }
+            } else if (type == "user") {
+                simdjson::dom::array content;
+                if (!r["message"]["content"].get(content))
+                    for (auto b : content) {
+                        std::string_view bt, id;
+                        bool error = false;
+                        if (b["is_error"].get(error)) error = false;
+                        if (!b["type"].get(bt) && bt == "tool_result" && !b["tool_use_id"].get(id))
+                            facts.resultErrors[std::string(id)] = error;
+                    }
+            }
+        }
+        start = end + 1;
+    }
+    return facts;
+}
+
+}  // namespace
+
+TEST(ClaudeCodeImporter, ReadsEveryCorpusSessionAsAPersonWouldExpect) {
+    auto files = test::corpusSessionFiles();
+    if (files.empty()) GTEST_SKIP() << "no corpus";
+    ASSERT_EQ(files.size(), expectations().size());
+    test::TempDir images;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        auto it = std::find_if(expectations().begin(), expectations().end(),
+                               [&](const Expectation& e) { return e.file == file.filename().string(); });
+        ASSERT_NE(it, expectations().end());
+        auto c = ClaudeCodeImporter::parse(file, images.path());
+        if (!it->title) {
+            EXPECT_FALSE(c);
+            continue;
+        }
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->id, "code:" + file.stem().string());
+        EXPECT_EQ(c->title, *it->title);
+        EXPECT_EQ(c->messages.size(), it->messages);
+        EXPECT_EQ(std::count_if(c->messages.begin(), c->messages.end(),
+                                [](const ChatMessage& m) { return m.role == ChatRole::user; }),
+                  static_cast<long>(it->users));
+        EXPECT_EQ(c->project, it->project);
+        EXPECT_EQ(c->model, it->model);
+        EXPECT_LE(c->createdAt, c->updatedAt);
+
+        LineFacts facts = lineFacts(file);
+        std::set<std::string> ids;
+        std::map<std::string, const ToolCall*> tools;
+        for (const auto& m : c->messages) {
+            EXPECT_TRUE(ids.insert(m.id).second) << "duplicate id " << m.id;
+            EXPECT_FALSE(facts.sideChainIds.count(m.id)) << "side-chain line became message " << m.id;
+            EXPECT_FALSE(m.blocks.empty());
+            for (const auto& b : m.blocks)
+                if (b.isTool()) tools[b.tool.id] = &b.tool;
+        }
+        // One API answer written over several lines is one message: only its first line's id
+        // can name a message.
+        for (const auto& [apiId, uuids] : facts.linesOfAnswer)
+            for (std::size_t i = 1; i < uuids.size(); ++i) EXPECT_FALSE(ids.count(uuids[i])) << apiId;
+        // Every call is in the conversation, and every result is attached to its call.
+        for (const auto& id : facts.toolUses) EXPECT_TRUE(tools.count(id)) << id;
+        for (const auto& [id, error] : facts.resultErrors) {
+            if (!tools.count(id)) continue;
+            EXPECT_TRUE(tools[id]->output.has_value()) << id;
+            EXPECT_EQ(tools[id]->isError, error) << id;
+        }
+    }
+    // The one pasted screenshot, stored once under the digest of its base64 text.
+    std::vector<std::string> stored;
+    for (auto& e : fs::directory_iterator(images.path())) stored.push_back(e.path().filename().string());
+    EXPECT_EQ(stored, std::vector<std::string>{"1f751a19f4a2be0b24f5be932c19d87a.png"});
+    EXPECT_EQ(fs::file_size(images / stored.at(0)), 148489u);
+}
+
+TEST(ClaudeCodeImporter, CorpusMergedAnswersAndScreenshot) {
+    if (!test::hasCorpus()) GTEST_SKIP() << "no corpus";
+    const fs::path projects = test::corpusDir() / "claude-code" / "projects";
+    // Eight lines of one API answer and everything up to the next prompt make one message.
+    auto worktrees = ClaudeCodeImporter::parse(projects / "-experiments-worktrees" / "ef958aa1-0e93-49f0-bb71-150f63befcd1.jsonl",
+                                               std::nullopt);
+    ASSERT_TRUE(worktrees);
+    EXPECT_EQ(worktrees->messages[1].role, ChatRole::assistant);
+    EXPECT_EQ(worktrees->messages[1].blocks.size(), 32u);
+    EXPECT_EQ(worktrees->messages[4].text(), "/exit");
+
+    auto screenshot = ClaudeCodeImporter::parse(
+        projects / "-Users-dain-workspace-danieldemmel-me-next" / "9e953218-585f-4692-89df-9e0747a31c68.jsonl", std::nullopt);
+    ASSERT_TRUE(screenshot);
+    const auto& m = screenshot->messages[20];
+    EXPECT_EQ(m.id, "924fbd38-7ef9-4907-91fd-ade65d44ff0b");
+    ASSERT_EQ(m.blocks.size(), 2u);
+    EXPECT_TRUE(m.blocks[0].isAttachment());   // no image folder: an attachment named "Bild"
+    EXPECT_EQ(m.blocks[0].value, "Bild");
+    EXPECT_TRUE(m.text().starts_with("Do you think we could set up rewrites"));
+}
