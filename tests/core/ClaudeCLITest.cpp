@@ -132,7 +132,9 @@ TEST_F(ClaudeCLIRun, ChildPathAndTheRemovedVariables) {
             }
         }
         for (const auto& [name, value] : childEnv) {
-            if (name != "PATH") EXPECT_EQ(ours.count(name), 1u) << "unexpected " << name;
+            if (name != "PATH") {
+                EXPECT_EQ(ours.count(name), 1u) << "unexpected " << name;
+            }
         }
     }
 }
