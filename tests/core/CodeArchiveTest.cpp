@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "archive/AppPaths.h"
+#include "archive/CodeArchive.h"
+#include "foundation/ThreadPool.h"
+#include "model/ClaudeCodeImporter.h"
+
+namespace brinquell {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// A projects folder, an archive folder and an image folder in a temporary data directory.
+class CodeArchiveFixture : public ::testing::Test {
+protected:
+    TempDir tmp;
+    fs::path root = AppPaths::normalizedRoot(tmp / "projects");
+    fs::path cache = tmp / "code-archive";
+    fs::path images = tmp / "code-archive" / "images";
+
+    std::vector<Conversation> load(const CodeArchive::StopTest& stop = {}, const CodeArchive::Progress& progress = {}) {
+        return CodeArchive::load(root, cache, stop, progress, images);
+    }
+
+    fs::path writeSession(const std::string& project, const std::string& stem, const std::string& prompt) {
+        fs::path file = root / project / (stem + ".jsonl");
+        test::writeFile(file, sessionText(prompt));
+        return file;
+    }
+
+    static std::string sessionText(const std::string& prompt) {
+        return R"({"parentUuid":null,"type":"user","uuid":"u1","timestamp":"2026-01-01T10:00:00Z","cwd":"/w","message":{"role":"user","content":")" +
+               prompt +
+               R"("}}
+{"parentUuid":"u1","type":"assistant","uuid":"a1","timestamp":"2026-01-01T10:00:05Z","message":{"role":"assistant","model":"m","content":[{"type":"text","text":"Antwort"}]}}
+)";
+    }
+
+    CodeArchive::Manifest manifest() {
+        auto m = CodeArchive::decodeManifest(test::readFile(CodeArchive::manifestPath(cache)));
+        EXPECT_TRUE(m.has_value());
+        return m.value_or(CodeArchive::Manifest{});
+    }
+
+    // Marks every cache file, so that a conversation read from its cache shows it.
+    void markCaches() {
+        for (const auto& e : fs::directory_iterator(cache)) {
+            if (!e.is_regular_file() || e.path().filename() == "manifest.json" || e.path().extension() != ".json") continue;
+            auto c = decodeConversation(test::readFile(e.path()));
+            ASSERT_TRUE(c) << e.path();
+            if (c->title.rfind("CACHED ", 0) != 0) c->title = "CACHED " + c->title;
+            test::writeFile(e.path(), encodeConversation(*c));
+        }
+    }
+
+    static bool fromCache(const Conversation& c) { return c.title.rfind("CACHED ", 0) == 0; }
+
+    static const Conversation* find(const std::vector<Conversation>& list, const std::string& id) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const Conversation& c) { return c.id == id; });
+        return it == list.end() ? nullptr : &*it;
+    }
+
+    std::vector<fs::path> asideFiles() {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(cache))
+            if (e.path().filename().string().rfind("manifest.json.unreadable-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+
+    void touch(const fs::path& file, int seconds) {
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(seconds));
+    }
+};
+
+TEST_F(CodeArchiveFixture, CorpusLifecycle) {
+    if (!test::hasCorpus()) GTEST_SKIP() << "corpus absent";
+    fs::copy(test::corpusDir() / "claude-code" / "projects", root, fs::copy_options::recursive);
+    const auto listed = ClaudeCodeImporter::listSessionFiles(root);
+    ASSERT_FALSE(listed.empty());
+
+    // First load: every file parsed, cache files and manifest written.
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+    auto first = load({}, [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+    ASSERT_EQ(progress.size(), listed.size());
+    EXPECT_EQ(progress.back(), std::make_pair(listed.size(), listed.size()));
+    ASSERT_FALSE(first.empty()) << "the session reader gave no conversation for the corpus";
+    auto m = manifest();
+    ASSERT_EQ(m.size(), listed.size());
+    for (const auto& f : listed) {
+        ASSERT_TRUE(m.count(f.url.string())) << f.url;
+        const auto& e = m[f.url.string()];
+        EXPECT_EQ(e.path, f.url.string());
+        EXPECT_EQ(e.modified, f.modified);
+        EXPECT_EQ(e.size, f.size);
+        EXPECT_EQ(e.version, CodeArchive::kCurrentVersion);
+    }
+    for (const auto& c : first) {
+        EXPECT_FALSE(c.isArchived);
+        EXPECT_TRUE(fs::exists(cache / CodeArchive::cacheFileName(c.id))) << c.id;
+    }
+
+    // Second load: nothing parsed, everything from the cache.
+    markCaches();
+    auto second = load();
+    ASSERT_EQ(second.size(), first.size());
+    for (const auto& c : second) EXPECT_TRUE(fromCache(c)) << c.id;
+
+    // A touched file is parsed again; the others still come from the cache.
+    std::map<std::string, fs::path> fileOf;  // conversation id → session file
+    for (const auto& [path, e] : manifest())
+        if (e.conversationId) fileOf[*e.conversationId] = path;
+    ASSERT_GE(fileOf.size(), 2u);
+    const std::string touchedId = fileOf.begin()->first;
+    const std::string deletedId = std::next(fileOf.begin())->first;
+    touch(fileOf[touchedId], 10);
+    auto third = load();
+    ASSERT_EQ(third.size(), first.size());
+    for (const auto& c : third) EXPECT_EQ(fromCache(c), c.id != touchedId) << c.id;
+    EXPECT_FALSE(fromCache(*decodeConversation(test::readFile(cache / CodeArchive::cacheFileName(touchedId)))));
+
+    // A deleted session file comes back archived at every later load.
+    const std::string deletedPath = fileOf[deletedId].string();
+    fs::remove(fileOf[deletedId]);
+    for (int round = 0; round < 2; ++round) {
+        auto later = load();
+        ASSERT_EQ(later.size(), first.size());
+        const Conversation* gone = find(later, deletedId);
+        ASSERT_TRUE(gone) << "round " << round;
+        EXPECT_TRUE(gone->isArchived);
+        EXPECT_EQ(std::count_if(later.begin(), later.end(), [](const Conversation& c) { return c.isArchived; }), 1);
+        EXPECT_TRUE(manifest().count(deletedPath));
+    }
+
+    // A damaged manifest is kept aside; the archived chat is not lost and the listed files are
+    // parsed again.
+    auto raw = nlohmann::json::parse(test::readFile(CodeArchive::manifestPath(cache)));
+    raw[fileOf[touchedId].string()]["size"] = "damaged";
+    const std::string damaged = raw.dump();
+    test::writeFile(CodeArchive::manifestPath(cache), damaged);
+    markCaches();
+    auto afterDamage = load();
+    auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::readFile(aside[0]), damaged);
+    ASSERT_EQ(afterDamage.size(), first.size());
+    for (const auto& c : afterDamage) {
+        if (c.id == deletedId) {
+            EXPECT_TRUE(c.isArchived);
+        } else {
+            EXPECT_FALSE(fromCache(c)) << c.id;
+        }
+    }
+    EXPECT_TRUE(manifest().count(deletedPath));
+    EXPECT_EQ(manifest().size(), listed.size());
+    ASSERT_TRUE(find(load(), deletedId));
+}
+
+TEST_F(CodeArchiveFixture, EntriesThatAreNotCurrentAreParsedAgain) {
+    const fs::path a = writeSession("p", "sa", "Erste Frage");
+    const fs::path b = writeSession("p", "sb", "Zweite Frage");
+    const fs::path c = writeSession("p", "sc", "Dritte Frage");
+    ASSERT_EQ(load().size(), 3u);
+    markCaches();
+    auto m = manifest();
+    m[a.string()].version = 2;
+    m[b.string()].version.reset();
+    test::writeFile(CodeArchive::manifestPath(cache), CodeArchive::encodeManifest(m));
+    fs::remove(cache / "code_sc.json");  // a current entry whose cache file is gone
+
+    auto list = load();
+    ASSERT_EQ(list.size(), 3u);
+    for (const auto& conv : list) EXPECT_FALSE(fromCache(conv)) << conv.id;
+    auto after = manifest();
+    for (const auto& f : {a, b, c}) EXPECT_EQ(after[f.string()].version, 3);
+    EXPECT_TRUE(fs::exists(cache / "code_sc.json"));
+}
+
+TEST_F(CodeArchiveFixture, FileWithoutConversationIsNotReadAgainUntilItChanges) {
+    const fs::path file = root / "p" / "empty.jsonl";
+    test::writeFile(file, std::string(CodeArchiveFixture::sessionText("x").size(), ' '));
+    const auto time = fs::last_write_time(file);
+    EXPECT_TRUE(load().empty());
+    auto entry = manifest()[file.string()];
+    EXPECT_FALSE(entry.conversationId);
+    EXPECT_EQ(entry.version, 3);
+
+    // Same size, same date: the archive trusts its entry and does not read the file.
+    test::writeFile(file, CodeArchiveFixture::sessionText("x"));
+    fs::last_write_time(file, time);
+    EXPECT_TRUE(load().empty());
+    touch(file, 5);
+    ASSERT_EQ(load().size(), 1u);
+}
+
+TEST_F(CodeArchiveFixture, VanishedFiles) {
+    const fs::path kept = writeSession("a", "same", "Frage");
+    const fs::path twin = writeSession("b", "same", "Frage");  // gives the same id "code:same"
+    const fs::path lone = writeSession("a", "lone", "Frage");
+    const fs::path empty = root / "a" / "nothing.jsonl";
+    test::writeFile(empty, "{}\n");
+    auto first = load();
+    ASSERT_EQ(first.size(), 3u);
+
+    // The file of a twin vanishes while the other file still gives the conversation; the
+    // file that gave nothing vanishes too.
+    fs::remove(twin);
+    fs::remove(empty);
+    auto list = load();
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Conversation& c) { return c.isArchived; }), 0);
+    auto m = manifest();
+    EXPECT_FALSE(m.count(twin.string()));
+    EXPECT_FALSE(m.count(empty.string()));
+    EXPECT_TRUE(m.count(kept.string()));
+
+    // An empty projects folder: the conversations with cache files come back archived.
+    fs::remove_all(root);
+    list = load();
+    ASSERT_EQ(list.size(), 2u);
+    for (const auto& c : list) EXPECT_TRUE(c.isArchived);
+    EXPECT_EQ(manifest().size(), 2u);
+    EXPECT_TRUE(manifest().count(lone.string()));
+}
+
+TEST_F(CodeArchiveFixture, NothingListedAndNothingKnown) {
+    int calls = 0;
+    auto list = load({}, [&](std::size_t, std::size_t) { ++calls; });
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(test::readFile(CodeArchive::manifestPath(cache)), "{}");
+}
+
+TEST_F(CodeArchiveFixture, UndecodableManifestIsKeptAside) {
+    const fs::path gone = writeSession("p", "gone", "Alt");
+    writeSession("p", "here", "Neu");
+    ASSERT_EQ(load().size(), 2u);
+    fs::remove(gone);
+    const std::string text = test::readFile(CodeArchive::manifestPath(cache));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool archivedSurvives;
+    };
+    const Case cases[] = {
+        {"not JSON at all", "{\"" + text.substr(0, text.size() / 2), false},
+        {"one entry of the wrong shape",
+         text.substr(0, text.size() - 1) + R"(,"/x/y.jsonl":{"path":"/x/y.jsonl","modified":null,"size":1})" + "}", true},
+        {"a top level that is no object", "[1,2]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : asideFiles()) fs::remove(f);
+        test::writeFile(CodeArchive::manifestPath(cache), c.bytes);
+        markCaches();
+        auto list = load();
+        auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(test::readFile(aside[0]), c.bytes);
+        const Conversation* here = find(list, "code:here");
+        ASSERT_TRUE(here);
+        EXPECT_FALSE(fromCache(*here));  // listed files are parsed again
+        EXPECT_EQ(find(list, "code:gone") != nullptr, c.archivedSurvives);
+        // Put the full manifest back for the next case.
+        test::writeFile(CodeArchive::manifestPath(cache), text);
+    }
+}
+
+TEST_F(CodeArchiveFixture, StopRequests) {
+    const std::size_t width = ThreadPool::defaultThreadCount();
+    const std::size_t count = width * 3 + 4;
+    for (std::size_t i = 0; i < count; ++i) writeSession("p", "s" + std::to_string(i), "Frage " + std::to_string(i));
+    const fs::path archivedFile = writeSession("q", "archived", "Alt");
+    ASSERT_EQ(load().size(), count + 1);
+    fs::remove(archivedFile);
+    for (std::size_t i = 0; i < count; ++i) touch(root / "p" / ("s" + std::to_string(i) + ".jsonl"), 7);
+    const std::string before = test::readFile(CodeArchive::manifestPath(cache));
+    writeSession("p", "fresh", "Neu");  // listed, never known, never started
+
+    // A stop before the first file: nothing read, old entries carried over, only archived
+    // conversations returned, the manifest rewritten.
+    markCaches();
+    int progressCalls = 0;
+    auto list = load([] { return true; }, [&](std::size_t, std::size_t) { ++progressCalls; });
+    EXPECT_EQ(progressCalls, 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].isArchived);
+    EXPECT_EQ(test::readFile(CodeArchive::manifestPath(cache)), before);
+    EXPECT_FALSE(manifest().count((root / "p" / "fresh.jsonl").string()));
+
+    // A stop after the first finished file: the files already in work finish, no further one
+    // starts.
+    std::size_t finished = 0;
+    list = load([&] { return finished >= 1; }, [&](std::size_t done, std::size_t) { finished = done; });
+    EXPECT_EQ(finished, width);
+    std::size_t parsed = std::count_if(list.begin(), list.end(), [](const Conversation& c) { return !c.isArchived; });
+    EXPECT_EQ(parsed, width);
+    for (const auto& c : list) EXPECT_EQ(fromCache(c), c.isArchived);  // in work means parsed
+
+    // A stop that is answered false again lets starting go on.
+    std::size_t calls = 0;
+    finished = 0;
+    list = load([&] { return ++calls == 2; }, [&](std::size_t done, std::size_t) { finished = done; });
+    EXPECT_EQ(finished, count + 1);
+}
+
+TEST_F(CodeArchiveFixture, StoreWritesCacheAndEntry) {
+    const fs::path file = writeSession("p", "live", "Frage");
+    Conversation c;
+    c.id = "code:live";
+    c.title = "Live";
+    c.messages.push_back(ChatMessage{"m1", ChatRole::user, std::nullopt, {MessageBlock::makeText("hi")}, std::nullopt});
+    test::writeFile(CodeArchive::manifestPath(cache), "garbage");
+    const fs::path missing = root / "p" / "missing.jsonl";
+    CodeArchive::store(c, file, cache);
+    CodeArchive::store(c, missing, cache);
+
+    auto m = manifest();
+    ASSERT_EQ(m.size(), 2u);
+    auto stat = statFile(file);
+    EXPECT_EQ(m[file.string()].modified, stat->modified);
+    EXPECT_EQ(m[file.string()].size, stat->size);
+    EXPECT_EQ(m[file.string()].conversationId, "code:live");
+    EXPECT_EQ(m[file.string()].version, 3);
+    EXPECT_EQ(m[missing.string()].size, 0);
+    EXPECT_EQ(asideFiles().size(), 1u);
+    auto cached = decodeConversation(test::readFile(cache / "code_live.json"));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->title, "Live");
+}
+
+TEST_F(CodeArchiveFixture, StoreDuringLoadIsKept) {
+    const std::size_t count = ThreadPool::defaultThreadCount() * 2 + 2;
+    for (std::size_t i = 0; i < count; ++i) writeSession("p", "s" + std::to_string(i), "Frage");
+    ASSERT_EQ(load().size(), count);
+    for (std::size_t i = 0; i < count; ++i) touch(root / "p" / ("s" + std::to_string(i) + ".jsonl"), 3);
+
+    // While the load runs, live watching stores a newer read of one of its files and of a
+    // file the load never listed.
+    const fs::path liveFile = root / "p" / "s0.jsonl";
+    const fs::path newFile = tmp / "elsewhere" / "n.jsonl";
+    test::writeFile(newFile, "{}");
+    Conversation live;
+    live.id = "code:s0";
+    live.title = "LIVE";
+    live.messages.push_back(ChatMessage{"m", ChatRole::user, std::nullopt, {MessageBlock::makeText("x")}, std::nullopt});
+    Conversation other = live;
+    other.id = "code:n";
+    bool stored = false;
+    load({}, [&](std::size_t, std::size_t) {
+        if (stored) return;
+        stored = true;
+        CodeArchive::store(live, liveFile, cache);
+        CodeArchive::store(other, newFile, cache);
+    });
+    auto m = manifest();
+    EXPECT_EQ(m.size(), count + 1);
+    EXPECT_TRUE(m.count(newFile.string()));
+    // The cache file and the entry both stay those of the store.
+    EXPECT_EQ(decodeConversation(test::readFile(cache / "code_s0.json"))->title, "LIVE");
+    EXPECT_EQ(m[liveFile.string()].modified, statFile(liveFile)->modified);
+}
+
+TEST(CodeArchiveManifest, DatesReadBackExactlyAndDecodingIsStrict) {
+    CodeArchive::Manifest m;
+    const double dates[] = {0.0, 1.0 / 3.0, 787654321.123456789, -63114076800.0, 1e-9, 8.5e8 + 0.1};
+    int i = 0;
+    for (double d : dates) {
+        std::string p = "/r/p/" + std::to_string(i++) + ".jsonl";
+        m[p] = CodeArchive::Entry{p, Date{d}, 1234567890123, i % 2 ? std::optional<std::string>("code:x") : std::nullopt,
+                                  i % 3 ? std::optional<std::int64_t>(3) : std::nullopt};
+    }
+    auto back = CodeArchive::decodeManifest(CodeArchive::encodeManifest(m));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, m);
+
+    const char* bad[] = {
+        R"({"a":{"modified":1,"size":1}})",
+        R"({"a":{"path":"a","size":1}})",
+        R"({"a":{"path":"a","modified":1}})",
+        R"({"a":{"path":"a","modified":"1","size":1}})",
+        R"({"a":{"path":"a","modified":1,"size":1.5}})",
+        R"({"a":{"path":"a","modified":1,"size":1,"version":"3"}})",
+        R"({"a":{"path":"a","modified":1,"size":1,"conversationId":5}})",
+        R"({"a":1})",
+        R"([])",
+        "",
+    };
+    for (const char* text : bad) EXPECT_FALSE(CodeArchive::decodeManifest(text)) << text;
+    auto ok = CodeArchive::decodeManifest(R"({"a":{"path":"a","modified":1,"size":1,"conversationId":null,"version":null,"x":[]}})");
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(ok->at("a").conversationId);
+    EXPECT_FALSE(ok->at("a").version);
+    EXPECT_EQ(CodeArchive::cacheFileName("code:a/b:c"), "code_a_b_c.json");
+}
+
+}  // namespace
+}  // namespace brinquell
