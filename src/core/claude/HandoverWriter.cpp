@@ -1,9 +1,6 @@
 #include "claude/HandoverWriter.h"
 
-#if __has_include("claude/AnthropicAPI.h")
 #include "claude/AnthropicAPI.h"
-#define HANDOVER_HAS_API 1
-#endif
 #include "claude/AppLanguage.h"
 #include "claude/ClaudeCLI.h"
 #include "claude/ClaudeServiceError.h"
@@ -68,11 +65,7 @@ std::string call(const ClaudeSettings& settings, std::string_view system, const 
         return ClaudeCLI::run(*settings.cliPath, model, system, prompt, effort, onText, cancel);
     }
     if (!settings.apiKey || settings.apiKey->empty()) throw ClaudeServiceError::missingAPIKey();
-#ifdef HANDOVER_HAS_API
     return AnthropicAPI::stream(*settings.apiKey, model, system, prompt, effort, onText, cancel);
-#else
-    throw ClaudeServiceError::empty();
-#endif
 }
 
 std::string firstLine(std::string_view material) {
