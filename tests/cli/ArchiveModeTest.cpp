@@ -1,0 +1,244 @@
+// `brinquell --archive`, the background archiving pass, run as the login agent runs it: with a
+// throw-away home, settings folder and data directory, and no display.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "TestSupport.h"
+#include "archive/ArchiveLock.h"
+#include "archive/RawArchive.h"
+#include "foundation/Date.h"
+#include "foundation/Files.h"
+
+namespace brinquell {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+// The printed line: "<n> Sessions im Archiv, <c> Rohdateien neu gesichert, <f> Fehler[ (angehalten,
+// App gestartet)] – <s> s", taken apart; nothing when it has another form.
+struct PassLine {
+    long sessions = 0, copied = 0, failed = 0, seconds = 0;
+    bool stopped = false;
+    std::string text;  // the result text without the time
+};
+
+std::optional<PassLine> parseLine(const std::string& out) {
+    PassLine line;
+    std::size_t pos = 0;
+    auto number = [&](long& value) {
+        std::size_t start = pos;
+        while (pos < out.size() && out[pos] >= '0' && out[pos] <= '9') ++pos;
+        if (pos == start) return false;
+        value = std::stol(out.substr(start, pos - start));
+        return true;
+    };
+    auto literal = [&](std::string_view text) {
+        if (out.compare(pos, text.size(), text) != 0) return false;
+        pos += text.size();
+        return true;
+    };
+    if (!number(line.sessions) || !literal(" Sessions im Archiv, ") || !number(line.copied) ||
+        !literal(" Rohdateien neu gesichert, ") || !number(line.failed) || !literal(" Fehler"))
+        return std::nullopt;
+    line.stopped = literal(" (angehalten, App gestartet)");
+    line.text = out.substr(0, pos);
+    if (!literal(" \xE2\x80\x93 ") || !number(line.seconds) || !literal(" s\n") || pos != out.size())
+        return std::nullopt;
+    return line;
+}
+
+struct ArchiveModeFixture : ::testing::Test {
+    TempDir tmp;
+    fs::path home = tmp / "home";
+    fs::path projects = home / ".claude" / "projects";
+    fs::path config = tmp / "config";
+    fs::path data = tmp / "data";
+    fs::path codeArchive = data / "code-archive";
+    fs::path raw = codeArchive / "raw";
+
+    std::vector<std::string> env() const {
+        return {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(), "BRINQUELL_DATA_DIR=" + data.string(),
+                "XDG_DATA_HOME=" + (tmp / "xdg-data").string(), "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    }
+
+    test::ProcessResult pass() const { return test::runProcess({test::brinquellExe().string(), "--archive"}, env()); }
+
+    // Copies the corpus's projects folder; returns the session files exactly one folder below
+    // it (deeper files, such as subagent logs, are not sessions of their own).
+    std::vector<fs::path> copyCorpus() {
+        std::vector<fs::path> sessions;
+        fs::path source = test::corpusDir() / "claude-code" / "projects";
+        for (const auto& file : test::corpusSessionFiles()) {
+            fs::path relative = fs::relative(file, source);
+            fs::path target = projects / relative;
+            fs::create_directories(target.parent_path());
+            fs::copy_file(file, target);
+            if (std::distance(relative.begin(), relative.end()) == 2) sessions.push_back(target);
+        }
+        return sessions;
+    }
+
+    nlohmann::json settings() const {
+        std::string text = readFile(config / "brinquell" / "settings.json");
+        return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
+    }
+};
+
+bool isWholeSecondUtc(const std::string& s) {
+    if (s.size() != 20) return false;
+    const char* shape = "dddd-dd-ddTdd:dd:ddZ";
+    for (std::size_t i = 0; i < 20; ++i) {
+        if (shape[i] == 'd' ? (s[i] < '0' || s[i] > '9') : s[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+TEST_F(ArchiveModeFixture, APassArchivesAndCopiesEverySessionAndASecondPassCopiesNothingNew) {
+    if (!test::hasCorpus()) GTEST_SKIP() << "no corpus";
+    auto files = copyCorpus();
+    ASSERT_FALSE(files.empty());
+    fs::create_directories(codeArchive);
+    writeFile(codeArchive / "stop-request", "");  // left behind by a window that crashed
+
+    auto first = pass();
+    ASSERT_EQ(first.status, 0) << first.err;
+    auto line = parseLine(first.out);
+    ASSERT_TRUE(line) << first.out;
+    EXPECT_GT(line->sessions, 0);
+    EXPECT_EQ(line->copied, static_cast<long>(files.size()));
+    EXPECT_EQ(line->failed, 0);
+    EXPECT_FALSE(line->stopped);
+    EXPECT_FALSE(fs::exists(codeArchive / "stop-request"));
+
+    // Each copy is the session file as raw DEFLATE.
+    for (const auto& file : files) {
+        fs::path copy = raw / RawArchive::copyName(file);
+        ASSERT_TRUE(fs::exists(copy)) << copy;
+        EXPECT_EQ(RawArchive::decompress(readFile(copy)), readFile(file)) << file;
+    }
+
+    // The manifest: compact, keys sorted at both levels, dates in whole seconds, UTC.
+    std::string manifestText = readFile(raw / "manifest.json");
+    auto manifest = nlohmann::json::parse(manifestText);
+    EXPECT_EQ(manifest.dump(), manifestText);
+    ASSERT_EQ(manifest.size(), files.size());
+    for (const auto& file : files) {
+        const auto& e = manifest.at(file.string());
+        EXPECT_EQ(e.at("source"), file.string());
+        EXPECT_EQ(e.at("size"), fs::file_size(file));
+        EXPECT_EQ(e.at("file"), RawArchive::copyName(file));
+        std::string modified = e.at("modified");
+        EXPECT_TRUE(isWholeSecondUtc(modified)) << modified;
+        EXPECT_EQ(modified, statFile(file)->modified.iso8601());
+    }
+
+    auto s = settings();
+    ASSERT_TRUE(s.contains("backgroundArchiveLastRun"));
+    EXPECT_TRUE(s["backgroundArchiveLastRun"].is_number());
+    EXPECT_NEAR(s["backgroundArchiveLastRun"].get<double>(), Date::now().seconds, 600);
+    EXPECT_EQ(s["backgroundArchiveLastResult"], line->text);
+
+    auto second = pass();
+    ASSERT_EQ(second.status, 0);
+    auto again = parseLine(second.out);
+    ASSERT_TRUE(again) << second.out;
+    EXPECT_EQ(again->sessions, line->sessions);
+    EXPECT_EQ(again->copied, 0);
+    EXPECT_EQ(again->failed, 0);
+    EXPECT_EQ(readFile(raw / "manifest.json"), manifestText);
+}
+
+TEST_F(ArchiveModeFixture, WhileAWindowHoldsTheLockThePassChangesNothing) {
+    fs::create_directories(projects / "p");
+    writeFile(projects / "p" / "s.jsonl", R"({"type":"user","message":{"role":"user","content":"Hallo"}})" "\n");
+    fs::create_directories(codeArchive);
+    auto window = files::FileLock::open(codeArchive / "gui.lock");
+    ASSERT_TRUE(window && window->tryLock(files::FileLock::Mode::shared));
+
+    auto before = [&] {
+        std::vector<std::string> names;
+        for (auto& e : fs::recursive_directory_iterator(tmp.path())) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+    auto result = pass();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Brinquell läuft; die App sichert selbst.\n");
+    std::vector<std::string> after;
+    for (auto& e : fs::recursive_directory_iterator(tmp.path())) after.push_back(e.path().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ArchiveModeFixture, ModeOffMakesNoRawFolder) {
+    if (!test::hasCorpus()) GTEST_SKIP() << "no corpus";
+    copyCorpus();
+    writeFile(config / "brinquell" / "settings.json", R"({"rawBackupMode":"off"})");
+    auto result = pass();
+    ASSERT_EQ(result.status, 0);
+    auto line = parseLine(result.out);
+    ASSERT_TRUE(line) << result.out;
+    EXPECT_EQ(line->copied, 0);
+    EXPECT_EQ(line->failed, 0);
+    EXPECT_FALSE(fs::exists(raw));
+}
+
+// The inode of the lock file holds a write (exclusive) flock: a look that takes no lock itself.
+bool heldExclusively(const fs::path& lockFile) {
+    struct stat st {};
+    if (::stat(lockFile.c_str(), &st) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ":%lu ", static_cast<unsigned long>(st.st_ino));
+    while (std::getline(locks, line)) {
+        if (line.find("FLOCK") != std::string::npos && line.find("WRITE") != std::string::npos &&
+            (line + " ").find(suffix) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ArchiveModeFixture, AWindowStartingDuringAPassStopsItAndTakesOver) {
+    // Enough sessions that the pass is still at work when the window comes.
+    const int count = 1500;
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += R"({"type":"user","sessionId":"x","cwd":"/home/u/p","message":{"role":"user","content":"Frage )" +
+                 std::to_string(i) + " " + std::string(400, 'x') + R"("}})" + "\n";
+    for (int i = 0; i < count; ++i) writeFile(projects / ("p" + std::to_string(i % 10)) / ("s" + std::to_string(i) + ".jsonl"), lines);
+    fs::create_directories(codeArchive);
+
+    test::ProcessResult result;
+    std::thread runner([&] { result = pass(); });
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!heldExclusively(codeArchive / "gui.lock") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+
+    ArchiveLock::AppSide window;
+    window.acquire(codeArchive, 240, 50ms);
+    runner.join();
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    auto line = parseLine(result.out);
+    ASSERT_TRUE(line) << result.out;
+    EXPECT_TRUE(line->stopped) << result.out;
+    EXPECT_LT(line->copied, count);
+    EXPECT_TRUE(window.isLocked());
+    EXPECT_FALSE(fs::exists(codeArchive / "stop-request"));
+    EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);
+}
+
+}  // namespace
+}  // namespace brinquell
