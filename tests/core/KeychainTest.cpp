@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "FakeClaude.h"
+#include "TestSupport.h"
+#include "claude/ClaudeSettings.h"
+#include "platform/Keychain.h"
+#include "platform/SettingsFile.h"
+
+namespace brinquell {
+namespace {
+
+const std::string account(Keychain::apiKeyAccount);
+const std::string app(Keychain::appService);
+const std::string former(Keychain::formerService);
+
+bool inSession(const char* kind) {
+    const char* s = std::getenv("BRINQUELL_KEYRING_SESSION");
+    return s && std::string(s) == kind;
+}
+
+// The items of a service, counted through the store's own command-line tool.
+int itemCount(const std::string& service) {
+    auto r = test::runProcess({"/usr/bin/secret-tool", "search", "--all", "service", service, "account", account});
+    int count = 0;
+    size_t pos = 0;
+    while (pos < r.out.size()) {
+        size_t end = r.out.find('\n', pos);
+        if (end == std::string::npos) end = r.out.size();
+        if (r.out.compare(pos, 2, "[/") == 0) ++count;
+        pos = end + 1;
+    }
+    return count;
+}
+
+void storeWithTool(const std::string& service, const std::string& value) {
+    auto r = test::runProcess({"/usr/bin/secret-tool", "store", "--label=alt", "service", service, "account", account},
+                              {}, value);
+    ASSERT_EQ(r.status, 0) << r.err;
+}
+
+TEST(KeychainNoBus, ReadsNothingWithoutAReachableSessionBus) {
+    test::TempDir runtime;
+    for (const char* address : {"", "unix:path=/nonexistent/brinquell-bus"}) {
+        SCOPED_TRACE(address);
+        test::ScopedEnv env({{"DBUS_SESSION_BUS_ADDRESS", *address ? std::optional<std::string>(address) : std::nullopt},
+                             {"XDG_RUNTIME_DIR", runtime.path().string()},
+                             {"DISPLAY", std::nullopt}});
+        EXPECT_EQ(Keychain::read(account, app), std::nullopt);
+        Keychain::write("sk-nirgends", account);  // reports nothing, changes nothing
+        EXPECT_EQ(ClaudeSettings::storedAPIKey(), std::nullopt);
+    }
+}
+
+class KeychainSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!inSession("unlocked")) GTEST_SKIP() << "runs inside keychain-session.sh (ctest KeychainSecretService)";
+        Keychain::write("", account);
+        test::runProcess({"/usr/bin/secret-tool", "clear", "service", former, "account", account});
+    }
+};
+
+TEST_F(KeychainSession, WriteReadOverwriteAndRemove) {
+    EXPECT_EQ(Keychain::read(account, app), std::nullopt);
+    Keychain::write("sk-ant-eins", account);
+    EXPECT_EQ(Keychain::read(account, app), "sk-ant-eins");
+    Keychain::write("sk-ant-zwei ünïcödé", account);
+    EXPECT_EQ(Keychain::read(account, app), "sk-ant-zwei ünïcödé");
+    EXPECT_EQ(itemCount(app), 1) << "overwriting must replace the item, not add a second";
+    EXPECT_EQ(Keychain::read(account, former), std::nullopt);
+    EXPECT_EQ(Keychain::read("anderes-konto", app), std::nullopt);
+
+    Keychain::write("", account);
+    EXPECT_EQ(Keychain::read(account, app), std::nullopt);
+    EXPECT_EQ(itemCount(app), 0);
+}
+
+TEST_F(KeychainSession, TheFormerApplicationsKeyIsTakenOverOnceAndKept) {
+    storeWithTool(former, "sk-ant-alt");
+    EXPECT_EQ(Keychain::read(account, app), std::nullopt);
+    EXPECT_EQ(ClaudeSettings::storedAPIKey(), "sk-ant-alt");
+    EXPECT_EQ(Keychain::read(account, app), "sk-ant-alt");
+    EXPECT_EQ(Keychain::read(account, former), "sk-ant-alt") << "the former item must stay";
+
+    // From now on the own item wins; an own key written later is not replaced by the former one.
+    Keychain::write("sk-ant-neu", account);
+    EXPECT_EQ(ClaudeSettings::storedAPIKey(), "sk-ant-neu");
+    EXPECT_EQ(Keychain::read(account, former), "sk-ant-alt");
+
+    // Removing the own key lets the former one be copied again.
+    Keychain::write("", account);
+    EXPECT_EQ(ClaudeSettings::storedAPIKey(), "sk-ant-alt");
+}
+
+TEST_F(KeychainSession, TheSnapshotReadsTheKeyAsAsked) {
+    Keychain::write("sk-ant-snap", account);
+    auto& settings = SettingsFile::standard();
+    ASSERT_TRUE(settings.setString("aiBackend", "cli"));
+    EXPECT_EQ(ClaudeSettings::current().apiKey, "sk-ant-snap");
+    EXPECT_EQ(ClaudeSettings::current(ClaudeSettings::KeyLookup::onlyForAPI).apiKey, std::nullopt);
+    ASSERT_TRUE(settings.setString("aiBackend", "api"));
+    EXPECT_EQ(ClaudeSettings::current(ClaudeSettings::KeyLookup::onlyForAPI).apiKey, "sk-ant-snap");
+    settings.remove("aiBackend");
+}
+
+TEST(KeychainLocked, ALockedStoreReadsAsNoKeyWithoutHanging) {
+    if (!inSession("locked")) GTEST_SKIP() << "runs inside keychain-session.sh (ctest KeychainSecretService)";
+    EXPECT_EQ(Keychain::read(account, app), std::nullopt);
+    Keychain::write("sk-ant-gesperrt", account);  // cannot be stored; must come back all the same
+    EXPECT_EQ(Keychain::read(account, app), std::nullopt);
+    EXPECT_EQ(ClaudeSettings::current().apiKey, std::nullopt);
+}
+
+}  // namespace
+}  // namespace brinquell
