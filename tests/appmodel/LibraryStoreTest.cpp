@@ -1,0 +1,329 @@
+// The library store over a temporary data directory: loading and its status texts, merging,
+// importing, the debounced search and the visible list.
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "archive/AppPaths.h"
+#include "archive/CodeArchive.h"
+#include "model/ClaudeAIImporter.h"
+#include "platform/SettingsFile.h"
+#include "stores/LibraryStore.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string userLine(const std::string& uuid, const std::string& text) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s",)"
+           R"("timestamp":"2026-03-01T10:00:00Z","message":{"role":"user","content":")" + text + "\"}}\n";
+}
+
+std::string assistantLine(const std::string& uuid, const std::string& text) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s",)"
+           R"("timestamp":"2026-03-01T10:00:05Z","message":{"role":"assistant","model":"m",)"
+           R"("content":[{"type":"text","text":")" + text + "\"}]}}\n";
+}
+
+// A claude.ai conversations file with one conversation per (uuid, text).
+std::string conversationsJson(const std::vector<std::pair<std::string, std::string>>& chats) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < chats.size(); ++i) {
+        if (i) out += ",";
+        out += R"({"uuid":")" + chats[i].first + R"(","name":"Chat )" + chats[i].first +
+               R"(","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-02T10:00:00Z","chat_messages":[)"
+               R"({"uuid":")" + chats[i].first + R"(-m","sender":"human","text":")" + chats[i].second +
+               R"(","created_at":"2026-01-01T10:00:00Z"}]})";
+    }
+    return out + "]";
+}
+
+Conversation archivedConversation(const std::string& id, bool automated, const std::string& text) {
+    Conversation c;
+    c.id = id;
+    c.source = ChatSource::claudeCode;
+    c.title = "Archiviert " + id;
+    c.createdAt = Date{800000000};
+    c.updatedAt = Date{800000100};
+    c.automated = automated;
+    ChatMessage m;
+    m.id = id + "-m";
+    m.role = ChatRole::user;
+    m.blocks.push_back(MessageBlock::makeText(text));
+    c.messages.push_back(m);
+    return c;
+}
+
+// Puts a conversation into the archive as if its session file had been read once and is gone.
+void addArchived(const Conversation& c) {
+    auto dir = AppPaths::subdir("code-archive");
+    CodeArchive::Manifest manifest;
+    if (fs::exists(CodeArchive::manifestPath(dir)))
+        manifest = CodeArchive::decodeManifest(test::readFile(CodeArchive::manifestPath(dir))).value();
+    std::string path = "/nonexistent/project/" + c.id + ".jsonl";
+    manifest[path] = CodeArchive::Entry{path, Date{800000000}, 10, c.id, CodeArchive::kCurrentVersion};
+    test::writeFile(CodeArchive::manifestPath(dir), CodeArchive::encodeManifest(manifest));
+    test::writeFile(dir / CodeArchive::cacheFileName(c.id), encodeConversation(c));
+}
+
+std::set<std::string> keys(const SearchHits& hits) {
+    std::set<std::string> out;
+    for (const auto& [id, hit] : hits) out.insert(id);
+    return out;
+}
+
+std::vector<std::string> visibleIds(const LibraryStore& store) {
+    std::vector<std::string> out;
+    for (const auto& s : store.visibleSummaries()) out.push_back(s.id);
+    return out;
+}
+
+constexpr int kTimeout = 20000;
+
+}  // namespace
+
+class LibraryStoreTest : public QObject {
+    Q_OBJECT
+
+    fs::path base_;
+    fs::path projects_;
+    int round_ = 0;
+
+    void writeSession(const std::string& project, const std::string& stem, const std::string& lines) {
+        fs::create_directories(projects_ / project);
+        test::writeFile(projects_ / project / (stem + ".jsonl"), lines);
+    }
+
+    void importJson(const std::string& name, const std::string& json) {
+        auto file = base_ / (name + ".json");
+        test::writeFile(file, json);
+        ClaudeAIImporter::importExport(file, AppPaths::subdir("exports"));
+    }
+
+    void loadFully(LibraryStore& store) {
+        store.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isLoading(), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(store.indexReady(), kTimeout);
+    }
+
+public:
+    explicit LibraryStoreTest(fs::path base) : base_(std::move(base)) {}
+
+private slots:
+    void init() {
+        // A fresh library for every test: no exports, no archive, an empty projects folder.
+        std::error_code ec;
+        fs::remove_all(AppPaths::subdir("exports"), ec);
+        fs::remove_all(AppPaths::subdir("code-archive"), ec);
+        projects_ = base_ / ("projects-" + std::to_string(++round_));
+        fs::create_directories(projects_);
+        SettingsFile::standard().setString("codeProjectsPath", projects_.string());
+        SettingsFile::standard().remove("showAutomated");
+    }
+
+    void statusTextsDuringAReload() {
+        writeSession("proj", "s1", userLine("u1", "eins") + assistantLine("a1", "x"));
+        writeSession("proj", "s2", userLine("u2", "zwei"));
+        writeSession("other", "s3", userLine("u3", "drei"));
+
+        LibraryStore store;
+        QStringList statuses;
+        connect(&store, &LibraryStore::loadingStatusChanged, this, [&] { statuses << store.loadingStatus(); });
+        QSignalSpy loading(&store, &LibraryStore::isLoadingChanged);
+        QSignalSpy conversations(&store, &LibraryStore::conversationsChanged);
+
+        store.reload();
+        QVERIFY(store.isLoading());
+        QCOMPARE(store.loadingStatus(), QString::fromUtf8("Lade Chats \xE2\x80\xA6"));
+        store.reload();  // re-entrant: does nothing
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isLoading(), kTimeout);
+        store.reload();  // done: this one loads again
+        QTRY_VERIFY_WITH_TIMEOUT(loading.count() == 4 && !store.isLoading(), kTimeout);
+
+        const QString progress = QStringLiteral("Claude-Code-Sitzungen: %1 von 3");
+        const QStringList once{QString::fromUtf8("Lade Chats \xE2\x80\xA6"), progress.arg(1), progress.arg(2),
+                               progress.arg(3), QString()};
+        QCOMPARE(statuses, once + once);
+        QCOMPARE(conversations.count(), 1);  // the second load brought an equal library
+        QCOMPARE(store.conversations().size(), std::size_t(3));
+        QCOMPARE(store.summaries().size(), std::size_t(3));
+        QVERIFY(store.isLive());
+    }
+
+    void emptyLibraryGoesStraightToIdle() {
+        LibraryStore store;
+        QStringList statuses;
+        connect(&store, &LibraryStore::loadingStatusChanged, this, [&] { statuses << store.loadingStatus(); });
+        loadFully(store);
+        QCOMPARE(statuses, (QStringList{QString::fromUtf8("Lade Chats \xE2\x80\xA6"), QString()}));
+        QVERIFY(store.conversations().empty());
+        QVERIFY(store.visibleSummaries().empty());
+        QVERIFY(store.isLive());
+    }
+
+    void claudeCodeWinsOverClaudeAIWithTheSameId() {
+        importJson("export", conversationsJson({{"same-1", "aus claude.ai"}, {"only-ai", "nur hier"}}));
+        addArchived(archivedConversation("ai:same-1", false, "aus Claude Code"));
+        LibraryStore store;
+        loadFully(store);
+        const auto& all = store.conversations();
+        QCOMPARE(all.size(), std::size_t(2));
+        const auto& same = all.at("ai:same-1");
+        QCOMPARE(same.source, ChatSource::claudeCode);
+        QCOMPARE(same.messages.at(0).text(), std::string("aus Claude Code"));
+        QVERIFY(same.isArchived);
+        QCOMPARE(all.at("ai:only-ai").source, ChatSource::claudeAI);
+    }
+
+    void importThenReloadAndFailedImport() {
+        LibraryStore store;
+        loadFully(store);
+        auto good = base_ / "good.json";
+        test::writeFile(good, conversationsJson({{"imp-1", "importiert"}}));
+        store.importClaudeAIExport(QString::fromStdString(good.string()));
+        QTRY_VERIFY_WITH_TIMEOUT(store.conversations().count("ai:imp-1") == 1, kTimeout);
+        QVERIFY(store.lastError().isNull());
+
+        auto wrong = base_ / "wrong.json";
+        test::writeFile(wrong, R"({"not":"a list"})");
+        QSignalSpy errors(&store, &LibraryStore::lastErrorChanged);
+        store.importClaudeAIExport(QString::fromStdString(wrong.string()));
+        QTRY_VERIFY_WITH_TIMEOUT(errors.count() == 1, kTimeout);
+        QCOMPARE(store.lastError().toStdString(),
+                 std::string(ClaudeAIImporter::ImportError::message(ClaudeAIImporter::ImportError::Kind::invalidFormat)));
+        QCOMPARE(store.conversations().size(), std::size_t(1));
+
+        // A later success leaves the error in place.
+        auto again = base_ / "again.json";
+        test::writeFile(again, conversationsJson({{"imp-2", "noch einer"}}));
+        store.importClaudeAIExport(QString::fromStdString(again.string()));
+        QTRY_VERIFY_WITH_TIMEOUT(store.conversations().count("ai:imp-2") == 1, kTimeout);
+        QVERIFY(!store.lastError().isNull());
+    }
+
+    void importFinishingDuringAReloadStillAppears() {
+        // Enough session files that the reload is still running when the small import ends.
+        for (int i = 0; i < 400; ++i)
+            writeSession("p" + std::to_string(i % 7), "bulk-" + std::to_string(i),
+                         userLine("u", "Nachricht " + std::to_string(i)) + assistantLine("a", "Antwort"));
+        LibraryStore store;
+        auto file = base_ / "during.json";
+        test::writeFile(file, conversationsJson({{"during-1", "waehrend des Ladens"}}));
+        store.reload();
+        store.importClaudeAIExport(QString::fromStdString(file.string()));
+        QTRY_VERIFY_WITH_TIMEOUT(store.conversations().count("ai:during-1") == 1 && !store.isLoading(), kTimeout);
+        QCOMPARE(store.conversations().size(), std::size_t(401));
+    }
+
+    void threeQuickQueryChangesGiveOneSearch() {
+        writeSession("proj", "alpha", userLine("u1", "alpha eins"));
+        writeSession("proj", "beta", userLine("u2", "beta zwei"));
+        writeSession("proj", "gamma", userLine("u3", "Gamma drei und GAMMA"));
+        LibraryStore store;
+        loadFully(store);
+
+        QSignalSpy hits(&store, &LibraryStore::hitsChanged);
+        QSignalSpy searching(&store, &LibraryStore::isSearchingChanged);
+        store.setQuery("alpha");
+        QTest::qWait(30);
+        store.setQuery("beta");
+        QTest::qWait(30);
+        store.setQuery(QString::fromUtf8("G\xC3\xA4MMA"));  // folded: gamma
+        QVERIFY(store.isSearching());
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
+        QTest::qWait(LibraryStore::kSearchDelayMs * 2);  // nothing else publishes later
+        QCOMPARE(hits.count(), 1);
+        QCOMPARE(searching.count(), 2);
+        QCOMPARE(keys(store.hits()), (std::set<std::string>{"code:gamma"}));
+        QCOMPARE(store.hits().at("code:gamma").matchCount, std::size_t(4));  // title (first prompt) and message
+        QCOMPARE(visibleIds(store), std::vector<std::string>{"code:gamma"});
+    }
+
+    void queryMatchingNothingAndQueryOfBlanks() {
+        writeSession("proj", "one", userLine("u1", "etwas Text"));
+        writeSession("proj", "two", userLine("u2", "anderer Text"));
+        LibraryStore store;
+        // A query typed before the first load: it waits for the index and then runs.
+        store.setQuery("anderer");
+        QVERIFY(store.isSearching());
+        loadFully(store);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
+        QCOMPARE(keys(store.hits()), (std::set<std::string>{"code:two"}));
+
+        store.setQuery("nirgendwo");
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
+        QVERIFY(store.hits().empty());
+        QVERIFY(store.visibleSummaries().empty());
+
+        store.setQuery("  \t ");  // no terms: hits emptied at once, everything listed
+        QVERIFY(!store.isSearching());
+        QVERIFY(store.hits().empty());
+        QCOMPARE(store.visibleSummaries().size(), std::size_t(2));
+
+        // Setting the same source filter again still searches.
+        store.setQuery("etwas");
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
+        store.setSourceFilterRaw("all");
+        QVERIFY(store.isSearching());
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
+        store.setSourceFilter(SourceFilter::claudeAI);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
+        QCOMPARE(keys(store.hits()), (std::set<std::string>{"code:one"}));  // hits ignore the filter
+        QVERIFY(store.visibleSummaries().empty());                          // the list does not
+        QCOMPARE(store.sourceFilterRaw(), QStringLiteral("claudeAI"));
+    }
+
+    void showAutomatedHidesAndIsWrittenAtEveryAssignment() {
+        SettingsFile other(SettingsFile::standardPath());
+        other.setString("showAutomated", "yes");  // not a Boolean: counts as true
+        addArchived(archivedConversation("code:bot", true, "automatisch"));
+        addArchived(archivedConversation("code:person", false, "von Hand"));
+        LibraryStore store;
+        QVERIFY(store.showAutomated());
+        loadFully(store);
+        QCOMPARE(store.visibleSummaries().size(), std::size_t(2));
+
+        QSignalSpy changed(&store, &LibraryStore::showAutomatedChanged);
+        store.setShowAutomated(false);
+        QCOMPARE(visibleIds(store), std::vector<std::string>{"code:person"});
+        QTRY_COMPARE_WITH_TIMEOUT(other.rawJson("showAutomated").value_or(""), std::string("false"), kTimeout);
+
+        // The same value again: no notification, but written again.
+        other.setString("showAutomated", "changed elsewhere");
+        store.setShowAutomated(false);
+        QCOMPARE(changed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(other.rawJson("showAutomated").value_or(""), std::string("false"), kTimeout);
+
+        LibraryStore second;  // a stored false is read at creation
+        QVERIFY(!second.showAutomated());
+        store.setShowAutomated(true);
+        QCOMPARE(store.visibleSummaries().size(), std::size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(other.rawJson("showAutomated").value_or(""), std::string("true"), kTimeout);
+    }
+};
+
+int main(int argc, char** argv) {
+    // Every path the program reads is decided before anything reads it.
+    static test::TempDir base;
+    fs::create_directories(base / "data");
+    fs::create_directories(base / "config");
+    fs::create_directories(base / "home");
+    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
+    setenv("HOME", (base / "home").c_str(), 1);
+    QCoreApplication app(argc, argv);
+    LibraryStoreTest test(base.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LibraryStoreTest.moc"
