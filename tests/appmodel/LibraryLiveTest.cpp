@@ -1,0 +1,176 @@
+// Live watching with real files: the library store follows session files that grow, appear and
+// vanish while it runs, and so do the archive's manifest and cache files.
+#include <QCoreApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "archive/AppPaths.h"
+#include "archive/CodeArchive.h"
+#include "platform/SettingsFile.h"
+#include "stores/LibraryStore.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string userLine(const std::string& uuid, const std::string& text) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s",)"
+           R"("timestamp":"2026-03-01T10:00:00Z","message":{"role":"user","content":")" + text + "\"}}\n";
+}
+
+std::string assistantLine(const std::string& uuid, const std::string& text) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s",)"
+           R"("timestamp":"2026-03-01T10:00:05Z","message":{"role":"assistant","model":"m",)"
+           R"("content":[{"type":"text","text":")" + text + "\"}]}}\n";
+}
+
+void append(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+// Several poll intervals, generously.
+constexpr int kTimeout = 20000;
+
+std::size_t messageCount(const LibraryStore& store, const std::string& id) {
+    auto it = store.conversations().find(id);
+    return it == store.conversations().end() ? 0 : it->second.messages.size();
+}
+
+}  // namespace
+
+class LibraryLiveTest : public QObject {
+    Q_OBJECT
+
+    fs::path base_;
+    fs::path projects_;
+    std::unique_ptr<LibraryStore> store_;
+
+    fs::path session(const std::string& project, const std::string& stem) const {
+        return projects_ / project / (stem + ".jsonl");
+    }
+
+public:
+    explicit LibraryLiveTest(fs::path base) : base_(std::move(base)) {}
+
+private slots:
+    void initTestCase() {
+        projects_ = base_ / "projects";
+        fs::create_directories(projects_ / "proj");
+        test::writeFile(session("proj", "grow"), userLine("u1", "Wie geht es?") + assistantLine("a1", "Gut."));
+        test::writeFile(session("proj", "gone"), userLine("u1", "Bald weg"));
+        SettingsFile::standard().setString("codeProjectsPath", projects_.string());
+
+        store_ = std::make_unique<LibraryStore>();
+        store_->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!store_->isLoading() && store_->indexReady(), kTimeout);
+        QVERIFY(store_->isLive());
+        QCOMPARE(store_->conversations().size(), std::size_t(2));
+        // Let the poller take its first listing before anything changes.
+        QTest::qWait(LibraryStore::kPollIntervalMs / 3);
+    }
+
+    void cleanupTestCase() { store_.reset(); }
+
+    void appendedLineGrowsIsReindexedAndFound() {
+        store_->setQuery("zebrafisch");
+        QTRY_VERIFY_WITH_TIMEOUT(!store_->isSearching(), kTimeout);
+        QVERIFY(store_->hits().empty());
+
+        append(session("proj", "grow"), userLine("u2", "Ein Zebrafisch erscheint"));
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:grow"), std::size_t(3), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(store_->hits().count("code:grow") == 1, kTimeout);
+        QCOMPARE(store_->hits().at("code:grow").matchCount, std::size_t(1));
+        auto row = std::find_if(store_->summaries().begin(), store_->summaries().end(),
+                                [](const ConversationSummary& s) { return s.id == "code:grow"; });
+        QVERIFY(row != store_->summaries().end());
+        QCOMPARE(row->messageCount, std::size_t(3));
+
+        // The archive follows the growth: the manifest entry has the file's new size and the
+        // cache file the grown conversation.
+        auto archive = AppPaths::subdir("code-archive");
+        auto manifest = CodeArchive::decodeManifest(test::readFile(CodeArchive::manifestPath(archive)));
+        QVERIFY(manifest.has_value());
+        auto path = session("proj", "grow").string();
+        QVERIFY(manifest->count(path) == 1);
+        QCOMPARE(manifest->at(path).size, static_cast<std::int64_t>(fs::file_size(path)));
+        auto cached = decodeConversation(test::readFile(archive / CodeArchive::cacheFileName("code:grow")));
+        QVERIFY(cached.has_value());
+        QCOMPARE(cached->messages.size(), std::size_t(3));
+
+        // A partial line is not read until it is complete.
+        std::string next = assistantLine("a2", "Noch eine Antwort");
+        append(session("proj", "grow"), next.substr(0, 30));
+        QTest::qWait(LibraryStore::kPollIntervalMs * 2);
+        QCOMPARE(messageCount(*store_, "code:grow"), std::size_t(3));
+        append(session("proj", "grow"), next.substr(30));
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:grow"), std::size_t(4), kTimeout);
+        store_->setQuery("");
+    }
+
+    void aNewFileAppears() {
+        fs::create_directories(projects_ / "neu");
+        test::writeFile(session("neu", "fresh"), userLine("u1", "Ganz neu hier"));
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:fresh"), std::size_t(1), kTimeout);
+        QVERIFY(!store_->conversations().at("code:fresh").isArchived);
+        QCOMPARE(store_->summaries().size(), store_->conversations().size());
+        // Indexed too: found by a new search.
+        store_->setQuery("ganz neu");
+        QTRY_VERIFY_WITH_TIMEOUT(store_->hits().count("code:fresh") == 1, kTimeout);
+        store_->setQuery("");
+    }
+
+    void aRemovedFileBecomesArchived() {
+        fs::remove(session("proj", "gone"));
+        QTRY_VERIFY_WITH_TIMEOUT(store_->conversations().count("code:gone") == 1 &&
+                                     store_->conversations().at("code:gone").isArchived,
+                                 kTimeout);
+        QCOMPARE(messageCount(*store_, "code:gone"), std::size_t(1));  // messages stay
+        auto row = std::find_if(store_->summaries().begin(), store_->summaries().end(),
+                                [](const ConversationSummary& s) { return s.id == "code:gone"; });
+        QVERIFY(row != store_->summaries().end());
+        QVERIFY(row->isArchived);
+        // Its text stays searchable.
+        store_->setQuery("bald weg");
+        QTRY_VERIFY_WITH_TIMEOUT(store_->hits().count("code:gone") == 1, kTimeout);
+        store_->setQuery("");
+
+        // A later reload brings it back archived from the archive.
+        store_->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!store_->isLoading(), kTimeout);
+        QVERIFY(store_->conversations().at("code:gone").isArchived);
+    }
+
+    void filesOutsideTheProjectFoldersAreIgnored() {
+        test::writeFile(projects_ / "top.jsonl", userLine("u1", "eine Ebene zu hoch"));
+        test::writeFile(projects_ / "proj" / "notes.txt", "kein Sitzungsprotokoll");
+        // A change that is picked up shows that polls have run since.
+        append(session("proj", "grow"), userLine("u3", "noch was"));
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:grow"), std::size_t(5), kTimeout);
+        QCOMPARE(store_->conversations().count("code:top"), std::size_t(0));
+    }
+};
+
+int main(int argc, char** argv) {
+    static test::TempDir base;
+    fs::create_directories(base / "data");
+    fs::create_directories(base / "config");
+    fs::create_directories(base / "home");
+    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
+    setenv("HOME", (base / "home").c_str(), 1);
+    QCoreApplication app(argc, argv);
+    LibraryLiveTest test(base.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LibraryLiveTest.moc"
