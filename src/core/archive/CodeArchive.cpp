@@ -156,6 +156,13 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
     return result;
 }
 
+// The archive's own workers, kept for the life of the process (their JSON parsers and memory
+// stay warm between loads). Loads never run on them, so a load cannot wait on itself.
+ThreadPool& archivePool() {
+    static ThreadPool pool(ThreadPool::defaultThreadCount());
+    return pool;
+}
+
 }  // namespace
 
 fs::path manifestPath(const fs::path& cacheDir) { return cacheDir / "manifest.json"; }
@@ -242,12 +249,10 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     std::deque<FileResult> done;
     const std::size_t width = ThreadPool::defaultThreadCount();
     std::size_t next = 0;
-    std::size_t running = 0;
+    std::size_t running = 0;  // every started job has reported before this function returns
     std::size_t finished = 0;
     {
-        // Declared after what its jobs touch, so its threads are joined before those go away.
-        ThreadPool pool(std::max<std::size_t>(1, std::min(width, files.size())));
-
+        ThreadPool& pool = archivePool();
         auto addNext = [&]() -> bool {
             if (shouldStop && shouldStop()) return false;
             if (next >= files.size()) return false;
