@@ -149,7 +149,8 @@ TEST(ClaudeCodeImporter, UnreadableFilesGiveNothing) {
     fs::create_directories(dir / "p" / "folder.jsonl");
     ASSERT_EQ(::mkfifo((dir / "p" / "fifo.jsonl").c_str(), 0600), 0);
     test::writeFile(dir / "p" / "empty.jsonl", "");
-    for (const char* name : {"missing.jsonl", "folder.jsonl", "fifo.jsonl"}) {
+    test::writeFile(dir / "p" / "bad\xff.jsonl", prompt("u1", "hi") + "\n");
+    for (const char* name : {"missing.jsonl", "folder.jsonl", "fifo.jsonl", "bad\xff.jsonl"}) {
         IncrementalSession session(dir / "p" / name, std::nullopt);
         EXPECT_FALSE(session.readNewLines()) << name;   // a FIFO must not hang the reader
         EXPECT_EQ(session.offset, 0u);

@@ -104,6 +104,9 @@ IncrementalSession::IncrementalSession(fs::path file, std::optional<fs::path> im
     : file(file), parser(file.stem().string(), std::move(imageDir)) {}
 
 bool IncrementalSession::readNewLines() {
+    // Names that are not valid UTF-8 would make session ids and projects that no text holds.
+    if (!text::isValidUtf8(file.filename().native()) || !text::isValidUtf8(file.parent_path().filename().native()))
+        return false;
     auto in = files::InputFile::open(file);
     if (!in) return false;
     const std::int64_t length = in->size();

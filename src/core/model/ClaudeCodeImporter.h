@@ -33,7 +33,8 @@ struct IncrementalSession {
     SessionParser parser;
 
     // Reads the lines appended since `offset` into the parser. False, changing nothing, when the
-    // file cannot be opened (or is not a regular file) or is shorter than `offset`; true
+    // file cannot be opened (or is not a regular file, or its name or folder name is not valid
+    // UTF-8) or is shorter than `offset`; true
     // otherwise, also when nothing was new. The file is read in chunks of `chunkSize` bytes,
     // never whole, so a file of any size is read in bounded memory (a single line is held whole).
     bool readNewLines();
