@@ -1,5 +1,6 @@
 #include "model/SearchQuery.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -46,15 +47,16 @@ public:
     const std::string& folded() const { return folded_; }
     bool atEnd() const { return consumed_ >= source_.size(); }
 
-    // Folds the next stretch (at least a few kilobytes, up to and including a line feed).
+    // Folds the next stretch, up to and including a line feed. Stretches start small (a match
+    // is usually near) and double, so a long text costs few calls.
     void extend() {
         if (atEnd()) return;
-        constexpr std::size_t kChunk = 8192;
         std::size_t end = source_.size();
-        if (source_.size() - consumed_ > kChunk) {
-            auto nl = source_.find('\n', consumed_ + kChunk);
+        if (source_.size() - consumed_ > chunk_) {
+            auto nl = source_.find('\n', consumed_ + chunk_);
             if (nl != std::string_view::npos) end = nl + 1;
         }
+        chunk_ = std::clamp<std::size_t>(chunk_ * 2, 256, 1u << 16);
         std::vector<std::size_t> chunkOffsets;
         std::string chunk = text::foldWithOffsets(source_.substr(consumed_, end - consumed_), chunkOffsets);
         offsets_.pop_back();  // the old end marker
@@ -87,6 +89,7 @@ public:
 private:
     std::string_view source_;
     std::size_t consumed_;
+    std::size_t chunk_ = 0;  // the first stretch is one line
     std::string folded_;
     std::vector<std::size_t> offsets_;  // one per folded byte, then the consumed end
 };
