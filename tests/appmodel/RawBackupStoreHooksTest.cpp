@@ -1,0 +1,83 @@
+// The library store's two hooks into the archive: the window's side of the archive lock at the
+// first reload, and the raw-backup loop that copies the session files at once and then every
+// three hours, started once however often the store reloads.
+#include <QCoreApplication>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+#include "archive/AppPaths.h"
+#include "archive/ArchiveLock.h"
+#include "archive/RawArchive.h"
+#include "stores/LibraryStore.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTimeout = 20000;
+
+std::string sessionLine(const std::string& text) {
+    return R"({"parentUuid":null,"uuid":"u1","type":"user","sessionId":"s","cwd":"/home/u/p",)"
+           R"("timestamp":"2026-03-01T10:00:00Z","message":{"role":"user","content":")" + text + "\"}}\n";
+}
+
+}  // namespace
+
+class RawBackupStoreHooksTest : public QObject {
+    Q_OBJECT
+public:
+    explicit RawBackupStoreHooksTest(fs::path base) : base_(std::move(base)) {}
+
+private slots:
+    void firstReloadHoldsTheLockAndCopiesAtOnceLaterReloadsStartNoSecondLoop() {
+        fs::path projects = base_ / "home" / ".claude" / "projects";
+        fs::path first = projects / "-home-u-p" / "first.jsonl";
+        test::writeFile(first, sessionLine("Erste Frage"));
+        fs::path raw = AppPaths::subdir("code-archive") / "raw";
+
+        LibraryStore store;
+        store.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isLoading(), kTimeout);
+
+        // A background pass now finds the window's shared lock.
+        QVERIFY(!ArchiveLock::acquireForAgent(AppPaths::subdir("code-archive")));
+
+        fs::path copy = raw / RawArchive::copyName(first);
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(copy) && RawArchive::loadManifest(raw).count(first.string()), kTimeout);
+        QCOMPARE(RawArchive::decompress(test::readFile(copy)), test::readFile(first));
+
+        // A second reload neither starts a second loop nor a pass of its own: the next pass is
+        // three hours away.
+        fs::path second = projects / "-home-u-p" / "second.jsonl";
+        test::writeFile(second, sessionLine("Zweite Frage"));
+        store.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isLoading(), kTimeout);
+        QTest::qWait(500);
+        QVERIFY(!fs::exists(raw / RawArchive::copyName(second)));
+        QVERIFY(!ArchiveLock::acquireForAgent(AppPaths::subdir("code-archive")));
+    }
+
+private:
+    fs::path base_;
+};
+
+int main(int argc, char** argv) {
+    static test::TempDir base;
+    fs::create_directories(base / "data");
+    fs::create_directories(base / "config");
+    fs::create_directories(base / "home");
+    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
+    setenv("HOME", (base / "home").c_str(), 1);
+    QCoreApplication app(argc, argv);
+    RawBackupStoreHooksTest test(base.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "RawBackupStoreHooksTest.moc"
