@@ -291,6 +291,8 @@ std::string stream(const Endpoint& endpoint, const std::string& key, std::string
     curl_easy_setopt(h.easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h.easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h.easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    // Connecting may take as long as any other wait for data (curl's own default is shorter).
+    curl_easy_setopt(h.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(endpoint.idleTimeout.count()));
     if (plainHTTP) curl_easy_setopt(h.easy, CURLOPT_PROXY, "");  // loopback only: never via a proxy
 
     if (curl_multi_add_handle(h.multi, h.easy) != CURLM_OK)
