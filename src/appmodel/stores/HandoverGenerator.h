@@ -22,7 +22,6 @@ class HandoverGenerator : public QObject {
     // {"kind": "idle"|"condensing"|"writing"|"finished"|"failed", "done", "total", "message"}
     Q_PROPERTY(QVariantMap phase READ phaseMap NOTIFY phaseChanged)
     Q_PROPERTY(QString output READ output WRITE setOutput NOTIFY outputChanged)
-    Q_PROPERTY(bool running READ isRunning NOTIFY phaseChanged)
 
 public:
     // The finished text and the model id that wrote it.
@@ -38,8 +37,6 @@ public:
 
     QString output() const { return output_; }
     void setOutput(const QString& output);                  // notifies only on change
-
-    bool isRunning() const { return phase_.isRunning(); }
 
     // Cancels any run, clears the output, shows `writing` and starts a new run with a fresh
     // settings snapshot. Returns at once; `onFinish` is called on the main thread only when the
