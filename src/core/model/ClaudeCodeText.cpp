@@ -9,8 +9,11 @@ namespace {
 // Removes every element of `tag`, keeping or dropping its content. The first closing tag after
 // an opening tag ends the element; "<tag" also matches longer tag names with the same start.
 std::string strip(std::string_view tag, std::string text, bool keepContent) {
-    const std::string open = "<" + std::string(tag);
-    const std::string close = "</" + std::string(tag) + ">";
+    std::string open(1, '<');
+    open += tag;
+    std::string close("</");
+    close += tag;
+    close += '>';
     std::size_t from = 0;
     while (true) {
         std::size_t start = text.find(open, from);
