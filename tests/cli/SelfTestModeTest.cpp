@@ -57,6 +57,9 @@ protected:
         auto r = test::runProcess({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8",
                                    (locales_->path() / "de_DE.UTF-8").string()});
         haveLocale_ = r.status == 0 || fs::exists(locales_->path() / "de_DE.UTF-8");
+        // With a private locale folder, a system library's start-up keeps one locale object
+        // for good; that is not ours to report.
+        test::writeFile(locales_->path() / "lsan.supp", "leak:libp11-kit\nleak:__argz_add_sep\n");
         oldTz_ = std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
         setenv("TZ", "UTC", 1);
         tzset();
@@ -75,7 +78,10 @@ protected:
                                      "BRINQUELL_DATA_DIR=" + (home / "data").string(), "LANG=de_DE.UTF-8",
                                      "LC_ALL=de_DE.UTF-8", "TZ=UTC", "DISPLAY", "WAYLAND_DISPLAY",
                                      "QT_QPA_PLATFORM"};
-        if (haveLocale_) env.push_back("LOCPATH=" + locales_->path().string());
+        if (haveLocale_) {
+            env.push_back("LOCPATH=" + locales_->path().string());
+            env.push_back("LSAN_OPTIONS=suppressions=" + (locales_->path() / "lsan.supp").string());
+        }
         return test::runProcess(argv, env);
     }
 
