@@ -205,6 +205,24 @@ TEST(ClaudeCodeImporter, ChunkSizeDoesNotChangeWhatIsRead) {
         ASSERT_TRUE(got);
         EXPECT_EQ(got->messages, expected->messages) << chunk;   // ids of uuid-less records included
     }
+
+    // A half-written last line read in small chunks: the offset stops at its start, and the
+    // line is used once it is complete.
+    const std::string half = prompt("half", "unfinished " + std::string(50, 'h'));
+    test::writeFile(file, content + "\n" + half.substr(0, 40));
+    for (std::size_t chunk : {7u, 4096u}) {
+        IncrementalSession session(file, std::nullopt);
+        session.chunkSize = chunk;
+        ASSERT_TRUE(session.readNewLines());
+        EXPECT_EQ(session.offset, content.size() + 1) << chunk;
+        EXPECT_EQ(session.parser.messages.size(), 67u) << chunk;
+        append(file, half.substr(40) + "\n");
+        ASSERT_TRUE(session.readNewLines());
+        EXPECT_EQ(session.offset, fs::file_size(file)) << chunk;
+        ASSERT_EQ(session.parser.messages.size(), 68u) << chunk;
+        EXPECT_EQ(session.parser.messages.back().id, "half");
+        test::writeFile(file, content + "\n" + half.substr(0, 40));
+    }
 }
 
 // ---- the corpus of real session files ----
