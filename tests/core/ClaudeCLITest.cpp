@@ -295,26 +295,36 @@ TEST_F(ClaudeCLIRun, ACancelledCallWithoutTextFailsAndLeavesNoChild) {
 }
 
 TEST_F(ClaudeCLIRun, TwoCallsAtOnceDoNotHoldEachOthersPipes) {
-    // A long call runs while a short one starts and ends: if the long call's child had inherited
-    // the short call's output pipe, the short call could only end with the long one.
+    // The first call's child waits before it reads its large prompt, so the prompt's pipe is
+    // still open in this process when a second, long call starts its child. Had that child
+    // inherited the pipe, the first child would never see the end of its input and the first
+    // call could only end with the long one.
+    const std::string prompt(1024 * 1024, 'p');
+    env.set("FAKE_CLAUDE_SCENARIO", "echo");
+    env.set("FAKE_CLAUDE_READ_DELAY_MS", "1500");
+    auto first = std::async(std::launch::async, [&] {
+        return ClaudeCLI::run(test::fakeClaudePath().string(), "m", "s", prompt, "low", {});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first child has started
+
+    env.set("FAKE_CLAUDE_SCENARIO", "slow");
+    env.set("FAKE_CLAUDE_READ_DELAY_MS", std::nullopt);
+    env.set("FAKE_CLAUDE_SLOW_COUNT", "100");  // ten seconds
     CancelToken cancelLong;
     std::promise<void> started;
-    env.set("FAKE_CLAUDE_SCENARIO", "slow");
     auto longCall = std::async(std::launch::async, [&] {
-        bool first = true;
+        bool once = true;
         return ClaudeCLI::run(test::fakeClaudePath().string(), "m", "s", "p", "low",
                               [&](const std::string&) {
-                                  if (first) started.set_value();
-                                  first = false;
+                                  if (once) started.set_value();
+                                  once = false;
                               },
                               cancelLong);
     });
     started.get_future().wait();
-    env.set("FAKE_CLAUDE_SCENARIO", "pieces");
-    EXPECT_EQ(ClaudeCLI::run(test::fakeClaudePath().string(), "m", "s", "p", "low", {}), "Hallo, Welt");
+    EXPECT_EQ(first.get(), prompt);
     cancelLong.cancel();
-    std::string longAnswer = longCall.get();
-    EXPECT_EQ(longAnswer.find("Teil 300"), std::string::npos);
+    EXPECT_EQ(longCall.get().find("Teil 100"), std::string::npos);
 }
 
 TEST_F(ClaudeCLIRun, TheWorkingFolderMustBePrivate) {

@@ -36,6 +36,7 @@
 //     echo         the whole standard input as one text piece; exit 0.
 //     script       the bytes of the file FAKE_CLAUDE_SCRIPT as standard output, verbatim; then
 //                  FAKE_CLAUDE_STDERR (if set) on standard error; exit status FAKE_CLAUDE_EXIT.
+//   FAKE_CLAUDE_READ_DELAY_MS  wait this long before reading standard input (default 0).
 //   FAKE_CLAUDE_PIECES     the text pieces, separated by "|" (default "Hallo|, |Welt").
 //   FAKE_CLAUDE_EXIT       exit status (default 0, for "fail" 1); "signal" makes the program
 //                          kill itself with SIGKILL instead of exiting.
@@ -189,6 +190,8 @@ int main(int argc, char** argv) {
         finish();
     }
 
+    if (int delay = std::atoi(envOr("FAKE_CLAUDE_READ_DELAY_MS", "0").c_str()); delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     std::string input = readStdin();
     record(argc, argv, input, true);
 
