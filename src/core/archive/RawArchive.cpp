@@ -334,9 +334,13 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
                 const std::function<bool()>& shouldStop) {
     files::ensureDirectory(into);
     ManifestRead read = readManifest(into);
-    // Kept aside before the first write replaces it; its decodable entries carry on.
-    if (read.damaged) files::moveAsideUnreadable(into / std::string(manifestName));
+    // Kept aside before the first write replaces it; its decodable entries carry on. When it
+    // cannot be moved, it is not written over either (the copies are still made).
+    bool mayWrite = !read.damaged || files::moveAsideUnreadable(into / std::string(manifestName)).has_value();
     Manifest manifest = std::move(read.entries);
+    auto save = [&] {
+        if (mayWrite) saveManifest(manifest, into);
+    };
 
     SyncResult result;
     int sinceWrite = 0;
@@ -364,11 +368,11 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         ++result.copied;
         result.bytesWritten += written;
         if (++sinceWrite == manifestWriteEvery) {
-            saveManifest(manifest, into);
+            save();
             sinceWrite = 0;
         }
     }
-    saveManifest(manifest, into);
+    save();
     return result;
 }
 
