@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "foundation/Crypto.h"
 #include "foundation/Files.h"
 #include "foundation/JsonRead.h"
 #include "foundation/JsonWrite.h"
@@ -159,7 +160,12 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
 // The archive's own workers, kept for the life of the process (their JSON parsers and memory
 // stay warm between loads). Loads never run on them, so a load cannot wait on itself.
 ThreadPool& archivePool() {
+    // The crypto library (image digests) sets itself up, with its exit handler, on first use;
+    // doing that here first makes its clean-up run after these workers are joined at exit, so
+    // their per-thread state is released instead of left behind.
+    static const bool cryptoReady = (sha256({}), true);
     static ThreadPool pool(ThreadPool::defaultThreadCount());
+    (void)cryptoReady;
     return pool;
 }
 
