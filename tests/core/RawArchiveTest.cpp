@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <random>
+#include <thread>
 
 #include "TestSupport.h"
 #include "archive/RawArchive.h"
@@ -297,6 +301,51 @@ TEST_F(RawArchiveFixture, RestorePutsADeletedSessionBackAndNeverOverwrites) {
     fs::path deep = tmp / "new" / "folder" / "1234.jsonl";
     EXPECT_EQ(RawArchive::restore(*e, raw, deep), deep);
     EXPECT_EQ(readFile(deep), bytes);
+}
+
+TEST_F(RawArchiveFixture, AFileAppearingDuringTheRestoreIsNeverOverwritten) {
+    // A large copy, so that the restore is still writing its temporary file when another
+    // program creates the session file.
+    std::string bytes(64 * 1024 * 1024, 'x');
+    fs::path f = session("p", "big.jsonl", bytes);
+    RawArchive::sync({listed(f)}, raw, {});
+    fs::remove(f);
+    auto e = *RawArchive::entry("big.jsonl", raw);
+
+    std::atomic<bool> created{false};
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        while (!done) {
+            for (auto& entry : fs::directory_iterator(f.parent_path())) {
+                if (entry.path().filename().string().rfind(".brinquell-", 0) != 0) continue;
+                int fd = ::open(f.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                if (fd >= 0) {
+                    (void)!::write(fd, "other", 5);
+                    ::close(fd);
+                    created = true;
+                }
+                return;
+            }
+        }
+    });
+    std::optional<RawArchive::RestoreError> error;
+    try {
+        RawArchive::restore(e, raw);
+    } catch (const RawArchive::RestoreError& err) {
+        error = err;
+    }
+    done = true;
+    other.join();
+    if (created) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), RawArchive::RestoreError::Kind::targetExists);
+        EXPECT_EQ(readFile(f), "other");
+    } else {
+        EXPECT_FALSE(error);
+        EXPECT_EQ(fs::file_size(f), bytes.size());
+    }
+    for (auto& entry : fs::directory_iterator(f.parent_path()))
+        EXPECT_EQ(entry.path(), f) << "left behind: " << entry.path();
 }
 
 TEST_F(RawArchiveFixture, ADamagedOrMissingCopyWritesNothing) {
