@@ -384,6 +384,13 @@ TEST(ClaudeCodeImporter, CorpusMergedAnswersAndScreenshot) {
     EXPECT_EQ(worktrees->messages[1].blocks.size(), 32u);
     EXPECT_EQ(worktrees->messages[4].text(), "/exit");
 
+    // Slash commands read as typed; the 405 inline side-chain lines of the sub-agents stay out.
+    auto sample = ClaudeCodeImporter::parse(projects / "sample-project" / "fe5e1c67-53e7-4862-81ae-d0e013e3270b.jsonl",
+                                            std::nullopt);
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->messages[0].text(), "/orchestrator create TODO app by Next.js");
+    EXPECT_EQ(sample->messages[2].text(), "Thanks! Please update CLAUDE.md for current changes");
+
     auto screenshot = ClaudeCodeImporter::parse(
         projects / "-Users-dain-workspace-danieldemmel-me-next" / "9e953218-585f-4692-89df-9e0747a31c68.jsonl", std::nullopt);
     ASSERT_TRUE(screenshot);
