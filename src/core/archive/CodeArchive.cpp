@@ -116,7 +116,8 @@ void writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uin
 }
 
 bool isCurrent(const Entry& old, const ClaudeCodeImporter::SessionFile& file) {
-    return old.modified == file.modified && old.size == file.size && old.version &&
+    // An entry whose path is not its key is not trusted: the new manifest is keyed by path.
+    return old.path == file.url.string() && old.modified == file.modified && old.size == file.size && old.version &&
            *old.version == kCurrentVersion;
 }
 
