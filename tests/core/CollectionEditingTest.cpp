@@ -238,6 +238,18 @@ TEST(CollectionEditing, DamagedFileIsSetAsideAndNeverOverwritten) {
 }
 
 TEST(CollectionEditing, DamagedFileThatCannotBeMovedIsNotWrittenOver) {
+    test::TempDir dir;
+    // A name so long that no ".unreadable-<time>" name can be made beside it.
+    const fs::path file = dir / (std::string(240, 'f') + ".json");
+    test::writeFile(file, "[{]");
+    OwnListFile own(file);
+    EXPECT_TRUE(FavoriteList::load(own).empty());
+    EXPECT_FALSE(own.movedAside());
+    EXPECT_FALSE(FavoriteList::save(own, {}));
+    EXPECT_EQ(test::readFile(file), "[{]");
+}
+
+TEST(CollectionEditing, DamagedFileIsMovedAsideOnceTheFolderAllowsIt) {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     test::TempDir dir;
     const fs::path sub = dir / "data";
@@ -251,7 +263,7 @@ TEST(CollectionEditing, DamagedFileThatCannotBeMovedIsNotWrittenOver) {
     EXPECT_FALSE(FavoriteList::save(own, {}));
     ::chmod(sub.c_str(), 0700);
     EXPECT_EQ(test::readFile(file), "[{]");
-    // Once the folder allows it, the next save moves it aside first.
+    // The next save moves it aside first.
     EXPECT_TRUE(FavoriteList::save(own, {}));
     ASSERT_TRUE(own.movedAside());
     EXPECT_EQ(test::readFile(*own.movedAside()), "[{]");
