@@ -234,9 +234,9 @@ private slots:
         QSignalSpy hits(&store, &LibraryStore::hitsChanged);
         QSignalSpy searching(&store, &LibraryStore::isSearchingChanged);
         store.setQuery("alpha");
-        QTest::qWait(30);
+        QTest::qWait(20);
         store.setQuery("beta");
-        QTest::qWait(30);
+        QTest::qWait(20);
         store.setQuery(QString::fromUtf8("G\xC3\xA4MMA"));  // folded: gamma
         QVERIFY(store.isSearching());
         QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);

@@ -206,6 +206,24 @@ TEST(SearchIndexSearch, EveryTermMustOccurAndTheFirstIsCounted) {
     EXPECT_FALSE(SearchIndex::search(index, SearchQuery("  ")));
 }
 
+TEST(SearchIndexSearch, SnippetOfALateMatchEqualsTheQuerySnippet) {
+    // Many lines whose folded form is shorter than the plain one (ÄÖÜ, full-width letters):
+    // the search finds the line of the match without folding what comes before it.
+    for (std::size_t matchLine : {0u, 5u, 31u, 32u, 33u, 64u, 150u, 199u}) {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < 200; ++i)
+            lines.push_back(i == matchLine ? "dort steht das Ziel\xC3\xA4nderung hier"
+                                           : "\xC3\x84\xC3\x96\xC3\x9C \xEF\xBC\xA1\xEF\xBC\xA2 Zeile " + std::to_string(i));
+        auto c = conv("x", ChatSource::claudeCode, 1, lines);
+        auto index = SearchIndex::build(ConversationMap{{"x", c}});
+        SearchQuery q("ZIELANDERUNG");
+        auto hits = SearchIndex::search(index, q);
+        ASSERT_TRUE(hits && hits->count("x")) << matchLine;
+        EXPECT_EQ(hits->at("x").snippet, q.snippet(SearchIndex::plainText(c), 70)) << matchLine;
+        EXPECT_NE(hits->at("x").snippet.find("Ziel\xC3\xA4nderung"), std::string::npos);
+    }
+}
+
 TEST(SearchIndexSearch, CancelledSearchGivesNothing) {
     ConversationMap map{{"a", conv("a", ChatSource::claudeAI, 1, {"plan"})}};
     auto index = SearchIndex::build(map);

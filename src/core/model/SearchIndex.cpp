@@ -16,16 +16,40 @@ std::size_t findFrom(std::string_view hay, std::string_view needle, std::size_t 
     return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data()) : std::string_view::npos;
 }
 
-// Byte offset of the start of line `line` (0-based) in `text`.
-std::size_t lineStart(std::string_view text, std::size_t line) {
-    std::size_t pos = 0;
-    while (line > 0) {
+// Moves `pos` past `lines` line feeds of `text`.
+std::size_t skipLines(std::string_view text, std::size_t pos, std::size_t lines) {
+    while (lines > 0) {
         const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
         if (!nl) return text.size();
         pos = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
-        --line;
+        --lines;
     }
     return pos;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> makeLineMarks(std::string_view folded, std::string_view plain) {
+    std::vector<std::pair<std::size_t, std::size_t>> marks;
+    std::size_t f = 0, p = 0;
+    while (true) {
+        marks.emplace_back(f, p);
+        std::size_t nf = skipLines(folded, f, kLineMarkStep), np = skipLines(plain, p, kLineMarkStep);
+        if (nf >= folded.size() || np >= plain.size()) break;
+        f = nf;
+        p = np;
+    }
+    return marks;
+}
+
+// The start in the plain text of the line that holds folded offset `pos`.
+std::size_t plainLineStart(const SearchText& t, std::size_t pos) {
+    std::string_view folded = t.folded;
+    auto mark = std::upper_bound(t.lineMarks.begin(), t.lineMarks.end(), pos,
+                                 [](std::size_t v, const std::pair<std::size_t, std::size_t>& m) { return v < m.first; });
+    if (mark == t.lineMarks.begin()) return 0;
+    --mark;
+    auto lines = static_cast<std::size_t>(std::count(folded.begin() + static_cast<std::ptrdiff_t>(mark->first),
+                                                     folded.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+    return skipLines(t.plain, mark->second, lines);
 }
 
 }  // namespace
@@ -43,6 +67,7 @@ std::shared_ptr<const SearchText> searchText(const Conversation& c) {
     auto t = std::make_shared<SearchText>();
     t->plain = plainText(c);
     t->folded = text::fold(t->plain);
+    t->lineMarks = makeLineMarks(t->folded, t->plain);
     return t;
 }
 
@@ -103,8 +128,7 @@ std::optional<SearchHits> search(const SearchTextIndex& index, const SearchQuery
         std::size_t count = 1 + countOccurrences(folded.substr(firstHit + first.size()), first, kMaxMatchCount - 1);
         // Folding keeps line feeds, so the match lies on the same line of the plain text: the
         // snippet need not fold what comes before that line.
-        auto line = static_cast<std::size_t>(std::count(folded.begin(), folded.begin() + firstHit, '\n'));
-        std::string snippet = query.snippet(text->plain, SearchQuery::kSnippetRadius, lineStart(text->plain, line));
+        std::string snippet = query.snippet(text->plain, SearchQuery::kSnippetRadius, plainLineStart(*text, firstHit));
         if (snippet.empty()) snippet = query.snippet(text->plain, SearchQuery::kSnippetRadius);
         hits.insert_or_assign(id, SearchHit{id, std::move(snippet), count});
     }

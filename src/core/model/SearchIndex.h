@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/ThreadPool.h"
@@ -21,6 +22,10 @@ namespace brinquell {
 struct SearchText {
     std::string plain;
     std::string folded;
+    // Folding keeps every line feed, so line n of one text is line n of the other. Every
+    // kLineMarkStep-th line start, as (offset in folded, offset in plain), so that a match in
+    // the folded text finds its line in the plain text without counting from the start.
+    std::vector<std::pair<std::size_t, std::size_t>> lineMarks;
 };
 
 using SearchTextIndex = std::unordered_map<std::string, std::shared_ptr<const SearchText>>;
@@ -28,6 +33,7 @@ using SearchTextIndex = std::unordered_map<std::string, std::shared_ptr<const Se
 namespace SearchIndex {
 
 inline constexpr std::size_t kMaxMatchCount = 999;
+inline constexpr std::size_t kLineMarkStep = 32;
 
 std::string plainText(const Conversation& conversation);
 std::shared_ptr<const SearchText> searchText(const Conversation& conversation);

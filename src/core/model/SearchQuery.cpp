@@ -60,6 +60,7 @@ public:
         std::vector<std::size_t> chunkOffsets;
         std::string chunk = text::foldWithOffsets(source_.substr(consumed_, end - consumed_), chunkOffsets);
         offsets_.pop_back();  // the old end marker
+        offsets_.reserve(offsets_.size() + chunk.size() + 1);
         for (std::size_t i = 0; i < chunk.size(); ++i) offsets_.push_back(consumed_ + chunkOffsets[i]);
         folded_ += chunk;
         consumed_ = end;
@@ -122,7 +123,20 @@ std::size_t clustersBefore(std::string_view text, std::size_t pos, std::size_t c
             auto nl = text.substr(0, segEnd - 1).rfind('\n');
             if (nl != std::string_view::npos) segStart = nl + 1;
         }
-        auto b = text::graphemeBoundaries(text.substr(segStart, segEnd - segStart));
+        std::string_view seg = text.substr(segStart, segEnd - segStart);
+        bool simple = true;  // ASCII without carriage returns: one byte is one cluster
+        for (unsigned char c : seg)
+            if (c >= 0x80 || c == '\r') {
+                simple = false;
+                break;
+            }
+        if (simple) {
+            if (seg.size() >= count) return segEnd - count;
+            count -= seg.size();
+            segEnd = segStart;
+            continue;
+        }
+        auto b = text::graphemeBoundaries(seg);
         std::size_t clusters = b.size() - 1;
         if (clusters >= count) return segStart + b[clusters - count];
         count -= clusters;
