@@ -36,19 +36,6 @@ struct StreamFailure {
     int error = 0;  // errno for read and write
 };
 
-bool writeAllFd(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Streams the whole of `in` through the filter into `outFd` in constant memory; returns the
 // bytes written. Throws StreamFailure.
 std::int64_t stream(const files::InputFile& in, int outFd, Operation op) {
@@ -71,7 +58,7 @@ std::int64_t stream(const files::InputFile& in, int outFd, Operation op) {
 
     auto emit = [&](std::size_t produced) {
         if (produced == 0) return;
-        if (!writeAllFd(outFd, out.data(), produced)) throw StreamFailure{StreamFailure::Where::write, errno};
+        if (!files::writeAll(outFd, out.data(), produced)) throw StreamFailure{StreamFailure::Where::write, errno};
         total += static_cast<std::int64_t>(produced);
     };
 
@@ -175,15 +162,6 @@ std::int64_t transform(const fs::path& from, const fs::path& to, Operation op) {
 }
 
 // ---- dates: "YYYY-MM-DDTHH:MM:SS" then "Z" or "+HH:MM"/"-HH:MM", no fractions ----
-
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
 
 bool digits(std::string_view s, std::size_t pos, std::size_t count, int& out) {
     if (pos + count > s.size()) return false;

@@ -92,15 +92,50 @@ std::string base64Encode(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+int sextet(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+// Base64 that ignores every character outside the alphabet (line breaks, spaces). Padding may
+// only close the text. Nothing when no data remains or the length does not fit.
+std::optional<std::string> base64DecodeLenient(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() / 4 * 3 + 3);
+    std::uint32_t acc = 0;
+    int bits = 0;
+    std::size_t symbols = 0, padding = 0;
+    for (unsigned char c : text) {
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        int v = sextet(c);
+        if (v < 0) continue;
+        if (padding) return std::nullopt;   // data after padding
+        ++symbols;
+        acc = (acc << 6) | static_cast<std::uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+        }
+    }
+    if (symbols == 0 || symbols % 4 == 1) return std::nullopt;
+    if (padding && (symbols + padding) % 4 != 0) return std::nullopt;
+    return out;
+}
+
 std::optional<std::string> base64Decode(std::string_view text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
+    auto value = [](char c) { return sextet(static_cast<unsigned char>(c)); };
     if (text.size() % 4 != 0) return std::nullopt;
     std::string out;
     out.reserve(text.size() / 4 * 3);

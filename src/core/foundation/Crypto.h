@@ -20,4 +20,9 @@ std::string base64Encode(std::string_view bytes);
 // Strict standard alphabet with padding; white space and anything else fail.
 std::optional<std::string> base64Decode(std::string_view text);
 
+// Base64 as outside files carry it: every character outside the alphabet (line breaks,
+// spaces) is skipped, padding may only close the text. Nothing when no data remains or the
+// length does not fit.
+std::optional<std::string> base64DecodeLenient(std::string_view text);
+
 }  // namespace brinquell

@@ -34,6 +34,9 @@ struct Date {
     bool operator==(const Date&) const = default;
 };
 
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12).
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day);
+
 // The one conversion of a file's modification time, so that a stored date compares equal to a
 // fresh stat of the same file.
 Date modificationDate(const struct stat& st);

@@ -27,20 +27,21 @@ std::string randomSuffix() {
     return buf;
 }
 
-bool writeAllFd(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+}  // namespace
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        p += n;
+        size -= static_cast<std::size_t>(n);
     }
     return true;
 }
-
-}  // namespace
 
 bool writeAtomically(const fs::path& target, std::string_view bytes, std::string* error) {
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -50,7 +51,7 @@ bool writeAtomically(const fs::path& target, std::string_view bytes, std::string
         if (error) *error = std::strerror(errno);
         return false;
     }
-    bool ok = writeAllFd(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -17,6 +17,9 @@ namespace brinquell::files {
 bool writeAtomically(const std::filesystem::path& target, std::string_view bytes,
                      std::string* error = nullptr);
 
+// Writes all bytes to a descriptor, retrying short writes and interruptions.
+bool writeAll(int fd, const void* data, std::size_t size);
+
 // Moves an own file that cannot be decoded aside as "<name>.unreadable-<UTC time>" before
 // anything is written over it. Returns the new path, nothing when there was nothing to move.
 std::optional<std::filesystem::path> moveAsideUnreadable(const std::filesystem::path& file);

@@ -63,4 +63,24 @@ std::optional<bool> optionalBool(object obj, std::string_view key);
 std::optional<array> optionalArray(object obj, std::string_view key);
 std::optional<object> optionalObject(object obj, std::string_view key);
 
+// Parses a whole own document with the thread's parser and decodes it strictly with `from`
+// (which may throw JsonError); nothing when either fails, with the reason in `error`.
+template <typename F>
+auto decodeDocument(std::string_view text, std::string* error, F from) -> std::optional<decltype(from(element{}))> {
+    auto& parser = threadParser();
+    element root;
+    if (auto err = parse(parser, text, root)) {
+        if (error) *error = simdjson::error_message(err);
+        return std::nullopt;
+    }
+    try {
+        return from(root);
+    } catch (const JsonError& e) {
+        if (error) *error = e.what();
+    } catch (const simdjson::simdjson_error& e) {
+        if (error) *error = e.what();
+    }
+    return std::nullopt;
+}
+
 }  // namespace brinquell::json

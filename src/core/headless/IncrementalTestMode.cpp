@@ -34,19 +34,6 @@ std::string fingerprint(const std::optional<Conversation>& c) {
     return out;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A private folder for the copy, removed with the object (a shared temporary folder could hold,
 // and then lose, a user's file of the same name).
 class PrivateFolder {
@@ -111,7 +98,7 @@ int incrementalTest(const std::vector<std::string>& args) {
             readable = false;
             break;
         }
-        if (!writeAll(fd, piece.data(), piece.size())) break;
+        if (!files::writeAll(fd, piece.data(), piece.size())) break;
         ++pieces;
         done += want;
         session.readNewLines();

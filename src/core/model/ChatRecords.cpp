@@ -328,41 +328,18 @@ Conversation conversationFromJson(json::element e) {
 
 }  // namespace records
 
-namespace {
-
-template <typename T, typename F>
-std::optional<T> decodeWith(std::string_view text, std::string* error, F from) {
-    auto& parser = json::threadParser();
-    json::element root;
-    if (auto err = json::parse(parser, text, root)) {
-        if (error) *error = simdjson::error_message(err);
-        return std::nullopt;
-    }
-    try {
-        return from(root);
-    } catch (const json::JsonError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    } catch (const simdjson::simdjson_error& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
 std::string encodeConversation(const Conversation& conversation) {
     return json::dump(records::toJson(conversation));
 }
 
 std::optional<Conversation> decodeConversation(std::string_view text, std::string* error) {
-    return decodeWith<Conversation>(text, error, records::conversationFromJson);
+    return json::decodeDocument(text, error, records::conversationFromJson);
 }
 
 std::string encodeMessage(const ChatMessage& message) { return json::dump(records::toJson(message)); }
 
 std::optional<ChatMessage> decodeMessage(std::string_view text, std::string* error) {
-    return decodeWith<ChatMessage>(text, error, records::messageFromJson);
+    return json::decodeDocument(text, error, records::messageFromJson);
 }
 
 }  // namespace brinquell

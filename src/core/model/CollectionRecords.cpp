@@ -178,20 +178,11 @@ std::string encodeCollections(const std::vector<ChatCollection>& collections) {
 }
 
 std::optional<std::vector<ChatCollection>> decodeCollections(std::string_view text, std::string* error) {
-    auto& parser = json::threadParser();
-    json::element root;
-    if (auto ec = json::parse(parser, text, root)) {
-        if (error) *error = simdjson::error_message(ec);
-        return std::nullopt;
-    }
-    try {
+    return json::decodeDocument(text, error, [](json::element root) {
         std::vector<ChatCollection> out;
-        for (auto c : json::requireArray(root)) out.push_back(collectionFromJson(c));
+        for (auto item : json::requireArray(root)) out.push_back(collectionFromJson(item));
         return out;
-    } catch (const json::JsonError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+    });
 }
 
 }  // namespace brinquell

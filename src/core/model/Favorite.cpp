@@ -77,20 +77,11 @@ std::string encodeFavorites(const std::vector<Favorite>& favorites) {
 }
 
 std::optional<std::vector<Favorite>> decodeFavorites(std::string_view text, std::string* error) {
-    auto& parser = json::threadParser();
-    json::element root;
-    if (auto ec = json::parse(parser, text, root)) {
-        if (error) *error = simdjson::error_message(ec);
-        return std::nullopt;
-    }
-    try {
+    return json::decodeDocument(text, error, [](json::element root) {
         std::vector<Favorite> out;
-        for (auto f : json::requireArray(root)) out.push_back(favoriteFromJson(f));
+        for (auto item : json::requireArray(root)) out.push_back(favoriteFromJson(item));
         return out;
-    } catch (const json::JsonError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+    });
 }
 
 }  // namespace brinquell
