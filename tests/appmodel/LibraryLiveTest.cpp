@@ -21,17 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string userLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s",)"
-           R"("timestamp":"2026-03-01T10:00:00Z","message":{"role":"user","content":")" + text + "\"}}\n";
-}
-
-std::string assistantLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s",)"
-           R"("timestamp":"2026-03-01T10:00:05Z","message":{"role":"assistant","model":"m",)"
-           R"("content":[{"type":"text","text":")" + text + "\"}]}}\n";
-}
-
 void append(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << bytes;
@@ -65,8 +54,8 @@ private slots:
     void initTestCase() {
         projects_ = base_ / "projects";
         fs::create_directories(projects_ / "proj");
-        test::writeFile(session("proj", "grow"), userLine("u1", "Wie geht es?") + assistantLine("a1", "Gut."));
-        test::writeFile(session("proj", "gone"), userLine("u1", "Bald weg"));
+        test::writeFile(session("proj", "grow"), test::sessionUserLine("u1", "Wie geht es?") + test::sessionAssistantLine("a1", "Gut."));
+        test::writeFile(session("proj", "gone"), test::sessionUserLine("u1", "Bald weg"));
         SettingsFile::standard().setString("codeProjectsPath", projects_.string());
 
         store_ = std::make_unique<LibraryStore>();
@@ -85,7 +74,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!store_->isSearching(), kTimeout);
         QVERIFY(store_->hits().empty());
 
-        append(session("proj", "grow"), userLine("u2", "Ein Zebrafisch erscheint"));
+        append(session("proj", "grow"), test::sessionUserLine("u2", "Ein Zebrafisch erscheint"));
         QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:grow"), std::size_t(3), kTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(store_->hits().count("code:grow") == 1, kTimeout);
         QCOMPARE(store_->hits().at("code:grow").matchCount, std::size_t(1));
@@ -107,7 +96,7 @@ private slots:
         QCOMPARE(cached->messages.size(), std::size_t(3));
 
         // A partial line is not read until it is complete.
-        std::string next = assistantLine("a2", "Noch eine Antwort");
+        std::string next = test::sessionAssistantLine("a2", "Noch eine Antwort");
         append(session("proj", "grow"), next.substr(0, 30));
         QTest::qWait(LibraryStore::kPollIntervalMs * 2);
         QCOMPARE(messageCount(*store_, "code:grow"), std::size_t(3));
@@ -118,7 +107,7 @@ private slots:
 
     void aNewFileAppears() {
         fs::create_directories(projects_ / "neu");
-        test::writeFile(session("neu", "fresh"), userLine("u1", "Ganz neu hier"));
+        test::writeFile(session("neu", "fresh"), test::sessionUserLine("u1", "Ganz neu hier"));
         QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:fresh"), std::size_t(1), kTimeout);
         QVERIFY(!store_->conversations().at("code:fresh").isArchived);
         QCOMPARE(store_->summaries().size(), store_->conversations().size());
@@ -150,10 +139,10 @@ private slots:
     }
 
     void filesOutsideTheProjectFoldersAreIgnored() {
-        test::writeFile(projects_ / "top.jsonl", userLine("u1", "eine Ebene zu hoch"));
+        test::writeFile(projects_ / "top.jsonl", test::sessionUserLine("u1", "eine Ebene zu hoch"));
         test::writeFile(projects_ / "proj" / "notes.txt", "kein Sitzungsprotokoll");
         // A change that is picked up shows that polls have run since.
-        append(session("proj", "grow"), userLine("u3", "noch was"));
+        append(session("proj", "grow"), test::sessionUserLine("u3", "noch was"));
         QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:grow"), std::size_t(5), kTimeout);
         QCOMPARE(store_->conversations().count("code:top"), std::size_t(0));
     }
@@ -161,13 +150,7 @@ private slots:
 
 int main(int argc, char** argv) {
     static test::TempDir base;
-    fs::create_directories(base / "data");
-    fs::create_directories(base / "config");
-    fs::create_directories(base / "home");
-    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
-    setenv("HOME", (base / "home").c_str(), 1);
+    test::isolateEnvironment(base.path());
     QCoreApplication app(argc, argv);
     LibraryLiveTest test(base.path());
     return QTest::qExec(&test, argc, argv);

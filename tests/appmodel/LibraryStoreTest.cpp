@@ -23,17 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string userLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s",)"
-           R"("timestamp":"2026-03-01T10:00:00Z","message":{"role":"user","content":")" + text + "\"}}\n";
-}
-
-std::string assistantLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s",)"
-           R"("timestamp":"2026-03-01T10:00:05Z","message":{"role":"assistant","model":"m",)"
-           R"("content":[{"type":"text","text":")" + text + "\"}]}}\n";
-}
-
 // A claude.ai conversations file with one conversation per (uuid, text).
 std::string conversationsJson(const std::vector<std::pair<std::string, std::string>>& chats) {
     std::string out = "[";
@@ -131,9 +120,9 @@ private slots:
     }
 
     void statusTextsDuringAReload() {
-        writeSession("proj", "s1", userLine("u1", "eins") + assistantLine("a1", "x"));
-        writeSession("proj", "s2", userLine("u2", "zwei"));
-        writeSession("other", "s3", userLine("u3", "drei"));
+        writeSession("proj", "s1", test::sessionUserLine("u1", "eins") + test::sessionAssistantLine("a1", "x"));
+        writeSession("proj", "s2", test::sessionUserLine("u2", "zwei"));
+        writeSession("other", "s3", test::sessionUserLine("u3", "drei"));
 
         LibraryStore store;
         QStringList statuses;
@@ -214,7 +203,7 @@ private slots:
         // Enough session files that the reload is still running when the small import ends.
         for (int i = 0; i < 400; ++i)
             writeSession("p" + std::to_string(i % 7), "bulk-" + std::to_string(i),
-                         userLine("u", "Nachricht " + std::to_string(i)) + assistantLine("a", "Antwort"));
+                         test::sessionUserLine("u", "Nachricht " + std::to_string(i)) + test::sessionAssistantLine("a", "Antwort"));
         LibraryStore store;
         auto file = base_ / "during.json";
         test::writeFile(file, conversationsJson({{"during-1", "waehrend des Ladens"}}));
@@ -225,9 +214,9 @@ private slots:
     }
 
     void threeQuickQueryChangesGiveOneSearch() {
-        writeSession("proj", "alpha", userLine("u1", "alpha eins"));
-        writeSession("proj", "beta", userLine("u2", "beta zwei"));
-        writeSession("proj", "gamma", userLine("u3", "Gamma drei und GAMMA"));
+        writeSession("proj", "alpha", test::sessionUserLine("u1", "alpha eins"));
+        writeSession("proj", "beta", test::sessionUserLine("u2", "beta zwei"));
+        writeSession("proj", "gamma", test::sessionUserLine("u3", "Gamma drei und GAMMA"));
         LibraryStore store;
         loadFully(store);
 
@@ -249,8 +238,8 @@ private slots:
     }
 
     void queryMatchingNothingAndQueryOfBlanks() {
-        writeSession("proj", "one", userLine("u1", "etwas Text"));
-        writeSession("proj", "two", userLine("u2", "anderer Text"));
+        writeSession("proj", "one", test::sessionUserLine("u1", "etwas Text"));
+        writeSession("proj", "two", test::sessionUserLine("u2", "anderer Text"));
         LibraryStore store;
         // A query typed before the first load: it waits for the index and then runs.
         store.setQuery("anderer");
@@ -314,13 +303,7 @@ private slots:
 int main(int argc, char** argv) {
     // Every path the program reads is decided before anything reads it.
     static test::TempDir base;
-    fs::create_directories(base / "data");
-    fs::create_directories(base / "config");
-    fs::create_directories(base / "home");
-    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
-    setenv("HOME", (base / "home").c_str(), 1);
+    test::isolateEnvironment(base.path());
     QCoreApplication app(argc, argv);
     LibraryStoreTest test(base.path());
     return QTest::qExec(&test, argc, argv);

@@ -68,13 +68,7 @@ private:
 
 int main(int argc, char** argv) {
     static test::TempDir base;
-    fs::create_directories(base / "data");
-    fs::create_directories(base / "config");
-    fs::create_directories(base / "home");
-    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
-    setenv("HOME", (base / "home").c_str(), 1);
+    test::isolateEnvironment(base.path());
     QCoreApplication app(argc, argv);
     RawBackupStoreHooksTest test(base.path());
     return QTest::qExec(&test, argc, argv);

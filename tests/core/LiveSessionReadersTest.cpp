@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string userLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s","timestamp":"2026-03-01T10:00:00Z",)"
-           R"("message":{"role":"user","content":")" + text + "\"}}\n";
-}
-
-std::string assistantLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s","timestamp":"2026-03-01T10:00:05Z",)"
-           R"("message":{"role":"assistant","model":"m","content":[{"type":"text","text":")" + text + "\"}]}}\n";
-}
-
 void append(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << bytes;
@@ -113,7 +103,7 @@ protected:
 
 TEST_F(LiveSessionReadersTest, GrowsWithAppendedLinesAndStoresInTheArchive) {
     LiveSessionReaders readers(dir / "images", cache);
-    test::writeFile(file, userLine("u1", "Hallo Welt") + assistantLine("a1", "Antwort eins"));
+    test::writeFile(file, test::sessionUserLine("u1", "Hallo Welt") + test::sessionAssistantLine("a1", "Antwort eins"));
 
     auto first = readers.update(file);
     ASSERT_EQ(first.kind, LiveSessionReaders::Update::Kind::changed);
@@ -125,7 +115,7 @@ TEST_F(LiveSessionReadersTest, GrowsWithAppendedLinesAndStoresInTheArchive) {
     EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
 
     // A partial last line does not count until it is complete.
-    std::string next = userLine("u2", "Zweite Frage");
+    std::string next = test::sessionUserLine("u2", "Zweite Frage");
     append(file, next.substr(0, 20));
     EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
     append(file, next.substr(20));
@@ -147,10 +137,10 @@ TEST_F(LiveSessionReadersTest, GrowsWithAppendedLinesAndStoresInTheArchive) {
 
 TEST_F(LiveSessionReadersTest, ShrunkFileIsReadAgainAndVanishedFileIsRemoved) {
     LiveSessionReaders readers(dir / "images", cache);
-    test::writeFile(file, userLine("u1", "eins") + assistantLine("a1", "zwei") + userLine("u2", "drei"));
+    test::writeFile(file, test::sessionUserLine("u1", "eins") + test::sessionAssistantLine("a1", "zwei") + test::sessionUserLine("u2", "drei"));
     ASSERT_EQ(readers.update(file).conversation->messages.size(), 3u);
 
-    test::writeFile(file, userLine("u9", "neu"));
+    test::writeFile(file, test::sessionUserLine("u9", "neu"));
     auto again = readers.update(file);
     ASSERT_EQ(again.kind, LiveSessionReaders::Update::Kind::changed);
     ASSERT_EQ(again.conversation->messages.size(), 1u);
@@ -163,7 +153,7 @@ TEST_F(LiveSessionReadersTest, ShrunkFileIsReadAgainAndVanishedFileIsRemoved) {
     EXPECT_EQ(readers.readerCount(), 0u);
 
     // Put back: read from the start.
-    test::writeFile(file, userLine("u1", "eins") + assistantLine("a1", "zwei"));
+    test::writeFile(file, test::sessionUserLine("u1", "eins") + test::sessionAssistantLine("a1", "zwei"));
     auto back = readers.update(file);
     ASSERT_EQ(back.kind, LiveSessionReaders::Update::Kind::changed);
     EXPECT_EQ(back.conversation->messages.size(), 2u);
@@ -171,7 +161,7 @@ TEST_F(LiveSessionReadersTest, ShrunkFileIsReadAgainAndVanishedFileIsRemoved) {
 
 TEST_F(LiveSessionReadersTest, FileWithoutConversationIsUnchangedAndWritesNothing) {
     LiveSessionReaders readers(dir / "images", cache);
-    test::writeFile(file, assistantLine("a1", "nur eine Antwort"));
+    test::writeFile(file, test::sessionAssistantLine("a1", "nur eine Antwort"));
     EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
     test::writeFile(file, "");
     EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);

@@ -64,6 +64,27 @@ std::vector<fs::path> corpusSessionFiles() {
     return files;
 }
 
+void isolateEnvironment(const fs::path& base) {
+    fs::create_directories(base / "data");
+    fs::create_directories(base / "config");
+    fs::create_directories(base / "home");
+    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
+    setenv("HOME", (base / "home").c_str(), 1);
+}
+
+std::string sessionUserLine(const std::string& uuid, const std::string& text) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s",)"
+           R"("timestamp":"2026-03-01T10:00:00Z","message":{"role":"user","content":")" + text + "\"}}\n";
+}
+
+std::string sessionAssistantLine(const std::string& uuid, const std::string& text) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s",)"
+           R"("timestamp":"2026-03-01T10:00:05Z","message":{"role":"assistant","model":"m",)"
+           R"("content":[{"type":"text","text":")" + text + "\"}]}}\n";
+}
+
 fs::path brinquellExe() { return fs::path(BRINQUELL_EXE); }
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,

@@ -42,6 +42,15 @@ ProcessResult runProcess(const std::vector<std::string>& argv,
                          const std::vector<std::string>& env = {}, const std::string& input = {},
                          const std::filesystem::path& workingDir = {});
 
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and BRINQUELL_DATA_DIR at fresh folders below
+// `base`; call it before anything reads them.
+void isolateEnvironment(const std::filesystem::path& base);
+
+// One user or assistant line of a Claude Code session file (with its line feed), for tests
+// that write sessions by hand; `text` must not need JSON escaping.
+std::string sessionUserLine(const std::string& uuid, const std::string& text);
+std::string sessionAssistantLine(const std::string& uuid, const std::string& text);
+
 // The path of the built `brinquell` executable.
 std::filesystem::path brinquellExe();
 
