@@ -17,7 +17,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
-  gzip python3
+  gzip python3 locales libc-bin
 )
 
 missing=()
