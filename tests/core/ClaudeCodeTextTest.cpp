@@ -29,6 +29,8 @@ TEST(ClaudeCodeText, CleansRecordedPrompts) {
         {"<pasted_content>", std::nullopt},
         {"a <pasted_content unclosed", "a <pasted_content unclosed"},
         {"<system-reminder>a</system-reminder>x<system-reminder>b</system-reminder>", "x"},
+        // Removing an element can join the text around it into a new element: that goes too.
+        {"a<sys<system-reminder>x</system-reminder>tem-reminder>hidden</system-reminder>b", "ab"},
     };
     for (const auto& c : cases) EXPECT_EQ(ClaudeCodeText::clean(c.in), c.out) << c.in;
 }

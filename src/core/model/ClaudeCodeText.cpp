@@ -1,5 +1,7 @@
 #include "model/ClaudeCodeText.h"
 
+#include <algorithm>
+
 #include "foundation/Text.h"
 
 namespace brinquell::ClaudeCodeText {
@@ -22,12 +24,13 @@ std::string strip(std::string_view tag, std::string text, bool keepContent) {
         if (gt == std::string::npos) return text;
         std::size_t end = text.find(close, gt + 1);
         if (end == std::string::npos) return text;
-        // Nothing before `start` can match any more, so the next search begins there.
         if (keepContent)
             text.replace(start, end + close.size() - start, text.substr(gt + 1, end - gt - 1));
         else
             text.erase(start, end + close.size() - start);
-        from = start;
+        // No match began before `start`; a new one can only span the joint, so it begins less
+        // than the length of "<tag" before it.
+        from = start - std::min(start, open.size() - 1);
     }
 }
 
