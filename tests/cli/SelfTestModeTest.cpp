@@ -218,3 +218,24 @@ TEST_F(SelfTestMode, PromptLinesAndFilesWithoutMessages) {
     EXPECT_TRUE(many[4].find(" | ohne Datum | w | Nachrichten: 3 ") != std::string::npos) << many[4];
     EXPECT_TRUE(many[5].starts_with("Gesamt: 5 Dateien, 3 Nachrichten in ")) << many[5];
 }
+
+TEST_F(SelfTestMode, APromptListOnlyForOneGivenPathNotForOneListedFile) {
+    // Without paths the projects folder is listed; even when it holds one file, the prompt lines
+    // are only for a path given on the command line.
+    test::TempDir home;
+    const std::string session =
+        R"({"parentUuid":null,"type":"user","uuid":"u1","sessionId":"s","cwd":"/w","message":{"role":"user","content":"eine Frage"}})" "\n"
+        R"({"parentUuid":"u1","type":"assistant","uuid":"a1","sessionId":"s","message":{"role":"assistant","content":[{"type":"text","text":"ok"}]}})" "\n";
+    test::writeFile(home / ".claude" / "projects" / "werk" / "s.jsonl", session);
+    auto listed = selftest({}, home.path());
+    ASSERT_EQ(listed.status, 0);
+    auto out = lines(listed.out);
+    ASSERT_EQ(out.size(), 2u) << listed.out;
+    EXPECT_NE(out[0].find(" | eine Frage | w | Nachrichten: 2 "), std::string::npos) << out[0];
+    EXPECT_TRUE(out[1].starts_with("Gesamt: 1 Dateien, 2 Nachrichten in ")) << out[1];
+
+    auto given = selftest({(home / ".claude" / "projects" / "werk" / "s.jsonl").string()}, home.path());
+    auto withPrompts = lines(given.out);
+    ASSERT_EQ(withPrompts.size(), 3u) << given.out;
+    EXPECT_EQ(withPrompts[1], "  >  eine Frage");
+}

@@ -101,7 +101,8 @@ int selfTest(const std::vector<std::string>& args) {
                   " Nutzer: " + std::to_string(userMessages) + " Zeilen: " + std::to_string(rows.size()) +
                   " | Material: " + std::to_string(material) + " Zeichen");
 
-        if (paths.size() == 1) {
+        // Only for a path typed on the command line, not for a listing that found one file.
+        if (args.size() == 1) {
             std::size_t listed = 0;
             for (const auto& m : conversation->messages) {
                 if (m.role != ChatRole::user) continue;
