@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "model/ChatRecords.h"
+
+using namespace brinquell;
+
+namespace {
+
+ChatMessage sampleMessage() {
+    ToolCall call{"t1", "Bash", "List — ls", std::string("a\nb"), true, std::vector<std::string>{"ab.png"}};
+    return ChatMessage{"m1",
+                       ChatRole::assistant,
+                       Date{7.5e8 + 0.125},
+                       {MessageBlock::makeText("Hallo"), MessageBlock::makeThinking("hmm"), MessageBlock::makeTool(call),
+                        MessageBlock::makeAttachment("notes.txt", std::nullopt),
+                        MessageBlock::makeAttachment("a.md", std::string("# A")), MessageBlock::makeImage("cd.jpg")},
+                       AutomatedOrigin{AutomatedOrigin::Kind::peer, std::string("Bob")}};
+}
+
+Conversation sampleConversation() {
+    Conversation c;
+    c.id = "code:S1";
+    c.source = ChatSource::claudeCode;
+    c.title = "Titel";
+    c.createdAt = Date{7.5e8};
+    c.updatedAt = Date{7.5e8 + 60.25};
+    c.project = "werkstatt";
+    c.messages = {sampleMessage()};
+    return c;
+}
+
+}  // namespace
+
+TEST(ChatRecords, TextsAndLabels) {
+    ChatMessage m = sampleMessage();
+    m.blocks.push_back(MessageBlock::makeText("Welt"));
+    EXPECT_EQ(m.text(), "Hallo\n\nWelt");
+    // One entry per block, the empty ones of thinking and image included; an attachment without
+    // content keeps its space.
+    EXPECT_EQ(m.searchableText(), "Hallo\n\nBash List — ls\nnotes.txt \na.md # A\n\nWelt");
+    EXPECT_EQ(ChatMessage{}.text(), "");
+
+    ChatMessage long_;
+    long_.blocks = {MessageBlock::makeAttachment("f", std::string(6000, 'x'))};
+    EXPECT_EQ(long_.searchableText(), "f " + std::string(5000, 'x'));
+
+    using K = AutomatedOrigin::Kind;
+    EXPECT_EQ((AutomatedOrigin{K::scheduled, std::string("Täglich")}).label(), "Geplante Aufgabe „Täglich“");
+    EXPECT_EQ((AutomatedOrigin{K::scheduled, std::nullopt}).label(), "Geplante Aufgabe „“");
+    EXPECT_EQ((AutomatedOrigin{K::peer, std::string("Bob")}).label(), "Nachricht von „Bob“");
+    EXPECT_EQ((AutomatedOrigin{K::peer, std::string("")}).label(), "Nachricht einer anderen Session");
+    EXPECT_EQ((AutomatedOrigin{K::peer, std::nullopt}).label(), "Nachricht einer anderen Session");
+    EXPECT_EQ((AutomatedOrigin{K::request, std::string("x")}).label(), "Automatischer Auftrag");
+}
+
+TEST(ChatRecords, StoredFormRoundTripsAndHasTheFixedShape) {
+    Conversation c = sampleConversation();
+    std::string text = encodeConversation(c);
+    auto j = nlohmann::json::parse(text);
+    EXPECT_EQ(j["isArchived"], false);
+    EXPECT_FALSE(j.contains("automated"));
+    EXPECT_FALSE(j.contains("model"));
+    EXPECT_EQ(j["source"], "claudeCode");
+    const auto& blocks = j["messages"][0]["blocks"];
+    EXPECT_EQ(blocks[0], nlohmann::json::parse(R"({"text":{"_0":"Hallo"}})"));
+    EXPECT_EQ(blocks[2]["tool"]["_0"]["images"], nlohmann::json::parse(R"(["ab.png"])"));
+    EXPECT_EQ(blocks[3], nlohmann::json::parse(R"({"attachment":{"name":"notes.txt"}})"));
+    EXPECT_EQ(blocks[4], nlohmann::json::parse(R"({"attachment":{"name":"a.md","content":"# A"}})"));
+    EXPECT_EQ(j["messages"][0]["automated"], nlohmann::json::parse(R"({"kind":"peer","name":"Bob"})"));
+
+    auto back = decodeConversation(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->title, c.title);
+    EXPECT_EQ(back->createdAt.seconds, c.createdAt.seconds);
+    EXPECT_EQ(back->updatedAt.seconds, c.updatedAt.seconds);
+    EXPECT_EQ(back->project, c.project);
+    EXPECT_EQ(back->model, std::nullopt);
+    EXPECT_EQ(back->automated, std::nullopt);
+    EXPECT_EQ(back->messages, c.messages);
+
+    c.automated = true;
+    c.isArchived = true;
+    auto again = decodeConversation(encodeConversation(c));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->automated, true);
+    EXPECT_TRUE(again->isArchived);
+}
+
+TEST(ChatRecords, DecodingIsStrict) {
+    const std::string ok = R"({"id":"ai:1","source":"claudeAI","title":"T","createdAt":1,"updatedAt":2.5,
+        "messages":[{"id":"m","role":"user","blocks":[{"text":{"_0":"x"},"extra":1}],"date":null,"automated":null}],
+        "isArchived":false,"project":null,"unknown":[1]})";
+    auto good = decodeConversation(ok);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->project, std::nullopt);
+    EXPECT_EQ(good->messages.at(0).date, std::nullopt);
+    EXPECT_EQ(good->messages.at(0).blocks.at(0), MessageBlock::makeText("x"));
+
+    struct Case { std::string from, to; };
+    const Case broken[] = {
+        {R"("isArchived":false,)", ""},                        // no default for a missing key
+        {R"("isArchived":false)", R"("isArchived":null)"},
+        {R"("title":"T")", R"("title":3)"},
+        {R"("source":"claudeAI")", R"("source":"ClaudeAI")"},  // raw values are case-sensitive
+        {R"("role":"user")", R"("role":"system")"},
+        {R"("project":null)", R"("project":7)"},               // an optional value of the wrong type
+        {R"("automated":null)", R"("automated":{"kind":"cron"})"},
+        {R"({"text":{"_0":"x"},"extra":1})", R"({"text":{"_0":"x"},"image":{"_0":"y"}})"},
+        {R"({"text":{"_0":"x"},"extra":1})", R"({"extra":1})"},
+        {R"({"text":{"_0":"x"},"extra":1})", R"({"attachment":{"content":"c"}})"},
+    };
+    for (const auto& b : broken) {
+        std::string doc = ok;
+        auto at = doc.find(b.from);
+        ASSERT_NE(at, std::string::npos) << b.from;
+        doc.replace(at, b.from.size(), b.to);
+        std::string error;
+        EXPECT_FALSE(decodeConversation(doc, &error)) << doc;
+        EXPECT_FALSE(error.empty());
+    }
+    std::string twoKeys = ok;
+    twoKeys.replace(twoKeys.find(R"("extra":1)"), 9, R"("image":{"_0":"y"})");
+    std::string error;
+    EXPECT_FALSE(decodeConversation(twoKeys, &error));
+    EXPECT_EQ(error, "Invalid number of keys found, expected one.");
+}
+
+TEST(ChatRecords, EqualityAndHashing) {
+    Conversation a = sampleConversation();
+    Conversation b = a;
+    b.title = "anders";
+    b.messages[0].blocks.clear();
+    b.automated = true;
+    EXPECT_EQ(a, b);   // same id, updatedAt and message count
+    EXPECT_EQ(hashValue(a), hashValue(b));
+    b.updatedAt.seconds += 1;
+    EXPECT_NE(a, b);
+
+    ChatMessage m = sampleMessage(), n = sampleMessage();
+    EXPECT_EQ(m, n);
+    EXPECT_EQ(hashValue(m), hashValue(n));
+    n.blocks[2].tool.output = std::nullopt;
+    EXPECT_NE(m, n);
+    EXPECT_NE(MessageBlock::makeText("x"), MessageBlock::makeThinking("x"));
+    EXPECT_NE(MessageBlock::makeAttachment("a", std::nullopt), MessageBlock::makeAttachment("a", std::string()));
+    EXPECT_EQ(MessageBlock::makeAttachment("a", std::nullopt), MessageBlock::makeAttachment("a", std::nullopt));
+
+    EXPECT_EQ(fromRawValue<ChatSource>("claudeCode"), ChatSource::claudeCode);
+    EXPECT_EQ(fromRawValue<ChatSource>("claudecode"), std::nullopt);
+    EXPECT_EQ(fromRawValue<AutomatedOrigin::Kind>("peer"), AutomatedOrigin::Kind::peer);
+}
