@@ -63,8 +63,17 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::filesystem::path& p
                                                   const std::filesystem::path& workingDirectory) {
     ignoreSigpipe();
 
+    // The working folder is entered before the program is loaded: a relative program path is
+    // meant from this process's folder, so it is made absolute first.
+    std::filesystem::path executable = program;
+    if (!executable.empty() && executable.is_relative()) {
+        std::error_code ec;
+        auto absolute = std::filesystem::absolute(executable, ec);
+        if (!ec) executable = absolute;
+    }
+
     std::vector<std::string> argStrings;
-    argStrings.push_back(program.string());
+    argStrings.push_back(executable.string());
     argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& s : argStrings) argv.push_back(s.data());

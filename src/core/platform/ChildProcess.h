@@ -28,8 +28,9 @@ public:
         bool success() const { return !signaled && code == 0; }
     };
 
-    // Starts `program` (no shell, no search) with argv[0] = program and then `arguments`, the
-    // whole environment `environment` ("NAME=value") and the working folder `workingDirectory`,
+    // Starts `program` (no shell, no search; a relative path is taken from this process's folder)
+    // with argv[0] = that path and then `arguments`, the whole environment `environment`
+    // ("NAME=value") and the working folder `workingDirectory`,
     // in a process group of its own. Throws std::system_error when it cannot be started.
     static std::unique_ptr<ChildProcess> start(const std::filesystem::path& program,
                                                const std::vector<std::string>& arguments,
