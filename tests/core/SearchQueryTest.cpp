@@ -158,4 +158,11 @@ TEST(SearchQueryRanges, ARangeCoversTheWholeCharacter) {
         EXPECT_NE(std::find(bounds.begin(), bounds.end(), range.end), bounds.end());
     }
     EXPECT_EQ(SearchQuery("cafe").ranges(mixed).size(), 3u);
+
+    // A carriage return and line feed are one character: a term of a line feed marks both, in a
+    // plain ASCII text as in any other.
+    SearchQuery lineFeed("\"\n\"");
+    EXPECT_EQ(lineFeed.ranges("a\r\nb"), (std::vector<SearchQuery::Range>{{1, 3}}));
+    EXPECT_EQ(lineFeed.ranges("\xC3\xA4\r\nb"), (std::vector<SearchQuery::Range>{{2, 4}}));
+    EXPECT_EQ(SearchQuery("\"b\r\"").ranges("ab\r\nc"), (std::vector<SearchQuery::Range>{{1, 4}}));
 }

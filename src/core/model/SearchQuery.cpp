@@ -61,7 +61,13 @@ public:
         std::string chunk = text::foldWithOffsets(source_.substr(consumed_, end - consumed_), chunkOffsets);
         offsets_.pop_back();  // the old end marker
         offsets_.reserve(offsets_.size() + chunk.size() + 1);
-        for (std::size_t i = 0; i < chunk.size(); ++i) offsets_.push_back(consumed_ + chunkOffsets[i]);
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            std::size_t at = consumed_ + chunkOffsets[i];
+            // The fold's ASCII path gives one offset per byte, but "\r\n" is one cluster: its
+            // line feed belongs to the carriage return's cluster.
+            if (source_[at] == '\n' && at > consumed_ && source_[at - 1] == '\r') --at;
+            offsets_.push_back(at);
+        }
         folded_ += chunk;
         consumed_ = end;
         offsets_.push_back(consumed_);
