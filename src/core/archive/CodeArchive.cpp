@@ -251,37 +251,49 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     std::vector<Conversation> conversations;
     Manifest fresh;
 
-    // The workers take the next file themselves, so a warm load (every file a small cache read)
-    // is not held up by one hand-off per file; the stop test and the progress report run one at
-    // a time under `claimMutex`.
-    std::mutex claimMutex;
+    std::mutex doneMutex;
+    std::condition_variable doneCv;
+    std::deque<FileResult> done;
+    const std::size_t width = ThreadPool::defaultThreadCount();
     std::size_t next = 0;
+    std::size_t running = 0;  // every started job has reported before this function returns
     std::size_t finished = 0;
-    std::mutex resultMutex;
-    auto work = [&](std::size_t) {
-        while (true) {
-            std::size_t index;
-            {
-                std::lock_guard lock(claimMutex);
-                if (next >= files.size() || (shouldStop && shouldStop())) return;
-                index = next++;
-            }
-            const auto& file = files[index];
+    {
+        ThreadPool& pool = archivePool();
+        auto addNext = [&]() -> bool {
+            if (shouldStop && shouldStop()) return false;
+            if (next >= files.size()) return false;
+            const auto& file = files[next++];
             std::optional<Entry> oldEntry;
             if (auto it = old.find(file.url.string()); it != old.end()) oldEntry = it->second;
-            FileResult result = processFile(file, oldEntry, cacheDir, images, loadStamp);
+            ++running;
+            pool.post([&, file, oldEntry = std::move(oldEntry)] {
+                FileResult result = processFile(file, oldEntry, cacheDir, images, loadStamp);
+                std::lock_guard lock(doneMutex);
+                done.push_back(std::move(result));
+                doneCv.notify_one();
+            });
+            return true;
+        };
+
+        for (std::size_t started = 0; started < width && addNext(); ++started) {
+        }
+        while (running > 0) {
+            FileResult result;
             {
-                std::lock_guard lock(resultMutex);
-                if (result.entry) fresh[result.entry->path] = std::move(*result.entry);
-                if (result.conversation) conversations.push_back(std::move(*result.conversation));
+                std::unique_lock lock(doneMutex);
+                doneCv.wait(lock, [&] { return !done.empty(); });
+                result = std::move(done.front());
+                done.pop_front();
             }
-            std::lock_guard lock(claimMutex);
+            --running;
             ++finished;
             if (progress) progress(finished, files.size());
+            if (result.entry) fresh[result.entry->path] = *result.entry;
+            if (result.conversation) conversations.push_back(std::move(*result.conversation));
+            addNext();
         }
-    };
-    const std::size_t width = std::min(ThreadPool::defaultThreadCount(), std::max<std::size_t>(files.size(), 1));
-    archivePool().parallelFor(width, work, width);
+    }
 
     // Files a stop left unstarted keep their entries.
     for (const auto& [path, entry] : old)

@@ -43,8 +43,8 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 // One full pass over the projects folder `root`: unchanged files come from their cache files,
 // others are parsed (at most max(2, processors - 1) at a time) and cached, and conversations of
 // vanished files come back with isArchived set. Writes the manifest at the end. Never fails.
-// `shouldStop` and `progress` are called from the load's workers, one call at a time; while
-// `shouldStop` answers true no further file is started. Images go to `imageDir`, by default the data directory's
+// `shouldStop` and `progress` are called on the calling thread only; while `shouldStop` answers
+// true no further file is started. Images go to `imageDir`, by default the data directory's
 // image folder.
 std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
                                const StopTest& shouldStop = {}, const Progress& progress = {},
