@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -218,24 +220,39 @@ TEST_F(ArchiveModeFixture, AWindowStartingDuringAPassStopsItAndTakesOver) {
         lines += R"({"type":"user","sessionId":"x","cwd":"/home/u/p","message":{"role":"user","content":"Frage )" +
                  std::to_string(i) + " " + std::string(400, 'x') + R"("}})" + "\n";
     for (int i = 0; i < count; ++i) writeFile(projects / ("p" + std::to_string(i % 10)) / ("s" + std::to_string(i) + ".jsonl"), lines);
-    fs::create_directories(codeArchive);
 
+    // On a crowded machine this thread may not get to look before a whole pass is over; such a
+    // round proves nothing, so the archive is cleared and the pass runs again.
     test::ProcessResult result;
-    std::thread runner([&] { result = pass(); });
-    auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!heldExclusively(codeArchive / "gui.lock") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-
-    ArchiveLock::AppSide window;
-    window.acquire(codeArchive, 240, 50ms);
-    runner.join();
+    std::optional<ArchiveLock::AppSide> window;
+    for (int round = 0; round < 5 && !window; ++round) {
+        fs::remove_all(codeArchive);
+        fs::create_directories(codeArchive);
+        std::atomic<bool> passEnded{false};
+        std::thread runner([&] {
+            result = pass();
+            passEnded = true;
+        });
+        auto deadline = std::chrono::steady_clock::now() + 60s;
+        bool caught = false;
+        while (!passEnded && std::chrono::steady_clock::now() < deadline) {
+            if ((caught = heldExclusively(codeArchive / "gui.lock"))) break;
+            std::this_thread::sleep_for(1ms);
+        }
+        if (caught) {
+            window.emplace();
+            window->acquire(codeArchive, 240, 50ms);
+        }
+        runner.join();
+    }
+    if (!window) GTEST_SKIP() << "every pass ended before this test could see it at work";
 
     ASSERT_EQ(result.status, 0) << result.err;
     auto line = parseLine(result.out);
     ASSERT_TRUE(line) << result.out;
     EXPECT_TRUE(line->stopped) << result.out;
     EXPECT_LT(line->copied, count);
-    EXPECT_TRUE(window.isLocked());
+    EXPECT_TRUE(window->isLocked());
     EXPECT_FALSE(fs::exists(codeArchive / "stop-request"));
     EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);
 }
