@@ -234,16 +234,6 @@ std::optional<Date> optionalDate(json::object obj, std::string_view key) {
     return Date{*n};
 }
 
-namespace {
-template <typename E>
-E requireEnum(json::object obj, std::string_view key) {
-    auto raw = json::requireString(obj, key);
-    auto v = fromRawValue<E>(raw);
-    if (!v) throw json::JsonError("unknown value \"" + raw + "\" for key \"" + std::string(key) + "\"");
-    return *v;
-}
-}  // namespace
-
 ToolCall toolCallFromJson(json::element e) {
     auto o = json::requireObject(e);
     ToolCall t;

@@ -27,4 +27,13 @@ Conversation conversationFromJson(json::element e);
 Date requireDate(json::object obj, std::string_view key);
 std::optional<Date> optionalDate(json::object obj, std::string_view key);
 
+// A stored enumeration: its raw value, matched exactly; anything else fails the document.
+template <typename E>
+E requireEnum(json::object obj, std::string_view key) {
+    auto raw = json::requireString(obj, key);
+    auto v = fromRawValue<E>(raw);
+    if (!v) throw json::JsonError("unknown value \"" + raw + "\" for key \"" + std::string(key) + "\"");
+    return *v;
+}
+
 }  // namespace brinquell::records

@@ -147,10 +147,7 @@ GeneratedResult resultFromJson(json::element e) {
     auto o = json::requireObject(e);
     GeneratedResult v;
     v.id = requireUUID(o, "id");
-    auto raw = json::requireString(o, "kind");
-    auto kind = fromRawValue<HandoverKind>(raw);
-    if (!kind) throw json::JsonError("unknown value \"" + raw + "\" for key \"kind\"");
-    v.kind = *kind;
+    v.kind = records::requireEnum<HandoverKind>(o, "kind");
     v.text = json::requireString(o, "text");
     v.createdAt = records::requireDate(o, "createdAt");
     v.model = json::requireString(o, "model");

@@ -17,24 +17,16 @@ std::size_t hd(double d) { return std::hash<double>{}(d); }
 
 using ordered = nlohmann::ordered_json;
 
-template <typename E>
-E requireEnum(json::object o, std::string_view key) {
-    auto raw = json::requireString(o, key);
-    auto v = fromRawValue<E>(raw);
-    if (!v) throw json::JsonError("unknown value \"" + raw + "\" for key \"" + std::string(key) + "\"");
-    return *v;
-}
-
 Favorite favoriteFromJson(json::element e) {
     auto o = json::requireObject(e);
     Favorite f;
     f.id = json::requireString(o, "id");
     f.conversationId = json::requireString(o, "conversationId");
     f.messageId = json::requireString(o, "messageId");
-    f.role = requireEnum<ChatRole>(o, "role");
+    f.role = records::requireEnum<ChatRole>(o, "role");
     f.text = json::requireString(o, "text");
     f.conversationTitle = json::requireString(o, "conversationTitle");
-    f.source = requireEnum<ChatSource>(o, "source");
+    f.source = records::requireEnum<ChatSource>(o, "source");
     f.messageDate = records::optionalDate(o, "messageDate");
     f.addedAt = records::requireDate(o, "addedAt");
     f.note = json::requireString(o, "note");
