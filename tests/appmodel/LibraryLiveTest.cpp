@@ -11,7 +11,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
 #include "platform/SettingsFile.h"
 #include "stores/LibraryStore.h"

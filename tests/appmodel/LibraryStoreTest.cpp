@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
 #include "model/ClaudeAIImporter.h"
 #include "platform/SettingsFile.h"

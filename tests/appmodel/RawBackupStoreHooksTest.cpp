@@ -9,7 +9,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
 #include "archive/RawArchive.h"
 #include "stores/LibraryStore.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
 
 namespace brinquell {

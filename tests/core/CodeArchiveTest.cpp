@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"

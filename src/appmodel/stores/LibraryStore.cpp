@@ -6,7 +6,7 @@
 #include <future>
 #include <utility>
 
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
 #include "archive/RawBackupLoop.h"
 #include "archive/CodeArchive.h"

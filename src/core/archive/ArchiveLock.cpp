@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 
 namespace brinquell::ArchiveLock {
 

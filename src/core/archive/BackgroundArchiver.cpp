@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
 #include "archive/CodeArchive.h"
 #include "archive/RawBackup.h"

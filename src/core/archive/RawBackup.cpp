@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "model/ClaudeCodeImporter.h"
 #include "platform/SettingsFile.h"
 

@@ -4,7 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "archive/RawBackup.h"
 
 namespace brinquell {

@@ -3,7 +3,7 @@
 #include <simdjson.h>
 #include <sys/stat.h>
 
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
 

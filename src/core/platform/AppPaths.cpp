@@ -1,4 +1,4 @@
-#include "archive/AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
