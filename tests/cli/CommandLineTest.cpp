@@ -37,6 +37,14 @@ TEST_F(CommandLineTest, PrintsTheUsage) {
         EXPECT_EQ(r.out, text);
         EXPECT_EQ(r.err, "");
     }
+    // Nothing of the window program starts on the way: no Qt plugin is loaded (Qt would report it
+    // on standard error), and no settings file is read, migrated or written.
+    test::writeFile(home.config / "org.talkarchivist.Talkarchivist.json", R"({"aiModel":"x"})");
+    auto quiet = cli({"--cli", "hilfe"}, {"QT_DEBUG_PLUGINS=1", "QT_QPA_PLATFORM=xcb"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_FALSE(std::filesystem::exists(home.config / "brinquell"));
+
     // "--cli" wins over the other modes wherever it stands.
     auto r = cli({"--archive", "--cli", "hilfe"});
     EXPECT_EQ(r.status, 0);
