@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kSessions = 2000;
-constexpr std::uint64_t kBytesEach = 512 * 1024;
+constexpr std::uint64_t kBytesEach = 112 * 1024;   // files end after the turn that reaches it: about 1 GB in all
 
 struct Setup {
     std::unique_ptr<bench::ScratchDir> scratch;
