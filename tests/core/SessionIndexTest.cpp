@@ -169,6 +169,8 @@ TEST_F(SessionIndexTest, ReadsRecordsLeniently) {
     fs::create_directories(home.cacheDir());
     ASSERT_EQ(::mkfifo(CodeArchive::manifestPath(home.cacheDir()).c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((home.cacheDir() / "code_fifo.json").c_str(), 0600), 0);
+    fs::create_directories(home.projects() / "p");
+    ASSERT_EQ(::mkfifo((home.projects() / "p" / "fifo.jsonl").c_str(), 0600), 0);
 
     SessionIndex index(home.paths());
     std::set<std::string> keys;
@@ -188,6 +190,9 @@ TEST_F(SessionIndexTest, ReadsRecordsLeniently) {
     EXPECT_TRUE(index.sessions.at("local_three").cliIds.empty());
 
     EXPECT_TRUE(index.manifest.empty());
+    EXPECT_TRUE(index.live.empty());
+    EXPECT_EQ(index.head("fifo"), std::nullopt);
+    EXPECT_EQ(SessionIndex::scanHead(home.projects() / "p" / "fifo.jsonl"), RawHead{});
     EXPECT_EQ(index.state("fifo").kind, SessionIndex::TranscriptState::Kind::missing);
     EXPECT_EQ(index.conversation("fifo"), nullptr);
 }
