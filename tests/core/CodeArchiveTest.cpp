@@ -278,9 +278,10 @@ TEST_F(CodeArchiveFixture, UndecodableManifestIsKeptAside) {
         EXPECT_FALSE(fromCache(*here));  // listed files are parsed again
         // The session whose file is gone is rebuilt from its cache file when no entry names it,
         // and stays reachable at the next load.
-        EXPECT_EQ(find(list, "code:gone") != nullptr, c.archivedSurvives);
+        const Conversation* gone = find(list, "code:gone");
+        ASSERT_EQ(gone != nullptr, c.archivedSurvives);
         if (c.archivedSurvives) {
-            EXPECT_TRUE(find(list, "code:gone")->isArchived);
+            EXPECT_TRUE(gone->isArchived);
             auto m = manifest();
             auto it = std::find_if(m.begin(), m.end(), [](const auto& kv) { return kv.second.conversationId == "code:gone"; });
             ASSERT_NE(it, m.end());
