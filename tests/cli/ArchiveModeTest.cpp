@@ -108,8 +108,10 @@ bool isWholeSecondUtc(const std::string& s) {
 
 TEST_F(ArchiveModeFixture, APassArchivesAndCopiesEverySessionAndASecondPassCopiesNothingNew) {
     if (!test::hasCorpus()) GTEST_SKIP() << "no corpus";
+    // The corpus's projects folder: 8 session files, of which 6 give a conversation (one holds
+    // only a summary, one only file snapshots).
     auto files = copyCorpus();
-    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(files.size(), 8u);
     fs::create_directories(codeArchive);
     writeFile(codeArchive / "stop-request", "");  // left behind by a window that crashed
 
@@ -117,8 +119,8 @@ TEST_F(ArchiveModeFixture, APassArchivesAndCopiesEverySessionAndASecondPassCopie
     ASSERT_EQ(first.status, 0) << first.err;
     auto line = parseLine(first.out);
     ASSERT_TRUE(line) << first.out;
-    EXPECT_GT(line->sessions, 0);
-    EXPECT_EQ(line->copied, static_cast<long>(files.size()));
+    EXPECT_EQ(line->sessions, 6);
+    EXPECT_EQ(line->copied, 8);
     EXPECT_EQ(line->failed, 0);
     EXPECT_FALSE(line->stopped);
     EXPECT_FALSE(fs::exists(codeArchive / "stop-request"));
@@ -181,6 +183,70 @@ TEST_F(ArchiveModeFixture, WhileAWindowHoldsTheLockThePassChangesNothing) {
     for (auto& e : fs::recursive_directory_iterator(tmp.path())) after.push_back(e.path().string());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
+}
+
+TEST_F(ArchiveModeFixture, ASessionThatCouldNotBeReadIsReadByTheNextPass) {
+    fs::path file = projects / "p" / "s.jsonl";
+    writeFile(file, test::sessionUserLine("u1", "Hallo") + test::sessionAssistantLine("a1", "Antwort"));
+    ::chmod(file.c_str(), 0);
+    // Root reads everything; without these two capabilities the file's mode holds for it too.
+    const fs::path setpriv = "/usr/bin/setpriv";
+    if (!fs::exists(setpriv)) GTEST_SKIP() << "no setpriv";
+    auto denied = test::runProcess(
+        {setpriv.string(), "--bounding-set=-dac_override,-dac_read_search", test::brinquellExe().string(), "--archive"},
+        env());
+    if (denied.status != 0 || denied.out.rfind("0 Sessions im Archiv, 0 Rohdateien neu gesichert, 1 Fehler", 0) != 0)
+        GTEST_SKIP() << "cannot keep this process from reading the file: " << denied.out << denied.err;
+
+    // Readable again, with the same size and date: a read error was no result.
+    ::chmod(file.c_str(), 0644);
+    auto again = pass();
+    ASSERT_EQ(again.status, 0) << again.err;
+    auto line = parseLine(again.out);
+    ASSERT_TRUE(line) << again.out;
+    EXPECT_EQ(line->sessions, 1);
+    EXPECT_EQ(line->copied, 1);
+    EXPECT_EQ(line->failed, 0);
+}
+
+TEST_F(ArchiveModeFixture, APassRemovesTheTemporaryFilesAKilledPassLeftBehind) {
+    fs::create_directories(raw);
+    fs::create_directories(codeArchive / "images");
+    const std::vector<fs::path> stale = {
+        raw / ".p__s.jsonl.zlib.0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0.tmp",
+        raw / ".manifest.json.tmp-4242-7-0123456789abcdef",
+        codeArchive / ".manifest.json.tmp-4242-8-fedcba9876543210",
+        codeArchive / ".code_s.json.tmp-17-0-00000000000000ff",
+        codeArchive / "images" / ".ab12.png.tmp-17-1-00000000000000aa",
+    };
+    // Files of other names, even near ones, are not ours to remove.
+    const std::vector<fs::path> kept = {
+        raw / ".p__s.jsonl.zlib.not-a-uuid.tmp",
+        raw / "p__s.jsonl.zlib",
+        codeArchive / ".manifest.json.tmp-x",
+        codeArchive / "notes.tmp-1-2-0123456789abcdef",
+    };
+    for (const auto& f : stale) writeFile(f, std::string(1000, 'x'));
+    for (const auto& f : kept) writeFile(f, "kept");
+
+    auto result = pass();
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(parseLine(result.out)) << result.out;
+    for (const auto& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+}
+
+TEST_F(ArchiveModeFixture, ADataFolderThatCannotBeMadeIsNamedAndFails) {
+    writeFile(tmp / "blocker", "a file where a folder should be");
+    auto env = this->env();
+    fs::path wanted = tmp / "blocker" / "data";
+    for (auto& e : env)
+        if (e.rfind("BRINQUELL_DATA_DIR=", 0) == 0) e = "BRINQUELL_DATA_DIR=" + wanted.string();
+    auto result = test::runProcess({test::brinquellExe().string(), "--archive"}, env);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Der Datenordner lässt sich nicht anlegen: " + wanted.string() + "\n");
+    EXPECT_FALSE(fs::exists(config / "brinquell" / "settings.json"));
 }
 
 TEST_F(ArchiveModeFixture, ModeOffMakesNoRawFolder) {

@@ -179,8 +179,11 @@ TEST(BackgroundServiceUnits, StandardPlacesAndTheWish) {
     EXPECT_TRUE(BackgroundService::isWanted());
     settings.setBool("backgroundArchive", false);
     EXPECT_FALSE(BackgroundService::isWanted());
-    settings.setString("backgroundArchive", "false");
-    EXPECT_TRUE(BackgroundService::isWanted());
+    // Only a JSON Boolean counts: anything else, a 0 or a "false" included, means on.
+    for (const char* other : {"0", "1", "\"false\"", "null", "[]", "{}"}) {
+        settings.setRawJson("backgroundArchive", other);
+        EXPECT_TRUE(BackgroundService::isWanted()) << other;
+    }
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(ClaudeCLIRun, EndOfStreamRules) {
         {"pieces then exit 2", {{"FAKE_CLAUDE_SCENARIO", "pieces"}, {"FAKE_CLAUDE_EXIT", "2"}}, "", std::nullopt,
          Kind::cliFailed, "Exit-Code 2"},
         {"pieces then killed", {{"FAKE_CLAUDE_SCENARIO", "pieces"}, {"FAKE_CLAUDE_EXIT", "signal"}}, "", std::nullopt,
-         Kind::cliFailed, "Exit-Code 137"},
+         Kind::cliFailed, "Exit-Code 9"},
         {"pieces, stderr, exit 1", {{"FAKE_CLAUDE_SCENARIO", "script"}, {"FAKE_CLAUDE_STDERR", "abgestürzt"}, {"FAKE_CLAUDE_EXIT", "1"}},
          piece + "\n", std::nullopt, Kind::cliFailed, "abgestürzt"},
         {"a later clean result keeps the error",
@@ -244,6 +244,26 @@ TEST_F(ClaudeCLIRun, AFloodOnStandardErrorDoesNotBlock) {
     EXPECT_EQ(call(), "Hallo, Welt");
 }
 
+TEST_F(ClaudeCLIRun, OnlyTheLast64KiBOfStandardErrorAreKept) {
+    // 70,000 bytes of a two-byte letter, then the line that matters: the kept tail starts on a
+    // character boundary and ends with that line.
+    std::string text;
+    for (int i = 0; i < 35'000; ++i) text += "\xC3\xA4";
+    text += "Letzte Zeile\n";
+    env.set("FAKE_CLAUDE_SCENARIO", "fail");
+    env.set("FAKE_CLAUDE_STDERR", text);
+    try {
+        call();
+        FAIL() << "no error";
+    } catch (const ClaudeServiceError& e) {
+        EXPECT_EQ(e.kind(), Kind::cliFailed);
+        EXPECT_LE(e.payload().size(), 64u * 1024);
+        EXPECT_GE(e.payload().size(), 64u * 1024 - 1);
+        EXPECT_TRUE(text.ends_with(e.payload()));
+        EXPECT_NE(static_cast<unsigned char>(e.payload()[0]) & 0xC0, 0x80);
+    }
+}
+
 TEST_F(ClaudeCLIRun, AChildThatExitsBeforeReadingALargePromptDoesNotEndUs) {
     env.set("FAKE_CLAUDE_SCENARIO", "early-exit");
     const std::string prompt(700 * 1024, 'a');
@@ -290,7 +310,7 @@ TEST_F(ClaudeCLIRun, ACancelledCallWithoutTextFailsAndLeavesNoChild) {
         EXPECT_EQ(answer, "Teil 1 ");
     } catch (const ClaudeServiceError& e) {
         EXPECT_EQ(e.kind(), Kind::cliFailed);
-        EXPECT_EQ(e.payload(), "Exit-Code 143");
+        EXPECT_EQ(e.payload(), "Exit-Code 15");  // ended by SIGTERM
     }
 }
 

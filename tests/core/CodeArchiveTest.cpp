@@ -87,17 +87,20 @@ protected:
 TEST_F(CodeArchiveFixture, CorpusLifecycle) {
     if (!test::hasCorpus()) GTEST_SKIP() << "corpus absent";
     fs::copy(test::corpusDir() / "claude-code" / "projects", root, fs::copy_options::recursive);
+    // The corpus's projects folder: 8 session files, of which 6 give a conversation.
     const auto listed = ClaudeCodeImporter::listSessionFiles(root);
-    ASSERT_FALSE(listed.empty());
+    ASSERT_EQ(listed.size(), 8u);
 
     // First load: every file parsed, cache files and manifest written.
     std::vector<std::pair<std::size_t, std::size_t>> progress;
     auto first = load({}, [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
     ASSERT_EQ(progress.size(), listed.size());
     EXPECT_EQ(progress.back(), std::make_pair(listed.size(), listed.size()));
-    ASSERT_FALSE(first.empty()) << "the session reader gave no conversation for the corpus";
+    ASSERT_EQ(first.size(), 6u);
     auto m = manifest();
     ASSERT_EQ(m.size(), listed.size());
+    EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const auto& kv) { return kv.second.conversationId.has_value(); }),
+              6);
     for (const auto& f : listed) {
         ASSERT_TRUE(m.count(f.url.string())) << f.url;
         const auto& e = m[f.url.string()];
@@ -255,10 +258,11 @@ TEST_F(CodeArchiveFixture, UndecodableManifestIsKeptAside) {
         bool archivedSurvives;
     };
     const Case cases[] = {
-        {"not JSON at all", "{\"" + text.substr(0, text.size() / 2), false},
+        {"cut in half", text.substr(0, text.size() / 2), true},
+        {"not JSON at all", "{\"" + text.substr(0, text.size() / 2), true},
         {"one entry of the wrong shape",
          text.substr(0, text.size() - 1) + R"(,"/x/y.jsonl":{"path":"/x/y.jsonl","modified":null,"size":1})" + "}", true},
-        {"a top level that is no object", "[1,2]", false},
+        {"a top level that is no object", "[1,2]", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,10 +276,78 @@ TEST_F(CodeArchiveFixture, UndecodableManifestIsKeptAside) {
         const Conversation* here = find(list, "code:here");
         ASSERT_TRUE(here);
         EXPECT_FALSE(fromCache(*here));  // listed files are parsed again
-        EXPECT_EQ(find(list, "code:gone") != nullptr, c.archivedSurvives);
+        // The session whose file is gone is rebuilt from its cache file when no entry names it,
+        // and stays reachable at the next load.
+        const Conversation* gone = find(list, "code:gone");
+        ASSERT_EQ(gone != nullptr, c.archivedSurvives);
+        if (c.archivedSurvives) {
+            EXPECT_TRUE(gone->isArchived);
+            auto m = manifest();
+            auto it = std::find_if(m.begin(), m.end(), [](const auto& kv) { return kv.second.conversationId == "code:gone"; });
+            ASSERT_NE(it, m.end());
+            EXPECT_FALSE(fs::exists(it->first));
+            EXPECT_TRUE(find(load(), "code:gone"));
+        }
         // Put the full manifest back for the next case.
         test::writeFile(CodeArchive::manifestPath(cache), text);
     }
+}
+
+TEST_F(CodeArchiveFixture, ASessionThatShrankKeepsTheCacheOfItsLongerForm) {
+    const std::string shorter = sessionText("Frage");
+    const std::string longer =
+        shorter +
+        R"({"parentUuid":"a1","type":"user","uuid":"u2","timestamp":"2026-01-01T10:01:00Z","cwd":"/w","message":{"role":"user","content":"Noch eine Frage"}}
+{"parentUuid":"u2","type":"assistant","uuid":"a2","timestamp":"2026-01-01T10:01:05Z","message":{"role":"assistant","model":"m","content":[{"type":"text","text":"Zweite Antwort"}]}}
+)";
+    const fs::path file = root / "p" / "s.jsonl";
+    test::writeFile(file, longer);
+    auto first = load();
+    ASSERT_EQ(first.size(), 1u);
+    const std::size_t longCount = first[0].messages.size();
+
+    auto kept = [&] {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(cache))
+            if (e.path().filename().string().rfind("code_s.json.longer-", 0) == 0) out.push_back(e.path());
+        return out;
+    };
+
+    // Cut back: the library shows the file as it is now; the longer form stays beside it.
+    test::writeFile(file, shorter);
+    auto second = load();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_LT(second[0].messages.size(), longCount);
+    auto aside = kept();
+    ASSERT_EQ(aside.size(), 1u);
+    auto longForm = decodeConversation(test::readFile(aside[0]));
+    ASSERT_TRUE(longForm);
+    EXPECT_EQ(longForm->messages.size(), longCount);
+
+    // Growing again replaces nothing kept; live watching keeps a longer form the same way.
+    test::writeFile(file, longer);
+    ASSERT_EQ(load()[0].messages.size(), longCount);
+    EXPECT_EQ(kept().size(), 1u);
+    test::writeFile(file, shorter);
+    CodeArchive::store(*ClaudeCodeImporter::parse(file, images), file, cache);
+    EXPECT_EQ(kept().size(), 2u);
+}
+
+TEST_F(CodeArchiveFixture, ADamagedCacheIsKeptAsideBeforeItIsReplaced) {
+    writeSession("p", "s", "Frage");
+    ASSERT_EQ(load().size(), 1u);
+    const fs::path cacheFile = cache / "code_s.json";
+    const std::string garbled = test::readFile(cacheFile).substr(0, 40);
+    test::writeFile(cacheFile, garbled);
+
+    auto list = load();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(decodeConversation(test::readFile(cacheFile)));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(cache))
+        if (e.path().filename().string().rfind("code_s.json.unreadable-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::readFile(aside[0]), garbled);
 }
 
 TEST_F(CodeArchiveFixture, StopRequests) {

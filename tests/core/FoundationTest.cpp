@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +24,7 @@ TEST(Text, GraphemesCountUserPerceivedCharacters) {
         {"", 0},
         {"abc", 3},
         {"a\r\nb", 3},
+        {"\r\na\xCC\x81" "b", 3},                               // CR LF, a + combining acute, b
         {"über", 4},
         {"e\xCC\x81", 1},                                    // e + combining acute
         {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", 1},  // woman technologist (ZWJ sequence)
@@ -37,6 +39,10 @@ TEST(Text, PrefixNeverSplitsACluster) {
     EXPECT_EQ(text::graphemePrefix("e\xCC\x81x", 1), "e\xCC\x81");
     EXPECT_EQ(text::graphemePrefix("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAAz", 1), "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
     EXPECT_EQ(text::graphemePrefix("a\r\nb", 2), "a\r\n");
+    // CR LF in ASCII, then a decomposed accent right at the cut.
+    EXPECT_EQ(text::graphemePrefix("\r\na\xCC\x81" "b", 2), "\r\na\xCC\x81");
+    EXPECT_EQ(text::graphemePrefixBytes("\r\na\xCC\x81" "b", 2), 5u);
+    EXPECT_EQ(text::graphemePrefix("ab\xCC\x81", 1), "a");
     EXPECT_EQ(text::graphemeSuffix("abcdef", 2), "ef");
 }
 
@@ -118,6 +124,33 @@ TEST(Crypto, DigestsAndEncodings) {
     EXPECT_TRUE(isUUID(id));
     EXPECT_NE(id, makeUUID());
     EXPECT_EQ(id[14], '4');
+}
+
+// Two copies of one process (as every child of a fork is) must not make the same ids.
+TEST(Crypto, ForkedProcessesMakeDifferentUUIDs) {
+    (void)makeUUID();  // whatever state the generator keeps is set up before the fork
+    std::string ids[2];
+    for (auto& id : ids) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string made = makeUUID();
+            ssize_t n = ::write(fds[1], made.data(), made.size());
+            ::_exit(n == static_cast<ssize_t>(made.size()) ? 0 : 1);
+        }
+        ::close(fds[1]);
+        char buf[64];
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_GT(n, 0);
+        id.assign(buf, static_cast<std::size_t>(n));
+        EXPECT_TRUE(isUUID(id)) << id;
+    }
+    EXPECT_NE(ids[0], ids[1]);
 }
 
 TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {

@@ -123,134 +123,128 @@ TEST(Prompts, CondensePrompt) {
     }
 }
 
-const std::string kCondenseDe =
-    "Du verdichtest Ausschnitte aus früheren Chats zwischen einem Nutzer und Claude zu dichten "
-    "Arbeitsnotizen. Diese Notizen sind Zwischenmaterial, aus dem später eine Übergabe für einen "
-    "neuen Chat geschrieben wird.\n"
-    "Behalte alles, was jemand braucht, um nahtlos weiterzuarbeiten: Ziele und Anforderungen des "
-    "Nutzers, getroffene Entscheidungen samt Begründung, konkrete Fakten (Pfade, Befehle, "
-    "Versionen, Konfigurationswerte, Namen, Zahlen) wörtlich, Ergebnisse, was nicht funktioniert "
-    "hat und warum, offene Punkte und die Vorlieben des Nutzers. Lass Smalltalk, Wiederholungen, "
-    "später überholte Zwischenstände und Tool-Rauschen weg. Schreibe in der Sprache der Chats. "
-    "Antworte nur mit den Notizen in Markdown, ohne Einleitung.";
+// The long texts are freely worded; what is fixed is their structure, their order of
+// instructions, their language and the phrases quoted for them. These checks hold any wording
+// to that, and nothing more.
 
-const std::string kCondenseEn =
-    "You condense excerpts from earlier chats between a user and Claude into dense working "
-    "notes. These notes are intermediate material from which a handover for a new chat will be "
-    "written later.\n"
-    "Keep everything someone needs to continue seamlessly: the user's goals and requirements, "
-    "decisions taken together with their reasons, concrete facts (paths, commands, versions, "
-    "configuration values, names, numbers) word for word, results, what did not work and why, "
-    "open points and the user's preferences. Leave out small talk, repetitions, intermediate "
-    "states that were superseded later, and tool noise. Write in the language of the chats. "
-    "Reply with the notes in Markdown only, without an introduction.";
-
-const std::string kBaseDe =
-    "Du erhältst Material aus früheren Chats zwischen einem Nutzer und Claude (claude.ai oder "
-    "Claude Code). Deine Aufgabe ist nicht, das Material nachzuerzählen, sondern genau das "
-    "herauszudestillieren, was nötig ist, um die Arbeit in einem neuen Chat fortzusetzen. Prüfe "
-    "kritisch, was noch gilt: Spätere Entscheidungen ersetzen frühere; verworfene Ansätze "
-    "erwähnst du nur in der Form „verworfen, weil …“. Übernimm konkrete Details (Dateipfade, "
-    "Befehle, Versionen, Konfigurationswerte, Namen, Fehlermeldungen) wörtlich, wenn sie für das "
-    "Weiterarbeiten wichtig sind, und lass alles andere weg. Erfinde nichts. Markiere Unklares "
-    "oder Widersprüchliches als offene Frage. Schreibe in der Sprache der Chats (im Zweifel "
-    "Deutsch). Antworte nur mit dem fertigen Ergebnis, ohne Vorrede und ohne Schlusskommentar."
-    "\n\n";
-
-const std::string kBaseEn =
-    "You receive material from earlier chats between a user and Claude (claude.ai or Claude "
-    "Code). Your task is not to retell the material but to distil exactly what is needed to "
-    "continue the work in a new chat. Check critically what still applies: later decisions "
-    "replace earlier ones; mention discarded approaches only in the form \"discarded because …\". "
-    "Take over concrete details (file paths, commands, versions, configuration values, names, "
-    "error messages) word for word when they matter for continuing, and leave out everything "
-    "else. Do not invent anything. Mark anything unclear or contradictory as an open question. "
-    "Write in the language of the chats (if in doubt, English). Reply only with the finished "
-    "result, without a preamble and without a closing comment."
-    "\n\n";
-
-const std::string kDocumentDe =
-    "Erstelle ein Übergabedokument in Markdown. Gliederung (Abschnitte ohne Inhalt weglassen):\n"
-    "# <prägnanter Titel>\n"
-    "## Ziel und Kontext – worum es geht, für wen, Rahmenbedingungen\n"
-    "## Aktueller Stand – was erreicht ist und wie (Stichpunkte)\n"
-    "## Entscheidungen – jeweils mit kurzer Begründung\n"
-    "## Wichtige Details – Pfade, Befehle, Konfiguration, Code-Ausschnitte (nur das Nötige)\n"
-    "## Was nicht funktioniert hat – und warum\n"
-    "## Offene Punkte und nächste Schritte – priorisiert\n"
-    "## Vorlieben und Arbeitsweise des Nutzers – falls erkennbar\n"
-    "## Quellen – welche Chats eingeflossen sind (Titel, Datum)\n"
-    "Halte es so knapp wie möglich und so ausführlich wie nötig.";
-
-const std::string kDocumentEn =
-    "Create a handover document in Markdown. Structure (omit sections without content):\n"
-    "# <concise title>\n"
-    "## Goal and context – what it is about, for whom, constraints\n"
-    "## Current state – what has been achieved and how (bullet points)\n"
-    "## Decisions – each with a short rationale\n"
-    "## Key details – paths, commands, configuration, code snippets (only what is needed)\n"
-    "## What did not work – and why\n"
-    "## Open items and next steps – prioritized\n"
-    "## The user's preferences and way of working – if recognizable\n"
-    "## Sources – which chats were used (title, date)\n"
-    "Keep it as short as possible and as detailed as necessary.";
-
-const std::string kPromptDe =
-    "Schreibe einen fertigen Prompt, den der Nutzer als erste Nachricht in einen neuen Chat mit "
-    "Claude einfügt. Er ist aus Sicht des Nutzers formuliert und spricht Claude direkt an. Er "
-    "enthält:\n"
-    "1. In ein bis zwei Sätzen die Ausgangslage und das Ziel.\n"
-    "2. Den relevanten Kontext und den bisherigen Stand in kompakter Form (Stichpunkte erlaubt), "
-    "einschließlich getroffener Entscheidungen, die Claude respektieren soll, und bereits "
-    "Versuchtem.\n"
-    "3. Unverzichtbare Details wörtlich (Pfade, Befehle, Versionen; Code-Ausschnitte nur, wenn "
-    "nötig).\n"
-    "4. Die konkrete nächste Aufgabe und, wo sinnvoll, die gewünschte Form der Antwort.\n"
-    "Nutze klare Abschnitte, zum Beispiel mit XML-Tags wie <kontext>, <stand>, <aufgabe>, damit "
-    "der neue Chat das Material einordnen kann. Keine Floskeln, kein Rollenspiel-Vorspann.";
-
-const std::string kPromptEn =
-    "Write a finished prompt that the user pastes as the first message into a new chat with "
-    "Claude. It is phrased from the user's point of view and addresses Claude directly. It "
-    "contains:\n"
-    "1. One or two sentences on the starting situation and the goal.\n"
-    "2. The relevant context and the state reached so far in compact form (bullet points "
-    "allowed), including decisions taken that Claude is to respect and things already tried.\n"
-    "3. Indispensable details word for word (paths, commands, versions; code excerpts only when "
-    "needed).\n"
-    "4. The concrete next task and, where it makes sense, the wanted form of the answer.\n"
-    "Use clear sections, for example with XML tags such as <context>, <status>, <task>, so that "
-    "the new chat can place the material. No filler, no role-play preamble.";
-
-std::size_t lineCount(const std::string& s) {
-    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')) + 1;
+// Every phrase occurs, each after the one before it.
+::testing::AssertionResult inOrder(const std::string& text, const std::vector<std::string>& phrases) {
+    std::size_t at = 0;
+    for (const auto& phrase : phrases) {
+        auto found = text.find(phrase, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << phrase << "\" missing or out of order in:\n" << text;
+        at = found + phrase.size();
+    }
+    return ::testing::AssertionSuccess();
 }
 
-TEST(Prompts, SystemPrompts) {
-    {
-        auto scope = german();
-        EXPECT_EQ(Prompts::condenseSystemPrompt(), kCondenseDe);
-        EXPECT_EQ(Prompts::systemPrompt(HandoverKind::document), kBaseDe + kDocumentDe);
-        EXPECT_EQ(Prompts::systemPrompt(HandoverKind::prompt), kBaseDe + kPromptDe);
-        EXPECT_NE(Prompts::systemPrompt(HandoverKind::document)
-                      .find("\n\nErstelle ein Übergabedokument in Markdown."),
-                  std::string::npos);
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        auto nl = s.find('\n', start);
+        out.push_back(s.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) return out;
+        start = nl + 1;
     }
-    {
-        auto scope = english();
-        EXPECT_EQ(Prompts::condenseSystemPrompt(), kCondenseEn);
-        EXPECT_EQ(Prompts::systemPrompt(HandoverKind::document), kBaseEn + kDocumentEn);
-        EXPECT_EQ(Prompts::systemPrompt(HandoverKind::prompt), kBaseEn + kPromptEn);
+}
+
+struct LongTexts {
+    std::vector<std::string> condense;     // in order, across its two paragraphs
+    std::string condenseLast;              // its closing sentence
+    std::vector<std::string> base;         // in order
+    std::vector<std::string> document;     // its eleven fixed lines
+    std::string promptOpening;             // how the prompt kind's first line ends
+    std::vector<std::string> promptTags;   // in its closing line, in order
+    std::string promptLast;                // its closing sentence
+};
+
+const LongTexts kGerman{
+    {"dichten Arbeitsnotizen", "Zwischenmaterial", "Übergabe", "neuen Chat", "\n", "weiterzuarbeiten", "Ziele",
+     "Entscheidungen", "Begründung", "Pfade", "Befehle", "Versionen", "wörtlich", "nicht funktioniert",
+     "offene Punkte", "Vorlieben", "Smalltalk", "Wiederholungen", "überholte", "Tool-Rauschen",
+     "Sprache der Chats"},
+    "Antworte nur mit den Notizen in Markdown, ohne Einleitung.",
+    {"claude.ai oder Claude Code", "nicht", "nachzuerzählen", "neuen Chat", "Spätere Entscheidungen",
+     "„verworfen, weil …“", "Dateipfade", "Fehlermeldungen", "wörtlich", "Erfinde nichts.", "offene Frage",
+     "Sprache der Chats", "(im Zweifel Deutsch)", "Vorrede", "Schlusskommentar"},
+    {"Erstelle ein Übergabedokument in Markdown. Gliederung (Abschnitte ohne Inhalt weglassen):",
+     "# <prägnanter Titel>",
+     "## Ziel und Kontext – worum es geht, für wen, Rahmenbedingungen",
+     "## Aktueller Stand – was erreicht ist und wie (Stichpunkte)",
+     "## Entscheidungen – jeweils mit kurzer Begründung",
+     "## Wichtige Details – Pfade, Befehle, Konfiguration, Code-Ausschnitte (nur das Nötige)",
+     "## Was nicht funktioniert hat – und warum",
+     "## Offene Punkte und nächste Schritte – priorisiert",
+     "## Vorlieben und Arbeitsweise des Nutzers – falls erkennbar",
+     "## Quellen – welche Chats eingeflossen sind (Titel, Datum)",
+     "Halte es so knapp wie möglich und so ausführlich wie nötig."},
+    "Er enthält:",
+    {"<kontext>", "<stand>", "<aufgabe>"},
+    "Keine Floskeln, kein Rollenspiel-Vorspann.",
+};
+
+const LongTexts kEnglish{
+    {"dense working notes", "intermediate material", "handover", "new chat", "\n", "continue seamlessly", "goals",
+     "decisions", "reasons", "paths", "commands", "versions", "word for word", "did not work", "open points",
+     "preferences", "small talk", "repetitions", "superseded", "tool noise", "language of the chats"},
+    "Reply with the notes in Markdown only, without an introduction.",
+    {"claude.ai or Claude Code", "not", "retell", "new chat", "later decisions", "\"discarded because …\"",
+     "file paths", "error messages", "word for word", "Do not invent anything.", "open question",
+     "language of the chats", "(if in doubt, English)", "preamble", "closing comment"},
+    {"Create a handover document in Markdown. Structure (omit sections without content):",
+     "# <concise title>",
+     "## Goal and context – what it is about, for whom, constraints",
+     "## Current state – what has been achieved and how (bullet points)",
+     "## Decisions – each with a short rationale",
+     "## Key details – paths, commands, configuration, code snippets (only what is needed)",
+     "## What did not work – and why",
+     "## Open items and next steps – prioritized",
+     "## The user's preferences and way of working – if recognizable",
+     "## Sources – which chats were used (title, date)",
+     "Keep it as short as possible and as detailed as necessary."},
+    "It contains:",
+    {"<context>", "<status>", "<task>"},
+    "No filler, no role-play preamble.",
+};
+
+TEST(Prompts, SystemPromptsKeepTheirStructureOrderAndPhrases) {
+    for (bool inEnglish : {false, true}) {
+        SCOPED_TRACE(inEnglish ? "English" : "German");
+        auto scope = inEnglish ? english() : german();
+        const LongTexts& want = inEnglish ? kEnglish : kGerman;
+
+        // Condensing: two paragraphs, one line break between them, none at the end.
+        const std::string condense = Prompts::condenseSystemPrompt();
+        auto condenseLines = lines(condense);
+        ASSERT_EQ(condenseLines.size(), 2u) << condense;
+        EXPECT_FALSE(condenseLines[0].empty());
+        EXPECT_TRUE(inOrder(condense, want.condense));
+        EXPECT_TRUE(condense.ends_with(want.condenseLast)) << condense;
+
+        // Final: one base paragraph and a blank line, then the kind text; both kinds share the base.
+        const std::string document = Prompts::systemPrompt(HandoverKind::document);
+        const std::string prompt = Prompts::systemPrompt(HandoverKind::prompt);
+        const auto split = document.find("\n\n");
+        ASSERT_NE(split, std::string::npos);
+        const std::string base = document.substr(0, split + 2);
+        EXPECT_EQ(base.find('\n'), split) << "the base is one paragraph";
+        EXPECT_TRUE(prompt.starts_with(base));
+        EXPECT_TRUE(inOrder(base, want.base));
+
+        // The document kind: eleven fixed lines, no final line break.
+        EXPECT_EQ(lines(document.substr(base.size())), want.document);
+
+        // The prompt kind: an opening line, four numbered points, a closing line.
+        auto promptLines = lines(prompt.substr(base.size()));
+        ASSERT_EQ(promptLines.size(), 6u) << prompt;
+        EXPECT_TRUE(promptLines[0].ends_with(want.promptOpening)) << promptLines[0];
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_TRUE(promptLines[i].starts_with(std::to_string(i) + ". ")) << promptLines[i];
+        EXPECT_TRUE(inOrder(promptLines[5], want.promptTags));
+        EXPECT_TRUE(promptLines[5].ends_with(want.promptLast)) << promptLines[5];
     }
-    // The shapes the texts keep: two paragraphs, one paragraph and a blank line, eleven and six
-    // lines without a final line break.
-    for (const auto* s : {&kCondenseDe, &kCondenseEn}) EXPECT_EQ(lineCount(*s), 2u);
-    for (const auto* s : {&kBaseDe, &kBaseEn}) {
-        EXPECT_EQ(lineCount(*s), 3u);
-        EXPECT_TRUE(s->ends_with("\n\n"));
-    }
-    for (const auto* s : {&kDocumentDe, &kDocumentEn}) EXPECT_EQ(lineCount(*s), 11u);
-    for (const auto* s : {&kPromptDe, &kPromptEn}) EXPECT_EQ(lineCount(*s), 6u);
 }
 
 TEST(Prompts, FinalPrompt) {

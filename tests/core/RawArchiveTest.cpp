@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "archive/RawArchive.h"
+#include "archive/RawBackup.h"
 #include "foundation/Date.h"
 
 namespace brinquell {
@@ -97,8 +99,9 @@ TEST_F(RawArchiveFixture, ManifestIsCompactSortedWithWholeSecondUtcDates) {
     item.modified = Date::fromUnix(1767225600.75);  // 2026-01-01T00:00:00.75Z
     RawArchive::sync({item}, raw, {});
     std::string text = readFile(raw / "manifest.json");
-    std::string expected = R"({")" + f.string() + R"(":{"file":"p__s.jsonl.zlib","modified":"2026-01-01T00:00:00Z","size":3,"source":")" +
-                           f.string() + R"("}})";
+    const std::string fileSize = std::to_string(fs::file_size(raw / "p__s.jsonl.zlib"));
+    std::string expected = R"({")" + f.string() + R"(":{"file":"p__s.jsonl.zlib","fileSize":)" + fileSize +
+                           R"(,"modified":"2026-01-01T00:00:00Z","size":3,"source":")" + f.string() + R"("}})";
     EXPECT_EQ(text, expected);
 }
 
@@ -251,6 +254,106 @@ TEST_F(RawArchiveFixture, AnUndecodableManifestIsKeptAsideAndItsGoodEntriesSalva
     for (auto& e : fs::directory_iterator(raw))
         asideCount += e.path().filename().string().rfind("manifest.json.unreadable-", 0) == 0;
     EXPECT_EQ(asideCount, 2);
+}
+
+TEST_F(RawArchiveFixture, ASessionThatShrankKeepsTheCopyOfItsLongerForm) {
+    const std::string longer = sessionLines(5, 400);
+    const std::string shorter = longer.substr(0, longer.size() / 2);
+    fs::path f = session("p", "s.jsonl", longer);
+    auto first = listed(f);
+    first.modified = Date::fromUnix(1767225600);  // 2026-01-01T00:00:00Z
+    ASSERT_EQ(RawArchive::sync({first}, raw, {}).copied, 1);
+
+    writeFile(f, shorter);
+    auto second = listed(f);
+    second.modified = Date::fromUnix(1767229200);  // an hour later
+    auto result = RawArchive::sync({second}, raw, {});
+    EXPECT_EQ(result, (RawArchive::SyncResult{1, 0, 0, static_cast<std::int64_t>(fs::file_size(raw / "p__s.jsonl.zlib"))}));
+
+    // Both forms are in the folder and in the manifest; the put-back offers the newest.
+    const std::string keptName = "p__s.jsonl.longer-20260101T000000Z.zlib";
+    ASSERT_TRUE(fs::exists(raw / keptName));
+    EXPECT_EQ(RawArchive::decompress(readFile(raw / keptName)), longer);
+    EXPECT_EQ(RawArchive::decompress(readFile(raw / "p__s.jsonl.zlib")), shorter);
+    auto m = RawArchive::loadManifest(raw);
+    ASSERT_EQ(m.size(), 2u);
+    const auto& kept = m.at(f.string() + "#" + keptName);
+    EXPECT_EQ(kept.source, f.string());
+    EXPECT_EQ(kept.size, static_cast<std::int64_t>(longer.size()));
+    EXPECT_EQ(kept.file, keptName);
+    auto newest = RawArchive::entry("s.jsonl", raw);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->file, "p__s.jsonl.zlib");
+
+    // The kept copy counts in the backup's size.
+    std::int64_t all = 0;
+    for (auto& e : fs::directory_iterator(raw)) all += static_cast<std::int64_t>(fs::file_size(e.path()));
+    EXPECT_EQ(RawBackup::size(raw), all);
+    EXPECT_GT(RawBackup::size(raw), static_cast<std::int64_t>(fs::file_size(raw / keptName) +
+                                                             fs::file_size(raw / "p__s.jsonl.zlib")));
+
+    // Unchanged now; growing again replaces only the newest copy.
+    EXPECT_EQ(RawArchive::sync({second}, raw, {}).unchanged, 1);
+    writeFile(f, shorter + sessionLines(6, 10));
+    EXPECT_EQ(RawArchive::sync({listed(f)}, raw, {}).copied, 1);
+    EXPECT_EQ(RawArchive::loadManifest(raw).size(), 2u);
+    EXPECT_EQ(RawArchive::decompress(readFile(raw / keptName)), longer);
+}
+
+TEST_F(RawArchiveFixture, ADamagedCopyIsMadeAgainWhileItsSourceIsUnchanged) {
+    fs::path f = session("p", "s.jsonl", sessionLines(8, 300));
+    ASSERT_EQ(RawArchive::sync({listed(f)}, raw, {}).copied, 1);
+    const fs::path copy = raw / "p__s.jsonl.zlib";
+    const std::string whole = readFile(copy);
+
+    // Cut short (as a full disk leaves it), and an old entry without the copy's length whose
+    // copy no longer inflates to the source's size.
+    writeFile(copy, whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(RawArchive::sync({listed(f)}, raw, {}).copied, 1);
+    EXPECT_EQ(RawArchive::decompress(readFile(copy)), readFile(f));
+
+    auto manifest = nlohmann::json::parse(readFile(raw / "manifest.json"));
+    manifest[f.string()].erase("fileSize");
+    writeFile(raw / "manifest.json", manifest.dump());
+    EXPECT_EQ(RawArchive::sync({listed(f)}, raw, {}).unchanged, 1);  // whole: checked once, length recorded
+    EXPECT_TRUE(RawArchive::loadManifest(raw).at(f.string()).fileSize.has_value());
+    manifest[f.string()].erase("fileSize");
+    writeFile(raw / "manifest.json", manifest.dump());
+    writeFile(copy, RawArchive::compress("something else\n"));
+    EXPECT_EQ(RawArchive::sync({listed(f)}, raw, {}).copied, 1);
+    EXPECT_EQ(RawArchive::decompress(readFile(copy)), readFile(f));
+}
+
+TEST_F(RawArchiveFixture, AGarbledManifestIsRebuiltFromTheCopiesInTheFolder) {
+    // A session that was copied, shrank, and then was deleted; and one that is still there.
+    fs::path gone = session("-home-u-p", "gone.jsonl", sessionLines(9, 80));
+    fs::path here = session("-home-u-p", "here.jsonl", sessionLines(10, 20));
+    RawArchive::sync({listed(gone), listed(here)}, raw, {});
+    writeFile(gone, "{}\n");
+    auto shrunk = listed(gone);
+    shrunk.modified = Date{shrunk.modified.seconds + 60};
+    RawArchive::sync({shrunk}, raw, {});
+    fs::remove(gone);
+    const auto before = RawArchive::loadManifest(raw);
+    ASSERT_EQ(before.size(), 3u);
+
+    std::string text = readFile(raw / "manifest.json");
+    writeFile(raw / "manifest.json", text.substr(0, text.size() / 2));
+    auto result = RawArchive::sync({listed(here)}, raw, {});
+    EXPECT_EQ(result.failed, 0);
+
+    // Every copy has its entry again, with the session file's path and the length it holds.
+    auto after = RawArchive::loadManifest(raw);
+    ASSERT_EQ(after.size(), 3u);
+    for (const auto& [key, e] : before) {
+        ASSERT_TRUE(after.count(key)) << key;
+        EXPECT_EQ(after.at(key).source, e.source);
+        EXPECT_EQ(after.at(key).file, e.file);
+        EXPECT_EQ(after.at(key).size, e.size) << key;
+    }
+    auto back = RawArchive::entry("gone.jsonl", raw);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(RawArchive::restore(*back, raw), gone);
 }
 
 TEST_F(RawArchiveFixture, EntryFindsTheNewestCopyOfASessionFileName) {

@@ -62,7 +62,9 @@ TEST(SettingsFileValues, KeepTheirTypesAndAreRemoved) {
     ASSERT_TRUE(s.setRawJson("raw", R"({"k":[1,2]})"));
     SettingsFile other(dir / "cfg" / "settings.json");
     EXPECT_EQ(other.string("path"), "~/x");
-    EXPECT_EQ(other.boolean("flag"), true);
+    EXPECT_TRUE(other.boolean("flag", false));
+    EXPECT_FALSE(other.boolean("n", false));        // a number is no Boolean
+    EXPECT_TRUE(other.boolean("missing", true));
     EXPECT_EQ(other.number("n"), 2.5);
     EXPECT_EQ(other.stringList("list"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(other.rawJson("raw"), R"({"k":[1,2]})");

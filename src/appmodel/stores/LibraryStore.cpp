@@ -55,9 +55,7 @@ struct LibraryStore::ReloadResult {
 };
 
 LibraryStore::LibraryStore(QObject* parent) : QObject(parent) {
-    // Only a stored Boolean counts; a missing key or any other value means true.
-    auto raw = SettingsFile::standard().rawJson(kShowAutomatedKey);
-    showAutomated_ = !(raw && *raw == "false");
+    showAutomated_ = SettingsFile::standard().boolean(kShowAutomatedKey, true);
 
     settingsPool_.setMaxThreadCount(1);
     searchDelay_.setSingleShot(true);

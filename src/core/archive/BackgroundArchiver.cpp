@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
 #include "archive/CodeArchive.h"
+#include "archive/RawArchive.h"
 #include "archive/RawBackup.h"
 #include "foundation/Date.h"
 #include "platform/SettingsFile.h"
@@ -20,15 +23,28 @@ std::string resultText(std::size_t conversations, std::int64_t copied, std::int6
 }
 
 int run() {
-    auto lock = ArchiveLock::acquireForAgent();
+    // A data folder that cannot be made is no sign of a running window: say what is wrong.
+    std::error_code ec;
+    const auto archiveDir = ArchiveLock::directory();
+    if (!std::filesystem::is_directory(archiveDir, ec)) {
+        const auto& data = AppPaths::support();
+        const auto& missing = std::filesystem::is_directory(data, ec) ? archiveDir : data;
+        std::string message = "Der Datenordner lässt sich nicht anlegen: " + missing.string() + "\n";
+        std::fputs(message.c_str(), stderr);
+        return 1;
+    }
+    auto lock = ArchiveLock::acquireForAgent(archiveDir);
     if (!lock) {
         std::fputs("Brinquell läuft; die App sichert selbst.\n", stdout);
         return 0;
     }
     auto start = std::chrono::steady_clock::now();
+    // Holding the lock exclusively, nobody else writes here: what a killed run left half
+    // written goes, so it neither lingers nor counts in the backup's size.
+    CodeArchive::removeStaleTemporaryFiles(archiveDir);
+    RawArchive::removeStaleTemporaryFiles(archiveDir / "raw");
 
     auto root = AppPaths::codeRoot();
-    auto archiveDir = AppPaths::subdir("code-archive");
     auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
     auto conversations = CodeArchive::load(root, archiveDir, shouldStop, [](std::size_t, std::size_t) {});
     auto raw = RawBackup::sync(root, shouldStop);

@@ -1,19 +1,23 @@
 #include "archive/CodeArchive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <unordered_map>
 
+#include "archive/RawArchive.h"
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
 #include "foundation/JsonRead.h"
 #include "foundation/JsonWrite.h"
+#include "foundation/Text.h"
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"
 #include "model/ImageStore.h"
@@ -91,14 +95,83 @@ ManifestRead readForUpdate(const fs::path& file) {
     return read;
 }
 
+std::optional<Conversation> readCacheFile(const fs::path& file) {
+    auto bytes = files::readAll(file);
+    if (!bytes) return std::nullopt;
+    return decodeConversation(*bytes);
+}
+
+std::optional<Conversation> readCache(const fs::path& cacheDir, const std::string& id) {
+    return readCacheFile(cacheDir / cacheFileName(id));
+}
+
+// After a manifest had to be moved aside: entries again for the cache files that no entry of
+// `known` names, so that sessions whose files are gone stay reachable. The session file's path
+// comes from the raw backup when it has a copy of it (its manifest, else the copy's name),
+// else it is taken as `root`/<session id>.jsonl. Date and size are unknown: such an entry is
+// never current, so a listed file of that path is read again.
+std::vector<Entry> rediscoverEntries(const fs::path& cacheDir, const fs::path& root, const Manifest& known) {
+    std::vector<Entry> found;
+    std::set<std::string> named;
+    for (const auto& [path, e] : known)
+        if (e.conversationId) named.insert(cacheFileName(*e.conversationId));
+    const fs::path rawDir = cacheDir / "raw";
+    std::map<std::string, std::string> rawSources;  // session file name → source path
+    for (const auto& [key, e] : RawArchive::loadManifest(rawDir))
+        if (key == e.source) rawSources.emplace(fs::path(e.source).filename().string(), e.source);
+    // Copies the raw manifest does not name: "<project folder>__<session file>.zlib".
+    std::error_code rawError;
+    for (fs::directory_iterator copy(rawDir, rawError); !rawError && copy != fs::directory_iterator();
+         copy.increment(rawError)) {
+        std::string name = copy->path().filename().string();
+        if (name[0] == '.' || !text::endsWith(name, ".jsonl.zlib")) continue;
+        name.resize(name.size() - 5);
+        auto split = name.rfind("__");
+        if (split == std::string::npos || split == 0) continue;
+        rawSources.emplace(name.substr(split + 2), (root / name.substr(0, split) / name.substr(split + 2)).string());
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(cacheDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == "manifest.json" || name[0] == '.' || !text::endsWith(name, ".json") || named.count(name)) continue;
+        auto conversation = readCacheFile(it->path());
+        if (!conversation || cacheFileName(conversation->id) != name || !text::startsWith(conversation->id, "code:"))
+            continue;
+        const std::string sessionName = conversation->id.substr(5) + ".jsonl";
+        Entry e;
+        auto raw = rawSources.find(sessionName);
+        e.path = raw != rawSources.end() ? raw->second : (root / sessionName).string();
+        auto st = statFile(it->path());
+        e.modified = st ? st->modified : Date::distantPast();
+        e.size = -1;
+        e.conversationId = conversation->id;
+        e.version = kCurrentVersion;
+        found.push_back(std::move(e));
+    }
+    return found;
+}
+
 void writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
     files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest));
 }
 
-std::optional<Conversation> readCache(const fs::path& cacheDir, const std::string& id) {
-    auto bytes = files::readAll(cacheDir / cacheFileName(id));
+// A cache file that can be read but does not decode is moved aside before anything replaces it.
+std::optional<Conversation> readCacheKeepingDamage(const fs::path& cacheDir, const std::string& id) {
+    const fs::path file = cacheDir / cacheFileName(id);
+    auto bytes = files::readAll(file);
     if (!bytes) return std::nullopt;
-    return decodeConversation(*bytes);
+    auto conversation = decodeConversation(*bytes);
+    if (!conversation) files::moveAsideUnreadable(file);
+    return conversation;
+}
+
+// A session file that became shorter than when its cache was written lost part of its content:
+// the cache of the longer form stays beside the new one, so nothing once read is lost. The
+// library then shows the file as it is now, as the raw backup offers its newest copy.
+void keepLongerCache(const fs::path& cacheDir, const std::optional<Entry>& old, const std::string& id,
+                     std::int64_t newSize) {
+    if (!old || old->conversationId != id || newSize >= old->size) return;
+    files::keepAside(cacheDir / cacheFileName(id), "longer");
 }
 
 // Writes a cache file for a load unless a store replaced it after the load began.
@@ -135,14 +208,24 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
                 result.entry = old;
                 return result;
             }
-            if (auto cached = readCache(cacheDir, *old->conversationId)) {
+            if (auto cached = readCacheKeepingDamage(cacheDir, *old->conversationId)) {
                 result.entry = old;
                 result.conversation = std::move(cached);
                 return result;
             }
         }
-        auto conversation = ClaudeCodeImporter::parse(file.url, imageDir);
-        if (conversation) writeCacheForLoad(cacheDir, *conversation, loadStamp);
+        bool readFailed = false;
+        auto conversation = ClaudeCodeImporter::parse(file.url, imageDir, readFailed);
+        if (readFailed) {
+            // A read error is no result: what was known stays, and the next load tries again.
+            result.entry = old;
+            if (old && old->conversationId) result.conversation = readCache(cacheDir, *old->conversationId);
+            return result;
+        }
+        if (conversation) {
+            keepLongerCache(cacheDir, old, conversation->id, file.size);
+            writeCacheForLoad(cacheDir, *conversation, loadStamp);
+        }
         Entry entry;
         entry.path = file.url.string();
         entry.modified = file.modified;
@@ -173,6 +256,20 @@ ThreadPool& archivePool() {
 }  // namespace
 
 fs::path manifestPath(const fs::path& cacheDir) { return cacheDir / "manifest.json"; }
+
+int removeStaleTemporaryFiles(const fs::path& cacheDir) {
+    int removed = 0;
+    for (const fs::path& dir : {cacheDir, cacheDir / "images"}) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (!files::isAtomicWriteTemporaryName(it->path().filename().string()) || !it->is_regular_file(typeError))
+                continue;
+            if (::unlink(it->path().c_str()) == 0) ++removed;
+        }
+    }
+    return removed;
+}
 
 std::string cacheFileName(std::string_view conversationId) {
     std::string name(conversationId);
@@ -242,7 +339,11 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     // A manifest that did not decode counts as empty for the listed files (they are parsed
     // again); its decodable entries still bring back the sessions whose files are gone.
     const Manifest& old = start.whole;
-    const Manifest& vanishedSource = start.decoded ? start.whole : start.salvaged;
+    Manifest vanishedSource = start.decoded ? start.whole : start.salvaged;
+    if (!start.decoded) {
+        for (auto& e : rediscoverEntries(cacheDir, root, vanishedSource))
+            if (!vanishedSource.count(e.path)) vanishedSource[e.path] = std::move(e);
+    }
 
     const auto files = ClaudeCodeImporter::listSessionFiles(root);
     std::set<std::string> listed;
@@ -329,6 +430,18 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
 
 void store(const Conversation& conversation, const fs::path& sessionFile, const fs::path& cacheDir) {
     files::ensureDirectory(cacheDir);
+    const auto st = statFile(sessionFile);
+    {
+        // The cache of a longer form of this session stays beside the new one.
+        std::optional<Entry> old;
+        {
+            std::lock_guard lock(manifestMutex());
+            if (auto bytes = files::readAll(manifestPath(cacheDir)))
+                if (auto manifest = decodeManifest(*bytes))
+                    if (auto it = manifest->find(sessionFile.string()); it != manifest->end()) old = it->second;
+        }
+        if (st) keepLongerCache(cacheDir, old, conversation.id, st->size);
+    }
     {
         auto& writes = cacheWrites();
         fs::path file = cacheDir / cacheFileName(conversation.id);
@@ -341,7 +454,7 @@ void store(const Conversation& conversation, const fs::path& sessionFile, const 
 
     Entry entry;
     entry.path = sessionFile.string();
-    if (auto st = statFile(sessionFile)) {
+    if (st) {
         entry.modified = st->modified;
         entry.size = st->size;
     } else {
@@ -359,6 +472,9 @@ void store(const Conversation& conversation, const fs::path& sessionFile, const 
         // kept: nothing else brings those conversations back.
         for (auto& [path, e] : read.salvaged)
             if (!existsAnything(path)) manifest[path] = std::move(e);
+        for (auto& e : rediscoverEntries(cacheDir, sessionFile.parent_path().parent_path(), read.salvaged))
+            if (e.conversationId != conversation.id && !existsAnything(e.path) && !manifest.count(e.path))
+                manifest[e.path] = std::move(e);
     }
     manifest[entry.path] = entry;
     writeManifest(cacheDir, manifest);

@@ -56,6 +56,10 @@ std::vector<Conversation> load(const std::filesystem::path& root, const std::fil
 void store(const Conversation& conversation, const std::filesystem::path& sessionFile,
            const std::filesystem::path& cacheDir);
 
+// Removes the temporary files of atomic writes that an ended run left in the archive folder and
+// its image folder; returns how many. Only under the exclusive archive lock.
+int removeStaleTemporaryFiles(const std::filesystem::path& cacheDir);
+
 // "manifest.json" in the archive folder.
 std::filesystem::path manifestPath(const std::filesystem::path& cacheDir);
 

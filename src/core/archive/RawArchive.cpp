@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,6 +19,7 @@
 #include "foundation/JsonRead.h"
 #include "foundation/JsonWrite.h"
 #include "foundation/Localization.h"
+#include "foundation/Text.h"
 
 namespace brinquell::RawArchive {
 
@@ -37,7 +39,7 @@ struct StreamFailure {
 };
 
 // Streams the whole of `in` through the filter into `outFd` in constant memory; returns the
-// bytes written. Throws StreamFailure.
+// bytes written (only counted when `outFd` is -1). Throws StreamFailure.
 std::int64_t stream(const files::InputFile& in, int outFd, Operation op) {
     z_stream z{};
     int rc = op == Operation::compress
@@ -58,7 +60,8 @@ std::int64_t stream(const files::InputFile& in, int outFd, Operation op) {
 
     auto emit = [&](std::size_t produced) {
         if (produced == 0) return;
-        if (!files::writeAll(outFd, out.data(), produced)) throw StreamFailure{StreamFailure::Where::write, errno};
+        if (outFd >= 0 && !files::writeAll(outFd, out.data(), produced))
+            throw StreamFailure{StreamFailure::Where::write, errno};
         total += static_cast<std::int64_t>(produced);
     };
 
@@ -222,6 +225,7 @@ Entry decodeEntry(json::element value) {
     e.modified = *date;
     e.size = json::requireInt(obj, "size");
     e.file = json::requireString(obj, "file");
+    e.fileSize = json::optionalInt(obj, "fileSize");
     // These two become paths: a copy name that climbs out of the folder, or a relative source
     // that lands wherever the program happens to run, must never be used.
     if (!isPlainFileName(e.file)) throw json::JsonError("file is not a plain file name");
@@ -266,10 +270,96 @@ ManifestRead readManifest(const fs::path& dir) {
 std::string encodeManifest(const Manifest& manifest) {
     nlohmann::json top = nlohmann::json::object();
     for (const auto& [key, e] : manifest) {
-        top[key] = nlohmann::json{{"file", e.file}, {"modified", e.modified.iso8601()}, {"size", e.size},
-                                  {"source", e.source}};
+        nlohmann::json entry{{"file", e.file}, {"modified", e.modified.iso8601()}, {"size", e.size},
+                             {"source", e.source}};
+        if (e.fileSize) entry["fileSize"] = *e.fileSize;
+        top[key] = std::move(entry);
     }
     return json::dump(top);
+}
+
+// The length a copy inflates to; nothing when it cannot be read or is damaged.
+std::optional<std::int64_t> inflatedLength(const fs::path& copy) {
+    auto in = files::InputFile::open(copy);
+    if (!in) return std::nullopt;
+    try {
+        return stream(*in, -1, Operation::decompress);
+    } catch (const StreamFailure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> fileLength(const fs::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+// Whether the entry's copy is there and whole: of the length it was written with, or, for an
+// entry of an older run that has no length, inflating to the source's size (the length is then
+// recorded, so this is done once).
+bool copyIsWhole(const fs::path& dir, Entry& entry) {
+    auto length = fileLength(dir / entry.file);
+    if (!length) return false;
+    if (entry.fileSize) return *length == *entry.fileSize;
+    auto inflated = inflatedLength(dir / entry.file);
+    if (!inflated || *inflated != entry.size) return false;
+    entry.fileSize = *length;
+    return true;
+}
+
+std::string keptKey(const std::string& source, const std::string& keptName) { return source + "#" + keptName; }
+
+// "<copy name without .zlib>.longer-<stamp>.zlib", not yet taken in the folder.
+std::string keptName(const fs::path& dir, const Entry& longer) {
+    std::string stem = longer.file;
+    if (text::endsWith(stem, ".zlib")) stem.resize(stem.size() - 5);
+    std::string base = stem + std::string(keptCopyMarker) + longer.modified.fileStamp();
+    std::string name = base + ".zlib";
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(dir / name, ec)); ++n)
+        name = base + "-" + std::to_string(n) + ".zlib";
+    return name;
+}
+
+// The session file a copy name stands for below `root`: "<project>__<file>.zlib", or a kept
+// copy "<project>__<file>.longer-<stamp>.zlib". Nothing for other names.
+std::optional<std::pair<std::string, bool>> sourceOfCopyName(const fs::path& root, std::string_view name) {
+    if (name.empty() || name[0] == '.' || !text::endsWith(name, ".zlib")) return std::nullopt;
+    std::string_view stem = name.substr(0, name.size() - 5);
+    bool kept = false;
+    if (auto at = stem.rfind(keptCopyMarker); at != std::string_view::npos) {
+        stem = stem.substr(0, at);
+        kept = true;
+    }
+    auto split = stem.rfind("__");
+    if (split == std::string_view::npos || split == 0 || split + 2 >= stem.size()) return std::nullopt;
+    std::string project(stem.substr(0, split));
+    std::string file(stem.substr(split + 2));
+    if (!isPlainFileName(project) || !isPlainFileName(file)) return std::nullopt;
+    return std::make_pair((root / project / file).string(), kept);
+}
+
+// After a manifest had to be moved aside: every copy in the folder that no entry names gets one
+// again, so that it can still be put back. Sources are formed below `root`.
+void rediscoverCopies(const fs::path& dir, const fs::path& root, Manifest& manifest) {
+    std::set<std::string> named;
+    for (const auto& [key, e] : manifest) named.insert(e.file);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (named.count(name)) continue;
+        auto source = sourceOfCopyName(root, name);
+        if (!source) continue;
+        auto length = fileLength(it->path());
+        auto inflated = inflatedLength(it->path());
+        if (!length || !inflated) continue;
+        auto st = statFile(it->path());
+        Entry e{source->first, Date::fromUnix(std::floor(st ? st->modified.unixTime() : 0.0)), *inflated, name,
+                *length};
+        std::string key = source->second ? keptKey(e.source, name) : e.source;
+        if (!manifest.count(key)) manifest[key] = std::move(e);
+    }
 }
 
 }  // namespace
@@ -316,6 +406,14 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
     // cannot be moved, it is not written over either (the copies are still made).
     bool mayWrite = !read.damaged || files::moveAsideUnreadable(into / std::string(manifestName)).has_value();
     Manifest manifest = std::move(read.entries);
+    if (read.damaged) {
+        // The projects folder, from the files given or else from an entry that survived.
+        std::optional<fs::path> root;
+        if (!files.empty()) root = files.front().url.parent_path().parent_path();
+        for (auto it = manifest.begin(); !root && it != manifest.end(); ++it)
+            if (it->first == it->second.source) root = fs::path(it->second.source).parent_path().parent_path();
+        if (root) rediscoverCopies(into, *root, manifest);
+    }
     auto save = [&] {
         if (mayWrite) saveManifest(manifest, into);
     };
@@ -325,13 +423,23 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
     for (const auto& file : files) {
         if (shouldStop && shouldStop()) break;
         std::string key = file.url.string();
+        std::optional<Entry> kept;  // the copy of a longer form, kept beside the new one
         if (auto it = manifest.find(key); it != manifest.end()) {
-            const Entry& old = it->second;
-            std::error_code ec;
+            Entry& old = it->second;
             if (old.size == file.size && std::fabs(file.modified.seconds - old.modified.seconds) < 1.0 &&
-                fs::exists(fs::symlink_status(into / old.file, ec))) {
+                copyIsWhole(into, old)) {
                 ++result.unchanged;
                 continue;
+            }
+            if (file.size < old.size && fileLength(into / old.file)) {
+                kept = old;
+                kept->file = keptName(into, old);
+                // A second name for the longer copy before anything replaces it; without it the
+                // file is not copied at all.
+                if (::link((into / old.file).c_str(), (into / kept->file).c_str()) != 0) {
+                    ++result.failed;
+                    continue;
+                }
             }
         }
         std::string name = copyName(file.url);
@@ -339,10 +447,12 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         try {
             written = transform(file.url, into / name, Operation::compress);
         } catch (const std::exception&) {
+            if (kept) ::unlink((into / kept->file).c_str());
             ++result.failed;
             continue;
         }
-        manifest[key] = Entry{key, file.modified, file.size, name};
+        if (kept) manifest[keptKey(key, kept->file)] = *kept;
+        manifest[key] = Entry{key, file.modified, file.size, name, written};
         ++result.copied;
         result.bytesWritten += written;
         if (++sinceWrite == manifestWriteEvery) {
@@ -450,6 +560,31 @@ bool isDue(Date modified, Date now, std::int64_t cleanupDays) {
     std::int64_t margin = cleanupDays > marginDays ? cleanupDays - marginDays : 0;
     double marginSeconds = static_cast<double>(margin) * 86400.0;
     return now.seconds - modified.seconds >= marginSeconds;
+}
+
+namespace {
+
+// ".<copy name>.<UUID>.tmp", as transform() names its temporary file.
+bool isCopyTemporaryName(std::string_view name) {
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() < 1 + 1 + 1 + 36 + suffix.size() || name[0] != '.' || !text::endsWith(name, suffix)) return false;
+    std::string_view id = name.substr(name.size() - suffix.size() - 36, 36);
+    return isUUID(id) && name[name.size() - suffix.size() - 37] == '.';
+}
+
+}  // namespace
+
+int removeStaleTemporaryFiles(const fs::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!isCopyTemporaryName(name) && !files::isAtomicWriteTemporaryName(name)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 // ---- in memory ----

@@ -27,14 +27,23 @@ inline constexpr std::size_t filterBuffer = 65'536;
 inline constexpr int manifestWriteEvery = 25;
 
 // One copy in the raw folder. JSON keys: "source", "modified" (ISO 8601, whole seconds, UTC),
-// "size", "file".
+// "size", "file", and "fileSize" when known.
 struct Entry {
     std::string source;     // absolute path of the session file that was copied
     Date modified;          // as the caller listed it when the copy was made
     std::int64_t size = 0;  // as the caller listed it then
     std::string file;       // plain name of the copy file in the raw folder
+    // The copy file's own length when it was written: a copy of another length is damaged and
+    // made again. Absent in entries of older runs (their copies are checked once by inflating).
+    std::optional<std::int64_t> fileSize;
     bool operator==(const Entry&) const = default;
 };
+
+// A session file that became shorter never replaces the copy of its longer form: that copy is
+// kept beside it as "<copy name without .zlib>.longer-<UTC time of that form>.zlib", with its own
+// manifest entry under the key "<source>#<kept copy name>", so it stays in the folder, in the
+// manifest and in the backup's size. `entry(forSessionFile:dir:)` still offers the newest copy.
+inline constexpr std::string_view keptCopyMarker = ".longer-";
 
 struct SyncResult {
     int copied = 0;
@@ -95,6 +104,11 @@ std::string copyName(const std::filesystem::path& sessionFile);
 Manifest loadManifest(const std::filesystem::path& dir);
 // Compact, sorted keys, whole-second UTC dates, written atomically. Failures are ignored.
 void saveManifest(const Manifest& manifest, const std::filesystem::path& dir);
+
+// Removes the temporary files that an ended run left in the raw folder (copies being written
+// and manifest writes), and returns how many. Only while no one else can be writing there:
+// under the exclusive archive lock.
+int removeStaleTemporaryFiles(const std::filesystem::path& dir);
 
 // In-memory raw DEFLATE; decompress throws std::runtime_error on a damaged or cut stream.
 std::string compress(std::string_view bytes);

@@ -196,8 +196,8 @@ std::string run(const std::string& path, std::string_view model, std::string_vie
     if (!isValidUtf8(errorText)) errorText.clear();
     if (!exit.success()) {
         if (!errorText.empty()) throw ClaudeServiceError::cliFailed(errorText);
-        int code = exit.signaled ? 128 + exit.code : exit.code;
-        throw ClaudeServiceError::cliFailed(l10n::tr("Exit-Code ") + std::to_string(code));
+        // A child ended by a signal reports the signal's number as its status.
+        throw ClaudeServiceError::cliFailed(l10n::tr("Exit-Code ") + std::to_string(exit.code));
     }
     throw ClaudeServiceError::empty();
 }

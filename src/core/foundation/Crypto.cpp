@@ -1,8 +1,10 @@
 #include "foundation/Crypto.h"
 
 #include <openssl/evp.h>
+#include <sys/random.h>
 
-#include <random>
+#include <cerrno>
+#include <cstdlib>
 
 namespace brinquell {
 
@@ -18,11 +20,17 @@ std::string toHex(const std::uint8_t* bytes, std::size_t count) {
 }
 
 std::string makeUUID() {
-    thread_local std::mt19937_64 rng{std::random_device{}()};
+    // Straight from the kernel: a seeded generator repeats its ids in every forked copy of a
+    // process and has far fewer states than 122 random bits.
     std::uint8_t b[16];
-    for (int i = 0; i < 16; i += 8) {
-        std::uint64_t r = rng();
-        for (int j = 0; j < 8; ++j) b[i + j] = static_cast<std::uint8_t>(r >> (8 * j));
+    std::size_t got = 0;
+    while (got < sizeof b) {
+        ssize_t n = ::getrandom(b + got, sizeof b - got, 0);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            std::abort();  // only on kernels without getrandom; an id must never repeat
+        }
     }
     b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);

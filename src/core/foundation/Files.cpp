@@ -69,13 +69,52 @@ bool writeAtomically(const fs::path& target, std::string_view bytes, std::string
     return true;
 }
 
+bool isAtomicWriteTemporaryName(std::string_view name) {
+    // ".<target>.tmp-<pid>-<counter>-<16 hex digits>", as randomSuffix() makes it.
+    auto at = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos || at < 2) return false;
+    std::string_view rest = name.substr(at + 5);
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto isHex = [&](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
+    for (int part = 0; part < 2; ++part) {
+        std::size_t n = 0;
+        while (n < rest.size() && isDigit(rest[n])) ++n;
+        if (n == 0 || n == rest.size() || rest[n] != '-') return false;
+        rest.remove_prefix(n + 1);
+    }
+    if (rest.size() != 16) return false;
+    for (char c : rest)
+        if (!isHex(c)) return false;
+    return true;
+}
+
+namespace {
+
+fs::path freeAsideName(const fs::path& file, std::string_view label) {
+    std::error_code ec;
+    std::string base = file.string() + "." + std::string(label) + "-" + Date::now().fileStamp();
+    fs::path aside = base;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+}  // namespace
+
 std::optional<fs::path> moveAsideUnreadable(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
-    std::string base = file.string() + ".unreadable-" + Date::now().fileStamp();
-    fs::path aside = base;
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+    fs::path aside = freeAsideName(file, "unreadable");
     if (::rename(file.c_str(), aside.c_str()) != 0) return std::nullopt;
+    return aside;
+}
+
+std::optional<fs::path> keepAside(const fs::path& file, std::string_view label) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
+    fs::path aside = freeAsideName(file, label);
+    if (::link(file.c_str(), aside.c_str()) == 0) return aside;
+    auto bytes = readAll(file);
+    if (!bytes || !writeAtomically(aside, *bytes)) return std::nullopt;
     return aside;
 }
 

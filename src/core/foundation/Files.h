@@ -20,9 +20,16 @@ bool writeAtomically(const std::filesystem::path& target, std::string_view bytes
 // Writes all bytes to a descriptor, retrying short writes and interruptions.
 bool writeAll(int fd, const void* data, std::size_t size);
 
+// Whether `name` is one of writeAtomically's temporary names (".<target>.tmp-<pid>-<n>-<hex>").
+bool isAtomicWriteTemporaryName(std::string_view name);
+
 // Moves an own file that cannot be decoded aside as "<name>.unreadable-<UTC time>" before
 // anything is written over it. Returns the new path, nothing when there was nothing to move.
 std::optional<std::filesystem::path> moveAsideUnreadable(const std::filesystem::path& file);
+
+// Keeps the file's present content beside it as "<name>.<label>-<UTC time>" (a second link, or
+// a copy where links are refused) while the file itself stays. Returns the new path.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string_view label);
 
 // Reads a whole own file (regular files only); nothing when it is missing or unreadable.
 std::optional<std::string> readAll(const std::filesystem::path& file);

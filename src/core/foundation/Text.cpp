@@ -98,7 +98,9 @@ std::size_t graphemePrefixBytes(std::string_view s, std::size_t count) {
         // Never more clusters than bytes, so the whole text fits.
         return s.size();
     }
-    if (allAscii(s.substr(0, count + 1))) {
+    {
+        // ASCII fast path. A CR LF makes the cut land past byte `count`, so the byte after the
+        // cut must itself be ASCII: a combining mark there belongs to the last character.
         std::size_t bytes = 0, clusters = 0;
         while (bytes < s.size() && clusters < count) {
             if (s[bytes] == '\r' && bytes + 1 < s.size() && s[bytes + 1] == '\n') bytes += 2;
@@ -106,7 +108,7 @@ std::size_t graphemePrefixBytes(std::string_view s, std::size_t count) {
             else bytes += 1;
             ++clusters;
         }
-        if (clusters == count) return bytes;
+        if (clusters == count && (bytes == s.size() || static_cast<unsigned char>(s[bytes]) < 0x80)) return bytes;
     }
     std::size_t pos = 0, clusters = 0;
     utf8proc_int32_t state = 0;

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "foundation/DateDisplay.h"
-#include "foundation/Files.h"
 #include "foundation/Text.h"
 #include "headless/DiagnosticModes.h"
 #include "model/ClaudeCodeImporter.h"
 #include "model/Transcript.h"
 #include "model/TranscriptFormatter.h"
+#include "platform/AppPaths.h"
 
 namespace brinquell::DiagnosticModes {
 
@@ -66,7 +66,7 @@ std::vector<fs::path> sessionFiles(const std::vector<std::string>& args) {
         }
         return files;
     }
-    for (const auto& f : ClaudeCodeImporter::listSessionFiles(files::homeDirectory() / ".claude" / "projects")) {
+    for (const auto& f : ClaudeCodeImporter::listSessionFiles(AppPaths::defaultCodeRoot())) {
         files.push_back(f.url);
     }
     return files;

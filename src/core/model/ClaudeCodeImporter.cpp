@@ -107,8 +107,12 @@ bool IncrementalSession::readNewLines() {
     // Names that are not valid UTF-8 would make session ids and projects that no text holds.
     if (!text::isValidUtf8(file.filename().native()) || !text::isValidUtf8(file.parent_path().filename().native()))
         return false;
+    readFailed = false;
     auto in = files::InputFile::open(file);
-    if (!in) return false;
+    if (!in) {
+        readFailed = true;
+        return false;
+    }
     const std::int64_t length = in->size();
     if (length < 0 || static_cast<std::uint64_t>(length) < offset) return false;
     if (static_cast<std::uint64_t>(length) == offset) return true;
@@ -127,7 +131,10 @@ bool IncrementalSession::readNewLines() {
         buffer.reserve(buffer.size() + want);
         auto n = in->readAt(static_cast<std::int64_t>(readPos), buffer.data() + buffer.size(), want);
         // A failing read counts as nothing new; what earlier chunks gave stays consumed.
-        if (n <= 0) break;
+        if (n <= 0) {
+            readFailed = n < 0;
+            break;
+        }
         buffer.setSize(buffer.size() + static_cast<std::size_t>(n));
         readPos += static_cast<std::uint64_t>(n);
 
@@ -166,8 +173,15 @@ bool IncrementalSession::readNewLines() {
 }
 
 std::optional<Conversation> parse(const fs::path& file, const std::optional<fs::path>& imageDir) {
+    bool readFailed = false;
+    return parse(file, imageDir, readFailed);
+}
+
+std::optional<Conversation> parse(const fs::path& file, const std::optional<fs::path>& imageDir, bool& readFailed) {
     IncrementalSession session(file, imageDir);
-    if (!session.readNewLines()) return std::nullopt;
+    bool read = session.readNewLines();
+    readFailed = session.readFailed;
+    if (!read || readFailed) return std::nullopt;
     std::error_code ec;
     fs::path absolute = fs::absolute(file, ec);
     if (ec) absolute = file;

@@ -40,12 +40,19 @@ struct IncrementalSession {
     bool readNewLines();
 
     std::size_t chunkSize = 4u << 20;
+    // The last readNewLines() could not open the file or hit a read error: what it gave is not
+    // all there is.
+    bool readFailed = false;
 };
 
 // One whole read; nothing when the file cannot be read or gave no usable prompt. Images are
 // stored in `imageDir` when one is given.
 std::optional<Conversation> parse(const std::filesystem::path& file,
                                   const std::optional<std::filesystem::path>& imageDir);
+// The same, telling a file that could not be read (nothing is returned then) from one that
+// was read whole and gave nothing.
+std::optional<Conversation> parse(const std::filesystem::path& file,
+                                  const std::optional<std::filesystem::path>& imageDir, bool& readFailed);
 
 // The cheap test before any JSON parsing, on the first 200 bytes of a line: lines that begin
 // with the "type" key pass only as title records, attachment lines only as queued commands.

@@ -139,7 +139,7 @@ Places standardPlaces() {
     return places;
 }
 
-bool isWanted() { return SettingsFile::standard().boolean("backgroundArchive").value_or(true); }
+bool isWanted() { return SettingsFile::standard().boolean("backgroundArchive", true); }
 
 std::optional<fs::path> templateDirectory(const Places& places) {
     for (const auto& dir : places.templateDirectories) {

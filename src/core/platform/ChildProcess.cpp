@@ -55,6 +55,20 @@ bool readSome(int fd, std::string& into) {
     }
 }
 
+// Reads what standard error holds and keeps only its tail: a child that floods it must not
+// grow our memory. The cut never starts inside a UTF-8 sequence.
+bool readTail(int fd, std::string& into, std::size_t limit, bool* gotBytes = nullptr) {
+    std::size_t before = into.size();
+    bool open = readSome(fd, into);
+    if (gotBytes) *gotBytes = into.size() != before;
+    if (into.size() > limit) {
+        std::size_t cut = into.size() - limit;
+        while (cut < into.size() && (static_cast<unsigned char>(into[cut]) & 0xC0) == 0x80) ++cut;
+        into.erase(0, cut);
+    }
+    return open;
+}
+
 }  // namespace
 
 std::unique_ptr<ChildProcess> ChildProcess::start(const std::filesystem::path& program,
@@ -242,7 +256,7 @@ void ChildProcess::readOutput(const std::function<void(std::string_view)>& onLin
             if (errno == EINTR) continue;
             throw std::system_error(errno, std::generic_category(), "poll");
         }
-        if (errIdx >= 0 && fds[errIdx].revents) errOpen = readSome(stderrFd_, stderr_);
+        if (errIdx >= 0 && fds[errIdx].revents) errOpen = readTail(stderrFd_, stderr_, standardErrorLimit);
         if (outIdx >= 0 && fds[outIdx].revents) {
             outOpen = readSome(stdoutFd_, pending);
             deliverLines();
@@ -271,8 +285,8 @@ ChildProcess::Exit ChildProcess::wait() {
     if (stderrFd_ >= 0) {
         try {
             while (true) {
-                size_t before = stderr_.size();
-                if (!readSome(stderrFd_, stderr_) || stderr_.size() == before) break;
+                bool gotBytes = false;
+                if (!readTail(stderrFd_, stderr_, standardErrorLimit, &gotBytes) || !gotBytes) break;
             }
         } catch (const std::system_error&) {
         }

@@ -60,8 +60,10 @@ public:
     // Waits until the child has ended (once; later calls give the same result).
     Exit wait();
 
-    // Everything the child wrote to standard error so far.
+    // The last bytes (at most standardErrorLimit) the child wrote to standard error so far,
+    // starting at a character boundary.
     const std::string& standardError() const { return stderr_; }
+    static constexpr std::size_t standardErrorLimit = 64 * 1024;
 
     // True once readOutput() saw a cancellation.
     bool wasCancelled() const { return cancelled_; }

@@ -124,15 +124,12 @@ std::optional<std::string> SettingsFile::string(std::string_view key) {
     return it->get<std::string>();
 }
 
-std::optional<bool> SettingsFile::boolean(std::string_view key) {
+bool SettingsFile::boolean(std::string_view key, bool fallback) {
     std::lock_guard lock(mutex_);
     refreshLocked();
     auto it = state_->values.find(std::string(key));
-    if (it == state_->values.end()) return std::nullopt;
-    if (it->is_boolean()) return it->get<bool>();
-    // Numbers stand for Booleans the way the platform's defaults read them.
-    if (it->is_number()) return it->get<double>() != 0;
-    return std::nullopt;
+    if (it == state_->values.end() || !it->is_boolean()) return fallback;
+    return it->get<bool>();
 }
 
 std::optional<double> SettingsFile::number(std::string_view key) {
