@@ -262,6 +262,51 @@ TEST(ClaudeAIImporterParse, MessagesBlocksAndTools) {
     EXPECT_TRUE(ClaudeAIImporter::parse("{}", {}).empty());
 }
 
+TEST(ClaudeAIImporterParse, DamagedExportsKeepEveryConversation) {
+    // One damaged spot must neither refuse the export nor lose a conversation.
+    auto exportWith = [](const std::string& message) {
+        return R"([{"uuid":"c1","chat_messages":[{"sender":"human","text":"vorher"}]},
+                   {"uuid":"c2","chat_messages":[)" + message + R"(]}])";
+    };
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"number below 64 bits", exportWith(R"({"sender":"human","text":"x","n":-9223372036854775809})"), "x"},
+        {"number above 64 bits", exportWith(R"({"sender":"human","text":"x","n":18446744073709551616})"), "x"},
+        {"lone high surrogate", exportWith(R"({"sender":"human","text":"Herz \ud83d"})"), "Herz \uFFFD"},
+        {"lone low surrogate", exportWith(R"({"sender":"human","text":"\udc9bHerz"})"), "\uFFFDHerz"},
+        {"invalid byte", exportWith("{\"sender\":\"human\",\"text\":\"a\xe2\x82z\"}"), "a\uFFFD\uFFFDz"},
+        {"byte-order mark", "\xEF\xBB\xBF" + exportWith(R"({"sender":"human","text":"x"})"), "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = ClaudeAIImporter::parse(c.data, {});
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].messages.at(0).text(), "vorher");
+        ASSERT_EQ(list[1].messages.size(), 1u);
+        EXPECT_EQ(list[1].messages[0].text(), c.text);
+    }
+}
+
+TEST_F(ClaudeAIImporterFixture, AnExportWithAByteOrderMarkIsImportedUnchanged) {
+    const std::string withMark = std::string("\xEF\xBB\xBF") + kExport;
+    test::writeFile(source / "export" / "conversations.json", withMark);
+    test::writeFile(source / "marked.json", withMark);
+    writeZip(source / "marked.zip", {{"conversations.json", withMark}});
+    for (const fs::path& from : {source / "export", source / "marked.json", source / "marked.zip"}) {
+        SCOPED_TRACE(from.string());
+        fs::remove_all(store);
+        fs::path folder = ClaudeAIImporter::importExport(from, store);
+        EXPECT_EQ(test::readFile(folder / "conversations.json"), withMark);
+        auto list = byId(ClaudeAIImporter::loadAll(store));
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list["ai:c1"].title, "Erster Chat");
+    }
+}
+
 TEST(ClaudeAIImporterLoad, LatestUpdateWinsAcrossStoredExports) {
     TempDir tmp;
     auto conv = [](const char* updated, const char* title) {

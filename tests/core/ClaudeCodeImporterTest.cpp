@@ -401,3 +401,46 @@ TEST(ClaudeCodeImporter, CorpusMergedAnswersAndScreenshot) {
     EXPECT_EQ(m.blocks[0].value, "Bild");
     EXPECT_TRUE(m.text().starts_with("Do you think we could set up rewrites"));
 }
+
+TEST(ClaudeCodeImporter, DamagedLinesKeepTheirRecord) {
+    // Each line is a prompt that must survive: numbers outside 64 bits, surrogate escapes without
+    // their partner, and bytes that are not UTF-8, alone and together.
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string text;
+    };
+    const std::string head = R"({"parentUuid":null,"type":"user","uuid":"u1",)";
+    const Case cases[] = {
+        {"below the smallest signed", head + R"("n":-9223372036854775809,"message":{"content":"a"}})", "a"},
+        {"above the largest unsigned", head + R"("n":18446744073709551616,"message":{"content":"a"}})", "a"},
+        {"far beyond", head + R"("n":[-123456789012345678901234,99999999999999999999],"message":{"content":"a"}})", "a"},
+        {"lone high surrogate at the end", head + R"("message":{"content":"cut \ud83d"}})", "cut \uFFFD"},
+        {"lone high surrogate before text", head + R"("message":{"content":"\ud83dx"}})", "\uFFFDx"},
+        {"lone low surrogate", head + R"("message":{"content":"\ude00y"}})", "\uFFFDy"},
+        {"two highs, then a pair", head + R"("message":{"content":"\ud83d\ud83d\ude00"}})", "\uFFFD\U0001F600"},
+        {"escaped backslash before u", head + R"("message":{"content":"\\ud83d \ud83d"}})", "\\ud83d \uFFFD"},
+        {"invalid byte", head + "\"message\":{\"content\":\"b\xff" "c\"}}", "b\uFFFDc"},
+        {"everything at once", head + "\"n\":-9223372036854775809,\"message\":{\"content\":\"\xc3\\ud83d\"}}",
+         "\uFFFD\uFFFD"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / "p" / "s.jsonl";
+        // Once with its line feed and once as a last line without one.
+        for (const std::string& bytes : {c.line + "\n", c.line}) {
+            test::writeFile(file, bytes);
+            auto conversation = ClaudeCodeImporter::parse(file, std::nullopt);
+            ASSERT_TRUE(conversation);
+            ASSERT_EQ(conversation->messages.size(), 1u);
+            EXPECT_EQ(conversation->messages[0].text(), c.text);
+        }
+    }
+    // Still no document: a damaged line that is broken JSON besides.
+    test::writeFile(dir / "p" / "t.jsonl", head + R"("message":{"content":"\ud83d"})" "\n" + prompt("u2", "ok") + "\n");
+    auto conversation = ClaudeCodeImporter::parse(dir / "p" / "t.jsonl", std::nullopt);
+    ASSERT_TRUE(conversation);
+    ASSERT_EQ(conversation->messages.size(), 1u);
+    EXPECT_EQ(conversation->messages[0].id, "u2");
+}

@@ -30,6 +30,11 @@ simdjson::dom::parser& threadParser();
 // are read as doubles instead (the text is retried once with them turned into decimals).
 simdjson::error_code parse(simdjson::dom::parser& parser, std::string_view text, element& out);
 
+// Parses a document written by another program. Beyond `parse`, a text holding invalid UTF-8 or
+// a surrogate escape without its partner (text cut inside an emoji) is read again with each of
+// them replaced by U+FFFD, so the record survives with a visible replacement character.
+simdjson::error_code parseOutside(simdjson::dom::parser& parser, std::string_view text, element& out);
+
 // Lenient access.
 std::optional<element> get(element value, std::string_view key);
 std::optional<std::string_view> getString(element value, std::string_view key);

@@ -270,10 +270,16 @@ std::optional<fs::path> findFile(const std::string& name, const fs::path& folder
     return std::nullopt;
 }
 
+// An export document: a leading UTF-8 byte-order mark is not part of the JSON text.
+simdjson::error_code parseExportDocument(simdjson::dom::parser& parser, std::string_view bytes, json::element& root) {
+    if (text::startsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    return json::parseOutside(parser, bytes, root);
+}
+
 bool isArrayJson(std::string_view bytes) {
     simdjson::dom::parser parser;
     json::element root;
-    if (json::parse(parser, bytes, root) != simdjson::SUCCESS) return false;
+    if (parseExportDocument(parser, bytes, root) != simdjson::SUCCESS) return false;
     return root.is_array();
 }
 
@@ -401,7 +407,7 @@ std::map<std::string, std::string> loadProjects(const fs::path& file) {
     if (!bytes) return names;
     simdjson::dom::parser parser;
     json::element root;
-    if (json::parse(parser, *bytes, root) != simdjson::SUCCESS) return names;
+    if (parseExportDocument(parser, *bytes, root) != simdjson::SUCCESS) return names;
     auto list = arrayOfObjects(root);
     if (!list) return names;
     for (auto item : *list) {
@@ -416,7 +422,7 @@ std::vector<Conversation> parse(std::string_view data, const std::map<std::strin
     std::vector<Conversation> out;
     simdjson::dom::parser parser;
     json::element root;
-    if (json::parse(parser, data, root) != simdjson::SUCCESS) return out;
+    if (parseExportDocument(parser, data, root) != simdjson::SUCCESS) return out;
     auto list = arrayOfObjects(root);
     if (!list) return out;
     for (auto item : *list)

@@ -92,7 +92,8 @@ private:
 // Parses one line lying in a padded buffer. Only an object or an array counts as a document.
 bool parseLine(simdjson::dom::parser& parser, const char* data, std::size_t size, simdjson::dom::element& out) {
     auto err = parser.parse(data, size, false).get(out);
-    if (err == simdjson::NUMBER_ERROR) err = json::parse(parser, std::string_view(data, size), out);
+    if (err == simdjson::NUMBER_ERROR || err == simdjson::STRING_ERROR || err == simdjson::UTF8_ERROR)
+        err = json::parseOutside(parser, std::string_view(data, size), out);
     if (err) return false;
     auto type = out.type();
     return type == simdjson::dom::element_type::OBJECT || type == simdjson::dom::element_type::ARRAY;
