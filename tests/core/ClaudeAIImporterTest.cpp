@@ -173,6 +173,39 @@ TEST_F(ClaudeAIImporterFixture, FailuresGiveTheirMessageAndChangeNothing) {
     EXPECT_EQ(names(store), before);
 }
 
+TEST_F(ClaudeAIImporterFixture, AnEntryInflatingBeyondTheLimitIsRefused) {
+    // 8 MiB of blanks pack into a few KiB; the limit, lowered here, stops the read long before.
+    const std::string inflated = "[" + std::string(std::size_t{8} << 20, ' ') + "]";
+    fs::create_directories(source);
+    writeZip(source / "bomb.zip", {{"data/projects.json", kProjects}, {"data/conversations.json", inflated}});
+    ASSERT_LT(fs::file_size(source / "bomb.zip"), 64u << 10);
+    struct Restore {
+        ~Restore() { ClaudeAIImporter::setInflateLimit(0); }
+    } restore;
+
+    const auto before = names(store);
+    ClaudeAIImporter::setInflateLimit(std::uint64_t{1} << 20);
+    try {
+        ClaudeAIImporter::importExport(source / "bomb.zip", store);
+        ADD_FAILURE() << "no error";
+    } catch (const ClaudeAIImporter::ImportError& e) {
+        EXPECT_EQ(e.kind(), Kind::tooLarge);
+        EXPECT_STREQ(e.what(), "Die conversations.json im ZIP-Archiv wäre entpackt zu groß für den verfügbaren "
+                               "Speicher; das Archiv wurde nicht importiert.");
+    }
+    EXPECT_EQ(names(store), before);
+
+    // Exactly at the limit is still read.
+    ClaudeAIImporter::setInflateLimit(inflated.size());
+    fs::path folder = ClaudeAIImporter::importExport(source / "bomb.zip", store);
+    EXPECT_EQ(fs::file_size(folder / "conversations.json"), inflated.size());
+
+    // Without a test's limit: at most 4 GiB, and never below what a real export needs.
+    ClaudeAIImporter::setInflateLimit(0);
+    EXPECT_LE(ClaudeAIImporter::inflateLimit(), std::uint64_t{4} << 30);
+    EXPECT_GE(ClaudeAIImporter::inflateLimit(), std::uint64_t{256} << 20);
+}
+
 TEST(ClaudeAIImporterLoad, CorpusExportsAndTheirShapes) {
     if (!test::hasCorpus()) GTEST_SKIP() << "corpus absent";
     TempDir tmp;

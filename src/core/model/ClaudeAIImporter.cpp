@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ std::string_view ImportError::message(Kind kind) {
         case Kind::noConversationsFile: return "Im ausgewählten Export wurde keine conversations.json gefunden.";
         case Kind::unzipFailed: return "Das ZIP-Archiv konnte nicht entpackt werden.";
         case Kind::invalidFormat: return "Die Datei hat nicht das erwartete Format eines claude.ai-Exports.";
+        case Kind::tooLarge:
+            return "Die conversations.json im ZIP-Archiv wäre entpackt zu groß für den verfügbaren Speicher; "
+                   "das Archiv wurde nicht importiert.";
     }
     return {};
 }
@@ -361,12 +365,25 @@ ZipContents readZip(const fs::path& file) {
             archive_read_data_skip(a.get());
             continue;
         }
+        // The size the entry claims is not trusted: bytes are counted as they come.
         std::string bytes;
         char buffer[1 << 16];
         la_ssize_t n;
         bool failed = false;
-        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        bool tooLarge = false;
+        const std::uint64_t limit = inflateLimit();
+        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0) {
+            if (bytes.size() + static_cast<std::uint64_t>(n) > limit) {
+                tooLarge = true;
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
         if (n < 0) failed = true;
+        if (tooLarge) {
+            if (isConversations) throw ImportError(ImportError::Kind::tooLarge);
+            failed = true;   // a projects file that large is passed over
+        }
         if (isConversations) {
             if (failed) throw ImportError(ImportError::Kind::unzipFailed);
             contents.conversations = std::move(bytes);
@@ -378,6 +395,22 @@ ZipContents readZip(const fs::path& file) {
     }
     if (!haveConversations) throw ImportError(ImportError::Kind::unzipFailed);
     return contents;
+}
+
+std::atomic<std::uint64_t> inflateLimitOverride{0};
+
+// Memory the system could still hand out without swapping, from /proc/meminfo; 0 when unknown.
+std::uint64_t availableMemory() {
+    auto info = files::readOutside("/proc/meminfo");
+    if (!info) return 0;
+    for (auto line : text::split(*info, '\n')) {
+        if (!text::startsWith(line, "MemAvailable:")) continue;
+        std::uint64_t kib = 0;
+        for (char c : line)
+            if (c >= '0' && c <= '9') kib = kib * 10 + static_cast<std::uint64_t>(c - '0');
+        return kib * 1024;
+    }
+    return 0;
 }
 
 // A new folder below `into` named after the moment; a taken name gets "-2", "-3", ….
@@ -400,6 +433,18 @@ void writeOwn(const fs::path& file, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::uint64_t inflateLimit() {
+    if (auto set = inflateLimitOverride.load()) return set;
+    constexpr std::uint64_t kCeiling = std::uint64_t{4} << 30;
+    // Below that, what the machine has free; never so little that a real export is refused.
+    constexpr std::uint64_t kFloor = std::uint64_t{256} << 20;
+    const std::uint64_t available = availableMemory();
+    if (available == 0) return kCeiling;
+    return std::clamp(available, kFloor, kCeiling);
+}
+
+void setInflateLimit(std::uint64_t bytes) { inflateLimitOverride = bytes; }
 
 std::map<std::string, std::string> loadProjects(const fs::path& file) {
     std::map<std::string, std::string> names;
