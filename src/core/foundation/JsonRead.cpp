@@ -224,6 +224,12 @@ std::optional<object> getObject(element value, std::string_view key) {
     return o;
 }
 
+std::optional<element> getObjectElement(element value, std::string_view key) {
+    auto e = get(value, key);
+    if (!e || !e->is_object()) return std::nullopt;
+    return e;
+}
+
 std::optional<array> getArray(element value, std::string_view key) {
     auto e = get(value, key);
     if (!e) return std::nullopt;

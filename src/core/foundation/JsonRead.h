@@ -42,6 +42,7 @@ std::optional<double> getNumber(element value, std::string_view key);
 std::optional<std::int64_t> getInt(element value, std::string_view key);
 std::optional<bool> getBool(element value, std::string_view key);
 std::optional<object> getObject(element value, std::string_view key);
+std::optional<element> getObjectElement(element value, std::string_view key);   // an object, as element
 std::optional<array> getArray(element value, std::string_view key);
 std::optional<double> asNumber(element value);
 

@@ -18,6 +18,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
 #include "model/DateParsing.h"
+#include "model/ImportLimits.h"
 #include "model/ToolSummary.h"
 
 namespace brinquell::ClaudeAIImporter {
@@ -115,9 +116,9 @@ std::optional<Conversation> parseConversation(json::element object,
                         auto id = json::getString(block, "id");
                         call.id = id ? std::string(*id) : makeUUID();
                         std::optional<json::element> input;
-                        if (auto in = json::get(block, "input"); in && in->is_object()) input = *in;
+                        if (auto in = json::getObjectElement(block, "input")) input = *in;
                         call.summary = text::graphemePrefix(
-                            ToolSummary::make(call.name, input ? &*input : nullptr), 300);
+                            ToolSummary::make(call.name, input ? &*input : nullptr), ImportLimits::toolSummary);
                         toolPositions[call.id] = Position{kept.size(), blocks.size()};
                         recordedHere.push_back(call.id);
                         blocks.push_back(MessageBlock::makeTool(std::move(call)));
@@ -134,7 +135,7 @@ std::optional<Conversation> parseConversation(json::element object,
                                 output = std::string(std::string_view(*resultContent));
                             }
                         }
-                        output = text::graphemePrefix(output, 2000);
+                        output = text::graphemePrefix(output, ImportLimits::toolOutput);
                         bool isError = json::getBool(block, "is_error").value_or(false);
                         auto useId = json::getString(block, "tool_use_id");
                         auto recorded = useId ? toolPositions.find(std::string(*useId)) : toolPositions.end();
@@ -161,7 +162,7 @@ std::optional<Conversation> parseConversation(json::element object,
             if (auto attachments = arrayOfObjects(message, "attachments")) {
                 for (auto a : *attachments) {
                     std::optional<std::string> extracted;
-                    if (auto c = json::getString(a, "extracted_content")) extracted = text::graphemePrefix(*c, 20000);
+                    if (auto c = json::getString(a, "extracted_content")) extracted = text::graphemePrefix(*c, ImportLimits::attachmentContent);
                     blocks.push_back(MessageBlock::makeAttachment(nonEmptyOr(json::getString(a, "file_name"), "Anhang"),
                                                                   std::move(extracted)));
                 }
@@ -214,7 +215,7 @@ std::optional<Conversation> parseConversation(json::element object,
     if (title.empty()) {
         auto firstUser = std::find_if(kept.begin(), kept.end(), [](const ChatMessage& m) { return m.role == ChatRole::user; });
         if (firstUser != kept.end())
-            title = text::graphemePrefix(text::replaceAll(firstUser->text(), "\n", " "), 80);
+            title = text::graphemePrefix(text::replaceAll(firstUser->text(), "\n", " "), ImportLimits::title);
     }
     if (title.empty()) title = l10n::tr("Unbenannter Chat");
     c.title = std::move(title);
@@ -223,7 +224,7 @@ std::optional<Conversation> parseConversation(json::element object,
         if (auto it = projects.find(std::string(*projectUuid)); it != projects.end()) c.project = it->second;
     }
     if (!c.project) {
-        if (auto project = json::get(object, "project"); project && project->is_object()) {
+        if (auto project = json::getObjectElement(object, "project")) {
             if (auto name = json::getString(*project, "name")) c.project = std::string(*name);
         }
     }
