@@ -85,7 +85,7 @@ int selfTest(const std::vector<std::string>& args) {
         const std::string name = oneLine(file.filename().string());
         ClaudeCodeImporter::IncrementalSession session(file, std::nullopt);
         std::optional<Conversation> conversation;
-        if (session.readNewLines()) conversation = session.parser.finish(file.parent_path().filename().string());
+        if (session.readNewLines()) conversation = std::move(session.parser).finish(file.parent_path().filename().string());
         if (!conversation) {
             printLine("– " + name + " (keine Nachrichten)");
             continue;

@@ -275,7 +275,7 @@ std::optional<Conversation> parse(const fs::path& file, const std::optional<fs::
     std::error_code ec;
     fs::path absolute = fs::absolute(file, ec);
     if (ec) absolute = file;
-    return session.parser.finish(absolute.parent_path().filename().string());
+    return std::move(session.parser).finish(absolute.parent_path().filename().string());
 }
 
 }  // namespace brinquell::ClaudeCodeImporter

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "foundation/Crypto.h"
 #include "foundation/JsonRead.h"
@@ -381,11 +382,17 @@ void SessionParser::consumeQueuedCommand(const element& record) {
     currentAssistant.reset();
 }
 
-std::optional<Conversation> SessionParser::finish(std::string_view projectFolder) const {
-    std::vector<const ChatMessage*> selected;
-    selected.reserve(messages.size());
+namespace {
+
+// The conversation of a parser; a parser that is used up gives its messages away instead of
+// copying them.
+template <typename Parser>
+std::optional<Conversation> conversationOf(Parser& p, std::string_view projectFolder) {
+    std::vector<std::size_t> selected;
+    selected.reserve(p.messages.size());
     bool anyUser = false;
-    for (const auto& m : messages) {
+    for (std::size_t i = 0; i < p.messages.size(); ++i) {
+        const auto& m = p.messages[i];
         if (m.blocks.empty()) continue;
         if (m.role == ChatRole::user) {
             bool hasContent = std::any_of(m.blocks.begin(), m.blocks.end(), [](const MessageBlock& b) {
@@ -396,13 +403,14 @@ std::optional<Conversation> SessionParser::finish(std::string_view projectFolder
             if (!hasContent) continue;
             anyUser = true;
         }
-        selected.push_back(&m);
+        selected.push_back(i);
     }
     if (selected.empty() || !anyUser) return std::nullopt;
 
     const ChatMessage* firstHuman = nullptr;
     const ChatMessage* firstUser = nullptr;
-    for (const auto* m : selected) {
+    for (std::size_t i : selected) {
+        const auto* m = &p.messages[i];
         if (m->role != ChatRole::user) continue;
         if (!firstUser) firstUser = m;
         if (!m->automated) {
@@ -414,28 +422,47 @@ std::optional<Conversation> SessionParser::finish(std::string_view projectFolder
     titleText = std::string(text::trimWhitespace(replaceLineFeeds(std::move(titleText))));
 
     Conversation c;
-    c.id = "code:" + sessionId;
+    c.id = "code:" + p.sessionId;
     c.source = ChatSource::claudeCode;
-    if (customTitle)
-        c.title = *customTitle;
-    else if (summaryTitle)
-        c.title = *summaryTitle;
+    if (p.customTitle)
+        c.title = *p.customTitle;
+    else if (p.summaryTitle)
+        c.title = *p.summaryTitle;
     else
         c.title = text::graphemePrefix(titleText, kTitleLimit);
     if (c.title.empty()) c.title = l10n::tr("Unbenannte Sitzung");
     // An empty working folder names no project; the folder of the file does.
-    if (cwd && !cwd->empty())
-        c.project = lastPathComponent(*cwd);
+    if (p.cwd && !p.cwd->empty())
+        c.project = lastPathComponent(*p.cwd);
     else
         c.project = std::string(projectFolder);
     Date now = Date::now();
-    c.createdAt = first.value_or(now);
-    c.updatedAt = last ? *last : first.value_or(now);
-    c.model = model;
-    c.messages.reserve(selected.size());
-    for (const auto* m : selected) c.messages.push_back(*m);
-    c.isArchived = false;
+    c.createdAt = p.first.value_or(now);
+    c.updatedAt = p.last ? *p.last : p.first.value_or(now);
+    c.model = p.model;
     if (!firstHuman) c.automated = true;
+    c.isArchived = false;
+    c.messages.reserve(selected.size());
+    for (std::size_t i : selected) {
+        if constexpr (std::is_const_v<Parser>)
+            c.messages.push_back(p.messages[i]);
+        else
+            c.messages.push_back(std::move(p.messages[i]));
+    }
+    return c;
+}
+
+}  // namespace
+
+std::optional<Conversation> SessionParser::finish(std::string_view projectFolder) const& {
+    return conversationOf(*this, projectFolder);
+}
+
+std::optional<Conversation> SessionParser::finish(std::string_view projectFolder) && {
+    auto c = conversationOf(*this, projectFolder);
+    messages.clear();
+    toolIndex.clear();
+    currentAssistant.reset();
     return c;
 }
 
