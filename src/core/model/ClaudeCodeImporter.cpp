@@ -213,6 +213,8 @@ bool IncrementalSession::readNewLines() {
     simdjson::dom::element record;
     // Leading bytes of the buffer known to hold no line feed.
     std::size_t scanned = static_cast<std::size_t>(std::min<std::uint64_t>(pending.searched, end - offset));
+    // A long unfinished line is read whole again: room for it at once, not by doubling.
+    if (scanned > 0) buffer.reserve(scanned + std::min<std::uint64_t>(chunk, end - offset - scanned));
 
     while (readPos < end) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, end - readPos));

@@ -124,8 +124,11 @@ std::optional<std::string> clean(std::string_view text) {
     if (s.find("pasted_content") != std::string::npos) s = removePastedMarkers(s);
     std::string_view trimmed = text::trimWhitespaceAndNewlines(s);
     if (trimmed.empty()) return std::nullopt;
-    if (trimmed.size() == s.size()) return s;
-    return std::string(trimmed);
+    // Trimmed in place: a long prompt is not copied once more.
+    const std::size_t front = static_cast<std::size_t>(trimmed.data() - s.data());
+    s.resize(front + trimmed.size());
+    s.erase(0, front);
+    return s;
 }
 
 }  // namespace brinquell::ClaudeCodeText

@@ -246,7 +246,7 @@ void SessionParser::consume(const element& record, std::optional<std::uint64_t> 
 }
 
 std::optional<Date> SessionParser::touch(const element& record) {
-    if (auto c = getString(record, "cwd")) cwd = std::string(*c);
+    if (auto c = getString(record, "cwd"); c && (!cwd || *cwd != *c)) cwd = std::string(*c);
     std::optional<Date> date;
     if (auto ts = member(record, "timestamp")) date = DateParsing::parse(*ts);
     if (!date) return std::nullopt;
@@ -282,7 +282,8 @@ void SessionParser::consumeAssistant(const element& record) {
     auto date = touch(record);
     auto message = objectAt(record, "message");
     if (!message) return;
-    if (auto m = getString(*message, "model"); m && *m != "<synthetic>") model = std::string(*m);
+    if (auto m = getString(*message, "model"); m && *m != "<synthetic>" && (!model || *model != *m))
+        model = std::string(*m);
     auto content = getArray(*message, "content");
     if (!content) return;
     if (!currentAssistant) {

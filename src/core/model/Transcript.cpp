@@ -90,7 +90,22 @@ std::string TranscriptRow::searchText() const {
 namespace Transcript {
 
 std::vector<TranscriptRow> rows(const Conversation& conversation) {
+    // Counted first, so a long session's rows are placed once.
+    std::size_t count = 0;
+    for (const auto& message : conversation.messages) {
+        if (message.role == ChatRole::user) {
+            ++count;
+            continue;
+        }
+        bool inRun = false;
+        for (const auto& block : message.blocks) {
+            const bool activity = block.isThinking() || block.isTool();
+            if (!activity || !inRun) ++count;
+            inRun = activity;
+        }
+    }
     std::vector<TranscriptRow> out;
+    out.reserve(count);
     using Case = TranscriptRow::Kind::Case;
     auto kindOf = [](Case kase, const ChatMessage& m, std::size_t first, std::size_t count) {
         TranscriptRow::Kind k;
