@@ -1,7 +1,8 @@
-# The two everyday commands: `make run` and `make check`. `make bench` measures speed.
+# The two everyday commands: `make run` and `make check`. `make bench` measures speed, `make fuzz`
+# runs the fuzz targets for a fixed time (FUZZ_SECONDS per target; not part of `make check`).
 JOBS ?= $(shell nproc)
 
-.PHONY: run check bench deps build clean
+.PHONY: run check bench fuzz deps build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,6 +23,12 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@bash scripts/run-benchmarks.sh build/release
+
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target session_line_fuzz incremental_reader_fuzz claudeai_import_fuzz
+	@bash scripts/run-fuzz.sh build/fuzz
 
 clean:
 	rm -rf build

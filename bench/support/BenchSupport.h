@@ -1,6 +1,11 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace brinquell::bench {
 
@@ -16,6 +21,23 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Prints as the console does and keeps, per benchmark name, the throughput (bytes per second,
+// when the benchmark sets it) and the real time of one iteration in seconds.
+class CapturingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end()) throughput[run.benchmark_name()] = it->second.value;
+            seconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    std::map<std::string, double> throughput;
+    std::map<std::string, double> seconds;
 };
 
 }  // namespace brinquell::bench

@@ -1,6 +1,7 @@
 #include "CorpusGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -87,7 +88,8 @@ std::string timestamp(std::uint64_t second) {
 
 class SessionWriter {
 public:
-    SessionWriter(const fs::path& path, std::uint64_t seed) : out_(path, std::ios::binary | std::ios::trunc), r_(seed) {
+    SessionWriter(const fs::path& path, std::uint64_t seed, SessionShape shape)
+        : out_(path, std::ios::binary | std::ios::trunc), r_(seed), realistic_(shape == SessionShape::realistic) {
         sessionId_ = path.stem().string();
         cwd_ = "/home/dev/projects/" + path.parent_path().filename().string();
         parent_ = "null";
@@ -102,7 +104,7 @@ public:
         snapshot();
         prompt();
         if (r_.chance(60)) progress();
-        std::size_t steps = r_.between(1, 6);
+        std::size_t steps = realistic_ ? r_.between(1, 7) : r_.between(1, 6);
         std::string apiId = "msg_01" + uuid(r_).substr(0, 22);
         if (r_.chance(70)) assistantPart(apiId, R"({"type":"thinking","thinking":")" + jsonText(r_, r_.between(200, 4000)) +
                                                     R"(","signature":")" + base64Of(r_, 600) + R"("})");
@@ -119,6 +121,21 @@ public:
     }
 
 private:
+    // A payload size: the given range for the heavy shape, the measured distribution otherwise
+    // (log-linear between quantiles).
+    std::size_t size(std::size_t lo, std::size_t hi) {
+        if (!realistic_) return r_.between(lo, hi);
+        static constexpr double kQuantiles[][2] = {
+            {0.0, 60}, {0.5, 420}, {0.9, 3600}, {0.99, 40000}, {1.0, 205000}};
+        const double u = static_cast<double>(r_.below(1000000)) / 1000000.0;
+        for (std::size_t i = 1; i < std::size(kQuantiles); ++i) {
+            if (u > kQuantiles[i][0]) continue;
+            const double t = (u - kQuantiles[i - 1][0]) / (kQuantiles[i][0] - kQuantiles[i - 1][0]);
+            return static_cast<std::size_t>(kQuantiles[i - 1][1] * std::pow(kQuantiles[i][1] / kQuantiles[i - 1][1], t));
+        }
+        return static_cast<std::size_t>(kQuantiles[std::size(kQuantiles) - 1][1]);
+    }
+
     std::string header(std::string_view uuidValue) {
         return R"({"parentUuid":)" + parent_ + R"(,"isSidechain":false,"userType":"external","cwd":")" + cwd_ +
                R"(","sessionId":")" + sessionId_ + R"(","version":"2.1.42","gitBranch":"main",)";
@@ -157,10 +174,10 @@ private:
         std::string id;
         next(id);
         std::string content;
-        if (r_.chance(3)) {
+        if (r_.chance(realistic_ ? 1 : 3)) {
             // A pasted screenshot.
             content = R"([{"type":"image","source":{"type":"base64","media_type":"image/png","data":")" +
-                      base64Of(r_, r_.between(40000, 200000)) + R"("}},{"type":"text","text":")" + jsonText(r_, 200) + R"("}])";
+                      base64Of(r_, realistic_ ? r_.between(20000, 100000) : r_.between(40000, 200000)) + R"("}},{"type":"text","text":")" + jsonText(r_, 200) + R"("}])";
         } else if (r_.chance(10)) {
             content = R"("<command-message>review</command-message>\n<command-name>/review</command-name>\n<command-args>)" +
                       std::to_string(r_.below(100)) + R"(</command-args>")";
@@ -198,7 +215,7 @@ private:
                 break;
             case 2:
                 name = "Write";
-                input = R"({"file_path":"/home/dev/projects/src/new.cpp","content":")" + jsonText(r_, r_.between(500, 20000)) + "\"}";
+                input = R"({"file_path":"/home/dev/projects/src/new.cpp","content":")" + jsonText(r_, size(500, 20000)) + "\"}";
                 break;
             default:
                 name = "Grep";
@@ -206,8 +223,9 @@ private:
         }
         assistantPart(apiId, R"({"type":"tool_use","id":")" + toolId + R"(","name":")" + name + R"(","input":)" + input + "}");
         // Outputs are often large, and Claude Code writes them twice (content and toolUseResult).
-        std::size_t size = r_.chance(15) ? r_.between(100000, 600000) : r_.between(200, 12000);
-        std::string output = jsonText(r_, size);
+        // Written twice, so each copy is half of the drawn size in the realistic shape.
+        std::size_t bytes = realistic_ ? size(0, 0) / 2 : (r_.chance(15) ? r_.between(100000, 600000) : r_.between(200, 12000));
+        std::string output = jsonText(r_, bytes);
         std::string id;
         next(id);
         bool error = r_.chance(5);
@@ -223,7 +241,7 @@ private:
             std::string id;
             next(id);
             finishLine(header(id) + R"("type":"progress","data":{"type":"hook_progress","hookEvent":"PostToolUse","hookName":"PostToolUse:Bash","command":")" +
-                           jsonText(r_, r_.between(100, 3000)) + R"("},"parentToolUseID":"toolu_01x","toolUseID":"toolu_01y")",
+                           jsonText(r_, size(100, 3000)) + R"("},"parentToolUseID":"toolu_01x","toolUseID":"toolu_01y")",
                        id);
         }
     }
@@ -232,7 +250,7 @@ private:
         std::string id;
         next(id);
         finishLine(R"({"parentUuid":)" + parent_ + R"(,"isSidechain":false,"attachment":{"type":"hook_success","hookName":"PostToolUse","content":")" +
-                       jsonText(r_, r_.between(100, 2000)) + R"("},"type":"attachment","cwd":")" + cwd_ + R"(","sessionId":")" +
+                       jsonText(r_, size(100, 2000)) + R"("},"type":"attachment","cwd":")" + cwd_ + R"(","sessionId":")" +
                        sessionId_ + "\"",
                    id);
     }
@@ -247,15 +265,16 @@ private:
 
     std::ofstream out_;
     Random r_;
+    bool realistic_ = false;
     std::string sessionId_, cwd_, parent_;
     std::uint64_t bytes_ = 0, lines_ = 0, prompts_ = 0, clock_ = 0;
 };
 
 }  // namespace
 
-GeneratedSession writeSession(const fs::path& path, std::uint64_t targetBytes, std::uint64_t seed) {
+GeneratedSession writeSession(const fs::path& path, std::uint64_t targetBytes, std::uint64_t seed, SessionShape shape) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    SessionWriter writer(path, seed);
+    SessionWriter writer(path, seed, shape);
     GeneratedSession result{path};
     if (!writer.good()) return result;
     do {
@@ -265,6 +284,21 @@ GeneratedSession writeSession(const fs::path& path, std::uint64_t targetBytes, s
     result.lines = writer.lines();
     result.prompts = writer.prompts();
     return result;
+}
+
+LineStats lineStats(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint64_t> lengths;
+    std::string line;
+    while (std::getline(in, line)) lengths.push_back(line.size() + 1);
+    LineStats stats;
+    if (lengths.empty()) return stats;
+    std::sort(lengths.begin(), lengths.end());
+    stats.lines = lengths.size();
+    stats.median = lengths[lengths.size() / 2];
+    stats.p99 = lengths[lengths.size() * 99 / 100];
+    stats.longest = lengths.back();
+    return stats;
 }
 
 std::vector<GeneratedSession> writeProjects(const fs::path& root, std::size_t sessions, std::uint64_t bytesEach,

@@ -239,3 +239,19 @@ TEST_F(SelfTestMode, APromptListOnlyForOneGivenPathNotForOneListedFile) {
     ASSERT_EQ(withPrompts.size(), 3u) << given.out;
     EXPECT_EQ(withPrompts[1], "  >  eine Frage");
 }
+
+TEST_F(SelfTestMode, LineBreaksInTitlesAndNamesStayOnOneOutputLine) {
+    test::TempDir home, data;
+    const std::string session =
+        R"({"type":"custom-title","customTitle":"Titel\nmit Umbruch"})" "\n"
+        R"({"parentUuid":null,"type":"user","uuid":"u1","cwd":"/w/Pro\rjekt","message":{"role":"user","content":"frage"}})" "\n";
+    test::writeFile(data / "werk" / "s.jsonl", session);
+    test::writeFile(data / "werk" / "leer\nzwei.jsonl", "");
+
+    auto r = selftest({(data / "werk" / "s.jsonl").string(), (data / "werk" / "leer\nzwei.jsonl").string()}, home.path());
+    auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 3u) << r.out;
+    EXPECT_NE(out[0].find(" | Titel mit Umbruch | Pro jekt | Nachrichten: 1 "), std::string::npos) << out[0];
+    EXPECT_EQ(out[1], "\u2013 leer zwei.jsonl (keine Nachrichten)");
+    EXPECT_TRUE(out[2].starts_with("Gesamt: 2 Dateien, 1 Nachrichten in ")) << out[2];
+}

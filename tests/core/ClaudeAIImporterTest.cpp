@@ -173,6 +173,39 @@ TEST_F(ClaudeAIImporterFixture, FailuresGiveTheirMessageAndChangeNothing) {
     EXPECT_EQ(names(store), before);
 }
 
+TEST_F(ClaudeAIImporterFixture, AnEntryInflatingBeyondTheLimitIsRefused) {
+    // 8 MiB of blanks pack into a few KiB; the limit, lowered here, stops the read long before.
+    const std::string inflated = "[" + std::string(std::size_t{8} << 20, ' ') + "]";
+    fs::create_directories(source);
+    writeZip(source / "bomb.zip", {{"data/projects.json", kProjects}, {"data/conversations.json", inflated}});
+    ASSERT_LT(fs::file_size(source / "bomb.zip"), 64u << 10);
+    struct Restore {
+        ~Restore() { ClaudeAIImporter::setInflateLimit(0); }
+    } restore;
+
+    const auto before = names(store);
+    ClaudeAIImporter::setInflateLimit(std::uint64_t{1} << 20);
+    try {
+        ClaudeAIImporter::importExport(source / "bomb.zip", store);
+        ADD_FAILURE() << "no error";
+    } catch (const ClaudeAIImporter::ImportError& e) {
+        EXPECT_EQ(e.kind(), Kind::tooLarge);
+        EXPECT_STREQ(e.what(), "Die conversations.json im ZIP-Archiv wäre entpackt zu groß für den verfügbaren "
+                               "Speicher; das Archiv wurde nicht importiert.");
+    }
+    EXPECT_EQ(names(store), before);
+
+    // Exactly at the limit is still read.
+    ClaudeAIImporter::setInflateLimit(inflated.size());
+    fs::path folder = ClaudeAIImporter::importExport(source / "bomb.zip", store);
+    EXPECT_EQ(fs::file_size(folder / "conversations.json"), inflated.size());
+
+    // Without a test's limit: at most 4 GiB, and never below what a real export needs.
+    ClaudeAIImporter::setInflateLimit(0);
+    EXPECT_LE(ClaudeAIImporter::inflateLimit(), std::uint64_t{4} << 30);
+    EXPECT_GE(ClaudeAIImporter::inflateLimit(), std::uint64_t{256} << 20);
+}
+
 TEST(ClaudeAIImporterLoad, CorpusExportsAndTheirShapes) {
     if (!test::hasCorpus()) GTEST_SKIP() << "corpus absent";
     TempDir tmp;
@@ -260,6 +293,51 @@ TEST(ClaudeAIImporterParse, MessagesBlocksAndTools) {
 
     EXPECT_TRUE(ClaudeAIImporter::parse(R"([{"uuid":"a","chat_messages":[{"sender":"human","text":"x"}]}, 3])", {}).empty());
     EXPECT_TRUE(ClaudeAIImporter::parse("{}", {}).empty());
+}
+
+TEST(ClaudeAIImporterParse, DamagedExportsKeepEveryConversation) {
+    // One damaged spot must neither refuse the export nor lose a conversation.
+    auto exportWith = [](const std::string& message) {
+        return R"([{"uuid":"c1","chat_messages":[{"sender":"human","text":"vorher"}]},
+                   {"uuid":"c2","chat_messages":[)" + message + R"(]}])";
+    };
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"number below 64 bits", exportWith(R"({"sender":"human","text":"x","n":-9223372036854775809})"), "x"},
+        {"number above 64 bits", exportWith(R"({"sender":"human","text":"x","n":18446744073709551616})"), "x"},
+        {"lone high surrogate", exportWith(R"({"sender":"human","text":"Herz \ud83d"})"), "Herz \uFFFD"},
+        {"lone low surrogate", exportWith(R"({"sender":"human","text":"\udc9bHerz"})"), "\uFFFDHerz"},
+        {"invalid byte", exportWith("{\"sender\":\"human\",\"text\":\"a\xe2\x82z\"}"), "a\uFFFD\uFFFDz"},
+        {"byte-order mark", "\xEF\xBB\xBF" + exportWith(R"({"sender":"human","text":"x"})"), "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = ClaudeAIImporter::parse(c.data, {});
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].messages.at(0).text(), "vorher");
+        ASSERT_EQ(list[1].messages.size(), 1u);
+        EXPECT_EQ(list[1].messages[0].text(), c.text);
+    }
+}
+
+TEST_F(ClaudeAIImporterFixture, AnExportWithAByteOrderMarkIsImportedUnchanged) {
+    const std::string withMark = std::string("\xEF\xBB\xBF") + kExport;
+    test::writeFile(source / "export" / "conversations.json", withMark);
+    test::writeFile(source / "marked.json", withMark);
+    writeZip(source / "marked.zip", {{"conversations.json", withMark}});
+    for (const fs::path& from : {source / "export", source / "marked.json", source / "marked.zip"}) {
+        SCOPED_TRACE(from.string());
+        fs::remove_all(store);
+        fs::path folder = ClaudeAIImporter::importExport(from, store);
+        EXPECT_EQ(test::readFile(folder / "conversations.json"), withMark);
+        auto list = byId(ClaudeAIImporter::loadAll(store));
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list["ai:c1"].title, "Erster Chat");
+    }
 }
 
 TEST(ClaudeAIImporterLoad, LatestUpdateWinsAcrossStoredExports) {

@@ -401,3 +401,117 @@ TEST(ClaudeCodeImporter, CorpusMergedAnswersAndScreenshot) {
     EXPECT_EQ(m.blocks[0].value, "Bild");
     EXPECT_TRUE(m.text().starts_with("Do you think we could set up rewrites"));
 }
+
+TEST(ClaudeCodeImporter, DamagedLinesKeepTheirRecord) {
+    // Each line is a prompt that must survive: numbers outside 64 bits, surrogate escapes without
+    // their partner, and bytes that are not UTF-8, alone and together.
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string text;
+    };
+    const std::string head = R"({"parentUuid":null,"type":"user","uuid":"u1",)";
+    const Case cases[] = {
+        {"below the smallest signed", head + R"("n":-9223372036854775809,"message":{"content":"a"}})", "a"},
+        {"above the largest unsigned", head + R"("n":18446744073709551616,"message":{"content":"a"}})", "a"},
+        {"far beyond", head + R"("n":[-123456789012345678901234,99999999999999999999],"message":{"content":"a"}})", "a"},
+        {"lone high surrogate at the end", head + R"("message":{"content":"cut \ud83d"}})", "cut \uFFFD"},
+        {"lone high surrogate before text", head + R"("message":{"content":"\ud83dx"}})", "\uFFFDx"},
+        {"lone low surrogate", head + R"("message":{"content":"\ude00y"}})", "\uFFFDy"},
+        {"two highs, then a pair", head + R"("message":{"content":"\ud83d\ud83d\ude00"}})", "\uFFFD\U0001F600"},
+        {"escaped backslash before u", head + R"("message":{"content":"\\ud83d \ud83d"}})", "\\ud83d \uFFFD"},
+        {"invalid byte", head + "\"message\":{\"content\":\"b\xff" "c\"}}", "b\uFFFDc"},
+        {"everything at once", head + "\"n\":-9223372036854775809,\"message\":{\"content\":\"\xc3\\ud83d\"}}",
+         "\uFFFD\uFFFD"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / "p" / "s.jsonl";
+        // Once with its line feed and once as a last line without one.
+        for (const std::string& bytes : {c.line + "\n", c.line}) {
+            test::writeFile(file, bytes);
+            auto conversation = ClaudeCodeImporter::parse(file, std::nullopt);
+            ASSERT_TRUE(conversation);
+            ASSERT_EQ(conversation->messages.size(), 1u);
+            EXPECT_EQ(conversation->messages[0].text(), c.text);
+        }
+    }
+    // Still no document: a damaged line that is broken JSON besides.
+    test::writeFile(dir / "p" / "t.jsonl", head + R"("message":{"content":"\ud83d"})" "\n" + prompt("u2", "ok") + "\n");
+    auto conversation = ClaudeCodeImporter::parse(dir / "p" / "t.jsonl", std::nullopt);
+    ASSERT_TRUE(conversation);
+    ASSERT_EQ(conversation->messages.size(), 1u);
+    EXPECT_EQ(conversation->messages[0].id, "u2");
+}
+
+TEST(ClaudeCodeImporter, AnUnfinishedLineIsSearchedOnceAndParsedOnlyWhenItCanBeComplete) {
+    test::TempDir dir;
+    const fs::path file = dir / "p" / "S.jsonl";
+    // Braces, brackets, quotes and backslashes inside the text must not look like the end.
+    const std::string line = prompt("long", "a} b] \\\"}\\\" c\\\\" + std::string(3000, 'x') + "{[");
+    test::writeFile(file, line.substr(0, 100));
+
+    IncrementalSession session(file, std::nullopt);
+    session.chunkSize = 64;
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, 0u);
+    EXPECT_EQ(session.pending.searched, 100u);
+    EXPECT_FALSE(session.pending.mayBeComplete());
+
+    // Growth: only the appended bytes are looked at, and nothing is parsed while open.
+    append(file, line.substr(100, 2000));
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, 0u);
+    EXPECT_EQ(session.pending.searched, 2100u);
+    EXPECT_EQ(messageCount(session), 0u);
+
+    // Complete without a line feed: used, and the pending state is gone.
+    append(file, line.substr(2100));
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, line.size());
+    EXPECT_EQ(session.pending.searched, 0u);
+    ASSERT_EQ(messageCount(session), 1u);
+    EXPECT_EQ(session.parser.messages[0].text(), "a} b] \"}\" c\\" + std::string(3000, 'x') + "{[");
+
+    // A line that closed and then went on can never be a document: it waits for its line feed
+    // without being parsed, and is then dropped like any broken line.
+    append(file, "\n{\"a\":1}} x");
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, line.size() + 1);
+    EXPECT_FALSE(session.pending.mayBeComplete());
+    append(file, "\n" + prompt("next", "n") + "\n");
+    ASSERT_TRUE(session.readNewLines());
+    EXPECT_EQ(session.offset, fs::file_size(file));
+    EXPECT_EQ(messageCount(session), 2u);
+}
+
+TEST(ClaudeCodeImporter, ReadingInPiecesOfEverySizeEqualsOneWholeRead) {
+    // Lines of every kind, a last line without line feed, and text that looks like structure.
+    std::string content = prompt("u1", "one {\\\"x\\\": [1]}") + "\n\n" + answer("a1", "} ] \\\\") + "\n";
+    content += R"({"type":"summary","summary":"Titel"})" "\n" + std::string("[1,2]\nnot json\n");
+    content += prompt("u2", "\\ud83d cut") + "\n   " + prompt("u3", std::string(700, 'z'));
+    test::TempDir dir;
+    const fs::path source = dir / "p" / "whole.jsonl";
+    test::writeFile(source, content);
+    auto whole = ClaudeCodeImporter::parse(source, std::nullopt);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->messages.size(), 4u);
+
+    for (std::size_t piece : {1u, 2u, 3u, 5u, 8u, 13u, 64u, 333u}) {
+        SCOPED_TRACE(piece);
+        const fs::path file = dir / "p" / ("S" + std::to_string(piece) + ".jsonl");
+        test::writeFile(file, "");
+        IncrementalSession session(file, std::nullopt);
+        session.chunkSize = 16;
+        for (std::size_t at = 0; at < content.size(); at += piece) {
+            append(file, content.substr(at, piece));
+            ASSERT_TRUE(session.readNewLines());
+        }
+        EXPECT_EQ(session.offset, content.size());
+        auto got = session.parser.finish("p");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->title, whole->title);
+        EXPECT_EQ(got->messages, whole->messages);
+    }
+}

@@ -72,13 +72,13 @@ TEST(TranscriptRows, IdsAndLastFlagsFollowBlockPositions) {
         EXPECT_EQ(rows[i].messageId, expected[i].messageId);
         EXPECT_EQ(rows[i].kind.kase, expected[i].kase);
         EXPECT_EQ(rows[i].isLastOfMessage, expected[i].last);
-        EXPECT_EQ(rows[i].kind.blocks.size(), expected[i].blocks);
+        EXPECT_EQ(rows[i].kind.blocks().size(), expected[i].blocks);
     }
-    EXPECT_EQ(rows[0].kind.message, conversation.messages[0]);   // the prompt whole, images included
+    EXPECT_EQ(rows[0].kind.message(), conversation.messages[0]);   // the prompt whole, images included
     EXPECT_EQ(rows[0].date, Date{5});
     EXPECT_EQ(rows[1].date, Date{7});
     EXPECT_EQ(rows[1].role, ChatRole::assistant);
-    EXPECT_EQ(rows[2].kind.text, "eins");
+    EXPECT_EQ(rows[2].kind.text(), "eins");
 }
 
 TEST(TranscriptRows, AppendedBlocksKeepEarlierIds) {
@@ -94,21 +94,23 @@ TEST(TranscriptRows, AppendedBlocksKeepEarlierIds) {
     ASSERT_EQ(b.size(), 4u);
     EXPECT_EQ(b[0], a[0]);
     EXPECT_EQ(b[1].id, a[1].id);                 // the pending activity row grew under the same id
-    EXPECT_EQ(b[1].kind.blocks.size(), 2u);
+    EXPECT_EQ(b[1].kind.blocks().size(), 2u);
     EXPECT_FALSE(b[1].isLastOfMessage);
     EXPECT_EQ(b[2].id, "M#3");
     EXPECT_TRUE(b[2].isLastOfMessage);
-    EXPECT_TRUE(Transcript::rows(conversationOf({})).empty());
+    const auto empty = conversationOf({});
+    EXPECT_TRUE(Transcript::rows(empty).empty());
 }
 
 TEST(TranscriptRows, SearchTextPerKind) {
-    auto rows = Transcript::rows(conversationOf({
+    const auto conversation = conversationOf({
         message("P", ChatRole::user, {MessageBlock::makeText("Hallo"), MessageBlock::makeAttachment("a.txt", "inhalt")}),
         message("M", ChatRole::assistant,
                 {MessageBlock::makeThinking("geheim"), tool("Bash", "ls -la"), tool("Read", ""),
                  MessageBlock::makeAttachment("b.txt", std::nullopt), MessageBlock::makeAttachment("c.txt", "x"),
                  MessageBlock::makeImage("i.png")}),
-    }));
+    });
+    auto rows = Transcript::rows(conversation);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].searchText(), "Hallo\na.txt inhalt");
     EXPECT_EQ(rows[1].searchText(), "Bash ls -la\nRead ");   // thinking gives nothing; empty summary keeps the blank
@@ -118,12 +120,31 @@ TEST(TranscriptRows, SearchTextPerKind) {
 }
 
 TEST(TranscriptRows, EqualityAndHashCoverKindPayload) {
-    auto a = Transcript::rows(conversationOf({message("M", ChatRole::assistant, {tool("Bash", "a")})}));
-    auto b = Transcript::rows(conversationOf({message("M", ChatRole::assistant, {tool("Bash", "b")})}));
+    const auto one = conversationOf({message("M", ChatRole::assistant, {tool("Bash", "a")})});
+    const auto other = conversationOf({message("M", ChatRole::assistant, {tool("Bash", "b")})});
+    const auto same = one;   // equal content in another place
+    auto a = Transcript::rows(one);
+    auto b = Transcript::rows(other);
+    auto c = Transcript::rows(same);
     EXPECT_NE(a[0], b[0]);
-    EXPECT_EQ(a[0], Transcript::rows(conversationOf({message("M", ChatRole::assistant, {tool("Bash", "a")})}))[0]);
-    EXPECT_EQ(std::hash<TranscriptRow>{}(a[0]),
-              std::hash<TranscriptRow>{}(Transcript::rows(conversationOf({message("M", ChatRole::assistant, {tool("Bash", "a")})}))[0]));
+    EXPECT_EQ(a[0], c[0]);
+    EXPECT_EQ(std::hash<TranscriptRow>{}(a[0]), std::hash<TranscriptRow>{}(c[0]));
+}
+
+TEST(TranscriptRows, RowsReferToTheConversationInsteadOfCopying) {
+    const auto conversation = conversationOf({
+        message("P", ChatRole::user, {MessageBlock::makeText("Frage")}),
+        message("M", ChatRole::assistant,
+                {MessageBlock::makeThinking("hm"), tool("Bash"), MessageBlock::makeText("Antwort"),
+                 MessageBlock::makeAttachment("a.txt", "inhalt")}),
+    });
+    auto rows = Transcript::rows(conversation);
+    ASSERT_EQ(rows.size(), 4u);
+    const auto& answer = conversation.messages[1];
+    EXPECT_EQ(&rows[0].kind.message(), &conversation.messages[0]);
+    EXPECT_EQ(rows[1].kind.blocks().data(), answer.blocks.data());
+    EXPECT_EQ(&rows[2].kind.text(), &answer.blocks[2].value);
+    EXPECT_EQ(&rows[3].kind.content(), &answer.blocks[3].content);
 }
 
 TEST(TranscriptActivity, ToolCategories) {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "foundation/Text.h"
+
 namespace brinquell::json {
 
 simdjson::dom::parser& threadParser() {
@@ -11,7 +13,15 @@ simdjson::dom::parser& threadParser() {
 
 namespace {
 
-// Turns integer literals of 20 or more digits into decimals ("…0" → "…0.0") outside strings.
+// Whether the digits of an integer literal (no sign, no leading zeros) name a value above `limit`.
+bool exceeds(std::string_view digits, std::string_view limit) {
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.size() != limit.size()) return digits.size() > limit.size();
+    return digits > limit;
+}
+
+// Turns integer literals outside the 64-bit ranges into decimals ("…0" → "…0.0") outside
+// strings: below the smallest signed or above the largest unsigned value.
 std::string widenBigIntegers(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 16);
@@ -38,17 +48,90 @@ std::string widenBigIntegers(std::string_view text) {
         }
         if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
             std::size_t start = i;
-            if (c == '-') ++i;
+            const bool negative = c == '-';
+            if (negative) ++i;
             std::size_t digitsStart = i;
             while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-            std::size_t digits = i - digitsStart;
+            std::string_view digits = text.substr(digitsStart, i - digitsStart);
             bool plainInteger = i >= text.size() || (text[i] != '.' && text[i] != 'e' && text[i] != 'E');
             out.append(text.substr(start, i - start));
-            if (plainInteger && digits >= 20) out.append(".0");
+            if (plainInteger && !digits.empty() &&
+                exceeds(digits, negative ? "9223372036854775808" : "18446744073709551615"))
+                out.append(".0");
             continue;
         }
         out.push_back(c);
         ++i;
+    }
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a "\uXXXX" escape at `at`, or -1.
+long escapedUnit(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+    long v = 0;
+    for (std::size_t k = at + 2; k < at + 6; ++k) {
+        int h = hexValue(text[k]);
+        if (h < 0) return -1;
+        v = v * 16 + h;
+    }
+    return v;
+}
+
+// Replaces invalid UTF-8 and surrogate escapes without their partner ("\ud83d" cut from its
+// pair) by U+FFFD; everything else stays byte for byte.
+std::string replaceBrokenText(std::string_view input) {
+    const std::string valid = text::sanitizeUtf8(input);
+    std::string_view s = valid;
+    std::string out;
+    out.reserve(s.size());
+    bool inString = false;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char c = s[i];
+        if (!inString) {
+            if (c == '"') inString = true;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c != '\\' || i + 1 >= s.size()) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        long unit = escapedUnit(s, i);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            long low = escapedUnit(s, i + 6);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out.append(s.substr(i, 12));
+                i += 12;
+            } else {
+                out.append("\\uFFFD");
+                i += 6;
+            }
+            continue;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            out.append("\\uFFFD");
+            i += 6;
+            continue;
+        }
+        out.append(s.substr(i, 2));
+        i += 2;
     }
     return out;
 }
@@ -59,13 +142,19 @@ bool fitsInt64(double d) { return d >= -9223372036854775808.0 && d < 92233720368
 }  // namespace
 
 simdjson::error_code parse(simdjson::dom::parser& parser, std::string_view text, element& out) {
-    auto result = parser.parse(text.data(), text.size(), true);
-    auto err = result.get(out);
+    auto err = parser.parse(text.data(), text.size(), true).get(out);
     if (err == simdjson::NUMBER_ERROR) {
         std::string widened = widenBigIntegers(text);
         return parser.parse(widened.data(), widened.size(), true).get(out);
     }
     return err;
+}
+
+simdjson::error_code parseOutside(simdjson::dom::parser& parser, std::string_view text, element& out) {
+    auto err = parse(parser, text, out);
+    if (err != simdjson::STRING_ERROR && err != simdjson::UTF8_ERROR) return err;
+    std::string mended = replaceBrokenText(text);
+    return parse(parser, mended, out);
 }
 
 std::optional<element> get(element value, std::string_view key) {
@@ -133,6 +222,12 @@ std::optional<object> getObject(element value, std::string_view key) {
     object o;
     if (e->get_object().get(o)) return std::nullopt;
     return o;
+}
+
+std::optional<element> getObjectElement(element value, std::string_view key) {
+    auto e = get(value, key);
+    if (!e || !e->is_object()) return std::nullopt;
+    return e;
 }
 
 std::optional<array> getArray(element value, std::string_view key) {

@@ -30,6 +30,11 @@ simdjson::dom::parser& threadParser();
 // are read as doubles instead (the text is retried once with them turned into decimals).
 simdjson::error_code parse(simdjson::dom::parser& parser, std::string_view text, element& out);
 
+// Parses a document written by another program. Beyond `parse`, a text holding invalid UTF-8 or
+// a surrogate escape without its partner (text cut inside an emoji) is read again with each of
+// them replaced by U+FFFD, so the record survives with a visible replacement character.
+simdjson::error_code parseOutside(simdjson::dom::parser& parser, std::string_view text, element& out);
+
 // Lenient access.
 std::optional<element> get(element value, std::string_view key);
 std::optional<std::string_view> getString(element value, std::string_view key);
@@ -37,6 +42,7 @@ std::optional<double> getNumber(element value, std::string_view key);
 std::optional<std::int64_t> getInt(element value, std::string_view key);
 std::optional<bool> getBool(element value, std::string_view key);
 std::optional<object> getObject(element value, std::string_view key);
+std::optional<element> getObjectElement(element value, std::string_view key);   // an object, as element
 std::optional<array> getArray(element value, std::string_view key);
 std::optional<double> asNumber(element value);
 

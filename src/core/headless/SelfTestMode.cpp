@@ -81,10 +81,11 @@ int selfTest(const std::vector<std::string>& args) {
 
     for (const auto& file : paths) {
         const auto fileStart = Clock::now();
-        const std::string name = file.filename().string();
+        // Titles, projects and file names may hold line breaks; each file keeps one output line.
+        const std::string name = oneLine(file.filename().string());
         ClaudeCodeImporter::IncrementalSession session(file, std::nullopt);
         std::optional<Conversation> conversation;
-        if (session.readNewLines()) conversation = session.parser.finish(file.parent_path().filename().string());
+        if (session.readNewLines()) conversation = std::move(session.parser).finish(file.parent_path().filename().string());
         if (!conversation) {
             printLine("– " + name + " (keine Nachrichten)");
             continue;
@@ -96,7 +97,7 @@ int selfTest(const std::vector<std::string>& args) {
         const std::string took = seconds(fileStart, 2);
 
         const std::size_t material = text::graphemeCount(TranscriptFormatter::format(*conversation));
-        printLine(took + " | " + conversation->title + " | " + conversation->project.value_or("-") +
+        printLine(took + " | " + oneLine(conversation->title) + " | " + oneLine(conversation->project.value_or("-")) +
                   " | Nachrichten: " + std::to_string(conversation->messages.size()) +
                   " Nutzer: " + std::to_string(userMessages) + " Zeilen: " + std::to_string(rows.size()) +
                   " | Material: " + std::to_string(material) + " Zeichen");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
 #include "model/DateParsing.h"
+#include "model/ImportLimits.h"
 #include "model/ToolSummary.h"
 
 namespace brinquell::ClaudeAIImporter {
@@ -30,6 +32,9 @@ std::string_view ImportError::message(Kind kind) {
         case Kind::noConversationsFile: return "Im ausgewählten Export wurde keine conversations.json gefunden.";
         case Kind::unzipFailed: return "Das ZIP-Archiv konnte nicht entpackt werden.";
         case Kind::invalidFormat: return "Die Datei hat nicht das erwartete Format eines claude.ai-Exports.";
+        case Kind::tooLarge:
+            return "Die conversations.json im ZIP-Archiv wäre entpackt zu groß für den verfügbaren Speicher; "
+                   "das Archiv wurde nicht importiert.";
     }
     return {};
 }
@@ -111,9 +116,9 @@ std::optional<Conversation> parseConversation(json::element object,
                         auto id = json::getString(block, "id");
                         call.id = id ? std::string(*id) : makeUUID();
                         std::optional<json::element> input;
-                        if (auto in = json::get(block, "input"); in && in->is_object()) input = *in;
+                        if (auto in = json::getObjectElement(block, "input")) input = *in;
                         call.summary = text::graphemePrefix(
-                            ToolSummary::make(call.name, input ? &*input : nullptr), 300);
+                            ToolSummary::make(call.name, input ? &*input : nullptr), ImportLimits::toolSummary);
                         toolPositions[call.id] = Position{kept.size(), blocks.size()};
                         recordedHere.push_back(call.id);
                         blocks.push_back(MessageBlock::makeTool(std::move(call)));
@@ -130,7 +135,7 @@ std::optional<Conversation> parseConversation(json::element object,
                                 output = std::string(std::string_view(*resultContent));
                             }
                         }
-                        output = text::graphemePrefix(output, 2000);
+                        output = text::graphemePrefix(output, ImportLimits::toolOutput);
                         bool isError = json::getBool(block, "is_error").value_or(false);
                         auto useId = json::getString(block, "tool_use_id");
                         auto recorded = useId ? toolPositions.find(std::string(*useId)) : toolPositions.end();
@@ -157,7 +162,7 @@ std::optional<Conversation> parseConversation(json::element object,
             if (auto attachments = arrayOfObjects(message, "attachments")) {
                 for (auto a : *attachments) {
                     std::optional<std::string> extracted;
-                    if (auto c = json::getString(a, "extracted_content")) extracted = text::graphemePrefix(*c, 20000);
+                    if (auto c = json::getString(a, "extracted_content")) extracted = text::graphemePrefix(*c, ImportLimits::attachmentContent);
                     blocks.push_back(MessageBlock::makeAttachment(nonEmptyOr(json::getString(a, "file_name"), "Anhang"),
                                                                   std::move(extracted)));
                 }
@@ -210,7 +215,7 @@ std::optional<Conversation> parseConversation(json::element object,
     if (title.empty()) {
         auto firstUser = std::find_if(kept.begin(), kept.end(), [](const ChatMessage& m) { return m.role == ChatRole::user; });
         if (firstUser != kept.end())
-            title = text::graphemePrefix(text::replaceAll(firstUser->text(), "\n", " "), 80);
+            title = text::graphemePrefix(text::replaceAll(firstUser->text(), "\n", " "), ImportLimits::title);
     }
     if (title.empty()) title = l10n::tr("Unbenannter Chat");
     c.title = std::move(title);
@@ -219,7 +224,7 @@ std::optional<Conversation> parseConversation(json::element object,
         if (auto it = projects.find(std::string(*projectUuid)); it != projects.end()) c.project = it->second;
     }
     if (!c.project) {
-        if (auto project = json::get(object, "project"); project && project->is_object()) {
+        if (auto project = json::getObjectElement(object, "project")) {
             if (auto name = json::getString(*project, "name")) c.project = std::string(*name);
         }
     }
@@ -270,10 +275,16 @@ std::optional<fs::path> findFile(const std::string& name, const fs::path& folder
     return std::nullopt;
 }
 
+// An export document: a leading UTF-8 byte-order mark is not part of the JSON text.
+simdjson::error_code parseExportDocument(simdjson::dom::parser& parser, std::string_view bytes, json::element& root) {
+    if (text::startsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    return json::parseOutside(parser, bytes, root);
+}
+
 bool isArrayJson(std::string_view bytes) {
     simdjson::dom::parser parser;
     json::element root;
-    if (json::parse(parser, bytes, root) != simdjson::SUCCESS) return false;
+    if (parseExportDocument(parser, bytes, root) != simdjson::SUCCESS) return false;
     return root.is_array();
 }
 
@@ -355,12 +366,25 @@ ZipContents readZip(const fs::path& file) {
             archive_read_data_skip(a.get());
             continue;
         }
+        // The size the entry claims is not trusted: bytes are counted as they come.
         std::string bytes;
         char buffer[1 << 16];
         la_ssize_t n;
         bool failed = false;
-        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        bool tooLarge = false;
+        const std::uint64_t limit = inflateLimit();
+        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0) {
+            if (bytes.size() + static_cast<std::uint64_t>(n) > limit) {
+                tooLarge = true;
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
         if (n < 0) failed = true;
+        if (tooLarge) {
+            if (isConversations) throw ImportError(ImportError::Kind::tooLarge);
+            failed = true;   // a projects file that large is passed over
+        }
         if (isConversations) {
             if (failed) throw ImportError(ImportError::Kind::unzipFailed);
             contents.conversations = std::move(bytes);
@@ -372,6 +396,22 @@ ZipContents readZip(const fs::path& file) {
     }
     if (!haveConversations) throw ImportError(ImportError::Kind::unzipFailed);
     return contents;
+}
+
+std::atomic<std::uint64_t> inflateLimitOverride{0};
+
+// Memory the system could still hand out without swapping, from /proc/meminfo; 0 when unknown.
+std::uint64_t availableMemory() {
+    auto info = files::readOutside("/proc/meminfo");
+    if (!info) return 0;
+    for (auto line : text::split(*info, '\n')) {
+        if (!text::startsWith(line, "MemAvailable:")) continue;
+        std::uint64_t kib = 0;
+        for (char c : line)
+            if (c >= '0' && c <= '9') kib = kib * 10 + static_cast<std::uint64_t>(c - '0');
+        return kib * 1024;
+    }
+    return 0;
 }
 
 // A new folder below `into` named after the moment; a taken name gets "-2", "-3", ….
@@ -395,13 +435,25 @@ void writeOwn(const fs::path& file, std::string_view bytes) {
 
 }  // namespace
 
+std::uint64_t inflateLimit() {
+    if (auto set = inflateLimitOverride.load()) return set;
+    constexpr std::uint64_t kCeiling = std::uint64_t{4} << 30;
+    // Below that, what the machine has free; never so little that a real export is refused.
+    constexpr std::uint64_t kFloor = std::uint64_t{256} << 20;
+    const std::uint64_t available = availableMemory();
+    if (available == 0) return kCeiling;
+    return std::clamp(available, kFloor, kCeiling);
+}
+
+void setInflateLimit(std::uint64_t bytes) { inflateLimitOverride = bytes; }
+
 std::map<std::string, std::string> loadProjects(const fs::path& file) {
     std::map<std::string, std::string> names;
     auto bytes = files::readOutside(file);
     if (!bytes) return names;
     simdjson::dom::parser parser;
     json::element root;
-    if (json::parse(parser, *bytes, root) != simdjson::SUCCESS) return names;
+    if (parseExportDocument(parser, *bytes, root) != simdjson::SUCCESS) return names;
     auto list = arrayOfObjects(root);
     if (!list) return names;
     for (auto item : *list) {
@@ -416,7 +468,7 @@ std::vector<Conversation> parse(std::string_view data, const std::map<std::strin
     std::vector<Conversation> out;
     simdjson::dom::parser parser;
     json::element root;
-    if (json::parse(parser, data, root) != simdjson::SUCCESS) return out;
+    if (parseExportDocument(parser, data, root) != simdjson::SUCCESS) return out;
     auto list = arrayOfObjects(root);
     if (!list) return out;
     for (auto item : *list)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -17,7 +18,7 @@ namespace brinquell::ClaudeAIImporter {
 // The failures an import reports itself; what() is the whole (localised) user message.
 class ImportError : public std::runtime_error {
 public:
-    enum class Kind { noConversationsFile, unzipFailed, invalidFormat };
+    enum class Kind { noConversationsFile, unzipFailed, invalidFormat, tooLarge };
 
     explicit ImportError(Kind kind);
     Kind kind() const { return kind_; }
@@ -37,6 +38,12 @@ private:
 // std::system_error for a file that cannot be read or written. After a failure nothing new is
 // left in `into`, except an export folder whose conversations file could not be written.
 std::filesystem::path importExport(const std::filesystem::path& from, const std::filesystem::path& into);
+
+// The most bytes an entry of a ZIP archive may inflate to: 4 GiB, or less when the machine has
+// less memory available. An entry that goes beyond is refused (ImportError tooLarge) however
+// small the archive or the size its header claims. Tests lower it; 0 restores the default.
+std::uint64_t inflateLimit();
+void setInflateLimit(std::uint64_t bytes);
 
 // Every stored export below `storeDir`, at most one conversation per id (the latest updatedAt
 // wins, on a tie the one read last), in no defined order. Never fails.

@@ -92,13 +92,68 @@ private:
 // Parses one line lying in a padded buffer. Only an object or an array counts as a document.
 bool parseLine(simdjson::dom::parser& parser, const char* data, std::size_t size, simdjson::dom::element& out) {
     auto err = parser.parse(data, size, false).get(out);
-    if (err == simdjson::NUMBER_ERROR) err = json::parse(parser, std::string_view(data, size), out);
+    if (err == simdjson::NUMBER_ERROR || err == simdjson::STRING_ERROR || err == simdjson::UTF8_ERROR)
+        err = json::parseOutside(parser, std::string_view(data, size), out);
     if (err) return false;
     auto type = out.type();
     return type == simdjson::dom::element_type::OBJECT || type == simdjson::dom::element_type::ARRAY;
 }
 
+// One read buffer per thread, kept between readings so a run over many files allocates it once.
+LineBuffer& threadBuffer() {
+    thread_local LineBuffer buffer;
+    return buffer;
+}
+
+// A buffer grown for one huge line is not kept for the rest of the thread's life.
+constexpr std::size_t kKeptBufferBytes = 64u << 20;
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
+
+void IncrementalSession::PendingLine::feed(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size && state != State::never; ++i) {
+        const char c = data[i];
+        switch (state) {
+            case State::before:
+                if (isJsonSpace(c)) break;
+                if (c == '{' || c == '[') {
+                    depth = 1;
+                    state = State::inside;
+                } else {
+                    state = State::never;   // only an object or an array is a document
+                }
+                break;
+            case State::inside: {
+                // Skip to the next byte that matters.
+                const char* p = data + i;
+                const char* stop = data + size;
+                while (p < stop && *p != '"' && *p != '{' && *p != '[' && *p != '}' && *p != ']') ++p;
+                i = static_cast<std::size_t>(p - data);
+                if (p == stop) break;
+                if (*p == '"') state = State::inString;
+                else if (*p == '{' || *p == '[') ++depth;
+                else if (--depth == 0) state = State::closed;
+                break;
+            }
+            case State::inString: {
+                const char* p = data + i;
+                const char* stop = data + size;
+                while (p < stop && *p != '"' && *p != '\\') ++p;
+                i = static_cast<std::size_t>(p - data);
+                if (p == stop) break;
+                state = *p == '"' ? State::inside : State::escaped;
+                break;
+            }
+            case State::escaped: state = State::inString; break;
+            case State::closed:
+                if (!isJsonSpace(c)) state = State::never;
+                break;
+            case State::never: break;
+        }
+    }
+}
 
 IncrementalSession::IncrementalSession(fs::path file, std::optional<fs::path> imageDir)
     : file(file), parser(file.stem().string(), std::move(imageDir)) {}
@@ -116,15 +171,54 @@ bool IncrementalSession::readNewLines() {
     const std::int64_t length = in->size();
     if (length < 0 || static_cast<std::uint64_t>(length) < offset) return false;
     if (static_cast<std::uint64_t>(length) == offset) return true;
+    const std::uint64_t end = static_cast<std::uint64_t>(length);
+    const std::size_t chunk = std::max<std::size_t>(chunkSize, 1);
+    LineBuffer& buffer = threadBuffer();
+    buffer.setSize(0);
+    struct Release {
+        LineBuffer& buffer;
+        ~Release() {
+            buffer.setSize(0);
+            if (buffer.capacity() > kKeptBufferBytes) buffer = LineBuffer();
+        }
+    } release{buffer};
+
+    // An unfinished line seen before: read only what was appended to it, and go on to the
+    // whole reading below only when its line feed came or it may now be a complete document.
+    if (pending.searched > 0) {
+        std::uint64_t from = offset + pending.searched;
+        if (from > end) {
+            pending = PendingLine();   // rewritten meanwhile: look at everything again
+        } else {
+            bool lineFeed = false;
+            buffer.reserve(std::min<std::uint64_t>(chunk, end - from));
+            while (from < end) {
+                std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, end - from));
+                auto n = in->readAt(static_cast<std::int64_t>(from), buffer.data(), want);
+                if (n <= 0) return true;   // nothing new after all
+                const char* data = buffer.data();
+                const void* lf = std::memchr(data, '\n', static_cast<std::size_t>(n));
+                if (lf) {
+                    lineFeed = true;
+                    break;
+                }
+                pending.feed(data, static_cast<std::size_t>(n));
+                pending.searched += static_cast<std::uint64_t>(n);
+                from += static_cast<std::uint64_t>(n);
+            }
+            if (!lineFeed && !pending.mayBeComplete()) return true;
+        }
+    }
 
     auto& jsonParser = json::threadParser();
-    LineBuffer buffer;
-    const std::size_t chunk = std::max<std::size_t>(chunkSize, 1);
+    const std::uint64_t startOffset = offset;
     std::uint64_t bufferStart = offset;                  // file position of buffer[0]
     std::uint64_t readPos = offset;                      // next file position to read
-    const std::uint64_t end = static_cast<std::uint64_t>(length);
     simdjson::dom::element record;
-    std::size_t scanned = 0;   // leading bytes of the buffer known to hold no line feed
+    // Leading bytes of the buffer known to hold no line feed.
+    std::size_t scanned = static_cast<std::size_t>(std::min<std::uint64_t>(pending.searched, end - offset));
+    // A long unfinished line is read whole again: room for it at once, not by doubling.
+    if (scanned > 0) buffer.reserve(scanned + std::min<std::uint64_t>(chunk, end - offset - scanned));
 
     while (readPos < end) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, end - readPos));
@@ -144,6 +238,7 @@ bool IncrementalSession::readNewLines() {
         while (lineStart < size) {
             // A long line spans chunks: bytes already searched hold no line feed.
             std::size_t from = std::max(lineStart, scanned);
+            if (from >= size) break;
             const void* lf = std::memchr(data + from, '\n', size - from);
             if (!lf) break;
             std::size_t i = static_cast<const char*>(lf) - data;
@@ -157,16 +252,27 @@ bool IncrementalSession::readNewLines() {
         }
         buffer.dropFront(lineStart);
         bufferStart += lineStart;
-        scanned = buffer.size();
+        scanned = lineStart > 0 ? buffer.size() : std::max(scanned, buffer.size());
     }
+    if (offset != startOffset) pending = PendingLine();
 
-    // A remainder without line feed at the end: consumed only when it is complete JSON.
+    // A remainder without line feed at the end: consumed only when it is complete JSON, and
+    // parsed only when its structure says it may be.
     if (buffer.size() > 0 && bufferStart + buffer.size() == end) {
-        std::string_view rest(buffer.data(), buffer.size());
-        bool wanted = shouldParse(rest);
-        if (parseLine(jsonParser, buffer.data(), buffer.size(), record)) {
-            offset = end;
-            if (wanted && record.is_object()) parser.consume(record, bufferStart);
+        if (pending.searched < buffer.size()) {
+            pending.feed(buffer.data() + pending.searched, buffer.size() - static_cast<std::size_t>(pending.searched));
+            pending.searched = buffer.size();
+        }
+        if (pending.mayBeComplete()) {
+            std::string_view rest(buffer.data(), buffer.size());
+            bool wanted = shouldParse(rest);
+            if (parseLine(jsonParser, buffer.data(), buffer.size(), record)) {
+                offset = end;
+                pending = PendingLine();
+                if (wanted && record.is_object()) parser.consume(record, bufferStart);
+            } else {
+                pending.parseFailed = true;
+            }
         }
     }
     return true;
@@ -185,7 +291,7 @@ std::optional<Conversation> parse(const fs::path& file, const std::optional<fs::
     std::error_code ec;
     fs::path absolute = fs::absolute(file, ec);
     if (ec) absolute = file;
-    return session.parser.finish(absolute.parent_path().filename().string());
+    return std::move(session.parser).finish(absolute.parent_path().filename().string());
 }
 
 }  // namespace brinquell::ClaudeCodeImporter

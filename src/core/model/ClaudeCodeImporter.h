@@ -28,9 +28,25 @@ std::vector<SessionFile> listSessionFiles(const std::filesystem::path& root);
 struct IncrementalSession {
     IncrementalSession(std::filesystem::path file, std::optional<std::filesystem::path> imageDir);
 
+    // What is known of the unfinished line that starts at `offset`, so a long line that grows
+    // slowly is searched for its line feed only once, and parsed only once it can be complete.
+    struct PendingLine {
+        enum class State : std::uint8_t { before, inside, inString, escaped, closed, never };
+        std::uint64_t searched = 0;   // bytes from `offset` on that hold no line feed
+        std::uint64_t depth = 0;      // open objects and arrays
+        State state = State::before;
+        bool parseFailed = false;     // a parse of the closed form failed: more of it cannot help
+
+        // Follows the JSON structure through more bytes of the line.
+        void feed(const char* data, std::size_t size);
+        // Whether the bytes so far can form a whole object or array (then it is worth a parse).
+        bool mayBeComplete() const { return state == State::closed && !parseFailed; }
+    };
+
     std::filesystem::path file;
     std::uint64_t offset = 0;
     SessionParser parser;
+    PendingLine pending;
 
     // Reads the lines appended since `offset` into the parser. False, changing nothing, when the
     // file cannot be opened (or is not a regular file, or its name or folder name is not valid

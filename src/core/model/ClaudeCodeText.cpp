@@ -8,30 +8,57 @@ namespace brinquell::ClaudeCodeText {
 
 namespace {
 
-// Removes every element of `tag`, keeping or dropping its content. The first closing tag after
-// an opening tag ends the element; "<tag" also matches longer tag names with the same start.
-std::string strip(std::string_view tag, std::string text, bool keepContent) {
+// Removes every element of `tag` with its content. The first closing tag after an opening tag
+// ends the element; "<tag" also matches longer tag names with the same start. Removing an
+// element can join the text around it into a new "<tag" (the search then goes on from just
+// before the joint), so the result equals erasing element after element, restarting each time;
+// it is built in one pass instead, which keeps long prompts with many elements linear.
+// Nothing when the text holds no "<tag" at all (the common case: no copy is made).
+std::optional<std::string> strip(std::string_view tag, std::string_view text) {
     std::string open(1, '<');
     open += tag;
     std::string close("</");
     close += tag;
     close += '>';
-    std::size_t from = 0;
+    std::size_t start = text.find(open);
+    if (start == std::string_view::npos) return std::nullopt;
+
+    // The text so far is `out` followed by `text` from `pos`; `out` holds no match of `open`
+    // that ends inside it.
+    std::string out;
+    std::size_t pos = 0;
+    std::string joint;
     while (true) {
-        std::size_t start = text.find(open, from);
-        if (start == std::string::npos) return text;
-        std::size_t gt = text.find('>', start + open.size());
-        if (gt == std::string::npos) return text;
+        // A match may begin in the last bytes of `out` and end in the rest of the text.
+        std::size_t tail = std::min(out.size(), open.size() - 1);
+        std::size_t inOut = std::string::npos;   // start of a match across the joint, in `out`
+        if (tail > 0) {
+            joint.assign(out, out.size() - tail, tail);
+            joint.append(text.substr(pos, open.size() - 1));
+            std::size_t at = joint.find(open);
+            if (at != std::string::npos && at < tail) inOut = out.size() - tail + at;
+        }
+        std::size_t afterOpen;   // where the opening tag's name ends, in `text`
+        if (inOut != std::string::npos) {
+            afterOpen = pos + (open.size() - (out.size() - inOut));
+        } else {
+            start = text.find(open, pos);
+            if (start == std::string_view::npos) break;
+            afterOpen = start + open.size();
+        }
+        std::size_t gt = text.find('>', afterOpen);
+        if (gt == std::string_view::npos) break;
         std::size_t end = text.find(close, gt + 1);
-        if (end == std::string::npos) return text;
-        if (keepContent)
-            text.replace(start, end + close.size() - start, text.substr(gt + 1, end - gt - 1));
-        else
-            text.erase(start, end + close.size() - start);
-        // No match began before `start`; a new one can only span the joint, so it begins less
-        // than the length of "<tag" before it.
-        from = start - std::min(start, open.size() - 1);
+        if (end == std::string_view::npos) break;
+        if (inOut != std::string::npos) {
+            out.resize(inOut);
+        } else {
+            out.append(text.substr(pos, start - pos));
+        }
+        pos = end + close.size();
     }
+    out.append(text.substr(pos));
+    return out;
 }
 
 // Removes every "<pasted_content…>" and "</pasted_content…>" marker (up to its first ">").
@@ -92,13 +119,16 @@ std::optional<std::string> clean(std::string_view text) {
     std::string s(text);
     for (std::string_view tag : {"system-reminder", "ide_selection", "ide_opened_file"}) {
         if (s.find('<') == std::string::npos) break;
-        s = strip(tag, std::move(s), false);
+        if (auto stripped = strip(tag, s)) s = std::move(*stripped);
     }
     if (s.find("pasted_content") != std::string::npos) s = removePastedMarkers(s);
     std::string_view trimmed = text::trimWhitespaceAndNewlines(s);
     if (trimmed.empty()) return std::nullopt;
-    if (trimmed.size() == s.size()) return s;
-    return std::string(trimmed);
+    // Trimmed in place: a long prompt is not copied once more.
+    const std::size_t front = static_cast<std::size_t>(trimmed.data() - s.data());
+    s.resize(front + trimmed.size());
+    s.erase(0, front);
+    return s;
 }
 
 }  // namespace brinquell::ClaudeCodeText

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "foundation/Crypto.h"
+#include "foundation/JsonRead.h"
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
 #include "model/ClaudeCodeText.h"
 #include "model/DateParsing.h"
 #include "model/ImageStore.h"
+#include "model/ImportLimits.h"
 #include "model/ToolSummary.h"
 
 namespace brinquell::ClaudeCodeImporter {
@@ -19,40 +22,17 @@ namespace {
 
 using simdjson::dom::element;
 
-constexpr std::size_t kSummaryLimit = 300;
-constexpr std::size_t kOutputLimit = 2000;
-constexpr std::size_t kTitleLimit = 80;
+constexpr std::size_t kSummaryLimit = ImportLimits::toolSummary;
+constexpr std::size_t kOutputLimit = ImportLimits::toolOutput;
+constexpr std::size_t kTitleLimit = ImportLimits::title;
 
-// Lenient access: a value of another type, null included, counts as missing.
-std::optional<element> member(const element& obj, std::string_view key) {
-    element e;
-    if (obj.at_key(key).get(e)) return std::nullopt;
-    return e;
-}
-
-std::optional<std::string_view> stringAt(const element& obj, std::string_view key) {
-    std::string_view s;
-    if (obj.at_key(key).get_string().get(s)) return std::nullopt;
-    return s;
-}
-
-bool isTrue(const element& obj, std::string_view key) {
-    bool b = false;
-    if (obj.at_key(key).get_bool().get(b)) return false;
-    return b;
-}
-
-std::optional<element> objectAt(const element& obj, std::string_view key) {
-    element e;
-    if (obj.at_key(key).get(e) || !e.is_object()) return std::nullopt;
-    return e;
-}
-
-std::optional<simdjson::dom::array> arrayAt(const element& obj, std::string_view key) {
-    simdjson::dom::array a;
-    if (obj.at_key(key).get_array().get(a)) return std::nullopt;
-    return a;
-}
+// Lenient access, shared with the export reader: a value of another type, null included,
+// counts as missing.
+using json::getArray;
+using json::getString;
+std::optional<element> member(const element& obj, std::string_view key) { return json::get(obj, key); }
+std::optional<element> objectAt(const element& obj, std::string_view key) { return json::getObjectElement(obj, key); }
+bool isTrue(const element& obj, std::string_view key) { return json::getBool(obj, key).value_or(false); }
 
 bool isBlankText(std::string_view s) { return text::trimWhitespaceAndNewlines(s).empty(); }
 
@@ -106,10 +86,10 @@ std::vector<MessageBlock> promptBlocks(const element& content, const std::option
     if (content.get_array().get(items)) return blocks;
     for (element item : items) {
         if (!item.is_object()) continue;
-        auto type = stringAt(item, "type");
+        auto type = getString(item, "type");
         if (!type) continue;
         if (*type == "text") {
-            if (auto t = stringAt(item, "text")) {
+            if (auto t = getString(item, "text")) {
                 if (auto cleaned = ClaudeCodeText::clean(*t)) blocks.push_back(MessageBlock::makeText(std::move(*cleaned)));
             }
         } else if (*type == "image") {
@@ -131,9 +111,9 @@ bool isHumanTurn(const element& record) {
     if (isTrue(record, "isSidechain")) return false;
     if (isTrue(record, "isCompactSummary")) return false;
     if (auto origin = objectAt(record, "origin")) {
-        if (auto kind = stringAt(*origin, "kind"); kind && *kind != "human") return false;
+        if (auto kind = getString(*origin, "kind"); kind && *kind != "human") return false;
     }
-    if (auto turn = stringAt(record, "turnOrigin")) return *turn == "human";
+    if (auto turn = getString(record, "turnOrigin")) return *turn == "human";
     return true;
 }
 
@@ -150,7 +130,7 @@ std::optional<Automated> automatedPrompt(const element& record, const element& m
             bool firstText = true;
             for (element item : items) {
                 if (!item.is_object()) continue;
-                if (auto t = stringAt(item, "text")) {
+                if (auto t = getString(item, "text")) {
                     if (!firstText) raw.push_back('\n');
                     firstText = false;
                     raw.append(*t);
@@ -159,16 +139,16 @@ std::optional<Automated> automatedPrompt(const element& record, const element& m
         }
     }
     std::optional<std::string_view> kind;
-    if (origin) kind = stringAt(*origin, "kind");
+    if (origin) kind = getString(*origin, "kind");
     if (kind && *kind == "peer") {
         if (raw.find("<cross-session-message") == std::string::npos) return std::nullopt;
         std::string body;
-        if (auto b = stringAt(*origin, "body"))
+        if (auto b = getString(*origin, "body"))
             body = *b;
         else
             body = ClaudeCodeText::between(raw, ">", "</cross-session-message>").value_or(std::string());
         std::string name;
-        if (auto n = stringAt(*origin, "name"))
+        if (auto n = getString(*origin, "name"))
             name = *n;
         else
             name = ClaudeCodeText::between(raw, "from-name=\"", "\"").value_or(std::string());
@@ -177,7 +157,7 @@ std::optional<Automated> automatedPrompt(const element& record, const element& m
         AutomatedOrigin o{AutomatedOrigin::Kind::peer, name.empty() ? std::nullopt : std::optional<std::string>(name)};
         return Automated{std::move(o), std::move(text)};
     }
-    auto turn = stringAt(record, "turnOrigin");
+    auto turn = getString(record, "turnOrigin");
     if (!turn) return std::nullopt;
     if (*turn == "scheduled" && text::startsWith(raw, "<scheduled-task")) {
         std::string name = ClaudeCodeText::between(raw, "name=\"", "\"").value_or(std::string());
@@ -237,17 +217,17 @@ SessionParser::SessionParser(std::string sessionId, std::optional<std::filesyste
     : sessionId(std::move(sessionId)), imageDir(std::move(imageDir)) {}
 
 std::string SessionParser::messageId(const element& record) const {
-    if (auto uuid = stringAt(record, "uuid")) return std::string(*uuid);
+    if (auto uuid = getString(record, "uuid")) return std::string(*uuid);
     return derivedRecordId(sessionId, position_);
 }
 
 void SessionParser::consume(const element& record, std::optional<std::uint64_t> position) {
     position_ = position.value_or(recordCount);
     ++recordCount;
-    auto type = stringAt(record, "type");
+    auto type = getString(record, "type");
     if (!type) return;
     if (*type == "custom-title") {
-        if (auto t = stringAt(record, "customTitle"); t && !t->empty()) customTitle = std::string(*t);
+        if (auto t = getString(record, "customTitle"); t && !t->empty()) customTitle = std::string(*t);
     } else if (*type == "summary" || *type == "ai-title") {
         for (std::string_view key : {"summary", "title", "aiTitle"}) {
             element e;
@@ -266,7 +246,7 @@ void SessionParser::consume(const element& record, std::optional<std::uint64_t> 
 }
 
 std::optional<Date> SessionParser::touch(const element& record) {
-    if (auto c = stringAt(record, "cwd")) cwd = std::string(*c);
+    if (auto c = getString(record, "cwd"); c && (!cwd || *cwd != *c)) cwd = std::string(*c);
     std::optional<Date> date;
     if (auto ts = member(record, "timestamp")) date = DateParsing::parse(*ts);
     if (!date) return std::nullopt;
@@ -302,8 +282,9 @@ void SessionParser::consumeAssistant(const element& record) {
     auto date = touch(record);
     auto message = objectAt(record, "message");
     if (!message) return;
-    if (auto m = stringAt(*message, "model"); m && *m != "<synthetic>") model = std::string(*m);
-    auto content = arrayAt(*message, "content");
+    if (auto m = getString(*message, "model"); m && *m != "<synthetic>" && (!model || *model != *m))
+        model = std::string(*m);
+    auto content = getArray(*message, "content");
     if (!content) return;
     if (!currentAssistant) {
         messages.push_back(ChatMessage{messageId(record), ChatRole::assistant, date, {}, std::nullopt});
@@ -312,18 +293,18 @@ void SessionParser::consumeAssistant(const element& record) {
     const std::size_t index = *currentAssistant;
     for (element item : *content) {
         if (!item.is_object()) continue;
-        auto type = stringAt(item, "type");
+        auto type = getString(item, "type");
         if (!type) continue;
         auto& blocks = messages[index].blocks;
         if (*type == "text") {
-            if (auto t = stringAt(item, "text"); t && !isBlankText(*t)) blocks.push_back(MessageBlock::makeText(std::string(*t)));
+            if (auto t = getString(item, "text"); t && !isBlankText(*t)) blocks.push_back(MessageBlock::makeText(std::string(*t)));
         } else if (*type == "thinking") {
-            if (auto t = stringAt(item, "thinking"); t && !t->empty())
+            if (auto t = getString(item, "thinking"); t && !t->empty())
                 blocks.push_back(MessageBlock::makeThinking(std::string(*t)));
         } else if (*type == "tool_use") {
-            std::string name(stringAt(item, "name").value_or("Werkzeug"));
+            std::string name(getString(item, "name").value_or("Werkzeug"));
             std::string id;
-            if (auto i = stringAt(item, "id"))
+            if (auto i = getString(item, "id"))
                 id = *i;
             else
                 id = makeUUID();
@@ -338,7 +319,7 @@ void SessionParser::consumeAssistant(const element& record) {
 }
 
 void SessionParser::attachToolResult(const element& block) {
-    auto id = stringAt(block, "tool_use_id");
+    auto id = getString(block, "tool_use_id");
     if (!id) return;
     auto found = toolIndex.find(std::string(*id));
     if (found == toolIndex.end()) return;
@@ -359,15 +340,15 @@ void SessionParser::attachToolResult(const element& block) {
             LimitedJoin join(kOutputLimit);
             for (element item : items) {
                 if (!item.is_object()) continue;
-                if (auto t = stringAt(item, "text")) join.add(*t);
+                if (auto t = getString(item, "text")) join.add(*t);
                 if (imageDir) {
-                    auto type = stringAt(item, "type");
+                    auto type = getString(item, "type");
                     if (!type || *type != "image") continue;
                     auto source = objectAt(item, "source");
                     if (!source) continue;
-                    auto data = stringAt(*source, "data");
+                    auto data = getString(*source, "data");
                     if (!data) continue;
-                    if (auto name = ImageStore::save(*data, stringAt(*source, "media_type"), *imageDir))
+                    if (auto name = ImageStore::save(*data, getString(*source, "media_type"), *imageDir))
                         newImages.push_back(std::move(*name));
                 }
             }
@@ -375,8 +356,7 @@ void SessionParser::attachToolResult(const element& block) {
         }
     }
     call.output = std::move(output);
-    bool isError = false;
-    call.isError = !block.at_key("is_error").get_bool().get(isError) && isError;
+    call.isError = isTrue(block, "is_error");
     if (!newImages.empty()) {
         if (!call.images) call.images.emplace();
         for (auto& n : newImages) call.images->push_back(std::move(n));
@@ -387,12 +367,12 @@ void SessionParser::consumeQueuedCommand(const element& record) {
     if (isTrue(record, "isSidechain")) return;
     auto attachment = objectAt(record, "attachment");
     if (!attachment) return;
-    auto type = stringAt(*attachment, "type");
+    auto type = getString(*attachment, "type");
     if (!type || *type != "queued_command") return;
     if (auto origin = objectAt(*attachment, "origin")) {
-        if (auto kind = stringAt(*origin, "kind"); kind && *kind != "human") return;
+        if (auto kind = getString(*origin, "kind"); kind && *kind != "human") return;
     }
-    if (auto mode = stringAt(*attachment, "commandMode"); mode && *mode != "prompt") return;
+    if (auto mode = getString(*attachment, "commandMode"); mode && *mode != "prompt") return;
     auto date = touch(record);
     std::vector<MessageBlock> blocks;
     if (auto prompt = member(*attachment, "prompt")) {
@@ -403,11 +383,17 @@ void SessionParser::consumeQueuedCommand(const element& record) {
     currentAssistant.reset();
 }
 
-std::optional<Conversation> SessionParser::finish(std::string_view projectFolder) const {
-    std::vector<const ChatMessage*> selected;
-    selected.reserve(messages.size());
+namespace {
+
+// The conversation of a parser; a parser that is used up gives its messages away instead of
+// copying them.
+template <typename Parser>
+std::optional<Conversation> conversationOf(Parser& p, std::string_view projectFolder) {
+    std::vector<std::size_t> selected;
+    selected.reserve(p.messages.size());
     bool anyUser = false;
-    for (const auto& m : messages) {
+    for (std::size_t i = 0; i < p.messages.size(); ++i) {
+        const auto& m = p.messages[i];
         if (m.blocks.empty()) continue;
         if (m.role == ChatRole::user) {
             bool hasContent = std::any_of(m.blocks.begin(), m.blocks.end(), [](const MessageBlock& b) {
@@ -418,13 +404,14 @@ std::optional<Conversation> SessionParser::finish(std::string_view projectFolder
             if (!hasContent) continue;
             anyUser = true;
         }
-        selected.push_back(&m);
+        selected.push_back(i);
     }
     if (selected.empty() || !anyUser) return std::nullopt;
 
     const ChatMessage* firstHuman = nullptr;
     const ChatMessage* firstUser = nullptr;
-    for (const auto* m : selected) {
+    for (std::size_t i : selected) {
+        const auto* m = &p.messages[i];
         if (m->role != ChatRole::user) continue;
         if (!firstUser) firstUser = m;
         if (!m->automated) {
@@ -436,28 +423,47 @@ std::optional<Conversation> SessionParser::finish(std::string_view projectFolder
     titleText = std::string(text::trimWhitespace(replaceLineFeeds(std::move(titleText))));
 
     Conversation c;
-    c.id = "code:" + sessionId;
+    c.id = "code:" + p.sessionId;
     c.source = ChatSource::claudeCode;
-    if (customTitle)
-        c.title = *customTitle;
-    else if (summaryTitle)
-        c.title = *summaryTitle;
+    if (p.customTitle)
+        c.title = *p.customTitle;
+    else if (p.summaryTitle)
+        c.title = *p.summaryTitle;
     else
         c.title = text::graphemePrefix(titleText, kTitleLimit);
     if (c.title.empty()) c.title = l10n::tr("Unbenannte Sitzung");
     // An empty working folder names no project; the folder of the file does.
-    if (cwd && !cwd->empty())
-        c.project = lastPathComponent(*cwd);
+    if (p.cwd && !p.cwd->empty())
+        c.project = lastPathComponent(*p.cwd);
     else
         c.project = std::string(projectFolder);
     Date now = Date::now();
-    c.createdAt = first.value_or(now);
-    c.updatedAt = last ? *last : first.value_or(now);
-    c.model = model;
-    c.messages.reserve(selected.size());
-    for (const auto* m : selected) c.messages.push_back(*m);
-    c.isArchived = false;
+    c.createdAt = p.first.value_or(now);
+    c.updatedAt = p.last ? *p.last : p.first.value_or(now);
+    c.model = p.model;
     if (!firstHuman) c.automated = true;
+    c.isArchived = false;
+    c.messages.reserve(selected.size());
+    for (std::size_t i : selected) {
+        if constexpr (std::is_const_v<Parser>)
+            c.messages.push_back(p.messages[i]);
+        else
+            c.messages.push_back(std::move(p.messages[i]));
+    }
+    return c;
+}
+
+}  // namespace
+
+std::optional<Conversation> SessionParser::finish(std::string_view projectFolder) const& {
+    return conversationOf(*this, projectFolder);
+}
+
+std::optional<Conversation> SessionParser::finish(std::string_view projectFolder) && {
+    auto c = conversationOf(*this, projectFolder);
+    messages.clear();
+    toolIndex.clear();
+    currentAssistant.reset();
     return c;
 }
 

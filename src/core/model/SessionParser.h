@@ -31,8 +31,10 @@ public:
     void consume(const simdjson::dom::element& record, std::optional<std::uint64_t> position = std::nullopt);
 
     // The conversation read so far, or nothing when no message, or no user message, remains.
-    // `projectFolder` is the name of the folder that holds the session file.
-    std::optional<Conversation> finish(std::string_view projectFolder) const;
+    // `projectFolder` is the name of the folder that holds the session file. A parser that is
+    // not needed afterwards (an rvalue) moves its messages into the result instead of copying.
+    std::optional<Conversation> finish(std::string_view projectFolder) const&;
+    std::optional<Conversation> finish(std::string_view projectFolder) &&;
 
     // The state, in the order the records built it.
     std::string sessionId;

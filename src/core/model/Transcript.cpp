@@ -1,5 +1,6 @@
 #include "model/Transcript.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "foundation/Localization.h"
@@ -21,28 +22,33 @@ std::string withCount(std::string_view german, std::size_t count) {
 
 bool TranscriptRow::Kind::operator==(const Kind& other) const {
     if (kase != other.kase) return false;
+    if (!source || !other.source) return source == other.source;
     switch (kase) {
-        case Case::user: return message == other.message;
-        case Case::activity: return blocks == other.blocks;
-        case Case::attachment: return text == other.text && content == other.content;
+        case Case::user: return source == other.source || message() == other.message();
+        case Case::activity: {
+            auto a = blocks(), b = other.blocks();
+            return std::equal(a.begin(), a.end(), b.begin(), b.end());
+        }
+        case Case::attachment: return text() == other.text() && content() == other.content();
         case Case::assistantText:
-        case Case::image: return text == other.text;
+        case Case::image: return text() == other.text();
     }
     return false;
 }
 
 std::size_t hashValue(const TranscriptRow::Kind& kind) {
     std::size_t h = static_cast<std::size_t>(kind.kase);
+    if (!kind.source) return h;
     switch (kind.kase) {
-        case TranscriptRow::Kind::Case::user: combine(h, hashValue(kind.message)); break;
+        case TranscriptRow::Kind::Case::user: combine(h, hashValue(kind.message())); break;
         case TranscriptRow::Kind::Case::activity:
-            for (const auto& b : kind.blocks) combine(h, hashValue(b));
+            for (const auto& b : kind.blocks()) combine(h, hashValue(b));
             break;
         case TranscriptRow::Kind::Case::attachment:
-            combine(h, hs(kind.text));
-            combine(h, kind.content ? hs(*kind.content) : 1);
+            combine(h, hs(kind.text()));
+            combine(h, kind.content() ? hs(*kind.content()) : 1);
             break;
-        default: combine(h, hs(kind.text)); break;
+        default: combine(h, hs(kind.text())); break;
     }
     return h;
 }
@@ -58,13 +64,14 @@ std::size_t hashValue(const TranscriptRow& row) {
 }
 
 std::string TranscriptRow::searchText() const {
+    if (!kind.source) return {};
     switch (kind.kase) {
-        case Kind::Case::user: return kind.message.searchableText();
-        case Kind::Case::assistantText: return kind.text;
+        case Kind::Case::user: return kind.message().searchableText();
+        case Kind::Case::assistantText: return kind.text();
         case Kind::Case::activity: {
             std::string out;
             bool first = true;
-            for (const auto& b : kind.blocks) {
+            for (const auto& b : kind.blocks()) {
                 if (!b.isTool()) continue;
                 if (!first) out += '\n';
                 out += b.tool.name;
@@ -74,7 +81,7 @@ std::string TranscriptRow::searchText() const {
             }
             return out;
         }
-        case Kind::Case::attachment: return kind.text + " " + kind.content.value_or("");
+        case Kind::Case::attachment: return kind.text() + " " + kind.content().value_or("");
         case Kind::Case::image: return {};
     }
     return {};
@@ -83,36 +90,55 @@ std::string TranscriptRow::searchText() const {
 namespace Transcript {
 
 std::vector<TranscriptRow> rows(const Conversation& conversation) {
-    std::vector<TranscriptRow> out;
+    // Counted first, so a long session's rows are placed once.
+    std::size_t count = 0;
     for (const auto& message : conversation.messages) {
         if (message.role == ChatRole::user) {
-            out.push_back({message.id, message.id, ChatRole::user, message.date,
-                           TranscriptRow::Kind::user(message), true});
+            ++count;
+            continue;
+        }
+        bool inRun = false;
+        for (const auto& block : message.blocks) {
+            const bool activity = block.isThinking() || block.isTool();
+            if (!activity || !inRun) ++count;
+            inRun = activity;
+        }
+    }
+    std::vector<TranscriptRow> out;
+    out.reserve(count);
+    using Case = TranscriptRow::Kind::Case;
+    auto kindOf = [](Case kase, const ChatMessage& m, std::size_t first, std::size_t count) {
+        TranscriptRow::Kind k;
+        k.kase = kase;
+        k.source = &m;
+        k.first = first;
+        k.count = count;
+        return k;
+    };
+    for (const auto& message : conversation.messages) {
+        if (message.role == ChatRole::user) {
+            out.push_back({message.id, message.id, ChatRole::user, message.date, kindOf(Case::user, message, 0, 0), true});
             continue;
         }
         const std::size_t firstRow = out.size();
-        std::vector<MessageBlock> pending;
-        std::size_t pendingStart = 0;
+        std::size_t pendingStart = 0, pendingCount = 0;
         auto close = [&] {
-            if (pending.empty()) return;
+            if (pendingCount == 0) return;
             out.push_back({message.id + "#a" + std::to_string(pendingStart), message.id, ChatRole::assistant,
-                           message.date, TranscriptRow::Kind::activity(std::move(pending)), false});
-            pending.clear();
+                           message.date, kindOf(Case::activity, message, pendingStart, pendingCount), false});
+            pendingCount = 0;
         };
         for (std::size_t i = 0; i < message.blocks.size(); ++i) {
             const auto& block = message.blocks[i];
             if (block.isThinking() || block.isTool()) {
-                if (pending.empty()) pendingStart = i;
-                pending.push_back(block);
+                if (pendingCount == 0) pendingStart = i;
+                ++pendingCount;
                 continue;
             }
             close();
-            TranscriptRow::Kind kind;
-            if (block.isText()) kind = TranscriptRow::Kind::assistantText(block.value);
-            else if (block.isAttachment()) kind = TranscriptRow::Kind::attachment(block.value, block.content);
-            else kind = TranscriptRow::Kind::image(block.value);
+            Case kase = block.isText() ? Case::assistantText : block.isAttachment() ? Case::attachment : Case::image;
             out.push_back({message.id + "#" + std::to_string(i), message.id, ChatRole::assistant, message.date,
-                           std::move(kind), false});
+                           kindOf(kase, message, i, 1), false});
         }
         close();
         if (out.size() > firstRow) out.back().isLastOfMessage = true;
@@ -157,7 +183,7 @@ std::string phrase(std::string_view category, std::size_t count) {
     return withCount(entry->many, count);
 }
 
-std::string activitySummary(const std::vector<MessageBlock>& blocks) {
+std::string activitySummary(std::span<const MessageBlock> blocks) {
     std::size_t thinking = 0;
     std::vector<std::pair<std::string_view, std::size_t>> counts;   // in order of first appearance
     for (const auto& b : blocks) {

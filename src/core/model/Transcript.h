@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,22 +15,31 @@ namespace brinquell {
 // One row of a transcript: a prompt, one text, attachment or image block of an answer, or a
 // run of thinking and tool blocks. Ids come from message ids and block positions only, so they
 // stay the same when the conversation grows.
+//
+// A row refers to its message inside the conversation it was built from instead of copying it,
+// so the rows of a long session cost little; the conversation must outlive its rows and must
+// not change while they are in use.
 struct TranscriptRow {
     struct Kind {
         enum class Case { user, assistantText, activity, attachment, image };
         Case kase = Case::user;
-        ChatMessage message;                  // user
-        std::string text;                     // assistantText; attachment name; image file name
-        std::optional<std::string> content;   // attachment
-        std::vector<MessageBlock> blocks;     // activity
 
-        static Kind user(ChatMessage m) { Kind k; k.kase = Case::user; k.message = std::move(m); return k; }
-        static Kind assistantText(std::string t) { Kind k; k.kase = Case::assistantText; k.text = std::move(t); return k; }
-        static Kind activity(std::vector<MessageBlock> b) { Kind k; k.kase = Case::activity; k.blocks = std::move(b); return k; }
-        static Kind attachment(std::string name, std::optional<std::string> content) {
-            Kind k; k.kase = Case::attachment; k.text = std::move(name); k.content = std::move(content); return k;
+        // The message, and the row's blocks in it: [first, first + count).
+        const ChatMessage* source = nullptr;
+        std::size_t first = 0;
+        std::size_t count = 0;
+
+        // user: the whole message.
+        const ChatMessage& message() const { return *source; }
+        // assistantText: the text; attachment: its name; image: the stored file name.
+        const std::string& text() const { return source->blocks[first].value; }
+        // attachment: its content.
+        const std::optional<std::string>& content() const { return source->blocks[first].content; }
+        // activity: the run of thinking and tool blocks; empty for the other cases.
+        std::span<const MessageBlock> blocks() const {
+            if (kase != Case::activity || !source) return {};
+            return std::span<const MessageBlock>(source->blocks).subspan(first, count);
         }
-        static Kind image(std::string fileName) { Kind k; k.kase = Case::image; k.text = std::move(fileName); return k; }
 
         // Same case and equal payload; fields of other cases are not compared.
         bool operator==(const Kind& other) const;
@@ -53,11 +63,13 @@ std::size_t hashValue(const TranscriptRow& row);
 
 namespace Transcript {
 
-// The rows of a conversation, in message order and, within an answer, in block order.
+// The rows of a conversation, in message order and, within an answer, in block order. They
+// refer to the conversation, so a temporary one is refused.
 std::vector<TranscriptRow> rows(const Conversation& conversation);
+std::vector<TranscriptRow> rows(const Conversation&& conversation) = delete;
 
 // The closed line of an activity row: "1 Befehl ausgeführt, 2 Dateien gelesen"; possibly empty.
-std::string activitySummary(const std::vector<MessageBlock>& blocks);
+std::string activitySummary(std::span<const MessageBlock> blocks);
 
 // The category word of a tool name ("bash", "read", "edit", "search", "web", "ui", "agent",
 // "other") and the localised phrase for a category and a count. Exposed for tests.

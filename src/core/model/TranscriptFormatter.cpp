@@ -1,6 +1,7 @@
 #include "model/TranscriptFormatter.h"
 
 #include <algorithm>
+#include <span>
 
 #include "foundation/DateDisplay.h"
 #include "foundation/Localization.h"
@@ -38,7 +39,7 @@ void appendToolLine(std::string& out, const ToolCall& call) {
     out += '\n';
 }
 
-void appendActivity(std::string& out, const std::vector<MessageBlock>& blocks) {
+void appendActivity(std::string& out, std::span<const MessageBlock> blocks) {
     std::size_t calls = 0;
     for (const auto& b : blocks) calls += b.isTool() ? 1 : 0;
     if (calls == 0) return;   // thinking alone leaves no trace
@@ -101,22 +102,22 @@ std::string format(const Conversation& conversation, const std::optional<std::ve
                     out += ")";
                 }
                 out += ":** ";
-                out += kind.message.searchableText();
+                out += kind.message().searchableText();
                 out += "\n\n";
                 break;
             case TranscriptRow::Kind::Case::assistantText:
                 out += "**Claude:** ";
-                out += kind.text;
+                out += kind.text();
                 out += "\n\n";
                 break;
-            case TranscriptRow::Kind::Case::activity: appendActivity(out, kind.blocks); break;
+            case TranscriptRow::Kind::Case::activity: appendActivity(out, kind.blocks()); break;
             case TranscriptRow::Kind::Case::attachment:
                 out += "[";
                 out += l10n::tr("Anhang: ");
-                out += kind.text;
+                out += kind.text();
                 out += "]\n";
-                if (kind.content && !kind.content->empty()) {
-                    appendPrefix(out, *kind.content, 4000);
+                if (kind.content() && !kind.content()->empty()) {
+                    appendPrefix(out, *kind.content(), 4000);
                     out += '\n';
                 }
                 out += '\n';
