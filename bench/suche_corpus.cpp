@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     }
     fs::path projects = fs::path(argv[1]) / ".claude" / "projects";
     const std::uint64_t total = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024) << 20;
-    // One session of 1/16 of the corpus, 20 of 1/256 each, the rest in sessions of about 300 KB.
+    // One session of 1/16 of the corpus, 20 of 1/256 each, the rest in small sessions (a few hundred KB).
     std::uint64_t written = 0;
     std::size_t n = 0;
     auto add = [&](std::uint64_t bytes) {
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     };
     add(total / 16);
     for (int i = 0; i < 20; ++i) add(total / 256);
-    while (written < total) add(300u << 10);
+    while (written < total) add(16u << 10);
     std::printf("%zu sessions, %.1f MB in %s\n", n, static_cast<double>(written) / (1 << 20), projects.c_str());
     return 0;
 }

@@ -37,7 +37,8 @@ std::vector<std::string> fileForms(const std::string& text) {
 
 // Feeds `bytes` in two pieces split at `at` (the scan takes back what a piece cuts off).
 bool scanSplit(const std::string& bytes, std::size_t at, const Commands::Needles& needles) {
-    NeedleScan scan(needles);
+    ViewBuffer view;
+    NeedleScan scan(needles, view);
     std::size_t used = scan.feed(std::string_view(bytes).substr(0, at), false);
     scan.feed(std::string_view(bytes).substr(used), true);
     return scan.allFound();

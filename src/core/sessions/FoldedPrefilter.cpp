@@ -1,5 +1,9 @@
 #include "sessions/FoldedPrefilter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -56,10 +60,8 @@ std::string reduce(char32_t c) {
     return out.empty() ? std::string(" ") : out;
 }
 
-std::uint64_t entryFor(char32_t c) {
-    auto& slot = table()[c];
-    std::uint64_t e = slot.load(std::memory_order_relaxed);
-    if (e) return e;
+std::uint64_t computeEntry(std::atomic<std::uint64_t>& slot, char32_t c) {
+    std::uint64_t e;
     std::string m = reduce(c);
     if (m.size() > kMaxInline) {
         e = kComputed | (kLong << 8);
@@ -73,7 +75,9 @@ std::uint64_t entryFor(char32_t c) {
     return e;
 }
 
-inline char* emitCodePoint(char32_t c, char* out) {
+// Writes the view of one character; may write up to 8 bytes past what it returns (the view
+// buffer has room for that).
+inline char* emitCodePoint(std::atomic<std::uint64_t>* tab, char32_t c, char* out) {
     if (c < 0x80) {
         char b = static_cast<char>(c);
         *out++ = (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b;
@@ -83,15 +87,17 @@ inline char* emitCodePoint(char32_t c, char* out) {
         *out++ = ' ';
         return out;
     }
-    std::uint64_t e = entryFor(c);
+    std::uint64_t e = tab[c].load(std::memory_order_relaxed);
+    if (!e) e = computeEntry(tab[c], c);
     std::size_t len = (e >> 8) & 0xFF;
     if (len == kLong) {
         std::string m = reduce(c);
         std::memcpy(out, m.data(), m.size());
         return out + m.size();
     }
-    for (std::size_t i = 0; i < len; ++i) *out++ = static_cast<char>((e >> (16 + 8 * i)) & 0xFF);
-    return out;
+    std::uint64_t chars = e >> 16;
+    std::memcpy(out, &chars, 8);
+    return out + len;
 }
 
 int hexValue(unsigned char c) {
@@ -101,6 +107,7 @@ int hexValue(unsigned char c) {
     return -1;
 }
 
+#if !defined(__SSE2__)
 // Marks (high bit) the bytes of `w` equal to `c`; may also mark a byte c ^ 1 right after a
 // marked one, which only sends such a word down the careful path.
 inline std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
@@ -128,17 +135,41 @@ inline std::uint64_t lowerAscii(std::uint64_t w) {
     std::uint64_t upper = geA & ~gtZ & highs;
     return w | (upper >> 2);
 }
+#endif
 
 }  // namespace
 
 namespace foldedview {
 
 Written write(std::string_view in, bool final, char* out) {
+    auto* tab = table();
     char* o = out;
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const std::size_t n = in.size();
     std::size_t i = 0;
     while (i < n) {
+#if defined(__SSE2__)
+        // Fast path: 16 bytes at a time, lower-cased at once; the plain ASCII bytes before the
+        // first byte that needs care (a backslash or a non-ASCII byte) are taken.
+        while (i + 16 <= n) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            // 'A'..'Z' moved to the bottom of the signed range, the only bytes below -102.
+            __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - 'A')));
+            __m128i upper = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
+            unsigned care = static_cast<unsigned>(_mm_movemask_epi8(v) |
+                                                  _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+            if (!care) {
+                o += 16;
+                i += 16;
+                continue;
+            }
+            unsigned k = static_cast<unsigned>(__builtin_ctz(care));
+            o += k;
+            i += k;
+            break;
+        }
+#else
         // Fast path: whole words of plain ASCII.
         while (i + 8 <= n) {
             std::uint64_t w;
@@ -149,6 +180,7 @@ Written write(std::string_view in, bool final, char* out) {
             o += 8;
             i += 8;
         }
+#endif
         if (i >= n) break;
         unsigned char b = p[i];
         if (b < 0x80 && b != '\\') {
@@ -175,7 +207,7 @@ Written write(std::string_view in, bool final, char* out) {
                     else value = value * 16 + h;
                 }
                 if (hex) {
-                    o = emitCodePoint(static_cast<char32_t>(value), o);
+                    o = emitCodePoint(tab, static_cast<char32_t>(value), o);
                     i += 6;
                     continue;
                 }
@@ -220,7 +252,7 @@ Written write(std::string_view in, bool final, char* out) {
             ++i;
             continue;
         }
-        o = emitCodePoint(c, o);
+        o = emitCodePoint(tab, c, o);
         i += len;
     }
     return {i, static_cast<std::size_t>(o - out)};
@@ -270,7 +302,8 @@ Needles prefilterNeedles(std::string_view raw) {
 
 bool containsAll(std::string_view bytes, const Needles& needles) {
     if (needles.empty()) return true;
-    NeedleScan scan(needles);
+    thread_local ViewBuffer view;
+    NeedleScan scan(needles, view);
     constexpr std::size_t kPiece = 1u << 20;
     std::size_t pos = 0;
     while (pos < bytes.size() && !scan.allFound()) {
@@ -287,34 +320,51 @@ bool containsAll(std::string_view bytes, const Needles& needles) {
 
 // ---- NeedleScan ----
 
-NeedleScan::NeedleScan(const Commands::Needles& needles)
-    : needles_(needles), missing_(needles.size()), found_(needles.size(), false) {
+NeedleScan::NeedleScan(const Commands::Needles& needles, ViewBuffer& buffer)
+    : needles_(needles), missing_(needles.size()), found_(needles.size(), false), view_(buffer) {
     std::size_t longest = 0;
     for (const auto& n : needles) longest = std::max(longest, n.size());
     keep_ = longest ? longest - 1 : 0;
 }
 
 std::size_t NeedleScan::feed(std::string_view bytes, bool final) {
-    if (missing_ == 0) return bytes.size();
-    std::size_t need = kept_ + foldedview::maxSize(bytes.size());
-    if (need > capacity_) {
-        auto bigger = std::make_unique<char[]>(need);
-        if (kept_) std::memcpy(bigger.get(), view_.get(), kept_);
-        view_ = std::move(bigger);
-        capacity_ = need;
+    // Small pieces: the view stays in the cache, and a scan that has found everything stops
+    // without folding the rest of a block.
+    constexpr std::size_t kPiece = 64u << 10;
+    std::size_t pos = 0;
+    while (missing_ != 0 && pos < bytes.size()) {
+        std::size_t len = std::min(kPiece, bytes.size() - pos);
+        bool last = pos + len == bytes.size();
+        std::size_t used = feedPiece(bytes.substr(pos, len), final && last);
+        pos += used;
+        if (used < len && (last || used == 0)) break;
     }
-    auto w = foldedview::write(bytes, final, view_.get() + kept_);
+    return missing_ == 0 ? bytes.size() : pos;
+}
+
+std::size_t NeedleScan::feedPiece(std::string_view bytes, bool final) {
+    std::size_t need = kept_ + foldedview::maxSize(bytes.size());
+    if (need > view_.capacity) {
+        // Room for the carried end as well, so that equal pieces never grow the buffer again.
+        need += keep_;
+        auto bigger = std::make_unique_for_overwrite<char[]>(need);
+        if (kept_) std::memcpy(bigger.get(), view_.bytes.get(), kept_);
+        view_.bytes = std::move(bigger);
+        view_.capacity = need;
+    }
+    char* view = view_.bytes.get();
+    auto w = foldedview::write(bytes, final, view + kept_);
     std::size_t size = kept_ + w.written;
     for (std::size_t k = 0; k < needles_.size(); ++k) {
         if (found_[k]) continue;
         const auto& needle = needles_[k];
-        if (size >= needle.size() && ::memmem(view_.get(), size, needle.data(), needle.size()) != nullptr) {
+        if (size >= needle.size() && ::memmem(view, size, needle.data(), needle.size()) != nullptr) {
             found_[k] = true;
             --missing_;
         }
     }
     kept_ = std::min(keep_, size);
-    std::memmove(view_.get(), view_.get() + size - kept_, kept_);
+    std::memmove(view, view + size - kept_, kept_);
     return w.used;
 }
 
@@ -327,9 +377,9 @@ FileScan scanFile(const std::filesystem::path& file, const Commands::Needles& ne
     if (needles.empty()) return FileScan::allFound;
     if (!buffer.bytes) {
         buffer.capacity = ScanBuffer::kBlockSize;
-        buffer.bytes = std::make_unique<char[]>(buffer.capacity);
+        buffer.bytes = std::make_unique_for_overwrite<char[]>(buffer.capacity);
     }
-    NeedleScan scan(needles);
+    NeedleScan scan(needles, buffer.view);
     const std::int64_t end = in->size();
     std::int64_t offset = 0;
     std::size_t carried = 0;  // bytes of a cut-off character at the buffer's front

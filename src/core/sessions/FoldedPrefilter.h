@@ -57,12 +57,18 @@ std::string of(std::string_view in);
 
 namespace brinquell {
 
+// Room for the folded view of one piece, kept by a worker from file to file.
+struct ViewBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+};
+
 // Looks for a set of needles in text handed in piece by piece: each piece is folded and searched
 // together with the end of the previous one (as long as the longest needle), so a needle split
 // between two pieces is found as well.
 class NeedleScan {
 public:
-    explicit NeedleScan(const Commands::Needles& needles);
+    NeedleScan(const Commands::Needles& needles, ViewBuffer& buffer);
 
     // Feeds the next bytes; returns how many were used (see foldedview::write). The rest must be
     // fed again at the front of the next piece.
@@ -71,13 +77,14 @@ public:
     bool allFound() const { return missing_ == 0; }
 
 private:
+    std::size_t feedPiece(std::string_view bytes, bool final);
+
     const Commands::Needles& needles_;
     std::size_t missing_ = 0;
     std::vector<bool> found_;
     std::size_t keep_ = 0;  // bytes of the view carried into the next piece
-    std::size_t kept_ = 0;  // of them, in front of view_ now
-    std::unique_ptr<char[]> view_;
-    std::size_t capacity_ = 0;
+    std::size_t kept_ = 0;  // of them, in front of the buffer now
+    ViewBuffer& view_;
 };
 
 // A worker's reading buffer, reused for every file it scans.
@@ -85,6 +92,7 @@ struct ScanBuffer {
     static constexpr std::size_t kBlockSize = 1u << 20;
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
+    ViewBuffer view;
 };
 
 enum class FileScan {
