@@ -93,3 +93,16 @@ TEST(SessionSearchTest, AllTermsInOneMessage) {
     request.raw = "gamma STRASSE";
     EXPECT_EQ(Commands::searchHits(index, request).size(), 1u);
 }
+
+TEST(SessionSearchTest, FoldForSearchEqualsTheOneFoldingFunction) {
+    std::vector<std::string> texts = {
+        "", "plain ASCII, Upper Case", "Über", "über die STRASSE", "a\u0301b", "cafe\u0301 au lait",
+        "Ma\u00DF und \uFB01le", "\U0001F680rocket", "x\xC3", "\xC3" "A", "ＡＢＣ def", "\u0130stanbul", "e\u0301\u0302X",
+        "line\r\nbreak \u2014 dash", "한국어 text", "ﬃ ligature ﬀ",
+    };
+    for (const auto& file : corpusSessionFiles()) {
+        std::string bytes = readFile(file);
+        for (auto line : text::split(bytes, '\n')) texts.emplace_back(line);
+    }
+    for (const auto& t : texts) ASSERT_EQ(Commands::foldForSearch(t), text::fold(t)) << t;
+}

@@ -81,6 +81,35 @@ private:
     std::size_t size_ = 0;
 };
 
+}  // namespace
+
+std::string foldForSearch(std::string_view s) {
+    // Runs of ASCII are only lower-cased; the one folding function sees the rest, each stretch
+    // with the ASCII character before it (a combining mark after it belongs to it). Cutting right
+    // before an ASCII character changes nothing: none composes with the character before it.
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        std::size_t j = i;
+        while (j < n && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+        std::size_t stretch = j < n && j > i ? j - 1 : j;
+        for (std::size_t k = i; k < stretch; ++k) {
+            char c = s[k];
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        }
+        if (j >= n) break;
+        std::size_t end = j;
+        while (end < n && static_cast<unsigned char>(s[end]) >= 0x80) ++end;
+        out += text::fold(s.substr(stretch, end - stretch));
+        i = end;
+    }
+    return out;
+}
+
+namespace {
+
 bool allTermsIn(const std::string& folded, const std::vector<std::string>& terms) {
     for (const auto& term : terms)
         if (folded.find(term) == std::string::npos) return false;
@@ -119,7 +148,7 @@ void searchSource(const Source& source, SessionIndex& index, const SearchRequest
             (Noise::isNoiseOrigin(message) || Noise::isNoise(Noise::promptText(message))))
             continue;
         std::string text = message.searchableText();
-        if (!allTermsIn(text::fold(text), query.terms())) continue;
+        if (!allTermsIn(foldForSearch(text), query.terms())) continue;
         Hit hit;
         hit.session = key;
         hit.cli = source.cli;

@@ -63,6 +63,10 @@ std::vector<Hit> searchHits(SessionIndex& index, const SearchRequest& request, c
 // The first hit of each session in the given order, with the session's number of hits.
 std::vector<Hit> bestPerSession(const std::vector<Hit>& hits);
 
+// text::fold of a message's text, with the runs of ASCII between its other characters only
+// lower-cased (the same result, much faster on long texts with a few umlauts).
+std::string foldForSearch(std::string_view text);
+
 // The CLI ids of the Claude Code session that is calling, from "CLAUDE_CODE_HOST_SESSION_ID" (a
 // "cli:" id, or an app session whose CLI ids all count) and "CLAUDE_CODE_SESSION_ID".
 std::set<std::string> ownSessionClis(const SessionIndex& index);
