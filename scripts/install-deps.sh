@@ -15,7 +15,7 @@ PACKAGES=(
   qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-dialogs qml6-module-qttest
   qml6-module-qtqml-models qml6-module-qtquick-shapes
   libgl-dev libxkbcommon-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev ripgrep
   dbus dbus-x11 gnome-keyring libsecret-tools
   gzip python3 locales libc-bin
 )

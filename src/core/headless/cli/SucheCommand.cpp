@@ -1,11 +1,101 @@
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <set>
+
+#include "foundation/Text.h"
 #include "headless/cli/CLIError.h"
 #include "headless/cli/Commands.h"
+#include "headless/cli/Format.h"
+#include "model/SearchQuery.h"
+#include "sessions/SessionIndex.h"
+#include "sessions/SessionSearch.h"
+#include "sessions/SinceDay.h"
 
 namespace brinquell::Commands {
 
-void suche(const Arguments& arguments, const CLI::IO&) {
-    if (arguments.positional.empty()) throw CLIError::missingSearchTerm();
-    throw CLIError::notAvailable("suche");
+namespace {
+
+constexpr int kDefaultMax = 30;
+
+// "--max": a decimal whole number with an optional sign; anything else (also an empty value or
+// one too large to hold) is the default.
+int readMax(const std::optional<std::string>& value) {
+    if (!value) return kDefaultMax;
+    std::string_view s = *value;
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return kDefaultMax;
+    long long n = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || end != s.data() + s.size()) return kDefaultMax;
+    if (negative) return 0;  // 0 or less: all
+    return n > 1000000000 ? 1000000000 : static_cast<int>(n);
+}
+
+std::string markdown(const std::string& raw, const std::vector<Hit>& hits, std::size_t sessions,
+                     const std::vector<Hit>& shown, std::size_t listed, bool excludedAny) {
+    std::string out = "# Suche „" + raw + "“: " + std::to_string(hits.size()) + " Treffer in " +
+                      std::to_string(sessions) + " Sessions";
+    if (excludedAny) out += ", ohne die aufrufende Session";
+    if (shown.size() < listed) out += " (die neuesten " + std::to_string(shown.size()) + ")";
+    out += "\n\n";
+    for (const auto& hit : shown) {
+        out += "- " + Format::date(hit.datum) + " · **" + hit.titel + "** · `" + hit.sessionKey() + "`";
+        if (hit.archiviert) out += " · archiviert";
+        out += " · " + hit.rolle;
+        if (hit.trefferInSession && *hit.trefferInSession >= 2)
+            out += " · " + std::to_string(*hit.trefferInSession) + " Treffer";
+        out += "\n  > " + hit.auszug + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+void suche(const Arguments& arguments, const CLI::IO& io) {
+    std::string raw = text::join(arguments.positional, " ");
+    if (!SearchQuery(raw).hasTerms()) throw CLIError::missingSearchTerm();
+    const int max = readMax(arguments.value("--max"));
+
+    SearchRequest request;
+    request.raw = raw;
+    if (auto project = arguments.value("--projekt")) request.project = text::fold(*project);
+    if (auto since = arguments.value("--seit")) {
+        request.since = parseSinceDay(*since);
+        if (!request.since) throw CLIError("--seit erwartet JJJJ-MM-TT, nicht „" + *since + "“.");
+    }
+    request.includeNoise = arguments.has("--alles");
+
+    SessionIndex index;
+    if (!arguments.has("--mit-eigener")) request.excluded = ownSessionClis(index);
+    if (auto other = arguments.value("--ohne")) {
+        auto ids = index.cliIds(index.resolve(*other));
+        request.excluded.insert(ids.begin(), ids.end());
+    }
+
+    auto hits = searchHits(index, request, [&](std::string_view line) { io.note(line); });
+    const bool everyHit = arguments.has("--alle-treffer");
+    std::vector<Hit> list = everyHit ? hits : bestPerSession(hits);
+    std::vector<Hit> shown = list;
+    if (max >= 1 && shown.size() > static_cast<std::size_t>(max)) shown.resize(static_cast<std::size_t>(max));
+    std::set<std::string> sessions;
+    for (const auto& hit : hits) sessions.insert(hit.sessionKey());
+
+    if (arguments.has("--json")) {
+        nlohmann::json gezeigt = nlohmann::json::array();
+        for (const auto& hit : shown) gezeigt.push_back(toJson(hit));
+        nlohmann::json result = {{"anfrage", raw},
+                                 {"treffer", hits.size()},
+                                 {"sessions", sessions.size()},
+                                 {"gezeigt", std::move(gezeigt)}};
+        Format::printJSON(result, io.out);
+        return;
+    }
+    io.out << markdown(raw, hits, sessions.size(), shown, list.size(), !request.excluded.empty());
 }
 
 }  // namespace brinquell::Commands

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""The command-line search against ripgrep over the same generated session files, in one run.
+
+Generates (once) a home with about 1 GB of Claude Code sessions, then times
+`brinquell --cli suche <term>` and `rg -i -c <term>` over its projects folder for a rare and a
+common term, alternating the two programs, with a warm page cache. Reports the median wall
+time and the median processor time (user + system, all threads) of each, their ratios and the
+peak memory of each process. On a machine that others share, the processor time is the steadier
+of the two.
+
+usage: bench/suche-vs-rg.py [--build build/release] [--dir DIR] [--megabytes 1024] [--runs 5]
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+
+def run(argv, env):
+    """Runs a program with its output discarded; returns (wall seconds, processor seconds, peak MB)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code not in (0, 1):  # rg answers 1 when nothing matched
+        sys.exit(f"{argv[0]} failed with status {code}")
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build/release")
+    parser.add_argument("--dir", default=os.path.join(os.environ.get("BRINQUELL_BENCH_DIR", "/tmp"), "brinquell-suche-bench"))
+    parser.add_argument("--megabytes", type=int, default=1024)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--rare", default="Zephyrquarz")
+    parser.add_argument("--common", default="parser")
+    args = parser.parse_args()
+
+    exe = os.path.join(args.build, "brinquell")
+    home = os.path.join(args.dir, "home")
+    projects = os.path.join(home, ".claude", "projects")
+    if not os.path.isdir(projects):
+        subprocess.run([os.path.join(args.build, "bench", "suche_corpus"), home, str(args.megabytes)], check=True)
+
+    sizes = []
+    for folder, _, names in os.walk(projects):
+        sizes += [os.path.getsize(os.path.join(folder, n)) for n in names if n.endswith(".jsonl")]
+    print(f"corpus: {len(sizes)} sessions, {sum(sizes) / 2**20:.0f} MB, largest {max(sizes) / 2**20:.1f} MB; "
+          f"{os.cpu_count()} processors")
+
+    env = dict(os.environ)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(args.dir, "config"),
+               XDG_DATA_HOME=os.path.join(args.dir, "data"),
+               BRINQUELL_DATA_DIR=os.path.join(args.dir, "data", "brinquell"))
+    for key in ("CLAUDE_CODE_SESSION_ID", "CLAUDE_CODE_HOST_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(key, None)
+
+    print(f"{'term':<14}{'suche s':>9}{'rg s':>8}{'ratio':>7}{'suche cpu':>11}{'rg cpu':>8}{'ratio':>7}"
+          f"{'suche MB':>10}{'rg MB':>7}")
+    for term in (args.rare, args.common):
+        ours = [exe, "--cli", "suche", term, "--json"]
+        theirs = ["rg", "-i", "-c", term, projects]
+        run(theirs, env)  # warm the page cache
+        run(ours, env)
+        times = {"suche": [], "rg": []}
+        cpu = {"suche": [], "rg": []}
+        peaks = {"suche": 0.0, "rg": 0.0}
+        for _ in range(args.runs):
+            for name, argv in (("suche", ours), ("rg", theirs)):
+                t, c, mb = run(argv, env)
+                times[name].append(t)
+                cpu[name].append(c)
+                peaks[name] = max(peaks[name], mb)
+        a, b = statistics.median(times["suche"]), statistics.median(times["rg"])
+        ca, cb = statistics.median(cpu["suche"]), statistics.median(cpu["rg"])
+        print(f"{term:<14}{a:>9.3f}{b:>8.3f}{a / b:>7.2f}{ca:>11.3f}{cb:>8.3f}{ca / cb:>7.2f}"
+              f"{peaks['suche']:>10.0f}{peaks['rg']:>7.0f}")
+
+
+if __name__ == "__main__":
+    main()

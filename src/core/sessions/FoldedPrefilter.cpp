@@ -1,0 +1,406 @@
+#include "sessions/FoldedPrefilter.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/Files.h"
+#include "foundation/Localization.h"
+#include "foundation/Text.h"
+#include "model/SearchQuery.h"
+
+namespace brinquell {
+
+namespace {
+
+bool isAsciiAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// ---- the table of multi-byte characters ----
+//
+// One entry per code point, filled on first use from text::fold: the folding function stays the
+// only authority, and a run touches only the few characters its files hold. Entry layout: byte 0
+// is 1 once computed, byte 1 the length of the mapping, bytes 2 to 7 its ASCII bytes. Every code
+// point maps to at most 6 bytes (the longest are the unit squares, "㎯" → "rad s2"); a longer
+// mapping would be folded again on every use rather than cut.
+constexpr std::size_t kCodePoints = 0x110000;
+constexpr std::size_t kMaxInline = 6;
+constexpr std::uint64_t kComputed = 1;
+constexpr std::uint64_t kLong = 0xFF;
+
+std::atomic<std::uint64_t>* table() {
+    // calloc: the pages of characters nobody meets are never touched.
+    static auto* t = static_cast<std::atomic<std::uint64_t>*>(std::calloc(kCodePoints, sizeof(std::uint64_t)));
+    return t;
+}
+
+// What a character alone folds to, reduced to ASCII letters and digits with one blank between
+// runs; one blank when nothing of that kind is left; nothing for what folds to nothing.
+std::string reduce(char32_t c) {
+    std::string utf8;
+    text::appendUtf8(utf8, c);
+    std::string folded = text::fold(utf8);
+    if (folded.empty()) return {};
+    std::string out;
+    bool gap = false;
+    for (unsigned char b : folded) {
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+        if (isAsciiAlnum(b)) {
+            if (gap && !out.empty()) out += ' ';
+            gap = false;
+            out += static_cast<char>(b);
+        } else {
+            gap = true;
+        }
+    }
+    return out.empty() ? std::string(" ") : out;
+}
+
+std::uint64_t computeEntry(std::atomic<std::uint64_t>& slot, char32_t c) {
+    std::uint64_t e;
+    std::string m = reduce(c);
+    if (m.size() > kMaxInline) {
+        e = kComputed | (kLong << 8);
+    } else {
+        e = kComputed | (static_cast<std::uint64_t>(m.size()) << 8);
+        for (std::size_t i = 0; i < m.size(); ++i)
+            e |= static_cast<std::uint64_t>(static_cast<unsigned char>(m[i])) << (16 + 8 * i);
+    }
+    // Two threads may compute the same entry; they store the same value.
+    slot.store(e, std::memory_order_relaxed);
+    return e;
+}
+
+// Writes the view of one character; may write up to 8 bytes past what it returns (the view
+// buffer has room for that).
+inline char* emitCodePoint(std::atomic<std::uint64_t>* tab, char32_t c, char* out) {
+    if (c < 0x80) {
+        char b = static_cast<char>(c);
+        *out++ = (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b;
+        return out;
+    }
+    if ((c >= 0xD800 && c < 0xE000) || c >= kCodePoints) {
+        *out++ = ' ';
+        return out;
+    }
+    std::uint64_t e = tab[c].load(std::memory_order_relaxed);
+    if (!e) e = computeEntry(tab[c], c);
+    std::size_t len = (e >> 8) & 0xFF;
+    if (len == kLong) {
+        std::string m = reduce(c);
+        std::memcpy(out, m.data(), m.size());
+        return out + m.size();
+    }
+    std::uint64_t chars = e >> 16;
+    std::memcpy(out, &chars, 8);
+    return out + len;
+}
+
+int hexValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = static_cast<unsigned char>(c | 0x20);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+#if !defined(__SSE2__)
+// Marks (high bit) the bytes of `w` equal to `c`; may also mark a byte c ^ 1 right after a
+// marked one, which only sends such a word down the careful path.
+inline std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    std::uint64_t x = w ^ (ones * c);
+    return (x - ones) & ~x & highs;
+}
+
+// 8 bytes that fold to themselves (lower-cased): plain ASCII, where no backslash starts a
+// "\u" escape and none is the last byte (it could pair with the next word's first byte). Other
+// escapes ("\n", "\"", "\\") stay as they are in the view, so they need no care.
+inline bool plainAscii(std::uint64_t w) {
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    if (w & highs) return false;
+    std::uint64_t backslash = bytesEqual(w, '\\');
+    if (!backslash) return true;
+    return ((backslash << 8) & bytesEqual(w, 'u')) == 0 && (backslash >> 56) == 0;
+}
+
+// Lower-cases the ASCII letters of 8 plain ASCII bytes.
+inline std::uint64_t lowerAscii(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    std::uint64_t geA = w + ones * (0x80 - 'A');
+    std::uint64_t gtZ = w + ones * (0x80 - 'Z' - 1);
+    std::uint64_t upper = geA & ~gtZ & highs;
+    return w | (upper >> 2);
+}
+#endif
+
+}  // namespace
+
+namespace foldedview {
+
+Written write(std::string_view in, bool final, char* out) {
+    auto* tab = table();
+    char* o = out;
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Fast path: 16 bytes at a time, lower-cased at once; the plain ASCII bytes before the
+        // first byte that needs care (a backslash or a non-ASCII byte) are taken.
+        while (i + 16 <= n) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            // 'A'..'Z' moved to the bottom of the signed range, the only bytes below -102.
+            __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - 'A')));
+            __m128i upper = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
+            unsigned care = static_cast<unsigned>(_mm_movemask_epi8(v) |
+                                                  _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+            if (!care) {
+                o += 16;
+                i += 16;
+                continue;
+            }
+            unsigned k = static_cast<unsigned>(__builtin_ctz(care));
+            o += k;
+            i += k;
+            break;
+        }
+#else
+        // Fast path: whole words of plain ASCII.
+        while (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (!plainAscii(w)) break;
+            w = lowerAscii(w);
+            std::memcpy(o, &w, 8);
+            o += 8;
+            i += 8;
+        }
+#endif
+        if (i >= n) break;
+        unsigned char b = p[i];
+        if (b < 0x80 && b != '\\') {
+            *o++ = (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        if (b == '\\') {
+            // A JSON escape. "\uXXXX" stands for a character; any other escape is kept as its two
+            // bytes, so an escaped backslash never starts a second escape.
+            if (i + 1 >= n) {
+                if (!final) break;
+                *o++ = '\\';
+                ++i;
+                continue;
+            }
+            if (p[i + 1] == 'u') {
+                if (i + 6 > n && !final) break;
+                int value = 0;
+                bool hex = i + 6 <= n;
+                for (std::size_t k = 2; hex && k < 6; ++k) {
+                    int h = hexValue(p[i + k]);
+                    if (h < 0) hex = false;
+                    else value = value * 16 + h;
+                }
+                if (hex) {
+                    o = emitCodePoint(tab, static_cast<char32_t>(value), o);
+                    i += 6;
+                    continue;
+                }
+            }
+            *o++ = '\\';
+            unsigned char next = p[i + 1];
+            if (next < 0x80) {
+                *o++ = (next >= 'A' && next <= 'Z') ? static_cast<char>(next + 32) : static_cast<char>(next);
+                i += 2;
+            } else {
+                ++i;  // the multi-byte character after it is read on its own
+            }
+            continue;
+        }
+        // A multi-byte character.
+        std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+        if (len == 0 || b >= 0xF8) {
+            *o++ = ' ';
+            ++i;
+            continue;
+        }
+        if (i + len > n) {
+            if (!final) break;
+            // Cut off at the very end: an invalid byte.
+            *o++ = ' ';
+            ++i;
+            continue;
+        }
+        char32_t c = b & (0xFF >> (len + 1));
+        bool valid = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            unsigned char cb = p[i + k];
+            if ((cb & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            c = (c << 6) | (cb & 0x3F);
+        }
+        static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || c < kMinimum[len]) {
+            *o++ = ' ';
+            ++i;
+            continue;
+        }
+        o = emitCodePoint(tab, c, o);
+        i += len;
+    }
+    return {i, static_cast<std::size_t>(o - out)};
+}
+
+std::string of(std::string_view in) {
+    std::string out(maxSize(in.size()), '\0');
+    out.resize(write(in, true, out.data()).written);
+    return out;
+}
+
+}  // namespace foldedview
+
+namespace Commands {
+
+Needles prefilterNeedles(std::string_view raw) {
+    // Words the reader writes into messages itself, with a blank or line break on each side: a
+    // needle inside one of them may be missing from the bytes of a file that matches.
+    static const std::vector<std::string> ownWords = [] {
+        std::vector<std::string> words;
+        for (const char* w : {"Bild", "Werkzeug"}) words.push_back(text::fold(w));
+        words.push_back(text::fold(l10n::tr("Dokument")));
+        return words;
+    }();
+    Needles needles;
+    auto take = [&](const std::string& run) {
+        if (run.size() < 3) return;
+        for (const auto& w : ownWords)
+            if (w.find(run) != std::string::npos) return;
+        if (std::find(needles.begin(), needles.end(), run) == needles.end()) needles.push_back(run);
+    };
+    const SearchQuery query(raw);
+    for (const auto& term : query.terms()) {
+        std::string run;
+        for (unsigned char c : term) {
+            if (isAsciiAlnum(c)) {
+                run += static_cast<char>(c);
+            } else {
+                take(run);
+                run.clear();
+            }
+        }
+        take(run);
+    }
+    return needles;
+}
+
+bool containsAll(std::string_view bytes, const Needles& needles) {
+    if (needles.empty()) return true;
+    thread_local ViewBuffer view;
+    NeedleScan scan(needles, view);
+    constexpr std::size_t kPiece = 1u << 20;
+    std::size_t pos = 0;
+    while (pos < bytes.size() && !scan.allFound()) {
+        std::size_t end = std::min(bytes.size(), pos + kPiece);
+        bool final = end == bytes.size();
+        std::size_t used = scan.feed(bytes.substr(pos, end - pos), final);
+        // A piece always holds more than one character, so something is always used.
+        pos += used;
+    }
+    return scan.allFound();
+}
+
+}  // namespace Commands
+
+// ---- NeedleScan ----
+
+NeedleScan::NeedleScan(const Commands::Needles& needles, ViewBuffer& buffer)
+    : needles_(needles), missing_(needles.size()), found_(needles.size(), false), view_(buffer) {
+    std::size_t longest = 0;
+    for (const auto& n : needles) longest = std::max(longest, n.size());
+    keep_ = longest ? longest - 1 : 0;
+}
+
+std::size_t NeedleScan::feed(std::string_view bytes, bool final) {
+    // Small pieces: the view stays in the cache, and a scan that has found everything stops
+    // without folding the rest of a block.
+    constexpr std::size_t kPiece = 64u << 10;
+    std::size_t pos = 0;
+    while (missing_ != 0 && pos < bytes.size()) {
+        std::size_t len = std::min(kPiece, bytes.size() - pos);
+        bool last = pos + len == bytes.size();
+        std::size_t used = feedPiece(bytes.substr(pos, len), final && last);
+        pos += used;
+        if (used < len && (last || used == 0)) break;
+    }
+    return missing_ == 0 ? bytes.size() : pos;
+}
+
+std::size_t NeedleScan::feedPiece(std::string_view bytes, bool final) {
+    std::size_t need = kept_ + foldedview::maxSize(bytes.size());
+    if (need > view_.capacity) {
+        // Room for the carried end as well, so that equal pieces never grow the buffer again.
+        need += keep_;
+        auto bigger = std::make_unique_for_overwrite<char[]>(need);
+        if (kept_) std::memcpy(bigger.get(), view_.bytes.get(), kept_);
+        view_.bytes = std::move(bigger);
+        view_.capacity = need;
+    }
+    char* view = view_.bytes.get();
+    auto w = foldedview::write(bytes, final, view + kept_);
+    std::size_t size = kept_ + w.written;
+    for (std::size_t k = 0; k < needles_.size(); ++k) {
+        if (found_[k]) continue;
+        const auto& needle = needles_[k];
+        if (size >= needle.size() && ::memmem(view, size, needle.data(), needle.size()) != nullptr) {
+            found_[k] = true;
+            --missing_;
+        }
+    }
+    kept_ = std::min(keep_, size);
+    std::memmove(view, view + size - kept_, kept_);
+    return w.used;
+}
+
+// ---- reading a live file ----
+
+FileScan scanFile(const std::filesystem::path& file, const Commands::Needles& needles, ScanBuffer& buffer,
+                  const std::function<void()>& afterBlock) {
+    auto in = files::InputFile::open(file);
+    if (!in) return FileScan::unreadable;
+    if (needles.empty()) return FileScan::allFound;
+    if (!buffer.bytes) {
+        buffer.capacity = ScanBuffer::kBlockSize;
+        buffer.bytes = std::make_unique_for_overwrite<char[]>(buffer.capacity);
+    }
+    NeedleScan scan(needles, buffer.view);
+    const std::int64_t end = in->size();
+    std::int64_t offset = 0;
+    std::size_t carried = 0;  // bytes of a cut-off character at the buffer's front
+    while (offset < end) {
+        std::size_t want = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(buffer.capacity - carried), end - offset));
+        std::int64_t n = in->readAt(offset, buffer.bytes.get() + carried, want);
+        // A read error or a file cut shorter meanwhile ends the file here.
+        if (n <= 0) break;
+        offset += n;
+        std::size_t have = carried + static_cast<std::size_t>(n);
+        bool final = offset >= end;
+        std::size_t used = scan.feed(std::string_view(buffer.bytes.get(), have), final);
+        if (scan.allFound()) return FileScan::allFound;
+        carried = have - used;
+        std::memmove(buffer.bytes.get(), buffer.bytes.get() + used, carried);
+        if (afterBlock) afterBlock();
+    }
+    // What was cut off at an early end still counts as read.
+    if (carried) scan.feed(std::string_view(buffer.bytes.get(), carried), true);
+    return scan.allFound() ? FileScan::allFound : FileScan::notAll;
+}
+
+}  // namespace brinquell

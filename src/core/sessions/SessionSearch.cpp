@@ -1,0 +1,261 @@
+#include "sessions/SessionSearch.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "foundation/Text.h"
+#include "foundation/ThreadPool.h"
+#include "model/ClaudeCodeImporter.h"
+#include "model/SearchQuery.h"
+#include "sessions/Noise.h"
+#include "sessions/SessionIndex.h"
+#include "sessions/Turns.h"
+
+namespace brinquell::Commands {
+
+namespace fs = std::filesystem;
+
+std::string Hit::sessionKey() const { return session ? *session : "cli:" + cli; }
+
+nlohmann::json toJson(const Hit& hit) {
+    nlohmann::json j = nlohmann::json::object();
+    if (hit.session) j["session"] = *hit.session;
+    j["cli"] = hit.cli;
+    j["titel"] = hit.titel;
+    if (hit.projekt) j["projekt"] = *hit.projekt;
+    if (hit.datum) j["datum"] = hit.datum->iso8601();
+    j["rolle"] = hit.rolle;
+    j["auszug"] = hit.auszug;
+    j["archiviert"] = hit.archiviert;
+    if (hit.trefferInSession) j["trefferInSession"] = *hit.trefferInSession;
+    return j;
+}
+
+namespace {
+
+// One transcript to search.
+struct Source {
+    std::string cli;
+    fs::path url;
+    bool isCache = false;   // a cache file of the archive, else a live session file
+    bool archived = false;  // only the archive holds it
+    std::int64_t size = 0;
+};
+
+// Our own cache files are replaced atomically, never cut short in place, so they may be mapped.
+class MappedFile {
+public:
+    explicit MappedFile(const fs::path& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = static_cast<const char*>(p);
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool ok() const { return data_ != nullptr; }
+    std::string_view bytes() const { return {data_, size_}; }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
+std::string foldForSearch(std::string_view s) {
+    // Runs of ASCII are only lower-cased; the one folding function sees the rest, each stretch
+    // with the ASCII character before it (a combining mark after it belongs to it). Cutting right
+    // before an ASCII character changes nothing: none composes with the character before it.
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        std::size_t j = i;
+        while (j < n && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+        std::size_t stretch = j < n && j > i ? j - 1 : j;
+        for (std::size_t k = i; k < stretch; ++k) {
+            char c = s[k];
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        }
+        if (j >= n) break;
+        std::size_t end = j;
+        while (end < n && static_cast<unsigned char>(s[end]) >= 0x80) ++end;
+        out += text::fold(s.substr(stretch, end - stretch));
+        i = end;
+    }
+    return out;
+}
+
+namespace {
+
+bool allTermsIn(const std::string& folded, const std::vector<std::string>& terms) {
+    for (const auto& term : terms)
+        if (folded.find(term) == std::string::npos) return false;
+    return true;
+}
+
+std::optional<Conversation> loadSource(const Source& source, const Needles& needles, ScanBuffer& buffer) {
+    if (source.isCache) {
+        MappedFile file(source.url);
+        if (!file.ok() || !containsAll(file.bytes(), needles)) return std::nullopt;
+        return decodeConversation(file.bytes());
+    }
+    if (scanFile(source.url, needles, buffer) != FileScan::allFound) return std::nullopt;
+    return ClaudeCodeImporter::parse(source.url, std::nullopt);
+}
+
+void searchSource(const Source& source, SessionIndex& index, const SearchRequest& request, const SearchQuery& query,
+                  const Needles& needles, ScanBuffer& buffer, std::vector<Hit>& out) {
+    auto conversation = loadSource(source, needles, buffer);
+    if (!conversation) return;
+    std::optional<std::string> key;
+    const AppSession* app = nullptr;
+    if (auto k = index.byCli.find(source.cli); k != index.byCli.end()) {
+        key = k->second;
+        if (auto s = index.sessions.find(k->second); s != index.sessions.end()) app = &s->second;
+    }
+    if (request.project) {
+        std::string where = conversation->project.value_or("") + " " + (app && app->cwd ? *app->cwd : "");
+        if (text::fold(where).find(*request.project) == std::string::npos) return;
+    }
+    const std::string& titel = app && !app->title.empty() ? app->title : conversation->title;
+    const bool archiviert = source.archived || (app && app->isArchived);
+    for (const auto& message : conversation->messages) {
+        if (request.since && message.date && *message.date < *request.since) continue;
+        if (message.role == ChatRole::user && !request.includeNoise &&
+            (Noise::isNoiseOrigin(message) || Noise::isNoise(Noise::promptText(message))))
+            continue;
+        std::string text = message.searchableText();
+        if (!allTermsIn(foldForSearch(text), query.terms())) continue;
+        Hit hit;
+        hit.session = key;
+        hit.cli = source.cli;
+        hit.titel = titel;
+        hit.projekt = conversation->project;
+        hit.datum = message.date;
+        hit.rolle = message.role == ChatRole::assistant ? std::string("Claude") : Turns::origin(message);
+        hit.auszug = text::replaceAll(query.snippet(text, SearchQuery::kSnippetRadius), "\n", " ");
+        hit.archiviert = archiviert;
+        out.push_back(std::move(hit));
+    }
+}
+
+bool isCurrent(const SessionIndex& index, const ClaudeCodeImporter::SessionFile& file, std::string& conversationId) {
+    auto entry = index.manifest.find(file.url.string());
+    if (entry == index.manifest.end()) return false;
+    const auto& e = entry->second;
+    if (e.modified != file.modified || e.size != file.size || e.version != CodeArchive::kCurrentVersion ||
+        !e.conversationId)
+        return false;
+    conversationId = *e.conversationId;
+    return true;
+}
+
+std::int64_t fileSize(const fs::path& path) {
+    auto st = statFile(path);
+    return st ? st->size : 0;
+}
+
+}  // namespace
+
+std::vector<Hit> searchHits(SessionIndex& index, const SearchRequest& request, const Note& note) {
+    const SearchQuery query(request.raw);
+    std::vector<Source> sources;
+    std::size_t fresh = 0;
+    for (const auto& [cli, file] : index.live) {
+        if (request.excluded.count(cli)) continue;
+        std::string conversationId;
+        if (isCurrent(index, file, conversationId)) {
+            fs::path cache = index.cacheFile(conversationId);
+            sources.push_back({cli, cache, true, false, fileSize(cache)});
+        } else {
+            sources.push_back({cli, file.url, false, false, file.size});
+            ++fresh;
+        }
+    }
+    for (const auto& cli : index.archivedCli) {
+        if (request.excluded.count(cli)) continue;
+        fs::path cache = index.cacheFile("code:" + cli);
+        sources.push_back({cli, cache, true, true, fileSize(cache)});
+    }
+    if (note)
+        note("Durchsuche " + std::to_string(sources.size()) + " Verläufe (" + std::to_string(index.archivedCli.size()) +
+             " nur im Archiv, " + std::to_string(fresh) + " frisch einzulesen) …");
+
+    // Largest first: a big session that starts last would keep one worker busy alone at the end.
+    std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.size > b.size; });
+
+    const Needles needles = prefilterNeedles(request.raw);
+    std::vector<Hit> hits;
+    std::mutex collectorLock;
+    std::size_t workers = std::max(2u, std::thread::hardware_concurrency());
+    ThreadPool::shared().parallelFor(
+        sources.size(),
+        [&](std::size_t i) {
+            thread_local ScanBuffer buffer;
+            std::vector<Hit> found;
+            searchSource(sources[i], index, request, query, needles, buffer, found);
+            if (found.empty()) return;
+            std::lock_guard guard(collectorLock);
+            std::move(found.begin(), found.end(), std::back_inserter(hits));
+        },
+        workers);
+
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return a.datum.value_or(Date::distantPast()) > b.datum.value_or(Date::distantPast());
+    });
+    return hits;
+}
+
+std::vector<Hit> bestPerSession(const std::vector<Hit>& hits) {
+    std::map<std::string, int> counts;
+    for (const auto& hit : hits) ++counts[hit.sessionKey()];
+    std::vector<Hit> best;
+    std::set<std::string> seen;
+    for (const auto& hit : hits) {
+        std::string key = hit.sessionKey();
+        if (!seen.insert(key).second) continue;
+        Hit kept = hit;
+        kept.trefferInSession = counts[key];
+        best.push_back(std::move(kept));
+    }
+    return best;
+}
+
+std::set<std::string> ownSessionClis(const SessionIndex& index) {
+    std::set<std::string> own;
+    if (const char* host = std::getenv("CLAUDE_CODE_HOST_SESSION_ID"); host && *host) {
+        std::string value(host);
+        if (text::startsWith(value, "cli:")) {
+            own.insert(value.substr(4));
+        } else if (auto s = index.sessions.find(value); s != index.sessions.end()) {
+            own.insert(s->second.cliIds.begin(), s->second.cliIds.end());
+        }
+    }
+    if (const char* session = std::getenv("CLAUDE_CODE_SESSION_ID"); session && *session) own.insert(session);
+    return own;
+}
+
+}  // namespace brinquell::Commands

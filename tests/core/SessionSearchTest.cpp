@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "FakeClaude.h"
+#include "SearchScene.h"
+#include "TestSupport.h"
+#include "archive/CodeArchive.h"
+#include "foundation/Text.h"
+#include "sessions/SessionIndex.h"
+#include "sessions/SessionSearch.h"
+
+using namespace brinquell;
+using namespace brinquell::test;
+
+namespace {
+
+Commands::Hit hit(std::optional<std::string> session, std::string cli) {
+    Commands::Hit h;
+    h.session = std::move(session);
+    h.cli = std::move(cli);
+    return h;
+}
+
+}  // namespace
+
+TEST(SessionSearchTest, BestPerSessionKeepsTheFirstOfEachWithItsCount) {
+    EXPECT_TRUE(Commands::bestPerSession({}).empty());
+    auto best = Commands::bestPerSession(
+        {hit("local_a", "1"), hit("local_a", "2"), hit(std::nullopt, "x"), hit("local_a", "1")});
+    ASSERT_EQ(best.size(), 2u);
+    EXPECT_EQ(best[0].cli, "1");
+    EXPECT_EQ(best[0].trefferInSession, 3);
+    EXPECT_EQ(best[1].sessionKey(), "cli:x");
+    EXPECT_EQ(best[1].trefferInSession, 1);
+}
+
+TEST(SessionSearchTest, OwnSessionFromTheEnvironment) {
+    TempDir dir;
+    FixtureHome home(dir.path());
+    auto scene = populateStandard(home);
+    SessionIndex index(home.paths());
+    struct Case {
+        std::optional<std::string> host, session;
+        std::set<std::string> own;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, {}},
+        {"", "", {}},
+        {"cli:abc", "abc", {"abc"}},
+        {scene.main, std::nullopt, {scene.mainOld, scene.mainMid, scene.mainNew}},
+        {"local_unknown", std::nullopt, {}},
+        {std::nullopt, "xyz", {"xyz"}},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv env({{"CLAUDE_CODE_HOST_SESSION_ID", c.host}, {"CLAUDE_CODE_SESSION_ID", c.session}});
+        EXPECT_EQ(Commands::ownSessionClis(index), c.own) << c.host.value_or("-");
+    }
+}
+
+TEST(SessionSearchTest, CurrentCacheIsSearchedInPlaceOfTheLiveFile) {
+    TempDir dir;
+    FixtureHome home(dir.path());
+    auto scene = populateSearch(home);
+    // A word only the cache holds: found only when the cache is read instead of the file.
+    auto cache = home.cacheDir() / CodeArchive::cacheFileName("code:" + scene.cached);
+    writeFile(cache, text::replaceAll(readFile(cache), "Zwischengespeichert.", "Zwischengespeichert im Cachewort."));
+    SessionIndex index(home.paths());
+    std::vector<std::string> notes;
+    Commands::SearchRequest request;
+    request.raw = "cachewort";
+    auto hits = Commands::searchHits(index, request, [&](std::string_view n) { notes.emplace_back(n); });
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].cli, scene.cached);
+    EXPECT_EQ(hits[0].rolle, "Claude");
+    EXPECT_FALSE(hits[0].archiviert);
+    EXPECT_EQ(notes, std::vector<std::string>{"Durchsuche 13 Verläufe (3 nur im Archiv, 9 frisch einzulesen) …"});
+
+    // Excluded CLI ids are not searched, live or archived; the note still counts the archive.
+    request.raw = "Archiv";
+    request.excluded = {scene.archivedCli, scene.cached};
+    notes.clear();
+    EXPECT_TRUE(Commands::searchHits(index, request, [&](std::string_view n) { notes.emplace_back(n); }).empty());
+    EXPECT_EQ(notes, std::vector<std::string>{"Durchsuche 11 Verläufe (3 nur im Archiv, 9 frisch einzulesen) …"});
+}
+
+TEST(SessionSearchTest, AllTermsInOneMessage) {
+    TempDir dir;
+    FixtureHome home(dir.path());
+    populateSearch(home);
+    SessionIndex index(home.paths());
+    Commands::SearchRequest request;
+    request.raw = "Gamma Ja";  // one in the prompt, one in the answer: no message holds both
+    EXPECT_TRUE(Commands::searchHits(index, request).empty());
+    request.raw = "gamma STRASSE";
+    EXPECT_EQ(Commands::searchHits(index, request).size(), 1u);
+}
+
+TEST(SessionSearchTest, FoldForSearchEqualsTheOneFoldingFunction) {
+    std::vector<std::string> texts = {
+        "", "plain ASCII, Upper Case", "Über", "über die STRASSE", "a\u0301b", "cafe\u0301 au lait",
+        "Ma\u00DF und \uFB01le", "\U0001F680rocket", "x\xC3", "\xC3" "A", "ＡＢＣ def", "\u0130stanbul", "e\u0301\u0302X",
+        "line\r\nbreak \u2014 dash", "한국어 text", "ﬃ ligature ﬀ",
+    };
+    for (const auto& file : corpusSessionFiles()) {
+        std::string bytes = readFile(file);
+        for (auto line : text::split(bytes, '\n')) texts.emplace_back(line);
+    }
+    for (const auto& t : texts) ASSERT_EQ(Commands::foldForSearch(t), text::fold(t)) << t;
+}
