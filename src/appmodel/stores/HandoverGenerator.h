@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "claude/ClaudeSettings.h"
 #include "claude/HandoverWriter.h"
 #include "model/CollectionRecords.h"
+#include "stores/WorkQueue.h"
 
 namespace brinquell {
 
@@ -73,7 +73,7 @@ private:
     QString output_;
     std::shared_ptr<Run> current_;   // the run whose results may land; none after cancel()
     SettingsProvider settingsProvider_;
-    QThreadPool pool_;
+    WorkQueue work_;   // superseded runs may still be stopping their program when a new one starts
 };
 
 }  // namespace brinquell
