@@ -58,6 +58,9 @@ public:
     // generator any more, and a running phase becomes failed("Abgebrochen.").
     Q_INVOKABLE void cancel();
 
+    // Tests only: blocks until every run has ended (its last step is then queued).
+    void waitForRunsForTesting() { work_.waitForDone(); }
+
     // Where the settings snapshot of each run comes from (ClaudeSettings::current() by default).
     void setSettingsProvider(SettingsProvider provider) { settingsProvider_ = std::move(provider); }
 
