@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -6,6 +7,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "stores/OwnFileWriter.h"
 #include "foundation/Crypto.h"
 #include "platform/SettingsFile.h"
 #include "stores/CollectionStore.h"
@@ -32,6 +34,12 @@ private:
     fs::path file() const { return data_->path() / "collections.json"; }
     SettingsFile& settings() { return SettingsFile::standard(); }
 
+    // Lets the queued saves reach their files and report back.
+    static void settled() {
+        ownFileWriter().waitForDone();
+        QCoreApplication::processEvents();
+    }
+
 private slots:
     void initTestCase() {
         // The store keeps its setting in the standard settings file; give it a private home.
@@ -51,7 +59,9 @@ private slots:
         QVERIFY(store.collections().empty());
         QVERIFY(!store.activeId());
         QVERIFY(!store.active());
+        settled();
         QVERIFY(!settings().contains(CollectionStore::kSettingKey));
+        settled();
         QVERIFY(!fs::exists(file()));   // nothing written until something changes
     }
 
@@ -66,11 +76,13 @@ private slots:
         {
             CollectionStore store(file());
             QCOMPARE(store.activeIdText(), second);
+            settled();
             QCOMPARE(settings().string(CollectionStore::kSettingKey), second.toStdString());   // upper case again
         }
         settings().setString(CollectionStore::kSettingKey, makeUUID());
         CollectionStore store(file());
         QCOMPARE(store.active()->name, std::string("eins"));
+        settled();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
     }
 
@@ -83,12 +95,15 @@ private slots:
         QCOMPARE(store.active()->items.size(), 1u);
         QVERIFY(store.containsMessage(QStringLiteral("m1#a0"), QStringLiteral("code:x")));
         QVERIFY(!store.contains(QStringLiteral("code:x")));
+        settled();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
+        settled();
         QVERIFY(test::readFile(file()).find("m1#a0") != std::string::npos);
 
         store.toggle(QStringLiteral("m1#a0"), QStringLiteral("code:x"));
         QVERIFY(store.active()->items.empty());
         QCOMPARE(changed.count(), 2);
+        settled();
         CollectionStore reread(file());
         QVERIFY(reread.active()->items.empty());
         QCOMPARE(reread.collections(), store.collections());
@@ -104,6 +119,7 @@ private slots:
             ids.push_back(r.id);
             store.addResult(r, id);
         }
+        settled();
         CollectionStore reread(file());
         const auto& results = reread.active()->results;
         QCOMPARE(results.size(), 20u);
@@ -121,13 +137,16 @@ private slots:
         store.deleteCollection(b);
         QCOMPARE(store.activeIdText(), a);
         QCOMPARE(activeChanged.count(), 1);
+        settled();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), a.toStdString());
 
         store.deleteCollection(c);   // not the active one: it stays
         QCOMPARE(store.activeIdText(), a);
         store.deleteCollection(a);
         QVERIFY(!store.activeId());
+        settled();
         QVERIFY(!settings().contains(CollectionStore::kSettingKey));
+        settled();
         QCOMPARE(test::readFile(file()), std::string("[]"));
     }
 
@@ -136,19 +155,24 @@ private slots:
         store.add(QStringLiteral("code:x"));
         QSignalSpy changed(&store, &CollectionStore::collectionsChanged);
         QSignalSpy activeChanged(&store, &CollectionStore::activeIdChanged);
+        settled();
         const ino_t before = inodeOf(file());
 
         store.add(QStringLiteral("code:x"));   // already whole: saved again, nothing to tell
         QCOMPARE(changed.count(), 0);
+        settled();
         QVERIFY(inodeOf(file()) != before);
 
         settings().remove(CollectionStore::kSettingKey);
         store.setActiveIdText(store.activeIdText());   // same id: setting written, no signal
         QCOMPARE(activeChanged.count(), 0);
+        settled();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
 
+        settled();
         const ino_t saved = inodeOf(file());
         store.rename(QString::fromStdString(makeUUID()), QStringLiteral("x"));   // no such id: no save
+        settled();
         QCOMPARE(inodeOf(file()), saved);
         store.setGoal(QStringLiteral("Ziel"));
         QCOMPARE(changed.count(), 1);
@@ -168,9 +192,26 @@ private slots:
 
         store.add(QStringLiteral("code:neu"));
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
+        settled();
         CollectionStore reread(file());
         QCOMPARE(reread.collections().size(), 1u);
         QVERIFY(!reread.movedAside());
+    }
+
+    void aFailedSaveKeepsTheChangeAndSaysSo() {
+        CollectionStore store(file());
+        fs::create_directories(file());   // a folder where the file belongs: every save fails
+        const QString id = store.create(QStringLiteral("Erste"));
+        settled();
+        QVERIFY(!store.lastError().isEmpty());
+        QCOMPARE(store.collections().size(), std::size_t(1));   // kept in memory
+        QCOMPARE(settings().string(CollectionStore::kSettingKey), id.toStdString());
+
+        fs::remove(file());
+        store.setGoal(QStringLiteral("Ziel"));   // the next save that works writes everything
+        settled();
+        QVERIFY(store.lastError().isEmpty());
+        QCOMPARE(CollectionStore(file()).collections().at(0).goal, std::string("Ziel"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -6,6 +7,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "stores/OwnFileWriter.h"
 #include "stores/FavoritesStore.h"
 
 using namespace brinquell;
@@ -42,6 +44,12 @@ private:
     std::unique_ptr<test::TempDir> data_;
     fs::path file() const { return data_->path() / "favorites.json"; }
 
+    // Lets the queued saves reach their files and report back.
+    static void settled() {
+        ownFileWriter().waitForDone();
+        QCoreApplication::processEvents();
+    }
+
 private slots:
     void init() { data_ = std::make_unique<test::TempDir>(); }
 
@@ -63,6 +71,7 @@ private slots:
         QCOMPARE(favoritesChanged.count(), 3);
         QCOMPARE(idsChanged.count(), 3);
 
+        settled();
         FavoritesStore reread(file());
         QCOMPARE(reread.favorites(), store.favorites());
     }
@@ -70,9 +79,11 @@ private slots:
     void anAbsentMessageDateLeavesNoKey() {
         FavoritesStore store(file());
         store.toggle(favorite("m#1", std::nullopt));
+        settled();
         const std::string json = test::readFile(file());
         QVERIFY(json.find("messageDate") == std::string::npos);
         QVERIFY(json.find("\"note\":\"\"") != std::string::npos);
+        settled();
         FavoritesStore reread(file());
         QCOMPARE(reread.favorites().size(), 1u);
         QVERIFY(!reread.favorites()[0].messageDate);
@@ -83,15 +94,19 @@ private slots:
         store.toggle(favorite("m#1"));
         QSignalSpy favoritesChanged(&store, &FavoritesStore::favoritesChanged);
         QSignalSpy idsChanged(&store, &FavoritesStore::idsChanged);
+        settled();
         const ino_t before = inodeOf(file());
         store.setNote(QStringLiteral("x"), QStringLiteral("niemand"));   // no such id: no save
+        settled();
         QCOMPARE(inodeOf(file()), before);
         store.remove(QStringLiteral("niemand"));                         // rewritten, nothing to tell
+        settled();
         QVERIFY(inodeOf(file()) != before);
         QCOMPARE(favoritesChanged.count(), 0);
         store.setNote(QStringLiteral("wichtig"), QStringLiteral("m#1"));
         QCOMPARE(favoritesChanged.count(), 1);
         QCOMPARE(idsChanged.count(), 0);
+        settled();
         QCOMPARE(FavoritesStore(file()).favorites().front().note, std::string("wichtig"));
     }
 
@@ -110,7 +125,26 @@ private slots:
         QVERIFY(store.movedAside()->filename().string().starts_with("favorites.json.unreadable-"));
         store.toggle(favorite("neu"));
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
+        settled();
         QCOMPARE(FavoritesStore(file()).favorites().size(), 1u);
+    }
+
+    void aFailedSaveKeepsTheChangeAndSaysSo() {
+        FavoritesStore store(file());
+        QSignalSpy errors(&store, &FavoritesStore::lastErrorChanged);
+        fs::create_directories(file());   // a folder where the file belongs: every save fails
+        store.toggle(favorite("m#1"));
+        settled();
+        QVERIFY(!store.lastError().isEmpty());
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(store.isFavorite(QStringLiteral("m#1")));   // kept in memory
+
+        fs::remove(file());
+        store.toggle(favorite("m#2"));   // the next save that works writes everything
+        settled();
+        QVERIFY(store.lastError().isEmpty());
+        QCOMPARE(errors.count(), 2);
+        QCOMPARE(FavoritesStore(file()).favorites().size(), 2u);
     }
 };
 

@@ -187,7 +187,7 @@ private slots:
                                           "'\nexport FAKE_CLAUDE_SCENARIO FAKE_CLAUDE_PIECES\n")));
         QSignalSpy output(&g, &HandoverGenerator::outputChanged);
         g.start(HandoverKind::document, "", {"x"}, {});
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        g.waitForRunsForTesting();   // the main thread is busy until the run has ended
         QTRY_COMPARE_WITH_TIMEOUT(g.phaseValue().kind, HandoverPhase::Kind::finished, 20000);
         QVERIFY(g.output().startsWith("w0w1w2"));
         QVERIFY(g.output().endsWith("w399"));

@@ -273,6 +273,53 @@ private slots:
                  LibraryStore::SourceFilterKind::ClaudeAI);
     }
 
+    void anOlderIndexBuildOrSearchNeverOverwritesANewerOne() {
+        // The store's background jobs are held here and run in an order the test chooses.
+        std::vector<std::function<void()>> held;
+        auto runHeld = [&](std::size_t i) {
+            auto job = std::move(held.at(i));
+            held.at(i) = [] {};
+            job();
+            QCoreApplication::processEvents();
+        };
+        writeSession("proj", "old", test::sessionUserLine("u1", "erste Fassung"));
+        auto store = std::make_unique<LibraryStore>();
+        store->setDispatchForTesting([&](std::function<void()> job) { held.push_back(std::move(job)); });
+
+        store->reload();
+        QCOMPARE(held.size(), std::size_t(1));
+        runHeld(0);                                  // the load lands; its index build waits
+        QCOMPARE(held.size(), std::size_t(2));
+        writeSession("proj", "new", test::sessionUserLine("u2", "zweite Fassung mit Zebra"));
+        store->reload();
+        runHeld(2);                                  // the second load lands; its build waits
+        QCOMPARE(held.size(), std::size_t(4));
+
+        runHeld(3);                                  // the newer build first,
+        QVERIFY(store->indexReady());
+        runHeld(1);                                  // then the older one: it is dropped
+        store->setQuery("zebra");
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(5), kTimeout);   // after the debounce
+        runHeld(4);
+        QVERIFY(!store->isSearching());
+        QCOMPARE(keys(store->hits()), (std::set<std::string>{"code:new"}));
+
+        // Two searches: the later query's result stands, the earlier one's never lands.
+        store->setQuery("fassung");
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(6), kTimeout);
+        store->setQuery("erste");
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(7), kTimeout);
+        runHeld(6);
+        QCOMPARE(keys(store->hits()), (std::set<std::string>{"code:old"}));
+        runHeld(5);
+        QCOMPARE(keys(store->hits()), (std::set<std::string>{"code:old"}));
+        QCOMPARE(store->query(), QStringLiteral("erste"));
+
+        // Whatever is still held runs before the store goes (its destructor waits for it).
+        for (std::size_t i = 0; i < held.size(); ++i) runHeld(i);
+        store.reset();
+    }
+
     void showAutomatedHidesAndIsWrittenAtEveryAssignment() {
         SettingsFile other(SettingsFile::standardPath());
         other.setString("showAutomated", "yes");  // not a Boolean: counts as true

@@ -1,6 +1,7 @@
-// The library store's two hooks into the archive: the window's side of the archive lock at the
-// first reload, and the raw-backup loop that copies the session files at once and then every
-// three hours, started once however often the store reloads.
+// The library store's two hooks into the archive, both kept by the one ArchiveServices object of
+// the process: the window's side of the archive lock at the first reload, and the raw-backup
+// loop that copies the session files at once and then every three hours, started once however
+// often the store reloads.
 #include <QCoreApplication>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
 #include "archive/RawArchive.h"
+#include "stores/ArchiveServices.h"
 #include "stores/LibraryStore.h"
 
 using namespace brinquell;
@@ -40,7 +42,8 @@ private slots:
         test::writeFile(first, sessionLine("Erste Frage"));
         fs::path raw = AppPaths::subdir("code-archive") / "raw";
 
-        LibraryStore store;
+        ArchiveServices services;
+        LibraryStore store(&services);
         store.reload();
         QTRY_VERIFY_WITH_TIMEOUT(!store.isLoading(), kTimeout);
 

@@ -2,8 +2,6 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
-#include <QQuickImageResponse>
-#include <QQuickTextureFactory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,32 +9,16 @@
 
 #include <filesystem>
 
+#include "TestImages.h"
 #include "TestSupport.h"
 #include "images/ThumbnailCache.h"
-#include "images/ThumbnailImageProvider.h"
 
 using namespace brinquell;
+using test::encode;
+using test::sample;
 namespace fs = std::filesystem;
 
 namespace {
-
-// 40 x 20 pixels: the left half red, the right half blue.
-QImage sample() {
-    QImage image(40, 20, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.fillRect(0, 0, 20, 20, Qt::red);
-    p.fillRect(20, 0, 20, 20, Qt::blue);
-    return image;
-}
-
-QByteArray encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image)) qWarning() << "cannot write" << format << writer.errorString();
-    return bytes;
-}
 
 // A JPEG whose EXIF block says "rotate 90° clockwise to show" (orientation 6).
 QByteArray jpegWithOrientation6(const QImage& image) {
@@ -141,24 +123,6 @@ private slots:
         for (int px = 40; px < 46; ++px) loadNow(byBytes, QStringLiteral("a.png"), px);
         QCOMPARE(byBytes.count(), 2u);
         QVERIFY(byBytes.bytes() <= oneImage * 2 + 10);
-    }
-
-    void theImageProviderAnswersOffTheMainThread() {
-        put("p.png", encode(sample(), "png"));
-        ThumbnailCache cache(dir_->path());
-        ThumbnailImageProvider provider(cache);
-        std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(QStringLiteral("p.png"), QSize(10, 10)));
-        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-        QVERIFY(finished.wait(5000));
-        std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
-        QVERIFY(texture);
-        QCOMPARE(texture->image().size(), QSize(10, 5));
-        QVERIFY(!cache.cached(QStringLiteral("p.png"), 10).isNull());
-
-        std::unique_ptr<QQuickImageResponse> missing(provider.requestImageResponse(QStringLiteral("nope.png"), QSize(10, 10)));
-        QSignalSpy missingFinished(missing.get(), &QQuickImageResponse::finished);
-        QVERIFY(missingFinished.wait(5000));
-        QVERIFY(!missing->errorString().isEmpty());
     }
 };
 

@@ -262,63 +262,38 @@ TEST_F(ArchiveModeFixture, ModeOffMakesNoRawFolder) {
     EXPECT_FALSE(fs::exists(raw));
 }
 
-// The inode of the lock file holds a write (exclusive) flock: a look that takes no lock itself.
-bool heldExclusively(const fs::path& lockFile) {
-    struct stat st {};
-    if (::stat(lockFile.c_str(), &st) != 0) return false;
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ":%lu ", static_cast<unsigned long>(st.st_ino));
-    while (std::getline(locks, line)) {
-        if (line.find("FLOCK") != std::string::npos && line.find("WRITE") != std::string::npos &&
-            (line + " ").find(suffix) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 TEST_F(ArchiveModeFixture, AWindowStartingDuringAPassStopsItAndTakesOver) {
-    // Enough sessions that the pass is still at work when the window comes.
-    const int count = 1500;
-    std::string lines;
-    for (int i = 0; i < 40; ++i)
-        lines += R"({"type":"user","sessionId":"x","cwd":"/home/u/p","message":{"role":"user","content":"Frage )" +
-                 std::to_string(i) + " " + std::string(400, 'x') + R"("}})" + "\n";
-    for (int i = 0; i < count; ++i) writeFile(projects / ("p" + std::to_string(i % 10)) / ("s" + std::to_string(i) + ".jsonl"), lines);
+    const int count = 30;
+    for (int i = 0; i < count; ++i)
+        writeFile(projects / ("p" + std::to_string(i % 3)) / ("s" + std::to_string(i) + ".jsonl"),
+                  R"({"type":"user","sessionId":"x","cwd":"/home/u/p","message":{"role":"user","content":"Frage"}})" "\n");
+    fs::create_directories(codeArchive);
 
-    // On a crowded machine this thread may not get to look before a whole pass is over; such a
-    // round proves nothing, so the archive is cleared and the pass runs again.
+    // The pass holds still, with its lock taken and before its first file, until it is asked
+    // to stop: the window below always comes during the pass, however busy the machine is.
+    const fs::path held = tmp / "pass-held";
+    auto environment = env();
+    environment.push_back("BRINQUELL_TEST_HOLD_PASS=" + held.string());
     test::ProcessResult result;
-    std::optional<ArchiveLock::AppSide> window;
-    for (int round = 0; round < 5 && !window; ++round) {
-        fs::remove_all(codeArchive);
-        fs::create_directories(codeArchive);
-        std::atomic<bool> passEnded{false};
-        std::thread runner([&] {
-            result = pass();
-            passEnded = true;
-        });
-        auto deadline = std::chrono::steady_clock::now() + 60s;
-        bool caught = false;
-        while (!passEnded && std::chrono::steady_clock::now() < deadline) {
-            if ((caught = heldExclusively(codeArchive / "gui.lock"))) break;
-            std::this_thread::sleep_for(1ms);
-        }
-        if (caught) {
-            window.emplace();
-            window->acquire(codeArchive, 240, 50ms);
-        }
-        runner.join();
-    }
-    if (!window) GTEST_SKIP() << "every pass ended before this test could see it at work";
+    std::atomic<bool> passEnded{false};
+    std::thread runner([&] {
+        result = test::runProcess({test::brinquellExe().string(), "--archive"}, environment);
+        passEnded = true;
+    });
+    while (!passEnded && !fs::exists(held)) std::this_thread::sleep_for(1ms);
+    const bool caught = fs::exists(held);
+    ArchiveLock::AppSide window;
+    if (caught) window.acquire(codeArchive, 2400, 50ms);  // as long as it takes the pass to end
+    runner.join();
+    ASSERT_TRUE(caught) << result.out << result.err;
 
     ASSERT_EQ(result.status, 0) << result.err;
     auto line = parseLine(result.out);
     ASSERT_TRUE(line) << result.out;
     EXPECT_TRUE(line->stopped) << result.out;
-    EXPECT_LT(line->copied, count);
-    EXPECT_TRUE(window->isLocked());
+    EXPECT_EQ(line->sessions, 0);
+    EXPECT_EQ(line->copied, 0);
+    EXPECT_TRUE(window.isLocked());
     EXPECT_FALSE(fs::exists(codeArchive / "stop-request"));
     EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);
 }

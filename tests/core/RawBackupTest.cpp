@@ -2,15 +2,21 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "TestSupport.h"
 #include "archive/RawBackup.h"
+#include "archive/RawArchive.h"
 #include "archive/RawBackupLoop.h"
+#include "model/ClaudeCodeImporter.h"
 
 namespace brinquell {
 namespace {
@@ -110,20 +116,61 @@ TEST(RawBackupLoopTest, RunsAtOnceThenAfterEachIntervalAndStopsWithItsOwner) {
     EXPECT_EQ(passes.load(), after);  // nothing runs once the owner is gone
 }
 
-TEST(RawBackupLoopTest, TheOwnerGoingAwayStopsALongPass) {
-    std::atomic<bool> inPass{false};
+TEST_F(RawBackupFixture, TheOwnerGoingAwayStopsAPassInsideOneLargeFile) {
+    // A sparse session file of 8 GiB: copying it to its end takes far longer than any stop may.
+    const fs::path big = root / "-home-u-p" / "big.jsonl";
+    fs::create_directories(big.parent_path());
+    {
+        int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, std::int64_t{8} << 30), 0);
+        ::close(fd);
+    }
+    const std::int64_t chunks = (std::int64_t{8} << 30) / static_cast<std::int64_t>(RawArchive::readChunk);
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool inside = false;     // the pass asked whether to stop while inside the file
+    bool passEnded = false;
+    std::atomic<std::int64_t> asked{0};
     auto loop = std::make_unique<RawBackupLoop>(
         nullptr,
         [&](const std::function<bool()>& shouldStop) {
-            inPass = true;
-            while (!shouldStop()) std::this_thread::sleep_for(1ms);
-            return RawArchive::SyncResult{};
+            auto counting = [&] {
+                // The first question comes before the file, the next ones inside it.
+                if (++asked == 3) {
+                    std::lock_guard lock(mutex);
+                    inside = true;
+                    cv.notify_all();
+                }
+                return shouldStop();
+            };
+            auto r = RawArchive::sync(ClaudeCodeImporter::listSessionFiles(root), raw, counting);
+            std::lock_guard lock(mutex);
+            passEnded = true;
+            cv.notify_all();
+            return r;
         },
         RawBackupLoop::standardInterval);
     loop->start();
-    while (!inPass) std::this_thread::sleep_for(1ms);
+    {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return inside || passEnded; });
+        ASSERT_TRUE(inside) << "the pass never looked for a stop inside the file";
+    }
+    const auto before = std::chrono::steady_clock::now();
     loop.reset();  // returns once the pass has seen the stop
-    SUCCEED();
+    const auto stopped = std::chrono::steady_clock::now() - before;
+
+    // The stop came before the copy was done, and the copy cut short left nothing behind.
+    EXPECT_LT(asked.load(), chunks);
+    EXPECT_FALSE(fs::exists(raw / RawArchive::copyName(big)));
+    EXPECT_FALSE(RawArchive::loadManifest(raw).count(big.string()));
+    for (const auto& entry : fs::directory_iterator(raw))
+        EXPECT_EQ(entry.path().filename(), fs::path(RawArchive::manifestName)) << entry.path();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(stopped).count();
+    RecordProperty("timeToStopMs", static_cast<int>(ms));
+    std::printf("raw-backup loop stopped inside a large file after %lld ms\n", static_cast<long long>(ms));
 }
 
 }  // namespace

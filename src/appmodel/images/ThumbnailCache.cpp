@@ -5,7 +5,6 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <list>
@@ -13,6 +12,7 @@
 
 #include "foundation/Files.h"
 #include "model/ImageStore.h"
+#include "stores/WorkQueue.h"
 
 namespace brinquell {
 
@@ -70,11 +70,10 @@ ThumbnailCache& ThumbnailCache::shared() {
 }
 
 ThumbnailCache::ThumbnailCache(std::filesystem::path directory, std::size_t maxEntries, std::size_t byteBudget)
-    : impl_(std::make_shared<Impl>()), pool_(std::make_unique<QThreadPool>()) {
+    : impl_(std::make_shared<Impl>()), work_(std::make_unique<WorkQueue>()) {
     impl_->directory = std::move(directory);
     impl_->maxEntries = std::max<std::size_t>(maxEntries, 1);
     impl_->byteBudget = byteBudget;
-    pool_->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
 }
 
 ThumbnailCache::~ThumbnailCache() = default;
@@ -96,7 +95,7 @@ QFuture<QImage> ThumbnailCache::load(const QString& name, int maxPixel) {
     promise->start();
     const std::filesystem::path file = impl_->directory / name.toStdString();
     std::shared_ptr<Impl> impl = impl_;
-    pool_->start([impl, promise, file, key, maxPixel] {
+    work_->post([impl, promise, file, key, maxPixel] {
         QImage image = decode(file, maxPixel);
         if (!image.isNull()) impl->insert(key, image);
         promise->addResult(image);

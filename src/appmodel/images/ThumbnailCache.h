@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 
-class QThreadPool;
-
 namespace brinquell {
+
+class WorkQueue;
 
 // The in-memory thumbnails of the stored session images, keyed "<name>@<maxPixel>". Files are
 // read and decoded on a worker thread, only at the size asked for, with the orientation the
@@ -50,7 +50,7 @@ public:
 private:
     struct Impl;
     std::shared_ptr<Impl> impl_;          // shared with the running decodes
-    std::unique_ptr<QThreadPool> pool_;   // destroyed first: waits for the running decodes
+    std::unique_ptr<WorkQueue> work_;     // destroyed first: waits for the running decodes
 };
 
 }  // namespace brinquell

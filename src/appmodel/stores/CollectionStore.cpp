@@ -2,6 +2,7 @@
 
 
 #include "platform/SettingsFile.h"
+#include "stores/OwnFileWriter.h"
 
 namespace brinquell {
 
@@ -15,9 +16,15 @@ CollectionStore::CollectionStore(std::filesystem::path file, QObject* parent)
     : CollectionStore(std::move(file), SettingsFile::standard(), parent) {}
 
 CollectionStore::CollectionStore(std::filesystem::path file, SettingsFile& settings, QObject* parent)
-    : QObject(parent), file_(std::move(file)), settings_(settings) {
-    setCollections(CollectionEditing::load(file_));
+    : QObject(parent), file_(std::make_shared<OwnListFile>(std::move(file))), settings_(settings) {
+    setCollections(CollectionEditing::load(*file_));
+    movedAside_ = file_->movedAside();
     setActiveId(CollectionEditing::startActiveId(state_.collections, settings_.string(kSettingKey)));
+}
+
+CollectionStore::~CollectionStore() {
+    // A queued save reports back to this store.
+    ownFileWriter().waitForDone();
 }
 
 void CollectionStore::setActiveId(std::optional<std::string> id) {
@@ -26,8 +33,11 @@ void CollectionStore::setActiveId(std::optional<std::string> id) {
     }
     const bool changed = id != state_.activeId;
     state_.activeId = std::move(id);
-    if (state_.activeId) settings_.setString(kSettingKey, *state_.activeId);
-    else settings_.remove(kSettingKey);
+    // Written at every assignment, in order with the saves, off the main thread.
+    ownFileWriter().post([&settings = settings_, id = state_.activeId] {
+        if (id) settings.setString(kSettingKey, *id);
+        else settings.remove(kSettingKey);
+    });
     if (changed) {
         emit activeIdChanged();
         emit activeChanged();
@@ -60,7 +70,21 @@ void CollectionStore::change(Op op) {
     save();
 }
 
-void CollectionStore::save() { CollectionEditing::save(file_, state_.collections); }
+void CollectionStore::save() {
+    ownFileWriter().post([this, file = file_, collections = state_.collections] {
+        const bool ok = CollectionEditing::save(*file, collections);
+        QMetaObject::invokeMethod(this, [this, ok] { saved(ok); }, Qt::QueuedConnection);
+    });
+}
+
+void CollectionStore::saved(bool ok) {
+    // Saves land in the order they were made: the last one says how the file stands.
+    QString error = ok ? QString() : tr("Die Sammlungen ließen sich nicht in „%1“ speichern.")
+                                         .arg(QString::fromStdString(file_->path().string()));
+    if (error == lastError_) return;
+    lastError_ = error;
+    emit lastErrorChanged();
+}
 
 QString CollectionStore::create(const QString& name) {
     std::string id;

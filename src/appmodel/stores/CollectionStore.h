@@ -5,18 +5,22 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <memory>
+#include <string_view>
 #include <optional>
 #include <vector>
 
 #include "model/CollectionEditing.h"
 #include "model/OwnListFile.h"
+#include "platform/SettingsKeys.h"
 
 namespace brinquell {
 
 class SettingsFile;
 
 // The user's collections in "collections.json" and the active one, remembered in the setting
-// "activeCollection". Every change is saved at once. The work is CollectionEditing's; this
+// "activeCollection". Every change is saved at once, off the main thread through the own-file
+// writer (the setting too); a save that fails keeps the change in memory and sets lastError. The work is CollectionEditing's; this
 // object holds the state, notifies and saves. It assumes it is the only writer of the file
 // (one window process). Views list the collections, the active one's items and its results
 // through CollectionsModel, CollectionItemsModel and GeneratedResultsModel.
@@ -25,13 +29,16 @@ class CollectionStore : public QObject {
     Q_PROPERTY(QString activeId READ activeIdText WRITE setActiveIdText NOTIFY activeIdChanged)
     Q_PROPERTY(QString activeName READ activeName NOTIFY activeChanged)
     Q_PROPERTY(QString activeGoal READ activeGoal NOTIFY activeChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
 
 public:
-    static constexpr const char* kSettingKey = "activeCollection";
+    static constexpr std::string_view kSettingKey = settings::activeCollection;
 
     // Reads `file` (usually "collections.json" in the data directory) and the setting.
     explicit CollectionStore(std::filesystem::path file, SettingsFile& settings, QObject* parent = nullptr);
     explicit CollectionStore(std::filesystem::path file, QObject* parent = nullptr);
+    // Waits for this store's saves still queued.
+    ~CollectionStore() override;
 
     const std::vector<ChatCollection>& collections() const { return state_.collections; }
     const std::optional<std::string>& activeId() const { return state_.activeId; }
@@ -57,7 +64,9 @@ public:
     Q_INVOKABLE void deleteResult(const QString& resultId);
 
     // Where a damaged "collections.json" was moved at start, when it was.
-    std::optional<std::filesystem::path> movedAside() const { return file_.movedAside(); }
+    std::optional<std::filesystem::path> movedAside() const { return movedAside_; }
+    // Why the last save of the file failed; empty once a save has worked again.
+    QString lastError() const { return lastError_; }
 
     QString activeIdText() const;
     void setActiveIdText(const QString& id);
@@ -69,6 +78,7 @@ signals:
     void collectionsChanged();
     void activeIdChanged();
     void activeChanged();
+    void lastErrorChanged();
 
 private:
     // Runs an operation; when it reached a change: notifies (when something differs), writes
@@ -76,10 +86,13 @@ private:
     template <typename Op>
     void change(Op op);
     void save();
+    void saved(bool ok);
 
-    OwnListFile file_;
+    std::shared_ptr<OwnListFile> file_;  // touched by the writer only, once loaded
+    std::optional<std::filesystem::path> movedAside_;
     SettingsFile& settings_;
     CollectionEditing::State state_;
+    QString lastError_;
 };
 
 }  // namespace brinquell

@@ -1,5 +1,6 @@
 #include "stores/FavoritesStore.h"
 
+#include "stores/OwnFileWriter.h"
 
 namespace brinquell {
 
@@ -9,15 +10,38 @@ QString toQ(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-FavoritesStore::FavoritesStore(std::filesystem::path file, QObject* parent) : QObject(parent), file_(std::move(file)) {
-    state_.favorites = FavoriteList::load(file_);
+FavoritesStore::FavoritesStore(std::filesystem::path file, QObject* parent)
+    : QObject(parent), file_(std::make_shared<OwnListFile>(std::move(file))) {
+    state_.favorites = FavoriteList::load(*file_);
     state_.ids = FavoriteList::idsOf(state_.favorites);
+    movedAside_ = file_->movedAside();
+}
+
+FavoritesStore::~FavoritesStore() {
+    // A queued save reports back to this store.
+    ownFileWriter().waitForDone();
 }
 
 void FavoritesStore::applied(const FavoriteList::State& before) {
     if (state_.favorites != before.favorites) emit favoritesChanged();
     if (state_.ids != before.ids) emit idsChanged();
-    FavoriteList::save(file_, state_.favorites);
+    save();
+}
+
+void FavoritesStore::save() {
+    ownFileWriter().post([this, file = file_, favorites = state_.favorites] {
+        const bool ok = FavoriteList::save(*file, favorites);
+        QMetaObject::invokeMethod(this, [this, ok] { saved(ok); }, Qt::QueuedConnection);
+    });
+}
+
+void FavoritesStore::saved(bool ok) {
+    // Saves land in the order they were made: the last one says how the file stands.
+    QString error = ok ? QString() : tr("Die Favoriten ließen sich nicht in „%1“ speichern.")
+                                         .arg(QString::fromStdString(file_->path().string()));
+    if (error == lastError_) return;
+    lastError_ = error;
+    emit lastErrorChanged();
 }
 
 void FavoritesStore::toggle(const Favorite& favorite) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,14 +17,18 @@
 namespace brinquell {
 
 // The starred transcript rows in "favorites.json", newest first, and the set of their ids.
-// Every change is saved at once. Views list the favourites through FavoritesModel. It assumes
-// it is the only writer of the file (one window process).
+// Every change is saved at once, off the main thread through the own-file writer; a save that
+// fails keeps the change in memory and sets lastError. Views list the favourites through
+// FavoritesModel. It assumes it is the only writer of the file (one window process).
 class FavoritesStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList ids READ idsList NOTIFY idsChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
 
 public:
     explicit FavoritesStore(std::filesystem::path file, QObject* parent = nullptr);
+    // Waits for this store's saves still queued.
+    ~FavoritesStore() override;
 
     const std::vector<Favorite>& favorites() const { return state_.favorites; }   // newest first
     const std::set<std::string>& ids() const { return state_.ids; }
@@ -34,20 +39,27 @@ public:
     Q_INVOKABLE bool isFavorite(const QString& id) const { return state_.ids.count(id.toStdString()) > 0; }
 
     // Where a damaged "favorites.json" was moved at start, when it was.
-    std::optional<std::filesystem::path> movedAside() const { return file_.movedAside(); }
+    std::optional<std::filesystem::path> movedAside() const { return movedAside_; }
 
     QStringList idsList() const;
+    // Why the last save failed; empty once a save has worked again.
+    QString lastError() const { return lastError_; }
 
 signals:
     void favoritesChanged();
     void idsChanged();
+    void lastErrorChanged();
 
 private:
     // Notifies what differs and saves.
     void applied(const FavoriteList::State& before);
+    void save();
+    void saved(bool ok);
 
-    OwnListFile file_;
+    std::shared_ptr<OwnListFile> file_;  // touched by the writer only, once loaded
+    std::optional<std::filesystem::path> movedAside_;
     FavoriteList::State state_;
+    QString lastError_;
 };
 
 }  // namespace brinquell

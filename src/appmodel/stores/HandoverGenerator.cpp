@@ -17,16 +17,13 @@ struct HandoverGenerator::Run {
 };
 
 HandoverGenerator::HandoverGenerator(QObject* parent)
-    : QObject(parent), settingsProvider_([] { return ClaudeSettings::current(); }) {
-    // Superseded runs may still be stopping their program when a new one starts.
-    pool_.setMaxThreadCount(8);
-}
+    : QObject(parent), settingsProvider_([] { return ClaudeSettings::current(); }) {}
 
 HandoverGenerator::~HandoverGenerator() {
     if (current_) current_->cancel.cancel();
     current_.reset();
     // Cancelled runs end quickly; none may outlive the object it reports to.
-    pool_.waitForDone();
+    work_.waitForDone();
 }
 
 HandoverGenerator::Phase HandoverGenerator::phase() const {
@@ -72,8 +69,8 @@ void HandoverGenerator::start(HandoverKind kind, const QString& goal,
     current_ = run;
     auto settings = settingsProvider_;
 
-    pool_.start([this, run, kind, goal = goal.toStdString(), material = std::move(material),
-                 settings = std::move(settings), onFinish = std::move(onFinish)]() mutable {
+    work_.post([this, run, kind, goal = goal.toStdString(), material = std::move(material),
+                settings = std::move(settings), onFinish = std::move(onFinish)]() mutable {
         // The snapshot is taken here: reading the secret store may wait on the session bus.
         const ClaudeSettings snapshot = settings();
 

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "claude/ClaudeSettings.h"
 #include "claude/HandoverWriter.h"
 #include "model/CollectionRecords.h"
+#include "stores/WorkQueue.h"
 
 namespace brinquell {
 
@@ -58,6 +58,9 @@ public:
     // generator any more, and a running phase becomes failed("Abgebrochen.").
     Q_INVOKABLE void cancel();
 
+    // Tests only: blocks until every run has ended (its last step is then queued).
+    void waitForRunsForTesting() { work_.waitForDone(); }
+
     // Where the settings snapshot of each run comes from (ClaudeSettings::current() by default).
     void setSettingsProvider(SettingsProvider provider) { settingsProvider_ = std::move(provider); }
 
@@ -73,7 +76,7 @@ private:
     QString output_;
     std::shared_ptr<Run> current_;   // the run whose results may land; none after cancel()
     SettingsProvider settingsProvider_;
-    QThreadPool pool_;
+    WorkQueue work_;   // superseded runs may still be stopping their program when a new one starts
 };
 
 }  // namespace brinquell

@@ -2,35 +2,30 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
-#include <QTimer>
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <set>
-#include <string>
 #include <vector>
 
-#include "archive/LiveSessionReaders.h"
-#include "foundation/ThreadPool.h"
 #include "model/ChatRecords.h"
 #include "model/Library.h"
 #include "model/SearchHit.h"
-#include "model/SearchIndex.h"
 #include "model/SourceFilter.h"
+#include "stores/LibraryLoader.h"
+#include "stores/LibrarySearch.h"
+#include "stores/LiveWatcher.h"
+#include "stores/WorkQueue.h"
 
 namespace brinquell {
 
-class LiveSessions;
-class SessionPoller;
+class ArchiveServices;
 
 // The one observable library of the window: every claude.ai conversation of the imported
 // exports and every Claude Code session of the conversation archive, merged by id; the
 // sidebar's rows; the loading state; the search (query, source filter, automated switch, hits);
-// and live watching of the session folder. Lives on the main thread; every file is read and
-// every search runs on other threads, and results come back as queued calls.
+// and live watching of the session folder. Lives on the main thread and keeps the state; the
+// work is done by three parts with one concern each: LibraryLoader (loading and merging),
+// LibrarySearch (query, debounce, index, hits) and LiveWatcher (poller and live readers).
 class LibraryStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -48,34 +43,38 @@ public:
     enum class SourceFilterKind { All, ClaudeAI, ClaudeCode };
     Q_ENUM(SourceFilterKind)
 
-    static constexpr int kSearchDelayMs = 180;
-    static constexpr int kPollIntervalMs = 1500;
-    static constexpr int kFlushRetryMs = 500;
+    static constexpr int kSearchDelayMs = LibrarySearch::kSearchDelayMs;
+    static constexpr int kPollIntervalMs = LiveWatcher::kPollIntervalMs;
+    static constexpr int kFlushRetryMs = LiveWatcher::kFlushRetryMs;
 
-    // Empty; reads the setting "showAutomated" and nothing else.
+    // Empty; reads the setting "showAutomated" and nothing else. With `services` (made once in
+    // main) a reload takes the archive lock and starts the raw backup; without, it does neither.
     explicit LibraryStore(QObject* parent = nullptr);
+    explicit LibraryStore(ArchiveServices* services, QObject* parent = nullptr);
+    // Asks running work to stop (a reload within one file of the archive or one lock retry) and
+    // waits for it.
     ~LibraryStore() override;
 
     const ConversationMap& conversations() const { return conversations_; }
     const std::vector<ConversationSummary>& summaries() const { return summaries_; }  // newest first
-    const SearchHits& hits() const { return hits_; }
+    const SearchHits& hits() const { return search_.hits(); }
 
-    bool isLoading() const { return isLoading_; }
-    QString loadingStatus() const { return loadingStatus_; }
+    bool isLoading() const { return loader_.isLoading(); }
+    QString loadingStatus() const { return loader_.status(); }
     // A null text when there is no error.
     QString lastError() const { return lastError_; }
     void setLastError(const QString& error);
-    QString query() const { return query_; }
+    QString query() const { return search_.text(); }
     void setQuery(const QString& query);  // every assignment schedules a search
     SourceFilter sourceFilter() const { return sourceFilter_; }
     void setSourceFilter(SourceFilter filter);  // every assignment schedules a search
     SourceFilterKind sourceFilterKind() const;
-    void setSourceFilterKind(SourceFilterKind kind);  // every assignment schedules a search
+    void setSourceFilterKind(SourceFilterKind kind);
     bool showAutomated() const { return showAutomated_; }
     void setShowAutomated(bool show);  // every assignment writes the setting
-    bool isSearching() const { return isSearching_; }
-    bool indexReady() const { return indexReady_; }
-    bool isLive() const { return isLive_; }
+    bool isSearching() const { return search_.isSearching(); }
+    bool indexReady() const { return search_.indexReady(); }
+    bool isLive() const { return watcher_.isLive(); }
 
     // The rows the sidebar lists, computed anew at each call.
     std::vector<ConversationSummary> visibleSummaries() const;
@@ -88,6 +87,12 @@ public:
     // after it, so that its conversations appear.
     Q_INVOKABLE void importClaudeAIExport(const QString& from);
     void importClaudeAIExport(const std::filesystem::path& from);
+
+    // The program quits: running loads, index builds and searches end at their next check.
+    void stop();
+
+    // Tests only: the loads, index builds and searches go to `dispatch` instead of the pool.
+    void setDispatchForTesting(WorkQueue::Dispatch dispatch) { work_.setDispatchForTesting(std::move(dispatch)); }
 
 signals:
     void conversationsChanged();
@@ -106,76 +111,23 @@ signals:
     void isLiveChanged();
 
 private:
-    struct ReloadResult;
-
-    // Hook for the archive lock between the window and the background archiving pass. Called
-    // once per reload, on the reload's worker thread, before the Claude Code archive is loaded;
-    // may block there. Does nothing until the archive lock is built into the store.
-    void takeArchiveLock();
-    // Hook for the periodic raw backup of the session files. Called on the main thread at the
-    // end of every reload with that reload's projects folder, after watching has started. Does
-    // nothing until the raw-backup loop is built into the store.
-    void startRawBackupLoop(const std::filesystem::path& root);
-
-    ReloadResult loadBothSources(std::uint64_t generation);
-    void finishReload(ReloadResult result);
-    void apply(ConversationMap merged, std::shared_ptr<const ConversationMap> snapshot);
+    void applyReload(const std::shared_ptr<LibraryLoader::Result>& result);
+    void applyLiveUpdates(std::vector<LiveSessionReaders::Update> updates);
     void setConversations(ConversationMap conversations);
     void setSummaries(std::vector<ConversationSummary> summaries);
-    void setHits(SearchHits hits);
-    void setIsLoading(bool loading);
-    void setLoadingStatus(const QString& status);
-    void setIsSearching(bool searching);
-    void setIndexReady(bool ready);
-    void setIsLive(bool live);
 
-    void buildIndex(std::shared_ptr<const ConversationMap> snapshot);
-    void scheduleSearch();
-    void startSearch();
-
-    void startWatching(const std::filesystem::path& root, const std::filesystem::path& imageDir,
-                       const std::filesystem::path& archiveDir);
-    void enqueue(const std::vector<std::string>& paths, const std::filesystem::path& root);
-    void flushPending();
-    void applyLiveUpdates(std::vector<LiveSessionReaders::Update> updates);
-    void mergeLiveTexts(SearchTextIndex texts);
-    void finishFlush();
-
-    // Observable state.
     ConversationMap conversations_;
     std::vector<ConversationSummary> summaries_;
-    bool isLoading_ = false;
-    QString loadingStatus_;
     QString lastError_;
-    QString query_;
     SourceFilter sourceFilter_ = SourceFilter::all;
     bool showAutomated_ = true;
-    SearchHits hits_;
-    bool isSearching_ = false;
-    bool indexReady_ = false;
-    bool isLive_ = false;
 
-    // Loading.
-    std::uint64_t reloadGeneration_ = 0;
-    bool reloadAfterCurrent_ = false;
-
-    // Search: the index is shared with running searches and replaced, never changed in place.
-    std::shared_ptr<const SearchTextIndex> index_;
-    SearchTextIndex liveTextsSinceBuild_;  // re-indexed live conversations since the build began
-    std::uint64_t indexGeneration_ = 0;
-    std::uint64_t searchGeneration_ = 0;
-    std::optional<CancelToken> runningSearch_;
-    QTimer searchDelay_;
-
-    // Live watching.
-    std::unique_ptr<SessionPoller> watcher_;
-    std::optional<std::filesystem::path> watchedRoot_;
-    std::unique_ptr<LiveSessions> liveSessions_;
-    std::set<std::string> pendingPaths_;
-    bool flushRunning_ = false;
-
-    QThreadPool pool_;          // loads, imports, index builds and searches
-    QThreadPool settingsPool_;  // one thread: setting writes in the order they were made
+    // Declared first among the working parts: destroyed last, after every part that posts to it
+    // has gone (the destructor has already waited for its jobs).
+    WorkQueue work_;
+    LibraryLoader loader_;
+    LibrarySearch search_;
+    LiveWatcher watcher_;
 };
 
 }  // namespace brinquell

@@ -32,7 +32,8 @@ bool stopRequested(const fs::path& dir) {
     return fs::exists(fs::symlink_status(dir / std::string(stopRequestName), ec));
 }
 
-void AppSide::acquire(const fs::path& dir, int retries, std::chrono::milliseconds interval) {
+void AppSide::acquire(const fs::path& dir, int retries, std::chrono::milliseconds interval,
+                      const std::function<bool()>& shouldStop) {
     std::lock_guard guard(mutex_);
     if (lock_) return;  // one attempt per process, whatever it achieved
     lock_ = files::FileLock::open(dir / std::string(lockName));
@@ -43,6 +44,7 @@ void AppSide::acquire(const fs::path& dir, int retries, std::chrono::millisecond
     int fd = ::open(request.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) ::close(fd);
     for (int i = 0; i < retries; ++i) {
+        if (shouldStop && shouldStop()) break;
         std::this_thread::sleep_for(interval);
         if (lock_->tryLock(files::FileLock::Mode::shared)) break;
     }
@@ -58,12 +60,6 @@ bool AppSide::hasDescriptor() const {
 bool AppSide::isLocked() const {
     std::lock_guard guard(mutex_);
     return lock_ && lock_->isLocked();
-}
-
-void acquireForApp() {
-    // Never destroyed: the descriptor and its lock stay until the process ends.
-    static AppSide* side = new AppSide;
-    side->acquire(directory());
 }
 
 }  // namespace brinquell::ArchiveLock

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -28,22 +29,21 @@ std::filesystem::path directory();
 std::optional<files::FileLock> acquireForAgent();
 std::optional<files::FileLock> acquireForAgent(const std::filesystem::path& dir);
 
-// The window's side, process-wide: at the first call that can open the lock file, takes the
-// lock shared; when a pass holds it, asks it to stop and retries every 250 ms up to 240 times,
-// then goes on with or without the lock. Later calls return at once. Blocks for up to about a
-// minute: never call it on the main thread.
-void acquireForApp();
-
 // Whether a stop request exists.
 bool stopRequested();
 bool stopRequested(const std::filesystem::path& dir);
 
-// One window's side of the lock. The program has one per process (behind acquireForApp());
-// tests make their own.
+// One window's side of the lock: at the first call that can open the lock file, takes the lock
+// shared; when a pass holds it, asks it to stop and retries every 250 ms up to 240 times, then
+// goes on with or without the lock. Later calls return at once. Blocks for up to about a minute:
+// never call it on the main thread. The window keeps one for the life of the process.
 class AppSide {
 public:
+    // `shouldStop` is asked between retries: the wait ends early (without the lock) when the
+    // program quits.
     void acquire(const std::filesystem::path& dir, int retries = appRetries,
-                 std::chrono::milliseconds interval = appRetryInterval);
+                 std::chrono::milliseconds interval = appRetryInterval,
+                 const std::function<bool()>& shouldStop = {});
     // The lock file is open (it then stays open for the life of this object).
     bool hasDescriptor() const;
     bool isLocked() const;

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <system_error>
+#include <thread>
 
 #include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
@@ -12,6 +15,7 @@
 #include "archive/RawBackup.h"
 #include "foundation/Date.h"
 #include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
 
 namespace brinquell::BackgroundArchiver {
 
@@ -21,6 +25,21 @@ std::string resultText(std::size_t conversations, std::int64_t copied, std::int6
     if (stopped) text += " (angehalten, App gestartet)";
     return text;
 }
+
+namespace {
+
+// Tests only: with BRINQUELL_TEST_HOLD_PASS set, the pass (lock taken, no file read yet) creates
+// that file and waits until it is asked to stop, so a test can start a window during a pass.
+void holdForTest(const std::function<bool()>& shouldStop) {
+    const char* marker = std::getenv("BRINQUELL_TEST_HOLD_PASS");
+    if (!marker || !*marker) return;
+    if (std::FILE* f = std::fopen(marker, "we")) std::fclose(f);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!shouldStop() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
 
 int run() {
     // A data folder that cannot be made is no sign of a running window: say what is wrong.
@@ -46,6 +65,7 @@ int run() {
 
     auto root = AppPaths::codeRoot();
     auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
+    holdForTest(shouldStop);
     auto conversations = CodeArchive::load(root, archiveDir, shouldStop, [](std::size_t, std::size_t) {});
     auto raw = RawBackup::sync(root, shouldStop);
     bool stopped = shouldStop();
@@ -53,8 +73,8 @@ int run() {
 
     auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     auto& settings = SettingsFile::standard();
-    settings.setNumber("backgroundArchiveLastRun", Date::now().seconds);
-    settings.setString("backgroundArchiveLastResult", text);
+    settings.setNumber(settings::backgroundArchiveLastRun, Date::now().seconds);
+    settings.setString(settings::backgroundArchiveLastResult, text);
 
     std::string line = text + " – " + std::to_string(elapsed.count()) + " s\n";
     std::fputs(line.c_str(), stdout);

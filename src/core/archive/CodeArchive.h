@@ -44,7 +44,7 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 // others are parsed (at most max(2, processors - 1) at a time) and cached, and conversations of
 // vanished files come back with isArchived set. Writes the manifest at the end. Never fails.
 // `shouldStop` and `progress` are called on the calling thread only; while `shouldStop` answers
-// true no further file is started. Images go to `imageDir`, by default the data directory's
+// true no further file is started (a file already started is finished). Images go to `imageDir`, by default the data directory's
 // image folder.
 std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
                                const StopTest& shouldStop = {}, const Progress& progress = {},

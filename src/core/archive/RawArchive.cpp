@@ -32,6 +32,12 @@ constexpr std::size_t workingDirectoryLineLimit = 200;
 
 enum class Operation { compress, decompress };
 
+// How much of a chunk is compressed between two looks at the stop test.
+constexpr std::int64_t stopSlice = 524'288;
+
+// A copy given up because the program is stopping; not a failure of the file.
+struct StreamStopped {};
+
 // Where a streamed copy failed: reading the source, decoding its bytes, or writing the result.
 struct StreamFailure {
     enum class Where { read, data, write } where;
@@ -39,8 +45,11 @@ struct StreamFailure {
 };
 
 // Streams the whole of `in` through the filter into `outFd` in constant memory; returns the
-// bytes written (only counted when `outFd` is -1). Throws StreamFailure.
-std::int64_t stream(const files::InputFile& in, int outFd, Operation op) {
+// bytes written (only counted when `outFd` is -1). Throws StreamFailure, or StreamStopped when
+// `shouldStop` answers true between two chunks (a file of several GB is not copied to its end
+// when the program quits).
+std::int64_t stream(const files::InputFile& in, int outFd, Operation op,
+                    const std::function<bool()>& shouldStop = {}) {
     z_stream z{};
     int rc = op == Operation::compress
                  ? deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY)
@@ -66,6 +75,8 @@ std::int64_t stream(const files::InputFile& in, int outFd, Operation op) {
     };
 
     while (true) {
+        // Between two chunks of a file (a small file is not asked about again).
+        if (offset > 0 && offset < in.size() && shouldStop && shouldStop()) throw StreamStopped{};
         std::int64_t n = in.readAt(offset, chunk.data(), chunk.size());
         if (n < 0) throw StreamFailure{StreamFailure::Where::read, errno};
         if (n == 0) break;
@@ -75,12 +86,20 @@ std::int64_t stream(const files::InputFile& in, int outFd, Operation op) {
         z.next_in = reinterpret_cast<Bytef*>(chunk.data());
         z.avail_in = static_cast<uInt>(n);
         if (op == Operation::compress) {
-            do {
-                z.next_out = out.data();
-                z.avail_out = static_cast<uInt>(out.size());
-                deflate(&z, Z_NO_FLUSH);
-                emit(out.size() - z.avail_out);
-            } while (z.avail_out == 0);
+            // Fed in slices, so that a stop is seen within a fraction of a chunk.
+            for (std::int64_t fed = 0; fed < n;) {
+                if (fed > 0 && shouldStop && shouldStop()) throw StreamStopped{};
+                const auto slice = std::min<std::int64_t>(n - fed, stopSlice);
+                z.next_in = reinterpret_cast<Bytef*>(chunk.data() + fed);
+                z.avail_in = static_cast<uInt>(slice);
+                do {
+                    z.next_out = out.data();
+                    z.avail_out = static_cast<uInt>(out.size());
+                    deflate(&z, Z_NO_FLUSH);
+                    emit(out.size() - z.avail_out);
+                } while (z.avail_out == 0);
+                fed += slice;
+            }
         } else {
             while (true) {
                 z.next_out = out.data();
@@ -136,7 +155,8 @@ bool syncAndClose(int fd) {
 }
 
 // The streaming copy: a hidden temporary file beside `to`, swapped in on success.
-std::int64_t transform(const fs::path& from, const fs::path& to, Operation op) {
+std::int64_t transform(const fs::path& from, const fs::path& to, Operation op,
+                       const std::function<bool()>& shouldStop = {}) {
     auto in = files::InputFile::open(from);
     if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), from.string());
     fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
@@ -145,11 +165,15 @@ std::int64_t transform(const fs::path& from, const fs::path& to, Operation op) {
     if (fd < 0) throw std::system_error(EIO, std::generic_category(), temp.string());
     std::int64_t total = 0;
     try {
-        total = stream(*in, fd, op);
+        total = stream(*in, fd, op, shouldStop);
     } catch (const StreamFailure& f) {
         ::close(fd);
         ::unlink(temp.c_str());
         throw asSystemError(f);
+    } catch (const StreamStopped&) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
     }
     if (!syncAndClose(fd)) {
         int err = errno;
@@ -445,7 +469,10 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         std::string name = copyName(file.url);
         std::int64_t written = 0;
         try {
-            written = transform(file.url, into / name, Operation::compress);
+            written = transform(file.url, into / name, Operation::compress, shouldStop);
+        } catch (const StreamStopped&) {
+            if (kept) ::unlink((into / kept->file).c_str());
+            break;  // the old copy, if any, stays as it was
         } catch (const std::exception&) {
             if (kept) ::unlink((into / kept->file).c_str());
             ++result.failed;

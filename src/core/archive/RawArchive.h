@@ -76,7 +76,7 @@ private:
 };
 
 // Compresses every file whose copy is not current into `into`; asks `shouldStop` before each
-// file. Never throws.
+// file and between the chunks of one (a copy cut short leaves no trace). Never throws.
 SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files,
                 const std::filesystem::path& into, const std::function<bool()>& shouldStop);
 

@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "model/ClaudeCodeImporter.h"
 #include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
 
 namespace brinquell::RawBackup {
 
@@ -26,7 +27,7 @@ std::optional<Mode> fromRawValue(std::string_view value) {
 }
 
 Mode mode() {
-    auto value = SettingsFile::standard().string("rawBackupMode");
+    auto value = SettingsFile::standard().string(settings::rawBackupMode);
     if (!value) return Mode::all;
     return fromRawValue(*value).value_or(Mode::all);
 }

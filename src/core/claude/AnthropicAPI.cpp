@@ -14,6 +14,7 @@
 #include "foundation/JsonWrite.h"
 #include "platform/HTTPClientError.h"
 #include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
 
 namespace brinquell::AnthropicAPI {
 
@@ -208,7 +209,7 @@ struct EasyHandle {
 
 Endpoint configuredEndpoint() {
     Endpoint endpoint;
-    if (auto url = SettingsFile::standard().string("apiBaseURL"); url && !url->empty()) endpoint.baseURL = *url;
+    if (auto url = SettingsFile::standard().string(settings::apiBaseURL); url && !url->empty()) endpoint.baseURL = *url;
     return endpoint;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
 
 namespace brinquell::AppLanguage {
 
@@ -34,8 +35,8 @@ std::optional<bool> decide(std::string_view entry) {
 
 std::vector<std::string> fromSetting() {
     auto& settings = SettingsFile::standard();
-    if (auto list = settings.stringList("AppleLanguages")) return *list;
-    if (auto one = settings.string("AppleLanguages")) {
+    if (auto list = settings.stringList(settings::appleLanguages)) return *list;
+    if (auto one = settings.string(settings::appleLanguages)) {
         if (!one->empty()) return {*one};
     }
     return {};

@@ -11,6 +11,7 @@
 
 #include "foundation/Files.h"
 #include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
 
 namespace brinquell::AppPaths {
 
@@ -93,7 +94,7 @@ fs::path normalizedRoot(const fs::path& root) {
 fs::path defaultCodeRoot() { return normalizedRoot(files::homeDirectory() / ".claude" / "projects"); }
 
 fs::path codeRoot() {
-    auto setting = SettingsFile::standard().string("codeProjectsPath");
+    auto setting = SettingsFile::standard().string(settings::codeProjectsPath);
     if (setting && !setting->empty()) return normalizedRoot(files::expandTilde(*setting));
     return defaultCodeRoot();
 }

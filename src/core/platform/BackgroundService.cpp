@@ -9,6 +9,7 @@
 #include "foundation/Files.h"
 #include "platform/ChildProcess.h"
 #include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
 
 extern char** environ;
 
@@ -139,7 +140,7 @@ Places standardPlaces() {
     return places;
 }
 
-bool isWanted() { return SettingsFile::standard().boolean("backgroundArchive", true); }
+bool isWanted() { return SettingsFile::standard().boolean(settings::backgroundArchive, true); }
 
 std::optional<fs::path> templateDirectory(const Places& places) {
     for (const auto& dir : places.templateDirectories) {

@@ -1,4 +1,4 @@
-#include "images/ThumbnailImageProvider.h"
+#include "ThumbnailImageProvider.h"
 
 #include <QFuture>
 #include <QImage>
