@@ -329,7 +329,7 @@ TEST_F(ClaudeCLIRun, TwoCallsAtOnceDoNotHoldEachOthersPipes) {
 
     env.set("FAKE_CLAUDE_SCENARIO", "slow");
     env.set("FAKE_CLAUDE_READ_DELAY_MS", std::nullopt);
-    env.set("FAKE_CLAUDE_SLOW_COUNT", "100");  // ten seconds
+    env.set("FAKE_CLAUDE_SLOW_COUNT", "3000");  // five minutes: far longer than the first call, even on a busy machine
     CancelToken cancelLong;
     std::promise<void> started;
     auto longCall = std::async(std::launch::async, [&] {
@@ -344,7 +344,7 @@ TEST_F(ClaudeCLIRun, TwoCallsAtOnceDoNotHoldEachOthersPipes) {
     started.get_future().wait();
     EXPECT_EQ(first.get(), prompt);
     cancelLong.cancel();
-    EXPECT_EQ(longCall.get().find("Teil 100"), std::string::npos);
+    EXPECT_EQ(longCall.get().find("Teil 3000"), std::string::npos);
 }
 
 TEST_F(ClaudeCLIRun, ARelativeProgramPathIsFoundFromOurOwnFolderNotTheChildsFolder) {

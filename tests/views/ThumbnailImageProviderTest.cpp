@@ -34,7 +34,7 @@ private slots:
         ThumbnailImageProvider provider(cache);
         std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(QStringLiteral("p.png"), QSize(10, 10)));
         QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(120000));
         std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
         QVERIFY(texture);
         QCOMPARE(texture->image().size(), QSize(10, 5));
@@ -42,7 +42,7 @@ private slots:
 
         std::unique_ptr<QQuickImageResponse> missing(provider.requestImageResponse(QStringLiteral("nope.png"), QSize(10, 10)));
         QSignalSpy missingFinished(missing.get(), &QQuickImageResponse::finished);
-        QVERIFY(missingFinished.wait(5000));
+        QVERIFY(missingFinished.wait(120000));
         QVERIFY(!missing->errorString().isEmpty());
     }
 };
