@@ -50,7 +50,7 @@ void writeRecord(const fs::path& root, std::size_t n, bool archived, const std::
                        title + "\",\"isArchived\":" + (archived ? "true" : "false") +
                        ",\"cwd\":\"/home/nutzer/projekt\",\"createdAt\":" + std::to_string(created) +
                        ",\"lastActivityAt\":" + std::to_string(created + 60000) + "}";
-    files::writeAtomically(root / ("local_" + cliOf(n) + ".json"), json);
+    files::writeAtomically(root / "acc/org" / ("local_" + cliOf(n) + ".json"), json);
 }
 
 std::string userLine(const std::string& text, int minute) {
@@ -74,9 +74,9 @@ Setup& setup() {
         Setup s;
         s.scratch = std::make_unique<bench::ScratchDir>();
         s.home = s.scratch->path() / "home";
-        s.paths = {s.home / ".config/Claude/claude-code-sessions/acc/org", s.home / ".claude/projects",
+        s.paths = {s.home / ".config/Claude/claude-code-sessions", s.home / ".claude/projects",
                    s.scratch->path() / "data/code-archive"};
-        fs::create_directories(s.paths.appSessionsRoot);
+        fs::create_directories(s.paths.appSessionsRoot / "acc/org");
         fs::create_directories(s.paths.cacheDir);
         fs::create_directories(s.home / "Claude");
 
