@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "TestSupport.h"
 
 using namespace brinquell;
 
@@ -21,14 +25,27 @@ TEST(CommandText, SizeLabels) {
     };
     for (const auto& c : cases) EXPECT_EQ(Commands::sizeLabel(c.bytes), c.label) << c.bytes.value_or(-1);
 
-    // A German number locale must not turn the point into a comma.
-    const char* german[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
-    for (const char* name : german) {
-        if (!std::setlocale(LC_NUMERIC, name)) continue;
-        EXPECT_EQ(Commands::sizeLabel(1572864), "1.5 MB") << name;
-        std::setlocale(LC_NUMERIC, "C");
-        break;
-    }
+}
+
+TEST(CommandText, SizeLabelsIgnoreTheProcessLocale) {
+    // A German number locale, built privately when the system has none.
+    test::TempDir locales;
+    test::runProcess({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", (locales.path() / "de_DE.UTF-8").string()});
+    const char* oldPath = std::getenv("LOCPATH");
+    std::string saved = oldPath ? oldPath : "";
+    ::setenv("LOCPATH", locales.path().c_str(), 1);
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+    const std::string printed = buf;
+    const std::string label = Commands::sizeLabel(1572864);
+    std::setlocale(LC_NUMERIC, "C");
+    if (oldPath) ::setenv("LOCPATH", saved.c_str(), 1);
+    else ::unsetenv("LOCPATH");
+
+    if (!german) GTEST_SKIP() << "no German locale";
+    EXPECT_EQ(printed, "1,5") << "the locale is active";
+    EXPECT_EQ(label, "1.5 MB");
 }
 
 TEST(CommandText, ShortenedCutsByCharactersOnOneLine) {
