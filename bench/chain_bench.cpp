@@ -2,7 +2,9 @@
 // archive holds (about 2.5 GB together), every one with a desktop-app record, and a chain of 20
 // sessions through both kinds, with a warm file cache. The baseline of the same run is the
 // session index alone (listing the files, reading the records and the manifest), which every
-// command pays; the counters give both times and their ratio.
+// command pays; the counters give both times and their ratio. A second benchmark decodes every
+// archived copy whole, one after another, as a chain would without reading their heads in the
+// parallel pass.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "headless/cli/ChainCommand.h"
 #include "model/ChatRecords.h"
 #include "sessions/Chain.h"
+#include "sessions/Noise.h"
 #include "sessions/ChainReport.h"
 #include "sessions/SessionIndex.h"
 
@@ -141,6 +144,8 @@ Setup& setup() {
     return s;
 }
 
+double ketteSeconds = 0;   // the average of BM_KetteWarm, for the comparison below
+
 double secondsOf(const std::function<void()>& f) {
     auto start = std::chrono::steady_clock::now();
     f();
@@ -174,8 +179,39 @@ void BM_KetteWarm(benchmark::State& state) {
     state.counters["kette_s"] = kette / n;
     state.counters["index_s"] = indexOnly / n;
     state.counters["kette_over_index"] = indexOnly > 0 ? kette / indexOnly : 0;
+    ketteSeconds = kette / n;
 }
 BENCHMARK(BM_KetteWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// For comparison: the first prompts of the archive-only sessions found by decoding every cache
+// file whole, one after another.
+void BM_ArchivedPromptsDecodedWhole(benchmark::State& state) {
+    Setup& s = setup();
+    std::size_t found = 0;
+    double total = 0;
+    for (auto _ : state) {
+        double t = secondsOf([&] {
+            found = 0;
+            for (std::size_t n = 0; n < kArchived; ++n) {
+                auto bytes = files::readAll(s.paths.cacheDir / ("code_" + cliOf(n) + ".json"));
+                auto c = bytes ? decodeConversation(*bytes) : std::nullopt;
+                if (!c) continue;
+                for (const auto& m : c->messages)
+                    if (Noise::isRealPrompt(m)) {
+                        ++found;
+                        break;
+                    }
+            }
+        });
+        total += t;
+        state.SetIterationTime(t);
+    }
+    const double seconds = total / static_cast<double>(state.iterations());
+    state.counters["prompts"] = static_cast<double>(found);
+    state.counters["decode_s"] = seconds;
+    state.counters["decode_over_kette"] = ketteSeconds > 0 ? seconds / ketteSeconds : 0;
+}
+BENCHMARK(BM_ArchivedPromptsDecodedWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
