@@ -214,40 +214,32 @@ StandardScene populateStandard(FixtureHome& home) {
     home.addLive(s.alpha, s.mainMid,
                  SessionLines(day(1)).user("Weiter mit den Köpfen").assistant("Die Köpfe werden gelesen."));
     home.addLive(s.alpha, s.mainNew,
-                 SessionLines(day(2)).user("Jetzt die Suche").assistant(std::vector<std::string>{"Suche gebaut.", "Tests laufen."}));
-    home.addRecord({.sessionId = s.main,
-                    .cliSessionId = s.mainNew,
-                    .priorCliSessionIds = {s.mainOld, s.mainMid},
-                    .title = "Projekt Alpha",
-                    .cwd = "/home/nutzer/alpha",
-                    .createdAt = jan1,
-                    .lastActivityAt = jan1 + 2 * 86400000.0});
+                 SessionLines(day(2))
+                     .user("Jetzt die Suche")
+                     .assistant(std::vector<std::string>{"Suche gebaut.", "Tests laufen."}));
+    home.addRecord(AppRecord(s.main)
+                       .cli(s.mainNew)
+                       .prior({s.mainOld, s.mainMid})
+                       .titled("Projekt Alpha")
+                       .workingFolder("/home/nutzer/alpha")
+                       .created(jan1)
+                       .lastActivity(jan1 + 2 * 86400000.0));
 
     home.addLive(s.alpha, s.forkCli, SessionLines(day(3)).user("Abzweig: anderer Weg").assistant("Gut."));
-    home.addRecord({.sessionId = s.fork,
-                    .cliSessionId = s.forkCli,
-                    .title = "Projekt Alpha (alt)",
-                    .createdAt = jan1 + 3 * 86400000.0,
-                    .forkedFromSessionId = s.main});
+    home.addRecord(
+        AppRecord(s.fork).cli(s.forkCli).titled("Projekt Alpha (alt)").created(jan1 + 3 * 86400000.0).forkOf(s.main));
 
     home.addLive(s.alpha, s.spawnedCli,
                  SessionLines(day(4))
                      .derivedFrom({{"launch", s.mainNew}})
                      .user("Nebenaufgabe: Benchmarks")
                      .assistant("Gemessen."));
-    home.addRecord({.sessionId = s.spawned,
-                    .cliSessionId = s.spawnedCli,
-                    .title = "Nebenaufgabe",
-                    .createdAt = jan1 + 4 * 86400000.0,
-                    .spawnedFrom = s.main});
+    home.addRecord(
+        AppRecord(s.spawned).cli(s.spawnedCli).titled("Nebenaufgabe").created(jan1 + 4 * 86400000.0).spawnedBy(s.main));
 
     home.addArchived(s.beta, s.archivedAppCli,
                      SessionLines(day(5)).user("Aufräumen").assistant("Aufgeräumt."));
-    home.addRecord({.sessionId = s.archivedApp,
-                    .cliSessionId = s.archivedAppCli,
-                    .title = "Erledigt",
-                    .isArchived = true,
-                    .createdAt = jan1 + 5 * 86400000.0},
+    home.addRecord(AppRecord(s.archivedApp).cli(s.archivedAppCli).titled("Erledigt").archived().created(jan1 + 5 * 86400000.0),
                    "account-2", "org-2");
 
     home.addLive(s.alpha, s.loose, SessionLines(day(6)).user("Lose Session ohne App").assistant("Ja."));

@@ -37,7 +37,8 @@ public:
     SessionLines& assistant(const std::string& text, std::optional<Date> at = std::nullopt);
     // A "derived-from" line: (via, id) pairs.
     SessionLines& derivedFrom(const std::vector<std::pair<std::string, std::string>>& sessions);
-    // Any line as it stands (without its line feed; one is added).
+    // Any line as it stands (without its line feed; one is added). The session reader passes over
+    // lines that begin with the "type" key (except title records): put another key first.
     SessionLines& raw(const std::string& line);
 
     // The file's bytes; each line ends with a line feed.
@@ -54,8 +55,22 @@ private:
     std::size_t lines_ = 0;
 };
 
-// One desktop-app record; absent fields are left out of the file.
+// One desktop-app record; absent fields are left out of the file. Built with chained setters:
+// AppRecord(key).cli(id).prior({a, b}).titled("…").
 struct AppRecord {
+    explicit AppRecord(std::string key) : sessionId(std::move(key)) {}
+
+    AppRecord& cli(std::string id) { cliSessionId = std::move(id); return *this; }
+    AppRecord& prior(std::vector<std::string> ids) { priorCliSessionIds = std::move(ids); return *this; }
+    AppRecord& titled(std::string text) { title = std::move(text); return *this; }
+    AppRecord& archived(bool flag = true) { isArchived = flag; return *this; }
+    AppRecord& workingFolder(std::string folder) { cwd = std::move(folder); return *this; }
+    AppRecord& created(double millisecondsSince1970) { createdAt = millisecondsSince1970; return *this; }
+    AppRecord& lastActivity(double millisecondsSince1970) { lastActivityAt = millisecondsSince1970; return *this; }
+    AppRecord& spawnedBy(std::string key) { spawnedFrom = std::move(key); return *this; }
+    AppRecord& forkOf(std::string key) { forkedFromSessionId = std::move(key); return *this; }
+    AppRecord& extra(std::string members) { extraJson = std::move(members); return *this; }
+
     std::string sessionId;                                  // "local_…"
     std::optional<std::string> cliSessionId;
     std::vector<std::string> priorCliSessionIds;            // written only when not empty

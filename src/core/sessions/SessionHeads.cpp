@@ -6,6 +6,7 @@
 #include "foundation/JsonRead.h"
 #include "foundation/Text.h"
 #include "foundation/ThreadPool.h"
+#include "model/ClaudeCodeText.h"
 #include "sessions/ArchivedHead.h"
 #include "sessions/Noise.h"
 #include "sessions/SessionIndex.h"
@@ -60,13 +61,21 @@ bool evaluate(std::string_view line, RawHead& head) {
     }
     if (*type != "user") return false;
     if (json::getBool(root, "isMeta") == true || json::getBool(root, "isCompactSummary") == true) return false;
+    // A side-chain prompt is one that Claude wrote to a helper of its own, not the person's.
+    if (json::getBool(root, "isSidechain") == true) return false;
     auto message = json::get(root, "message");
     if (!message || !message->is_object()) return false;
     std::optional<std::string> raw = std::string();
     if (auto content = json::get(*message, "content")) raw = contentText(*content);
     if (!raw) return false;
-    std::string cleaned = Noise::removeSystemReminders(*raw);
-    std::string_view prompt = text::trimWhitespaceAndNewlines(cleaned);
+    std::string withoutReminders = Noise::removeSystemReminders(*raw);
+    if (Noise::isNoise(withoutReminders)) return false;
+    // What the person typed, without the editor context that the session reader drops too (an
+    // opened file, a selection, pasted-content wrappers), so that a live head and an archived
+    // conversation name the same first prompt.
+    auto typed = ClaudeCodeText::clean(withoutReminders);
+    if (!typed) return false;
+    std::string_view prompt = text::trimWhitespaceAndNewlines(*typed);
     if (Noise::isNoise(prompt)) return false;
     head.firstPrompt = std::string(prompt);
     return true;

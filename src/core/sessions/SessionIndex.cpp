@@ -128,12 +128,11 @@ std::string_view afterAppPrefix(std::string_view key) {
     return key.size() > kAppPrefixLength ? key.substr(kAppPrefixLength) : std::string_view();
 }
 
-// Orders merged messages by date with a stable, always bounded merge sort. The order "a goes
-// before b" (both dated and a earlier) is not a strict weak ordering once undated messages sit
-// between dated ones running backwards, so no library sort may be given it; a merge takes from
-// the right run only when that message goes before the left one, which keeps every message
-// exactly once whatever the dates say.
-void sortByDate(std::vector<ChatMessage>& messages) {
+}  // namespace
+
+// A bottom-up merge sort: a merge takes from the right run only when that message goes before
+// the left one, so every message is kept exactly once whatever the dates say.
+void SessionIndex::orderByDate(std::vector<ChatMessage>& messages) {
     auto before = [](const ChatMessage& a, const ChatMessage& b) {
         return a.date && b.date && *a.date < *b.date;
     };
@@ -157,6 +156,8 @@ void sortByDate(std::vector<ChatMessage>& messages) {
     }
     if (from != &messages) messages = std::move(*from);
 }
+
+namespace {
 
 std::optional<Conversation> decodeCacheFile(const fs::path& file) {
     auto bytes = files::readOutside(file);
@@ -323,7 +324,7 @@ std::vector<ChatMessage> SessionIndex::messages(std::string_view key) {
         for (const auto& message : conv->messages)
             if (seen.insert(message.id).second) merged.push_back(message);
     }
-    sortByDate(merged);
+    orderByDate(merged);
     return merged;
 }
 

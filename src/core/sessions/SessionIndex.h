@@ -105,6 +105,11 @@ public:
     // The messages of all CLI ids of a key, each message id once (the first met), in time order.
     std::vector<ChatMessage> messages(std::string_view key);
 
+    // The order of merged messages: a message goes before another when both have dates and its
+    // date is earlier; otherwise they keep the order they came in. Stable, and bounded whatever the
+    // dates say (the order is not a strict weak ordering, so no library sort may be given it).
+    static void orderByDate(std::vector<ChatMessage>& messages);
+
     // --- Heads of live session files ---
 
     // Reads the head of one session file (at most 8 MiB, in 256 KiB chunks) up to its first real
