@@ -73,8 +73,7 @@ protected:
                          .assistant("Gehört niemandem.")
                          .user("Kurz noch: fertig?")
                          .assistant("Ja."));
-        home.addRecord({.sessionId = next_, .cliSessionId = nextCli_, .title = "Nachfolger",
-                        .cwd = (home.home / "Claude/alpha").string(), .createdAt = dayMs(10), .lastActivityAt = dayMs(11)});
+        home.addRecord(AppRecord(next_).cli(nextCli_).titled("Nachfolger").workingFolder((home.home / "Claude/alpha").string()).created(dayMs(10)).lastActivity(dayMs(11)));
         // A session that this one launched and that has no record.
         childCli_ = test::cliId("e2000000", 22);
         home.addLive(s_.alpha, childCli_,
@@ -235,8 +234,7 @@ TEST_F(KetteVerlauf, VerlaufJson) {
     EXPECT_EQ(records[0]["id"], "cli:" + s_.loose);
 
     // A session without any transcript: no dates, empty lists.
-    home_->addRecord({.sessionId = test::appKey("e3000000", 23), .cliSessionId = test::cliId("e3000000", 23),
-                      .title = "Leer"});
+    home_->addRecord(AppRecord(test::appKey("e3000000", 23)).cli(test::cliId("e3000000", 23)).titled("Leer"));
     auto empty = cli({"verlauf", "e3000000", "--json"});
     ASSERT_EQ(empty.status, 0) << empty.err;
     json e = json::parse(empty.out)[0];

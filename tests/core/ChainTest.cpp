@@ -88,17 +88,17 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
 
 TEST(Chain, StartWithoutLinksAndCliStart) {
     Scene scene;
-    std::string alone = scene.app({.sessionId = key("10000000"), .title = "Allein", .createdAt = day(0)}, "Hallo");
+    std::string alone = scene.app(AppRecord(key("10000000")).titled("Allein").created(day(0)), "Hallo");
     auto chain = scene.chain(alone);
     EXPECT_EQ(chain->nodes(), std::vector<std::string>{alone});
     EXPECT_TRUE(chain->links().empty());
 
     // A "cli:" start: predecessors from its first prompt alone, never successors.
-    std::string old = scene.app({.sessionId = key("20000000"), .title = "Alt", .isArchived = true, .createdAt = day(1)},
+    std::string old = scene.app(AppRecord(key("20000000")).titled("Alt").archived().created(day(1)),
                                 "Erste Fassung");
     std::string loose = test::cliId("30000000");
     scene.home().addLive("-p", loose, SessionLines().user("Weiter mit " + short8(old) + " bitte"));
-    scene.app({.sessionId = key("40000000"), .title = "Folge", .createdAt = day(3)}, "Setze local_30000000 fort");
+    scene.app(AppRecord(key("40000000")).titled("Folge").created(day(3)), "Setze local_30000000 fort");
     auto cliChain = scene.chain("cli:" + loose);
     EXPECT_EQ(cliChain->links(), (std::vector<Link>{{old, "cli:" + loose, "auftrag", std::nullopt}}));
     EXPECT_TRUE(cliChain->successors("cli:" + loose).empty());
@@ -107,19 +107,16 @@ TEST(Chain, StartWithoutLinksAndCliStart) {
 
 TEST(Chain, ForkSpawnAndSelfDecideLinks) {
     Scene scene;
-    std::string spawner = scene.app({.sessionId = key("a0000000"), .title = "Eltern", .isArchived = true, .createdAt = day(0)},
+    std::string spawner = scene.app(AppRecord(key("a0000000")).titled("Eltern").archived().created(day(0)),
                                     "Start");
     // Forked from the session that also spawned it: no fork link; the spawner is its parent.
-    std::string forkSpawn = scene.app({.sessionId = key("a1000000"), .title = "Kind", .createdAt = day(1),
-                                       .spawnedFrom = spawner, .forkedFromSessionId = spawner},
+    std::string forkSpawn = scene.app(AppRecord(key("a1000000")).titled("Kind").created(day(1)).spawnedBy(spawner).forkOf(spawner),
                                       "Arbeite weiter");
     // Naming itself or its spawner in the prompt links neither.
-    std::string selfNamer = scene.app({.sessionId = key("a2000000"), .title = "Selbst", .isArchived = true,
-                                       .createdAt = day(2), .spawnedFrom = spawner},
+    std::string selfNamer = scene.app(AppRecord(key("a2000000")).titled("Selbst").archived().created(day(2)).spawnedBy(spawner),
                                       "Ich bin local_a2000000, gestartet von local_a0000000");
     // Fork source also named in the prompt: one link, of kind fork.
-    std::string forked = scene.app({.sessionId = key("a3000000"), .title = "Gabel", .createdAt = day(3),
-                                    .forkedFromSessionId = spawner},
+    std::string forked = scene.app(AppRecord(key("a3000000")).titled("Gabel").created(day(3)).forkOf(spawner),
                                    "Weiter wie in local_a0000000");
 
     auto chain = scene.chain(forkSpawn);
@@ -133,14 +130,14 @@ TEST(Chain, ForkSpawnAndSelfDecideLinks) {
 
 TEST(Chain, NamedSessionsMustBeUniqueAndReplaceable) {
     Scene scene;
-    std::string capital = scene.app({.sessionId = key("b1000000"), .title = "Plan (Alt)", .createdAt = day(0)}, "x");
-    std::string alt = scene.app({.sessionId = key("b2000000"), .title = "Plan (alt)", .createdAt = day(0)}, "x");
-    std::string archived = scene.app({.sessionId = key("b3000000"), .title = "Fertig", .isArchived = true, .createdAt = day(0)}, "x");
-    std::string active = scene.app({.sessionId = key("b4000000"), .title = "Aktiv", .createdAt = day(0)}, "x");
-    scene.app({.sessionId = key("b5000000", 1), .title = "Zwilling (alt)", .isArchived = true, .createdAt = day(0)}, "x");
-    scene.app({.sessionId = key("b5000000", 2), .title = "Zwilling (alt)", .isArchived = true, .createdAt = day(0)}, "x");
+    std::string capital = scene.app(AppRecord(key("b1000000")).titled("Plan (Alt)").created(day(0)), "x");
+    std::string alt = scene.app(AppRecord(key("b2000000")).titled("Plan (alt)").created(day(0)), "x");
+    std::string archived = scene.app(AppRecord(key("b3000000")).titled("Fertig").archived().created(day(0)), "x");
+    std::string active = scene.app(AppRecord(key("b4000000")).titled("Aktiv").created(day(0)), "x");
+    scene.app(AppRecord(key("b5000000", 1)).titled("Zwilling (alt)").archived().created(day(0)), "x");
+    scene.app(AppRecord(key("b5000000", 2)).titled("Zwilling (alt)").archived().created(day(0)), "x");
     std::string start = scene.app(
-        {.sessionId = key("b6000000"), .title = "Neu", .createdAt = day(1)},
+        AppRecord(key("b6000000")).titled("Neu").created(day(1)),
         "Vorher: local_b3000000 und " + short8(capital) + ", " + short8(alt) + ", " + short8(active) + ", local_b5000000, local_b3000000");
 
     auto chain = scene.chain(start);
@@ -152,9 +149,9 @@ TEST(Chain, NamedSessionsMustBeUniqueAndReplaceable) {
 TEST(Chain, HandoverFilesLinkThroughTheirHeads) {
     Scene scene;
     auto& home = scene.home();
-    std::string active = scene.app({.sessionId = key("c1000000"), .title = "Aktiv", .createdAt = day(0)}, "x");
-    std::string old = scene.app({.sessionId = key("c2000000"), .title = "Vorlauf", .isArchived = true, .createdAt = day(1)}, "x");
-    std::string named = scene.app({.sessionId = key("c3000000"), .title = "Genannt (alt)", .createdAt = day(2)}, "x");
+    std::string active = scene.app(AppRecord(key("c1000000")).titled("Aktiv").created(day(0)), "x");
+    std::string old = scene.app(AppRecord(key("c2000000")).titled("Vorlauf").archived().created(day(1)), "x");
+    std::string named = scene.app(AppRecord(key("c3000000")).titled("Genannt (alt)").created(day(2)), "x");
     // The head names a session that may not be replaced first, then one that may.
     fs::path viaHead = home.addHandover("p", "2026-01-05.md",
                                         "# Übergabe\nAus " + short8(active) + " und " + short8(old) + "\n\n## Stand\n" + short8(named));
@@ -169,8 +166,7 @@ TEST(Chain, HandoverFilesLinkThroughTheirHeads) {
     fs::path fifo = home.home / "Claude/q/werkstatt/uebergabe/x.md";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    std::string start = scene.app({.sessionId = key("c4000000"), .title = "Jetzt", .cwd = (home.home / "Claude/p").string(),
-                                   .createdAt = day(3)},
+    std::string start = scene.app(AppRecord(key("c4000000")).titled("Jetzt").workingFolder((home.home / "Claude/p").string()).created(day(3)),
                                   "Lies werkstatt/uebergabe/2026-01-05.md, „werkstatt/uebergabe/leer.md“, "
                                   "~/Claude/q/werkstatt/uebergabe/x.md und " + short8(named) + " dann werkstatt/uebergabe/doppelt.md");
 
@@ -190,16 +186,16 @@ TEST(Chain, TheLimitOfSixtyStopsExpandingButKeepsAWholeStep) {
     Scene scene;
     // start → p1 → … → p58, and p58 names three more; a successor of the start exists too.
     auto pk = [](int i) { return key("d0" + std::string(i < 10 ? "00000" : "0000") + std::to_string(i)); };
-    std::string start = scene.app({.sessionId = pk(0), .title = "Start (alt)", .createdAt = day(100)}, "Weiter mit " + short8(pk(1)));
+    std::string start = scene.app(AppRecord(pk(0)).titled("Start (alt)").created(day(100)), "Weiter mit " + short8(pk(1)));
     for (int i = 1; i <= 57; ++i)
-        scene.app({.sessionId = pk(i), .isArchived = true, .createdAt = day(100 - i)}, "Weiter mit " + short8(pk(i + 1)));
-    scene.app({.sessionId = pk(58), .isArchived = true, .createdAt = day(40)},
+        scene.app(AppRecord(pk(i)).archived().created(day(100 - i)), "Weiter mit " + short8(pk(i + 1)));
+    scene.app(AppRecord(pk(58)).archived().created(day(40)),
               "Aus " + short8(pk(59)) + ", " + short8(pk(60)) + " und " + short8(pk(61)));
-    scene.app({.sessionId = pk(59), .isArchived = true, .createdAt = day(39)}, "Aus " + short8(pk(62)));
-    scene.app({.sessionId = pk(60), .isArchived = true, .createdAt = day(39)}, "x");
-    scene.app({.sessionId = pk(61), .isArchived = true, .createdAt = day(39)}, "x");
-    scene.app({.sessionId = pk(62), .isArchived = true, .createdAt = day(38)}, "x");
-    std::string next = scene.app({.sessionId = key("e0000000"), .createdAt = day(101)}, "Übernimm " + short8(start));
+    scene.app(AppRecord(pk(59)).archived().created(day(39)), "Aus " + short8(pk(62)));
+    scene.app(AppRecord(pk(60)).archived().created(day(39)), "x");
+    scene.app(AppRecord(pk(61)).archived().created(day(39)), "x");
+    scene.app(AppRecord(pk(62)).archived().created(day(38)), "x");
+    std::string next = scene.app(AppRecord(key("e0000000")).created(day(101)), "Übernimm " + short8(start));
 
     auto chain = scene.chain(start);
     ASSERT_EQ(chain->nodes().size(), 62u);
@@ -221,8 +217,8 @@ TEST(Chain, TheLimitOfSixtyStopsExpandingButKeepsAWholeStep) {
 TEST(Chain, UndatedNodesComeFirst) {
     Scene scene;
     std::string ghost = key("f0000000");   // no record, no transcript: no date at all
-    std::string dated = scene.app({.sessionId = key("f1000000"), .title = "Datiert (alt)", .createdAt = day(0)}, "x");
-    std::string start = scene.app({.sessionId = key("f2000000"), .createdAt = day(5), .forkedFromSessionId = ghost},
+    std::string dated = scene.app(AppRecord(key("f1000000")).titled("Datiert (alt)").created(day(0)), "x");
+    std::string start = scene.app(AppRecord(key("f2000000")).created(day(5)).forkOf(ghost),
                                   "Weiter mit " + short8(dated));
     auto chain = scene.chain(start);
     EXPECT_EQ(chain->nodes(), (std::vector<std::string>{ghost, dated, start}));
@@ -232,20 +228,20 @@ TEST(Chain, UndatedNodesComeFirst) {
 TEST(Chain, SuccessorsComeFromCandidatesIncludingArchivedPrompts) {
     Scene scene;
     auto& home = scene.home();
-    std::string start = scene.app({.sessionId = key("90000000"), .title = "Basis (alt)", .createdAt = day(0)}, "Los");
-    std::string other = scene.app({.sessionId = key("91000000"), .title = "Andere", .isArchived = true, .createdAt = day(0)}, "x");
+    std::string start = scene.app(AppRecord(key("90000000")).titled("Basis (alt)").created(day(0)), "Los");
+    std::string other = scene.app(AppRecord(key("91000000")).titled("Andere").archived().created(day(0)), "x");
     // Named by prompt; its other predecessor stays outside the chain.
-    std::string byPrompt = scene.app({.sessionId = key("92000000"), .createdAt = day(1)},
+    std::string byPrompt = scene.app(AppRecord(key("92000000")).created(day(1)),
                                      "Aus " + short8(start) + " und " + short8(other));
     // Only the archive holds its transcript: its first prompt comes from the archived copy.
-    std::string archivedNext = scene.app({.sessionId = key("93000000"), .createdAt = day(2)},
+    std::string archivedNext = scene.app(AppRecord(key("93000000")).created(day(2)),
                                          "Archiviert, aber aus " + short8(start), /*archiveOnly=*/true);
     // Names a handover file whose head names the start.
     fs::path handover = home.addHandover("p", "basis.md", "# Basis\n" + short8(start) + "\n");
-    std::string viaHandover = scene.app({.sessionId = key("94000000"), .createdAt = day(3)},
+    std::string viaHandover = scene.app(AppRecord(key("94000000")).created(day(3)),
                                         "Lies ~/Claude/p/werkstatt/uebergabe/basis.md");
     // Mentions a handover that does not exist: a candidate of every key, a successor of none.
-    scene.app({.sessionId = key("95000000"), .createdAt = day(4)}, "Siehe werkstatt/uebergabe/fehlt.md");
+    scene.app(AppRecord(key("95000000")).created(day(4)), "Siehe werkstatt/uebergabe/fehlt.md");
 
     auto chain = scene.chain(start);
     EXPECT_EQ(chain->successors(start),
@@ -261,11 +257,10 @@ TEST(Chain, ParentAndChildren) {
     auto& home = scene.home();
     std::string mainCli = test::cliId("70000000", 1);
     home.addLive("-p", mainCli, SessionLines(Date::fromUnix(kJan1 / 1000)).user("Hauptarbeit"));
-    home.addRecord({.sessionId = key("70000000"), .cliSessionId = mainCli, .title = "Haupt", .createdAt = day(0)});
+    home.addRecord(AppRecord(key("70000000")).cli(mainCli).titled("Haupt").created(day(0)));
     std::string mainKey = key("70000000");
-    std::string late = scene.app({.sessionId = key("71000000"), .title = "Spät", .createdAt = day(3), .spawnedFrom = mainKey}, "a");
-    std::string early = scene.app({.sessionId = key("72000000"), .title = "", .isArchived = true, .createdAt = day(1),
-                                   .spawnedFrom = mainKey},
+    std::string late = scene.app(AppRecord(key("71000000")).titled("Spät").created(day(3)).spawnedBy(mainKey), "a");
+    std::string early = scene.app(AppRecord(key("72000000")).titled("").archived().created(day(1)).spawnedBy(mainKey),
                                   "b");
     // A session without record, launched by the main session's CLI id.
     std::string launched = test::cliId("73000000");
@@ -299,7 +294,7 @@ TEST(ChainReport, NodesTranscriptsAndCounts) {
     std::string noise = test::cliId("d4000000", 11);
     home.addLive("-p", noise, SessionLines().user("<command-name>/clear</command-name>").assistant("ok"));
     std::string gone = test::cliId("d5000000", 12);
-    home.addRecord({.sessionId = key("d5000000"), .cliSessionId = gone, .title = "Verschwunden", .createdAt = day(20)});
+    home.addRecord(AppRecord(key("d5000000")).cli(gone).titled("Verschwunden").created(day(20)));
 
     auto index = scene.index();
     Chain chain(index, s.main);
