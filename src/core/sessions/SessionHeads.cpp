@@ -7,6 +7,7 @@
 #include "foundation/Text.h"
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeText.h"
+#include "sessions/ArchivedHead.h"
 #include "sessions/Noise.h"
 #include "sessions/SessionIndex.h"
 
@@ -126,9 +127,41 @@ std::optional<RawHead> SessionIndex::head(const std::string& cli) {
 
 void SessionIndex::scanAllHeads() {
     std::vector<const std::string*> ids;
+    std::vector<const std::string*> archived;
     ids.reserve(live.size());
     for (const auto& [cli, file] : live) ids.push_back(&cli);
-    ThreadPool::shared().parallelFor(ids.size(), [&](std::size_t i) { head(*ids[i]); });
+    for (const auto& [key, session] : sessions)
+        for (const auto& cli : session.cliIds)
+            if (!live.count(cli)) archived.push_back(&cli);
+    ThreadPool::shared().parallelFor(ids.size() + archived.size(), [&](std::size_t i) {
+        if (i < ids.size()) head(*ids[i]);
+        else archivedFirstPrompt(*archived[i - ids.size()]);
+    });
+}
+
+std::optional<std::string> SessionIndex::archivedFirstPrompt(const std::string& cli) {
+    {
+        std::lock_guard guard(lock_);
+        if (auto it = archivedPrompts_.find(cli); it != archivedPrompts_.end()) return it->second;
+    }
+    auto realPrompt = [](const ChatMessage& message) -> std::optional<std::string> {
+        if (!Noise::isRealPrompt(message)) return std::nullopt;
+        return Noise::promptText(message);
+    };
+    std::optional<std::string> prompt;
+    auto fromHead = ArchivedHead::firstPrompt(cacheFile("code:" + cli), realPrompt);
+    if (fromHead.outcome == ArchivedHead::Result::Outcome::prompt) {
+        prompt = std::move(fromHead.prompt);
+    } else if (fromHead.outcome == ArchivedHead::Result::Outcome::unknown) {
+        // Not decidable from the head: the whole conversation, as loaded for everything else.
+        if (auto conv = conversation(cli)) {
+            for (const auto& message : conv->messages)
+                if ((prompt = realPrompt(message))) break;
+        }
+    }
+    std::lock_guard guard(lock_);
+    archivedPrompts_[cli] = prompt;
+    return prompt;
 }
 
 std::optional<std::string> SessionIndex::firstPrompt(std::string_view key) {
@@ -137,10 +170,7 @@ std::optional<std::string> SessionIndex::firstPrompt(std::string_view key) {
             if (auto h = head(cli); h && h->firstPrompt) return h->firstPrompt;
             continue;
         }
-        auto conv = conversation(cli);
-        if (!conv) continue;
-        for (const auto& message : conv->messages)
-            if (Noise::isRealPrompt(message)) return Noise::promptText(message);
+        if (auto prompt = archivedFirstPrompt(cli)) return prompt;
     }
     return std::nullopt;
 }

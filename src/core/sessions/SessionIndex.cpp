@@ -36,7 +36,9 @@ std::optional<Date> millisecondsDate(json::element record, std::string_view key)
 
 // One desktop-app record; nothing when it has no string "sessionId".
 std::optional<AppSession> readRecord(const fs::path& file) {
-    auto bytes = files::readOutside(file);
+    // Regular files only, and never more than a record can sensibly hold.
+    constexpr std::size_t maxRecordBytes = std::size_t{64} << 20;
+    auto bytes = files::readOutside(file, maxRecordBytes);
     if (!bytes) return std::nullopt;
     auto& parser = json::threadParser();
     json::element root;

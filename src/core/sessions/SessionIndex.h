@@ -119,7 +119,10 @@ public:
     // The cached head of a CLI id; nothing (and nothing cached) without a live file.
     std::optional<RawHead> head(const std::string& cli);
 
-    // Scans the heads of all live sessions in parallel on the shared thread pool.
+    // Scans the heads of all live sessions in parallel on the shared thread pool, and in the
+    // same pass reads the first prompts of the app sessions' CLI ids that only the archive holds
+    // (from the head of their cache files), so that a chain never reads archived copies one
+    // after another.
     void scanAllHeads();
 
     // The first real prompt of a session: from the heads of its live files, from the archived
@@ -135,9 +138,13 @@ public:
 private:
     CLIError ambiguous(const std::string& input, const std::vector<std::string>& matches) const;
 
-    std::mutex lock_;   // guards the two caches; never held while a file is read
+    std::mutex lock_;   // guards the caches; never held while a file is read
     std::map<std::string, RawHead> heads_;
     std::map<std::string, std::shared_ptr<const Conversation>> conversations_;
+    std::map<std::string, std::optional<std::string>> archivedPrompts_;   // CLI ids without live file
+
+    // The first real prompt of a CLI id without live file, from its archived copy; cached.
+    std::optional<std::string> archivedFirstPrompt(const std::string& cli);
 };
 
 }  // namespace brinquell
