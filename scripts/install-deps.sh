@@ -17,6 +17,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth
   gzip python3 locales libc-bin
 )
 

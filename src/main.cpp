@@ -1,13 +1,20 @@
 // The entry: the headless and diagnostic modes run before any Qt object exists, so they need
 // no display; everything else starts the window program.
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "WindowProgram.h"
+#include "app/SingleInstance.h"
 #include "headless/HeadlessEntry.h"
+#include "platform/BackgroundService.h"
+#include "platform/SettingsMigration.h"
+#include "theme/BrandFonts.h"
+#include "theme/ShortDate.h"
 
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
 
@@ -20,10 +27,32 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Brinquell"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brinquell.Brinquell"));
 
-    QQmlApplicationEngine engine;
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Brinquell/qml/Main.qml")));
+    // One window program per session: a second start brings the running window forward.
+    brinquell::SingleInstance guard;
+    switch (guard.start()) {
+    case brinquell::SingleInstance::Role::handedOver:
+        return 0;
+    case brinquell::SingleInstance::Role::unreachable:
+        std::fprintf(stderr, "Brinquell läuft bereits, antwortet aber nicht.\n");
+        return 1;
+    case brinquell::SingleInstance::Role::primary:
+    case brinquell::SingleInstance::Role::unguarded:
+        break;
+    }
+
+    brinquell::BrandFonts::registerFonts();
+    brinquell::SettingsMigration::run();
+    brinquell::ShortDate::installAsCoreFormatter();
+
+    brinquell::WindowProgram program;
+    QObject::connect(&guard, &brinquell::SingleInstance::activationRequested, &program,
+                     &brinquell::WindowProgram::activate);
+
+    // The login agent follows the setting; systemctl may be slow, so it runs off the main
+    // thread, and its error text is dropped (the settings window shows the agent's state).
+    QThreadPool::globalInstance()->start(
+        [] { brinquell::BackgroundService::apply(brinquell::BackgroundService::isWanted()); });
+
+    if (!program.load()) return 1;
     return app.exec();
 }
