@@ -40,7 +40,12 @@ WindowProgram::WindowProgram(bool followAppearance, QObject* parent) : QObject(p
                           settings_.get(), theme_.get(),       dialogs_.get(),   commands_.get()};
 
     // Basic controls, coloured by the theme through the window's palette.
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Once per process: the style cannot change after the first engine loaded the controls.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/"));
     engine_->addImageProvider(QStringLiteral("icon"), new IconImageProvider);

@@ -172,6 +172,17 @@ private slots:
         QCOMPARE(reread.collections().size(), 1u);
         QVERIFY(!reread.movedAside());
     }
+
+    void aFailedSaveKeepsTheChangeAndReportsIt() {
+        test::writeFile(data_->path() / "blocked", "");  // a plain file where the folder should be
+        CollectionStore store(data_->path() / "blocked" / "collections.json");
+        QSignalSpy error(&store, &CollectionStore::lastErrorChanged);
+        store.add(QStringLiteral("code:a"));
+        QCOMPARE(store.collections().size(), 1u);
+        QVERIFY(store.contains(QStringLiteral("code:a")));
+        QCOMPARE(error.count(), 1);
+        QVERIFY(store.lastError().contains(QStringLiteral("collections.json")));
+    }
 };
 
 QTEST_GUILESS_MAIN(CollectionStoreTest)

@@ -112,6 +112,21 @@ private slots:
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
         QCOMPARE(FavoritesStore(file()).favorites().size(), 1u);
     }
+
+    void aFailedSaveKeepsTheChangeAndReportsIt() {
+        // The folder of the file is a plain file: nothing can be written there, not even as root.
+        test::writeFile(data_->path() / "blocked", "");
+        FavoritesStore store(data_->path() / "blocked" / "favorites.json");
+        QSignalSpy error(&store, &FavoritesStore::lastErrorChanged);
+        store.toggle(favorite("m#1"));
+        QCOMPARE(store.favorites().size(), 1u);  // kept in memory
+        QCOMPARE(error.count(), 1);
+        QVERIFY(store.lastError().contains(QStringLiteral("favorites.json")));
+        store.toggle(favorite("m#2"));
+        QCOMPARE(error.count(), 1);  // the same message is not raised again while it stands
+        store.setLastError(QString());
+        QCOMPARE(error.count(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(FavoritesStoreTest)

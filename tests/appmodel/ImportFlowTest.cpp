@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "FixtureHome.h"
+#include "WindowFixture.h"
 #include "TestSupport.h"
 #include "flows/ImportPanel.h"
 #include "flows/ScriptedDialogs.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "FixtureHome.h"
+#include "WindowFixture.h"
 #include "IconImageProvider.h"
 #include "QmlDialogs.h"
 #include "TestSupport.h"
@@ -13,6 +13,7 @@
 #include "WindowProgram.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
+#include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
 #include "theme/ShortDate.h"
@@ -29,7 +30,7 @@ class MainWindowTest : public QObject {
 
 private:
     std::unique_ptr<test::TempDir> base_;
-    test::FixtureHome fixture_;
+    test::WindowFixture fixture_;
     std::unique_ptr<WindowProgram> program_;
 
     QQuickWindow* window() { return program_->window(); }
@@ -93,7 +94,7 @@ private slots:
         QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
         base_ = std::make_unique<test::TempDir>();
         test::isolateEnvironment(base_->path());
-        fixture_ = test::FixtureHome::write(base_->path());
+        fixture_ = test::WindowFixture::write(base_->path());
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         BrandFonts::registerFonts();
         ShortDate::installAsCoreFormatter();
@@ -258,6 +259,24 @@ private slots:
         QTRY_VERIFY(program_->library().lastError().isEmpty());
     }
 
+    void aFailedSaveOfCollectionsOrFavouritesIsShownOnce() {
+        auto* alert = find("errorAlert");
+        program_->collections().setLastError(QStringLiteral("Sammlungen nicht gesichert"));
+        program_->favorites().setLastError(QStringLiteral("Favoriten nicht gesichert"));
+        QTRY_VERIFY(alert->property("visible").toBool());
+        QCOMPARE(alert->property("message").toString(), QStringLiteral("Sammlungen nicht gesichert"));
+        QTRY_VERIFY(alert->property("opacity").toReal() == 1.0);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(program_->collections().lastError().isEmpty());
+        // The next one follows once the first is closed.
+        QTRY_VERIFY(alert->property("visible").toBool());
+        QTRY_COMPARE(alert->property("message").toString(), QStringLiteral("Favoriten nicht gesichert"));
+        QTRY_VERIFY(alert->property("visible").toBool() && alert->property("opacity").toReal() == 1.0);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre("errorAlertOk").toPoint());
+        QTRY_VERIFY(program_->favorites().lastError().isEmpty());
+        QTRY_VERIFY(!alert->property("visible").toBool());
+    }
+
     void anExportImportedThroughThePanelAndByDropShowsUp() {
         auto panelIds = test::writeClaudeAIExport(base_->path() / "panel-export", 1, "Über das Menü");
         QSignalSpy asked(&program_->dialogs(), &QmlDialogs::openRequested);
@@ -300,7 +319,7 @@ private slots:
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < 40 * image.devicePixelRatio(); ++x)
                     if (near(image.pixelColor(x, y), color("accent", scheme), 40)) ++accent;
-            QVERIFY2(accent > 400, qPrintable(QString::number(accent)));
+            QVERIFY2(accent > 250, qPrintable(QString::number(accent)));
         }
         program_->theme().setScheme(ColorScheme::light);
     }

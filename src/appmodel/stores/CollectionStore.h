@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <filesystem>
 #include <optional>
@@ -20,12 +18,14 @@ class SettingsFile;
 // The user's collections in "collections.json" and the active one, remembered in the setting
 // "activeCollection". Every change is saved at once. The work is CollectionEditing's; this
 // object holds the state, notifies and saves. It assumes it is the only writer of the file
-// (one window process).
+// (one window process). Views list the collections, the active one's items and its results
+// through CollectionsModel, CollectionItemsModel and GeneratedResultsModel.
 class CollectionStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList collections READ collectionsList NOTIFY collectionsChanged)
     Q_PROPERTY(QString activeId READ activeIdText WRITE setActiveIdText NOTIFY activeIdChanged)
-    Q_PROPERTY(QVariantMap active READ activeMap NOTIFY activeChanged)
+    Q_PROPERTY(QString activeName READ activeName NOTIFY activeChanged)
+    Q_PROPERTY(QString activeGoal READ activeGoal NOTIFY activeChanged)
+    Q_PROPERTY(QString lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
 
 public:
     static constexpr const char* kSettingKey = "activeCollection";
@@ -60,17 +60,29 @@ public:
     // Where a damaged "collections.json" was moved at start, when it was.
     std::optional<std::filesystem::path> movedAside() const { return file_.movedAside(); }
 
-    QVariantList collectionsList() const;
     QString activeIdText() const;
     void setActiveIdText(const QString& id);
-    QVariantMap activeMap() const;
+    // Empty texts when no collection is active.
+    QString activeName() const;
+    QString activeGoal() const;
+
+    // The message of the last failed save (the change stays in memory); empty when there is
+    // nothing to report. The main window shows it once and clears it.
+    QString lastError() const { return lastError_; }
+    void setLastError(const QString& error) {
+        if (error == lastError_) return;
+        lastError_ = error;
+        emit lastErrorChanged();
+    }
 
 signals:
+    void lastErrorChanged();
     void collectionsChanged();
     void activeIdChanged();
     void activeChanged();
 
 private:
+    QString lastError_;
     // Runs an operation; when it reached a change: notifies (when something differs), writes
     // the setting when the active id moved, and saves.
     template <typename Op>

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <filesystem>
 #include <optional>
@@ -17,12 +16,12 @@
 namespace brinquell {
 
 // The starred transcript rows in "favorites.json", newest first, and the set of their ids.
-// Every change is saved at once. It assumes it is the only writer of the file (one window
-// process).
+// Every change is saved at once. Views list the favourites through FavoritesModel. It assumes
+// it is the only writer of the file (one window process).
 class FavoritesStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList favorites READ favoritesList NOTIFY favoritesChanged)
     Q_PROPERTY(QStringList ids READ idsList NOTIFY idsChanged)
+    Q_PROPERTY(QString lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
 
 public:
     explicit FavoritesStore(std::filesystem::path file, QObject* parent = nullptr);
@@ -38,14 +37,24 @@ public:
     // Where a damaged "favorites.json" was moved at start, when it was.
     std::optional<std::filesystem::path> movedAside() const { return file_.movedAside(); }
 
-    QVariantList favoritesList() const;
     QStringList idsList() const;
 
+    // The message of the last failed save (the change stays in memory); empty when there is
+    // nothing to report. The main window shows it once and clears it.
+    QString lastError() const { return lastError_; }
+    void setLastError(const QString& error) {
+        if (error == lastError_) return;
+        lastError_ = error;
+        emit lastErrorChanged();
+    }
+
 signals:
+    void lastErrorChanged();
     void favoritesChanged();
     void idsChanged();
 
 private:
+    QString lastError_;
     // Notifies what differs and saves.
     void applied(const FavoriteList::State& before);
 

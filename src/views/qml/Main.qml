@@ -182,20 +182,44 @@ ApplicationWindow {
         imageViewer: window.imageViewer
     }
 
+    // "Fehler": a failed import, or a failed save of the collections or favourites, shown once
+    // each; closing the alert in any way clears the error it showed.
     ErrorAlert {
         id: errorAlert
         objectName: "errorAlert"
-        onCleared: LibraryStore.lastError = ""
+        property QtObject source: null
+        onCleared: {
+            // Forget the source first: clearing it may already bring up the next error.
+            const shown = source
+            source = null
+            if (shown !== null) shown.lastError = ""
+            Qt.callLater(window.showError)
+        }
     }
 
     function showError() {
-        if (LibraryStore.lastError.length === 0 || errorAlert.visible) return
-        errorAlert.message = LibraryStore.lastError
-        errorAlert.open()
+        if (errorAlert.visible) return
+        const sources = [LibraryStore, CollectionStore, FavoritesStore]
+        for (const source of sources) {
+            if (source.lastError.length > 0) {
+                errorAlert.source = source
+                errorAlert.message = source.lastError
+                errorAlert.open()
+                return
+            }
+        }
     }
 
     Connections {
         target: LibraryStore
+        function onLastErrorChanged() { window.showError() }
+    }
+    Connections {
+        target: CollectionStore
+        function onLastErrorChanged() { window.showError() }
+    }
+    Connections {
+        target: FavoritesStore
         function onLastErrorChanged() { window.showError() }
     }
 

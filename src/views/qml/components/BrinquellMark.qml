@@ -14,7 +14,8 @@ Item {
         width: mark.side
         height: mark.side
         source: "image://icon/mark." + mark.drawing
-        sourceSize: Qt.size(mark.side * Screen.devicePixelRatio, mark.side * Screen.devicePixelRatio)
+        sourceSize.width: mark.side * Screen.devicePixelRatio
+        sourceSize.height: mark.side * Screen.devicePixelRatio
         smooth: true
     }
 }

@@ -4,27 +4,32 @@ import Brinquell
 
 // The toolbar's collection button: toggles the collection pane; the active collection's item
 // count sits on its top-trailing corner as a lime badge.
-ToolButton {
+Rectangle {
     id: button
     property int count: 0
+    signal clicked()
 
+    implicitWidth: label.implicitWidth + 16
     implicitHeight: 30
-    leftPadding: 8
-    rightPadding: 8
-    focusPolicy: Qt.NoFocus
-    checkable: false
-    ToolTip.visible: hovered
+    radius: 6
+    color: tap.pressed || AppState.showCollection ? Theme.selection
+         : (hover.hovered ? Theme.codeBackground : "transparent")
+
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("Sammlung")
+    ToolTip.visible: hover.hovered
     ToolTip.delay: 600
     ToolTip.text: qsTr("Sammlung ein-/ausblenden (%1)").arg(WindowCommands.shortcutText("Ctrl+Shift+K"))
-    Accessible.name: qsTr("Sammlung")
 
-    background: Rectangle {
-        radius: 6
-        color: button.down || AppState.showCollection ? Theme.selection : (button.hovered ? Theme.codeBackground : "transparent")
+    HoverHandler { id: hover }
+    TapHandler {
+        id: tap
+        onTapped: button.clicked()
     }
 
-    contentItem: Row {
+    Row {
         id: label
+        anchors.centerIn: parent
         spacing: 6
         Icon {
             anchors.verticalCenter: parent.verticalCenter
@@ -42,10 +47,11 @@ ToolButton {
 
     Rectangle {
         id: badge
+        objectName: "collectionBadge"
         visible: button.count > 0
         // On the label's top-trailing corner, moved 8 right and 6 up.
-        x: button.leftPadding + label.width - width / 2 + 8
-        y: button.topPadding - height / 2 - 6 + 4
+        x: label.x + label.width - width / 2 + 8
+        y: label.y - height / 2 - 6
         height: badgeText.implicitHeight + 2
         width: Math.max(height, badgeText.implicitWidth + 8)
         radius: height / 2

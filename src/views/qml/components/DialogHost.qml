@@ -62,7 +62,6 @@ Item {
     }
     MessageDialog {
         id: messageDialog
-        buttons: MessageDialog.Ok
         onAccepted: Dialogs.closed(host.messageToken)
         onRejected: Dialogs.closed(host.messageToken)
     }
@@ -74,6 +73,11 @@ Item {
         anchors.centerIn: Overlay.overlay
         closePolicy: Popup.CloseOnEscape
         onRejected: Dialogs.answered(host.questionToken, -1)
+        // Answers with the index of the pressed button; a question offers at most three.
+        function choose(index) {
+            question.close()
+            Dialogs.answered(host.questionToken, index)
+        }
         contentItem: Column {
             spacing: 12
             Label {
@@ -84,17 +88,20 @@ Item {
             }
             Row {
                 spacing: 8
-                Repeater {
-                    model: question.buttons
-                    delegate: Button {
-                        required property string modelData
-                        required property int index
-                        text: modelData
-                        onClicked: {
-                            question.close()
-                            Dialogs.answered(host.questionToken, index)
-                        }
-                    }
+                Button {
+                    visible: question.buttons.length > 0
+                    text: visible ? question.buttons[0] : ""
+                    onClicked: question.choose(0)
+                }
+                Button {
+                    visible: question.buttons.length > 1
+                    text: visible ? question.buttons[1] : ""
+                    onClicked: question.choose(1)
+                }
+                Button {
+                    visible: question.buttons.length > 2
+                    text: visible ? question.buttons[2] : ""
+                    onClicked: question.choose(2)
                 }
             }
         }

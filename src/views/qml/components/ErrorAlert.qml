@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Brinquell
 
 // "Fehler": the text of the last failed import (or save). Closing it in any way clears it.

@@ -11,7 +11,8 @@ Image {
     width: size
     height: size
     source: name.length > 0 ? "image://icon/" + name + "/" + String(color).substring(1) : ""
-    sourceSize: Qt.size(size * Screen.devicePixelRatio, size * Screen.devicePixelRatio)
+    sourceSize.width: size * Screen.devicePixelRatio
+    sourceSize.height: size * Screen.devicePixelRatio
     fillMode: Image.PreserveAspectFit
     smooth: true
 }

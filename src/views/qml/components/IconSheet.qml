@@ -4,7 +4,7 @@ import Brinquell
 // Every symbol of the icon table, labelled, at 16 and 11 pixels: for looking the set over.
 Rectangle {
     id: sheet
-    width: 1100
+    width: 1180
     height: grid.height + 32
     color: Theme.background
 
@@ -20,7 +20,7 @@ Rectangle {
             model: WindowCommands.iconSymbols
             delegate: Row {
                 required property string modelData
-                width: 255
+                width: 275
                 spacing: 8
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -36,7 +36,7 @@ Rectangle {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 210
+                    width: 230
                     text: parent.modelData
                     color: Theme.primaryText
                     font: Theme.system(11)
