@@ -2,7 +2,7 @@
 # runs the fuzz targets for a fixed time (FUZZ_SECONDS per target; not part of `make check`).
 JOBS ?= $(shell nproc)
 
-.PHONY: run check bench fuzz deps build clean
+.PHONY: run run-xvfb screenshots-xvfb check bench fuzz deps build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,6 +13,19 @@ build: deps
 
 run: build
 	./build/release/brinquell
+
+# The window on a virtual X display (for machines without one).
+run-xvfb: build
+	xvfb-run -a -s "-screen 0 1600x1000x24" ./build/release/brinquell
+
+# The screenshot test through a real X11 window on a virtual display; PNGs land in
+# build/ci/screenshots.
+screenshots-xvfb: deps
+	@cmake --preset ci >/dev/null
+	@cmake --build --preset ci -j $(JOBS) --target MainWindowTest
+	cd build/ci/tests && QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QT_FONT_DPI=96 TZ=Europe/Berlin \
+	  LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 BRINQUELL_USER_NAME="Alex Beispiel" ASAN_OPTIONS=detect_leaks=0 \
+	  xvfb-run -a -s "-screen 0 1600x1000x24" ./MainWindowTest
 
 check: deps
 	@cmake --preset ci >/dev/null

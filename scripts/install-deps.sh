@@ -13,10 +13,11 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
   qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-dialogs qml6-module-qttest
-  qml6-module-qtqml-models qml6-module-qtquick-shapes
+  qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qtqml
   libgl-dev libxkbcommon-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev ripgrep
   dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth
   gzip python3 locales libc-bin
 )
 

@@ -1,18 +1,24 @@
 // The entry: the headless and diagnostic modes run before any Qt object exists, so they need
 // no display; everything else starts the window program.
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QThread>
 #include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "WindowProgram.h"
+#include "app/SingleInstance.h"
 #include "headless/HeadlessEntry.h"
+#include "platform/BackgroundService.h"
+#include "platform/SettingsMigration.h"
 #include "stores/ArchiveServices.h"
 #include "stores/OwnFileWriter.h"
+#include "theme/BrandFonts.h"
+#include "theme/ShortDate.h"
 
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
 
@@ -28,18 +34,39 @@ int main(int argc, char* argv[]) {
     // which must not hold up searches and saves on a machine with two processors.
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
 
+    // One window program per session: a second start brings the running window forward.
+    brinquell::SingleInstance guard;
+    switch (guard.start()) {
+    case brinquell::SingleInstance::Role::handedOver:
+        return 0;
+    case brinquell::SingleInstance::Role::unreachable:
+        std::fprintf(stderr, "Brinquell läuft bereits, antwortet aber nicht.\n");
+        return 1;
+    case brinquell::SingleInstance::Role::primary:
+    case brinquell::SingleInstance::Role::unguarded:
+        break;
+    }
+
+    brinquell::BrandFonts::registerFonts();
+    brinquell::SettingsMigration::run();
+    brinquell::ShortDate::installAsCoreFormatter();
+
     // What lives as long as the process: the archive lock and the raw-backup loop. Made before
     // the stores that use it, stopped first when the window closes.
     brinquell::ArchiveServices archive;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&archive] { archive.stop(); });
 
+    // The login agent follows the setting; systemctl may be slow, so it runs off the main
+    // thread, and its error text is dropped (the settings window shows the agent's state).
+    QThreadPool::globalInstance()->start(
+        [] { brinquell::BackgroundService::apply(brinquell::BackgroundService::isWanted()); });
+
     int status = 0;
     {
-        QQmlApplicationEngine engine;
-        QObject::connect(
-            &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-            [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-        engine.load(QUrl(QStringLiteral("qrc:/Brinquell/qml/Main.qml")));
+        brinquell::WindowProgram program(true, &archive);
+        QObject::connect(&guard, &brinquell::SingleInstance::activationRequested, &program,
+                         &brinquell::WindowProgram::activate);
+        if (!program.load()) return 1;
         status = app.exec();
     }
     // Every change made before closing reaches its file.

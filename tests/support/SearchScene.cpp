@@ -19,12 +19,7 @@ SearchScene populateSearch(FixtureHome& home) {
                      .assistant("Noch einmal über die Straße.", at(11, 12))
                      .scheduled("Bericht", "Straße im Bericht", at(12, 8)));
     home.addLive(s.beta, s.otherCli, SessionLines().user("Die Straße nach Gamma", at(13, 9)).assistant("Ja.", at(13, 10)));
-    AppRecord record;
-    record.sessionId = s.other;
-    record.cliSessionId = s.otherCli;
-    record.title = "Zweite Suche";
-    record.cwd = "/home/nutzer/gamma";
-    home.addRecord(record);
+    home.addRecord(AppRecord(s.other).cli(s.otherCli).titled("Zweite Suche").workingFolder("/home/nutzer/gamma"));
     // A session needs one dated line to give a conversation; the prompt itself has no date.
     home.addLive(s.alpha, s.undated,
                  SessionLines()

@@ -81,9 +81,7 @@ void CollectionStore::saved(bool ok) {
     // Saves land in the order they were made: the last one says how the file stands.
     QString error = ok ? QString() : tr("Die Sammlungen ließen sich nicht in „%1“ speichern.")
                                          .arg(QString::fromStdString(file_->path().string()));
-    if (error == lastError_) return;
-    lastError_ = error;
-    emit lastErrorChanged();
+    setLastError(error);
 }
 
 QString CollectionStore::create(const QString& name) {

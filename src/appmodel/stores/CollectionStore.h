@@ -29,7 +29,7 @@ class CollectionStore : public QObject {
     Q_PROPERTY(QString activeId READ activeIdText WRITE setActiveIdText NOTIFY activeIdChanged)
     Q_PROPERTY(QString activeName READ activeName NOTIFY activeChanged)
     Q_PROPERTY(QString activeGoal READ activeGoal NOTIFY activeChanged)
-    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
 
 public:
     static constexpr std::string_view kSettingKey = settings::activeCollection;
@@ -73,6 +73,13 @@ public:
     // Empty texts when no collection is active.
     QString activeName() const;
     QString activeGoal() const;
+
+    // The main window shows a failed save once and then clears it.
+    void setLastError(const QString& error) {
+        if (error == lastError_) return;
+        lastError_ = error;
+        emit lastErrorChanged();
+    }
 
 signals:
     void collectionsChanged();

@@ -39,9 +39,7 @@ void FavoritesStore::saved(bool ok) {
     // Saves land in the order they were made: the last one says how the file stands.
     QString error = ok ? QString() : tr("Die Favoriten ließen sich nicht in „%1“ speichern.")
                                          .arg(QString::fromStdString(file_->path().string()));
-    if (error == lastError_) return;
-    lastError_ = error;
-    emit lastErrorChanged();
+    setLastError(error);
 }
 
 void FavoritesStore::toggle(const Favorite& favorite) {

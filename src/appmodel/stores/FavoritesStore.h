@@ -23,7 +23,7 @@ namespace brinquell {
 class FavoritesStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList ids READ idsList NOTIFY idsChanged)
-    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
 
 public:
     explicit FavoritesStore(std::filesystem::path file, QObject* parent = nullptr);
@@ -44,6 +44,13 @@ public:
     QStringList idsList() const;
     // Why the last save failed; empty once a save has worked again.
     QString lastError() const { return lastError_; }
+
+    // The main window shows a failed save once and then clears it.
+    void setLastError(const QString& error) {
+        if (error == lastError_) return;
+        lastError_ = error;
+        emit lastErrorChanged();
+    }
 
 signals:
     void favoritesChanged();

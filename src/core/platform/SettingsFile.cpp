@@ -124,11 +124,11 @@ std::optional<std::string> SettingsFile::string(std::string_view key) {
     return it->get<std::string>();
 }
 
-bool SettingsFile::boolean(std::string_view key, bool fallback) {
+std::optional<bool> SettingsFile::boolean(std::string_view key) {
     std::lock_guard lock(mutex_);
     refreshLocked();
     auto it = state_->values.find(std::string(key));
-    if (it == state_->values.end() || !it->is_boolean()) return fallback;
+    if (it == state_->values.end() || !it->is_boolean()) return std::nullopt;
     return it->get<bool>();
 }
 

@@ -35,7 +35,9 @@ public:
     std::optional<std::string> string(std::string_view key);
     // Every Boolean setting is read by one rule: only a JSON Boolean counts; a missing key or a
     // value of any other type (a number included) gives `fallback`.
-    bool boolean(std::string_view key, bool fallback);
+    bool boolean(std::string_view key, bool fallback) { return boolean(key).value_or(fallback); }
+    // The stored JSON Boolean, or nothing for a missing key or a value of any other type.
+    std::optional<bool> boolean(std::string_view key);
     std::optional<double> number(std::string_view key);
     std::optional<std::vector<std::string>> stringList(std::string_view key);
     // The value as compact JSON text, for copying a value whatever its type.

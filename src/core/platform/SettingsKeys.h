@@ -6,6 +6,11 @@
 // archiving pass read and write the same file.
 namespace brinquell::settings {
 
+// Transcript appearance.
+inline constexpr std::string_view serifFont = "serifFont";
+inline constexpr std::string_view fontSize = "fontSize";
+inline constexpr std::string_view showActivity = "showActivity";
+inline constexpr std::string_view showThinking = "showThinking";
 // Where the Claude Code projects are, when not in the standard place.
 inline constexpr std::string_view codeProjectsPath = "codeProjectsPath";
 // The raw backup's mode of the archiving pass.
@@ -21,8 +26,10 @@ inline constexpr std::string_view cliPath = "cliPath";
 inline constexpr std::string_view apiBaseURL = "apiBaseURL";
 // The preferred languages, as the former application stored them.
 inline constexpr std::string_view appleLanguages = "AppleLanguages";
-// The window: automated sessions listed, the active collection.
+// The window: automated sessions listed, the active collection, one-time flags.
 inline constexpr std::string_view showAutomated = "showAutomated";
 inline constexpr std::string_view activeCollection = "activeCollection";
+inline constexpr std::string_view whatsNew20Shown = "whatsNew20Shown";
+inline constexpr std::string_view migratedFromTalkarchivist = "migratedFromTalkarchivist";
 
 }  // namespace brinquell::settings

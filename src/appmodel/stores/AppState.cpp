@@ -1,0 +1,103 @@
+#include "stores/AppState.h"
+
+#include <QDateTime>
+
+namespace brinquell {
+
+namespace {
+
+// A null text is none; an empty text is a value.
+std::optional<QString> optionalText(const QString& text) {
+    if (text.isNull()) return std::nullopt;
+    return text;
+}
+
+bool isNone(const QVariant& value) { return !value.isValid() || value.isNull(); }
+
+}  // namespace
+
+HandoverRequest HandoverRequest::make(HandoverKind kind, QString collectionId) {
+    return HandoverRequest{QUuid::createUuid(), kind, std::move(collectionId)};
+}
+
+AppState::AppState(QObject* parent) : QObject(parent) {}
+
+void AppState::setMode(Mode mode) {
+    if (mode_ == mode) return;
+    mode_ = mode;
+    emit modeChanged();
+}
+
+void AppState::setSelectedConversationId(std::optional<QString> id) {
+    // QString's own == takes a null and an empty text as equal; none and "" must differ here.
+    if (selectedConversationId_.has_value() == id.has_value() && (!id || *selectedConversationId_ == *id)) return;
+    selectedConversationId_ = std::move(id);
+    emit selectedConversationIdChanged();
+}
+
+void AppState::setScrollTarget(std::optional<QString> target) {
+    if (scrollTarget_.has_value() == target.has_value() && (!target || *scrollTarget_ == *target)) return;
+    scrollTarget_ = std::move(target);
+    emit scrollTargetChanged();
+}
+
+void AppState::setShowCollection(bool show) {
+    if (showCollection_ == show) return;
+    showCollection_ = show;
+    emit showCollectionChanged();
+}
+
+void AppState::setHandoverRequest(std::optional<HandoverRequest> request) {
+    handoverRequest_ = std::move(request);
+    emit handoverRequestChanged();
+}
+
+void AppState::setViewingResult(std::optional<GeneratedResult> result) {
+    if (viewingResult_ == result) return;
+    viewingResult_ = std::move(result);
+    emit viewingResultChanged();
+}
+
+void AppState::setImageViewer(std::optional<ImageViewerItem> item) {
+    imageViewer_ = std::move(item);
+    emit imageViewerChanged();
+}
+
+void AppState::setSelectedConversationIdText(const QString& id) { setSelectedConversationId(optionalText(id)); }
+
+void AppState::setScrollTargetText(const QString& target) { setScrollTarget(optionalText(target)); }
+
+QVariant AppState::handoverRequestVariant() const {
+    return handoverRequest_ ? QVariant::fromValue(*handoverRequest_) : QVariant();
+}
+
+void AppState::setHandoverRequestVariant(const QVariant& value) {
+    if (isNone(value)) return setHandoverRequest(std::nullopt);
+    if (value.canConvert<HandoverRequest>()) setHandoverRequest(value.value<HandoverRequest>());
+}
+
+QVariant AppState::viewingResultVariant() const {
+    if (!viewingResult_) return {};
+    const auto& r = *viewingResult_;
+    return QVariantMap{{QStringLiteral("id"), QString::fromStdString(r.id)},
+                       {QStringLiteral("kind"), QString::fromUtf8(rawValue(r.kind).data(), qsizetype(rawValue(r.kind).size()))},
+                       {QStringLiteral("text"), QString::fromStdString(r.text)},
+                       {QStringLiteral("createdAt"),
+                        QDateTime::fromMSecsSinceEpoch(qint64(r.createdAt.unixTime() * 1000.0))},
+                       {QStringLiteral("model"), QString::fromStdString(r.model)}};
+}
+
+void AppState::setViewingResultVariant(const QVariant& value) {
+    if (isNone(value)) setViewingResult(std::nullopt);
+}
+
+QVariant AppState::imageViewerVariant() const {
+    return imageViewer_ ? QVariant::fromValue(*imageViewer_) : QVariant();
+}
+
+void AppState::setImageViewerVariant(const QVariant& value) {
+    if (isNone(value)) return setImageViewer(std::nullopt);
+    if (value.canConvert<ImageViewerItem>()) setImageViewer(value.value<ImageViewerItem>());
+}
+
+}  // namespace brinquell

@@ -1,0 +1,79 @@
+#include "theme/BrandFonts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+
+#include <map>
+
+namespace brinquell::BrandFonts {
+
+namespace {
+
+std::set<QString>& registeredSet() {
+    static std::set<QString> families;
+    return families;
+}
+
+// (brand family, weight) -> the family name the face was registered under. Static files
+// may carry a weight in their family name ("Sora SemiBold"), so a plain family match would
+// fall back to a synthesised weight.
+std::map<std::pair<QString, int>, QString>& faces() {
+    static std::map<std::pair<QString, int>, QString> map;
+    return map;
+}
+
+QString brandOf(const QString& registeredFamily) {
+    for (const QString& brand : {kSora, kJetBrainsMono}) {
+        if (registeredFamily == brand || registeredFamily.startsWith(brand + QLatin1Char(' '))) return brand;
+    }
+    return {};
+}
+
+}  // namespace
+
+void registerFonts(const QString& folder) {
+    QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                                            QDir::Name);
+    for (const QString& name : files) {
+        int id = QFontDatabase::addApplicationFont(dir.filePath(name));
+        if (id < 0) continue;
+        for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
+            const QString brand = brandOf(family);
+            if (brand.isEmpty()) continue;
+            for (const QString& style : QFontDatabase::styles(family)) {
+                int weight = QFontDatabase::weight(family, style);
+                // "Sora SemiBold" registers its face as Regular; its name tells the weight.
+                if (family.endsWith(QLatin1String(" SemiBold"))) weight = QFont::DemiBold;
+                faces().try_emplace({brand, weight}, family);
+            }
+            registeredSet().insert(brand);
+        }
+    }
+}
+
+const std::set<QString>& registered() { return registeredSet(); }
+
+QFont font(const QString& family, qreal pixelSize, QFont::Weight weight) {
+    QFont f;
+    if (registeredSet().count(family)) {
+        auto it = faces().find({family, int(weight)});
+        f.setFamily(it != faces().end() ? it->second : family);
+    } else {
+        f = QFontDatabase::systemFont(family == kJetBrainsMono ? QFontDatabase::FixedFont
+                                                                : QFontDatabase::GeneralFont);
+    }
+    // Sizes are logical pixels (a point of the design); a font point is 1/72 inch and a logical
+    // pixel 1/96 inch, so fractional sizes such as 11.5 stay exact.
+    f.setPointSizeF(qMax(1.0, pixelSize) * 0.75);
+    f.setWeight(weight);
+    return f;
+}
+
+void resetForTests() {
+    registeredSet().clear();
+    faces().clear();
+}
+
+}  // namespace brinquell::BrandFonts

@@ -1,0 +1,65 @@
+#include "QmlDialogs.h"
+
+namespace brinquell {
+
+namespace {
+
+QUrl folderUrl(const std::filesystem::path& folder) {
+    return QUrl::fromLocalFile(QString::fromStdString(folder.string()));
+}
+
+// Takes the callback stored under `token` out of `map`.
+template <typename F>
+F take(std::map<int, F>& map, int token) {
+    auto it = map.find(token);
+    if (it == map.end()) return {};
+    F f = std::move(it->second);
+    map.erase(it);
+    return f;
+}
+
+}  // namespace
+
+QmlDialogs::QmlDialogs(QObject* parent) : QObject(parent) {}
+
+void QmlDialogs::ask(const Question& question, std::function<void(std::optional<int>)> answer) {
+    const int token = next_++;
+    questions_[token] = std::move(answer);
+    emit questionRequested(token, question.title, question.message, question.buttons);
+}
+
+void QmlDialogs::chooseToOpen(const OpenRequest& request, Chosen chosen) {
+    const int token = next_++;
+    choosers_[token] = std::move(chosen);
+    emit openRequested(token, request.title, request.message, folderUrl(request.folder), request.nameFilters,
+                       request.folders);
+}
+
+void QmlDialogs::chooseToSave(const SaveRequest& request, Chosen chosen) {
+    const int token = next_++;
+    choosers_[token] = std::move(chosen);
+    emit saveRequested(token, request.title, folderUrl(request.folder), request.suggestedName, request.nameFilters);
+}
+
+void QmlDialogs::showMessage(const QString& title, const QString& message, std::function<void()> done) {
+    const int token = next_++;
+    messages_[token] = std::move(done);
+    emit messageRequested(token, title, message);
+}
+
+void QmlDialogs::answered(int token, int button) {
+    if (auto f = take(questions_, token)) f(button < 0 ? std::nullopt : std::optional<int>(button));
+}
+
+void QmlDialogs::chosen(int token, const QUrl& location) {
+    auto f = take(choosers_, token);
+    if (!f) return;
+    if (location.isEmpty() || !location.isLocalFile()) return f(std::nullopt);
+    f(std::filesystem::path(location.toLocalFile().toStdString()));
+}
+
+void QmlDialogs::closed(int token) {
+    if (auto f = take(messages_, token)) f();
+}
+
+}  // namespace brinquell

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <map>
+
+#include "flows/Dialogs.h"
+
+namespace brinquell {
+
+// The dialogs of the program: each request goes to the QML dialog host as a signal with a
+// token; the host shows the real dialog and reports back with that token.
+class QmlDialogs : public QObject, public Dialogs {
+    Q_OBJECT
+
+public:
+    explicit QmlDialogs(QObject* parent = nullptr);
+
+    void ask(const Question& question, std::function<void(std::optional<int>)> answer) override;
+    void chooseToOpen(const OpenRequest& request, Chosen chosen) override;
+    void chooseToSave(const SaveRequest& request, Chosen chosen) override;
+    void showMessage(const QString& title, const QString& message, std::function<void()> done) override;
+
+    // From the host: the pressed button (-1 when dismissed), the chosen location (empty when
+    // cancelled), the message closed.
+    Q_INVOKABLE void answered(int token, int button);
+    Q_INVOKABLE void chosen(int token, const QUrl& location);
+    Q_INVOKABLE void closed(int token);
+
+signals:
+    void questionRequested(int token, const QString& title, const QString& message, const QStringList& buttons);
+    void openRequested(int token, const QString& title, const QString& message, const QUrl& folder,
+                       const QStringList& nameFilters, bool folders);
+    void saveRequested(int token, const QString& title, const QUrl& folder, const QString& suggestedName,
+                       const QStringList& nameFilters);
+    void messageRequested(int token, const QString& title, const QString& message);
+
+private:
+    int next_ = 1;
+    std::map<int, std::function<void(std::optional<int>)>> questions_;
+    std::map<int, Chosen> choosers_;
+    std::map<int, std::function<void()>> messages_;
+};
+
+}  // namespace brinquell

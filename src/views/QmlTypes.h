@@ -1,0 +1,108 @@
+#pragma once
+
+// The one place where C++ types are made known to QML. The objects of the view environment
+// are singletons of the module "Brinquell"; QML reads them as `Theme.accent`,
+// `AppState.showCollection`, `LibraryStore.lastError` and so on.
+
+#include <QJSEngine>
+#include <QObject>
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+#include "QmlDialogs.h"
+#include "ViewEnvironment.h"
+#include "WindowCommands.h"
+#include "images/ImageViewerItem.h"
+#include "stores/AppState.h"
+#include "stores/CollectionStore.h"
+#include "stores/FavoritesStore.h"
+#include "stores/LibraryStore.h"
+#include "stores/Settings.h"
+#include "theme/Theme.h"
+
+class QQmlEngine;
+
+namespace brinquell {
+
+// Hands the environment's object to the engine without giving it away.
+template <typename T>
+T* environmentObject(T* object) {
+    if (object) QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+
+struct ThemeForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::Theme)
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
+public:
+    static brinquell::Theme* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().theme); }
+};
+
+struct AppStateForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::AppState)
+    QML_NAMED_ELEMENT(AppState)
+    QML_SINGLETON
+public:
+    static brinquell::AppState* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().appState); }
+};
+
+struct SettingsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::Settings)
+    QML_NAMED_ELEMENT(Settings)
+    QML_SINGLETON
+public:
+    static brinquell::Settings* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().settings); }
+};
+
+struct LibraryStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::LibraryStore)
+    QML_NAMED_ELEMENT(LibraryStore)
+    QML_SINGLETON
+public:
+    static brinquell::LibraryStore* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().library); }
+};
+
+struct CollectionStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::CollectionStore)
+    QML_NAMED_ELEMENT(CollectionStore)
+    QML_SINGLETON
+public:
+    static brinquell::CollectionStore* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().collections); }
+};
+
+struct FavoritesStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::FavoritesStore)
+    QML_NAMED_ELEMENT(FavoritesStore)
+    QML_SINGLETON
+public:
+    static brinquell::FavoritesStore* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().favorites); }
+};
+
+struct WindowCommandsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::WindowCommands)
+    QML_NAMED_ELEMENT(WindowCommands)
+    QML_SINGLETON
+public:
+    static brinquell::WindowCommands* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().commands); }
+};
+
+struct DialogsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::QmlDialogs)
+    QML_NAMED_ELEMENT(Dialogs)
+    QML_SINGLETON
+public:
+    static brinquell::QmlDialogs* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().dialogs);
+    }
+};
+
+}  // namespace brinquell

@@ -1,0 +1,10 @@
+#include "ViewEnvironment.h"
+
+namespace brinquell {
+
+ViewEnvironment& ViewEnvironment::current() {
+    static ViewEnvironment environment;
+    return environment;
+}
+
+}  // namespace brinquell

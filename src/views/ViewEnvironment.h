@@ -1,0 +1,28 @@
+#pragma once
+
+namespace brinquell {
+
+class AppState;
+class CollectionStore;
+class FavoritesStore;
+class LibraryStore;
+class QmlDialogs;
+class Settings;
+class Theme;
+class WindowCommands;
+
+// The objects every screen reads, set once before the QML engine loads and never replaced.
+struct ViewEnvironment {
+    LibraryStore* library = nullptr;
+    CollectionStore* collections = nullptr;
+    FavoritesStore* favorites = nullptr;
+    AppState* appState = nullptr;
+    Settings* settings = nullptr;
+    Theme* theme = nullptr;
+    QmlDialogs* dialogs = nullptr;
+    WindowCommands* commands = nullptr;
+
+    static ViewEnvironment& current();
+};
+
+}  // namespace brinquell

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <memory>
+
+namespace brinquell {
+
+class AppState;
+class ArchiveServices;
+class Appearance;
+class CollectionStore;
+class FavoritesStore;
+class LibraryStore;
+class QmlDialogs;
+class Settings;
+class Theme;
+class WindowCommands;
+
+// The window program's long-lived objects and its QML engine, built in start-up order: the
+// settings, the look, the three stores, the interface state, the dialogs and the window's
+// commands; then the root QML. The program's entry and the screenshot tests build the same.
+class WindowProgram : public QObject {
+    Q_OBJECT
+
+public:
+    // Needs a QGuiApplication. `followAppearance` starts the appearance chain (override,
+    // desktop portal, palette); tests set the scheme themselves.
+    // `services` (the archive lock and the raw-backup loop) outlives the program; null in tests.
+    explicit WindowProgram(bool followAppearance = true, ArchiveServices* services = nullptr,
+                           QObject* parent = nullptr);
+    ~WindowProgram() override;
+
+    // Loads the root QML; false when it could not be built.
+    bool load();
+    QQuickWindow* window() const;
+    // Brings the window to the front (a second start asked for it).
+    void activate();
+
+    QQmlApplicationEngine& engine() { return *engine_; }
+    LibraryStore& library() { return *library_; }
+    CollectionStore& collections() { return *collections_; }
+    FavoritesStore& favorites() { return *favorites_; }
+    AppState& appState() { return *appState_; }
+    Settings& settings() { return *settings_; }
+    Theme& theme() { return *theme_; }
+    QmlDialogs& dialogs() { return *dialogs_; }
+    WindowCommands& commands() { return *commands_; }
+
+private:
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Theme> theme_;
+    std::unique_ptr<Appearance> appearance_;
+    std::unique_ptr<LibraryStore> library_;
+    std::unique_ptr<CollectionStore> collections_;
+    std::unique_ptr<FavoritesStore> favorites_;
+    std::unique_ptr<AppState> appState_;
+    std::unique_ptr<QmlDialogs> dialogs_;
+    std::unique_ptr<WindowCommands> commands_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+};
+
+}  // namespace brinquell

@@ -1,0 +1,22 @@
+import QtQuick
+import Brinquell
+
+// The detail column: favourites in favourites mode, else the selected conversation when the
+// library holds it, else the welcome screen. Each screen plugs in as a component; a slot
+// without one stays an empty background.
+Rectangle {
+    id: area
+    property Component welcome: null
+    property Component conversation: null
+    property Component favorites: null
+
+    color: Theme.background
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        sourceComponent: WindowCommands.detail === WindowCommands.Favorites ? area.favorites
+                       : WindowCommands.detail === WindowCommands.Conversation ? area.conversation
+                       : area.welcome
+    }
+}

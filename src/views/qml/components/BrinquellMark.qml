@@ -1,0 +1,21 @@
+import QtQuick
+import Brinquell
+
+// The brand mark at the size its container gives it: fewer details the smaller it is.
+Item {
+    id: mark
+    readonly property real side: Math.min(width, height)
+    readonly property string drawing: side < 30 ? "small" : (side < 56 ? "medium" : "full")
+
+    Accessible.ignored: true
+
+    Image {
+        anchors.centerIn: parent
+        width: mark.side
+        height: mark.side
+        source: "image://icon/mark." + mark.drawing
+        sourceSize.width: mark.side * Screen.devicePixelRatio
+        sourceSize.height: mark.side * Screen.devicePixelRatio
+        smooth: true
+    }
+}

@@ -1,0 +1,102 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include "WindowFixture.h"
+#include "TestSupport.h"
+#include "flows/ImportPanel.h"
+#include "flows/ScriptedDialogs.h"
+#include "platform/AppPaths.h"
+#include "stores/LibraryStore.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+namespace {
+
+QUrl fileUrl(const fs::path& p) { return QUrl::fromLocalFile(QString::fromStdString(p.string())); }
+
+std::size_t exportCount() {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(AppPaths::support() / "exports", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+class ImportFlowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> base_;
+
+    static bool holds(LibraryStore& library, const std::vector<std::string>& ids) {
+        for (const auto& id : ids)
+            if (!library.conversations().count(id)) return false;
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        base_ = std::make_unique<test::TempDir>();
+        test::isolateEnvironment(base_->path());
+        fs::create_directories(base_->path() / "home" / "Downloads");
+    }
+
+    void dropImportsOnlyTheFirstFile() {
+        LibraryStore library;
+        const auto before = exportCount();
+        QVERIFY(!ImportPanel::drop({}, library));  // nothing to drop: refused
+        QCOMPARE(exportCount(), before);
+
+        auto first = test::writeClaudeAIExport(base_->path() / "drop-a", 1, "Zuerst");
+        auto second = test::writeClaudeAIExport(base_->path() / "drop-b", 1, "Danach");
+        QVERIFY(ImportPanel::drop({fileUrl(base_->path() / "drop-a"), fileUrl(base_->path() / "drop-b")}, library));
+        QTRY_VERIFY_WITH_TIMEOUT(holds(library, first), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!library.isLoading(), 30000);
+        QVERIFY(!library.conversations().count(second[0]));
+        QCOMPARE(exportCount(), before + 1);
+        QVERIFY(library.lastError().isEmpty());
+    }
+
+    void aDroppedFileOfAnotherKindEndsInTheError() {
+        LibraryStore library;
+        const fs::path notes = base_->path() / "notizen.txt";
+        test::writeFile(notes, "Kein Export");
+        QSignalSpy error(&library, &LibraryStore::lastErrorChanged);
+        QVERIFY(ImportPanel::drop({fileUrl(notes)}, library));
+        QTRY_VERIFY_WITH_TIMEOUT(!library.lastError().isEmpty(), 30000);
+        QCOMPARE(error.count(), 1);
+        // The drop target does not judge the kind: a non-file URL is accepted and ignored.
+        QVERIFY(ImportPanel::drop({QUrl(QStringLiteral("https://example.invalid/x.zip"))}, library));
+        QVERIFY(!ImportPanel::droppedFile({QUrl(QStringLiteral("https://example.invalid/x.zip"))}));
+    }
+
+    void thePanelAsksInDownloadsAndImportsTheChoice() {
+        LibraryStore library;
+        ScriptedDialogs dialogs;
+        const auto before = exportCount();
+
+        ImportPanel::run(dialogs, library);  // cancelled: nothing happens
+        QCOMPARE(dialogs.openRequests.size(), std::size_t(1));
+        const auto& request = dialogs.openRequests.front();
+        QCOMPARE(request.title, QStringLiteral("claude.ai-Datenexport auswählen"));
+        QCOMPARE(request.message, QStringLiteral("ZIP-Datei, entpackten Ordner oder conversations.json auswählen"));
+        QCOMPARE(request.folder, base_->path() / "home" / "Downloads");
+        QVERIFY(request.files && request.folders);
+        QCOMPARE(exportCount(), before);
+        QVERIFY(!library.isLoading());
+
+        auto ids = test::writeClaudeAIExport(base_->path() / "panel", 2, "Gewählt");
+        dialogs.chosenPaths.push_back(base_->path() / "panel" / "conversations.json");
+        ImportPanel::run(dialogs, library);
+        QTRY_VERIFY_WITH_TIMEOUT(holds(library, ids), 30000);
+        QCOMPARE(exportCount(), before + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportFlowTest)
+#include "ImportFlowTest.moc"

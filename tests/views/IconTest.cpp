@@ -1,0 +1,111 @@
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTest>
+
+#include "BrandMark.h"
+#include "IconImageProvider.h"
+#include "IconTable.h"
+
+using namespace brinquell;
+
+namespace {
+
+// Pixels that are not transparent, and how many carry the tint.
+std::pair<int, int> inked(const QImage& image, const QColor& tint) {
+    int drawn = 0, tinted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            ++drawn;
+            if (std::abs(c.red() - tint.red()) < 8 && std::abs(c.green() - tint.green()) < 8 &&
+                std::abs(c.blue() - tint.blue()) < 8)
+                ++tinted;
+        }
+    return {drawn, tinted};
+}
+
+int difference(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::abs(a.pixelColor(x, y).alpha() - b.pixelColor(x, y).alpha()) > 96) ++n;
+    return n;
+}
+
+}  // namespace
+
+class IconTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everySymbolDrawsInTheCallersColour() {
+        const QColor tint("#0b4f6c");
+        for (const QString& symbol : IconTable::symbols()) {
+            QVERIFY2(IconTable::file(symbol), qPrintable(symbol));
+            const QImage image = IconImageProvider::render(symbol, tint, QSize(32, 32));
+            QCOMPARE(image.size(), QSize(32, 32));
+            auto [drawn, tinted] = inked(image, tint);
+            QVERIFY2(drawn > 20, qPrintable(symbol));
+            QVERIFY2(tinted * 10 >= drawn * 9, qPrintable(symbol));  // drawn in the tint, not the file's colour
+        }
+        QVERIFY(!IconTable::file(QStringLiteral("no.such.symbol")));
+        auto [drawn, tinted] = inked(IconImageProvider::render(QStringLiteral("no.such.symbol"), tint, {16, 16}), tint);
+        QCOMPARE(drawn, 0);
+    }
+
+    void pairsShownOnlyByTheIconDiffer() {
+        const std::pair<const char*, const char*> pairs[] = {
+            {"star", "star.fill"},
+            {"tray.and.arrow.down", "tray.full.fill"},
+            {"wrench.and.screwdriver", "wrench.and.screwdriver.fill"},
+            {"tray", "tray.full"},
+        };
+        for (int side : {11, 16}) {
+            for (const auto& [a, b] : pairs) {
+                const QImage first = IconImageProvider::render(a, Qt::black, QSize(side, side));
+                const QImage second = IconImageProvider::render(b, Qt::black, QSize(side, side));
+                QVERIFY2(difference(first, second) >= side * side / 8, a);
+            }
+        }
+    }
+
+    void theRequestedPixelSizeIsDrawn() {
+        IconImageProvider provider;
+        QSize size;
+        const QImage image = provider.requestImage(QStringLiteral("magnifyingglass/ff0000"), &size, QSize(48, 48));
+        QCOMPARE(size, QSize(48, 48));
+        QVERIFY(inked(image, Qt::red).second > 40);
+        const QImage mark = provider.requestImage(QStringLiteral("mark.full"), &size, QSize(64, 64));
+        QCOMPARE(mark.pixelColor(32, 8).alpha(), 255);
+    }
+
+    void brandMarkBySize() {
+        QCOMPARE(BrandMark::forSide(29.9), QStringLiteral("small"));
+        QCOMPARE(BrandMark::forSide(30), QStringLiteral("medium"));
+        QCOMPARE(BrandMark::forSide(55.9), QStringLiteral("medium"));
+        QCOMPARE(BrandMark::forSide(56), QStringLiteral("full"));
+        for (const char* which : {"full", "medium", "small"})
+            QVERIFY(!IconImageProvider::renderMark(QLatin1String(which), QSize(40, 40)).isNull());
+        QVERIFY(BrandMark::svg(QStringLiteral("huge")).isEmpty());
+    }
+
+    void webpImagesDecode() {
+        QVERIFY2(QImageReader::supportedImageFormats().contains("webp"), "the WebP image plugin is missing");
+        QImage source(40, 30, QImage::Format_RGB32);
+        source.fill(QColor("#5db3d5"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(source.save(&buffer, "WEBP"));
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(bytes));
+        QCOMPARE(decoded.size(), QSize(40, 30));
+        QVERIFY(std::abs(decoded.pixelColor(20, 15).blue() - 0xd5) < 12);
+    }
+};
+
+QTEST_MAIN(IconTest)
+#include "IconTest.moc"

@@ -1,0 +1,329 @@
+#include <QDir>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "IconImageProvider.h"
+#include "QmlDialogs.h"
+#include "TestSupport.h"
+#include "WindowCommands.h"
+#include "WindowProgram.h"
+#include "stores/AppState.h"
+#include "stores/CollectionStore.h"
+#include "stores/FavoritesStore.h"
+#include "stores/LibraryStore.h"
+#include "theme/BrandFonts.h"
+#include "theme/ShortDate.h"
+#include "theme/Theme.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+// The real root QML over a fixture home, with the real stores: sizes, slots, menus, the
+// collection button and badge, the alert and the import paths, each shown light and dark in
+// PNGs under screenshots/ in the build folder.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> base_;
+    test::WindowFixture fixture_;
+    std::unique_ptr<WindowProgram> program_;
+
+    QQuickWindow* window() { return program_->window(); }
+
+    QObject* find(const char* name) {
+        QObject* o = window()->findChild<QObject*>(QLatin1String(name));
+        if (!o) o = window()->contentItem()->findChild<QObject*>(QLatin1String(name));
+        return o;
+    }
+
+    QImage grab() {
+        window()->requestUpdate();
+        return window()->grabWindow();
+    }
+
+    // Saves the window in both schemes as <name>-light.png and <name>-dark.png and hands both
+    // images to `check`.
+    template <typename Check>
+    void shoot(const QString& name, Check check) {
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            QCoreApplication::processEvents();
+            const QImage image = grab();
+            QVERIFY(!image.isNull());
+            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/") + name + suffix + QStringLiteral(".png")));
+            check(image, scheme);
+        }
+        program_->theme().setScheme(ColorScheme::light);
+    }
+
+    static QColor color(const char* name, ColorScheme scheme) {
+        return *Palette::color(QLatin1String(name), scheme);
+    }
+
+    // The pixel at a logical position (the grab may be at a higher density).
+    static QColor pixel(const QImage& image, QPointF at) {
+        const qreal dpr = image.devicePixelRatio();
+        return image.pixelColor(int(at.x() * dpr), int(at.y() * dpr));
+    }
+
+    static bool near(const QColor& a, const QColor& b, int tolerance = 3) {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+               std::abs(a.blue() - b.blue()) <= tolerance;
+    }
+
+    QPointF centre(const char* name) {
+        auto* item = qobject_cast<QQuickItem*>(find(name));
+        if (!item) return {};
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+
+    void setSize(int w, int h) {
+        window()->resize(w, h);
+        QTRY_COMPARE(window()->width(), w);
+        QTRY_COMPARE(window()->height(), h);
+    }
+
+private slots:
+    void initTestCase() {
+        QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
+        base_ = std::make_unique<test::TempDir>();
+        test::isolateEnvironment(base_->path());
+        fixture_ = test::WindowFixture::write(base_->path());
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        BrandFonts::registerFonts();
+        ShortDate::installAsCoreFormatter();
+
+        program_ = std::make_unique<WindowProgram>(false);
+        QVERIFY(program_->load());
+        QVERIFY(window());
+        // The window's first showing loads the library.
+        QTRY_VERIFY_WITH_TIMEOUT(program_->library().conversations().count(fixture_.chatId), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!program_->library().isLoading(), 60000);
+        auto* host = find("dialogHost");
+        QVERIFY(host);
+        host->setProperty("showsDialogs", false);  // this test answers the dialogs itself
+    }
+
+    void cleanupTestCase() { program_.reset(); }
+
+    void init() {
+        program_->appState().setShowCollection(false);
+        program_->appState().setMode(AppState::Mode::Chats);
+        program_->appState().setSelectedConversationId(std::nullopt);
+        setSize(1320, 860);
+    }
+
+    void windowSizesAndTitle() {
+        QCOMPARE(window()->title(), QStringLiteral("Brinquell"));
+        QCOMPARE(window()->minimumSize(), QSize(980, 620));
+        QCOMPARE(window()->size(), QSize(1320, 860));
+        // The fixture's active collection holds a whole and a partial item.
+        QCOMPARE(program_->commands().badgeCount(), int(fixture_.collectionItems));
+        QCOMPARE(program_->library().conversations().count(fixture_.archivedId), std::size_t(1));
+        QVERIFY(program_->library().conversations().at(fixture_.archivedId).isArchived);
+    }
+
+    void defaultSize() {
+        shoot(QStringLiteral("main-default"), [&](const QImage& image, ColorScheme scheme) {
+            QCOMPARE(image.size() / image.devicePixelRatio(), QSize(1320, 860));
+            QVERIFY(near(pixel(image, {150, 600}), color("sidebar", scheme)));
+            QVERIFY(near(pixel(image, {800, 600}), color("background", scheme)));
+        });
+        auto* badge = qobject_cast<QQuickItem*>(find("collectionButton"));
+        QVERIFY(badge);
+    }
+
+    void minimumSize() {
+        setSize(980, 620);
+        shoot(QStringLiteral("main-minimum"), [&](const QImage& image, ColorScheme scheme) {
+            QCOMPARE(image.size() / image.devicePixelRatio(), QSize(980, 620));
+            QVERIFY(near(pixel(image, {150, 500}), color("sidebar", scheme)));
+            QVERIFY(near(pixel(image, {700, 500}), color("background", scheme)));
+        });
+    }
+
+    void collectionPaneFollowsTheShortcutAndTheMenuTitleFlips() {
+        auto* toggle = find("toggleCollectionAction");
+        QVERIFY(toggle);
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Sammlung einblenden"));
+        auto* pane = qobject_cast<QQuickItem*>(find("collectionPane"));
+        QVERIFY(pane);
+        QVERIFY(!pane->isVisible());
+
+        window()->requestActivate();
+        QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(program_->appState().showCollection());
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Sammlung ausblenden"));
+        QTRY_VERIFY(pane->isVisible());
+        QTRY_VERIFY(pane->width() >= 300 && pane->width() <= 480);
+        shoot(QStringLiteral("main-collection-open"), [&](const QImage& image, ColorScheme scheme) {
+            QVERIFY(near(pixel(image, {1320 - 150, 600}), color("sidebar", scheme)));
+        });
+
+        QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(!program_->appState().showCollection());
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Sammlung einblenden"));
+        QTRY_VERIFY(!pane->isVisible());
+        shoot(QStringLiteral("main-collection-closed"), [&](const QImage& image, ColorScheme scheme) {
+            QVERIFY(near(pixel(image, {1320 - 150, 600}), color("background", scheme)));
+        });
+    }
+
+    void theCollectionButtonTogglesAndCarriesTheBadge() {
+        const QPointF button = centre("collectionButton");
+        QVERIFY(!button.isNull());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, button.toPoint());
+        QTRY_VERIFY(program_->appState().showCollection());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre("collectionButton").toPoint());
+        QTRY_VERIFY(!program_->appState().showCollection());
+
+        // The badge: lime on the button's top-trailing corner, gone with an empty collection.
+        auto* buttonItem = qobject_cast<QQuickItem*>(find("collectionButton"));
+        const QRectF area = buttonItem->mapRectToScene(QRectF(0, 0, buttonItem->width(), buttonItem->height()))
+                                .adjusted(-12, -12, 12, 12);
+        auto limePixels = [&](const QImage& image) {
+            int n = 0;
+            for (int y = int(area.top()); y < int(area.bottom()); ++y)
+                for (int x = int(area.left()); x < int(area.right()); ++x)
+                    if (near(pixel(image, {qreal(x), qreal(y)}), color("lime", ColorScheme::light), 6)) ++n;
+            return n;
+        };
+        QVERIFY(limePixels(grab()) > 20);
+    }
+
+    void theDetailFollowsModeAndSelection() {
+        auto& state = program_->appState();
+        auto& commands = program_->commands();
+        QCOMPARE(commands.detail(), WindowCommands::Detail::Welcome);
+        state.setSelectedConversationId(QString::fromStdString(fixture_.richId));
+        QCOMPARE(commands.detail(), WindowCommands::Detail::Conversation);
+        state.setMode(AppState::Mode::Favorites);
+        QCOMPARE(commands.detail(), WindowCommands::Detail::Favorites);
+        state.setMode(AppState::Mode::Chats);
+        QCOMPARE(commands.detail(), WindowCommands::Detail::Conversation);
+        state.setSelectedConversationId(QStringLiteral("code:not-loaded"));
+        QCOMPARE(commands.detail(), WindowCommands::Detail::Welcome);
+    }
+
+    void collectingTheCurrentChatTogglesItAndShowsThePane() {
+        auto& state = program_->appState();
+        auto& collections = program_->collections();
+        const QString rich = QString::fromStdString(fixture_.richId);
+        const QString partial = QString::fromStdString(fixture_.chatId);
+
+        program_->commands().collectCurrentChat();  // no selection: nothing
+        QVERIFY(!state.showCollection());
+
+        state.setSelectedConversationId(rich);
+        QVERIFY(collections.contains(rich));
+        program_->commands().collectCurrentChat();
+        QVERIFY(!collections.contains(rich));
+        QVERIFY(state.showCollection());
+        state.setShowCollection(false);
+        program_->commands().collectCurrentChat();
+        QVERIFY(collections.contains(rich));
+        QVERIFY(state.showCollection());
+
+        // Held only in part: added as a whole.
+        state.setSelectedConversationId(partial);
+        QVERIFY(!collections.contains(partial));
+        program_->commands().collectCurrentChat();
+        QVERIFY(collections.contains(partial));
+        QCOMPARE(program_->commands().badgeCount(), int(fixture_.collectionItems));
+    }
+
+    void aDroppedFileThatIsNoExportShowsTheAlert() {
+        const fs::path notes = base_->path() / "einkauf.txt";
+        test::writeFile(notes, "Milch, Brot");
+        QVERIFY(program_->commands().drop({QUrl::fromLocalFile(QString::fromStdString(notes.string()))}));
+        auto* alert = find("errorAlert");
+        QVERIFY(alert);
+        QTRY_VERIFY_WITH_TIMEOUT(alert->property("visible").toBool(), 30000);
+        QCOMPARE(alert->property("title").toString(), QStringLiteral("Fehler"));
+        QCOMPARE(alert->property("message").toString(), program_->library().lastError());
+        QVERIFY(!program_->library().lastError().isEmpty());
+        QTRY_VERIFY(alert->property("opacity").toReal() == 1.0);
+        shoot(QStringLiteral("main-error-alert"), [&](const QImage& image, ColorScheme scheme) {
+            QVERIFY(near(pixel(image, {660, 430}), color("card", scheme), 8));
+        });
+
+        // Closing it in any way clears the error.
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!alert->property("visible").toBool());
+        QTRY_VERIFY(program_->library().lastError().isEmpty());
+    }
+
+    void aFailedSaveOfCollectionsOrFavouritesIsShownOnce() {
+        auto* alert = find("errorAlert");
+        program_->collections().setLastError(QStringLiteral("Sammlungen nicht gesichert"));
+        program_->favorites().setLastError(QStringLiteral("Favoriten nicht gesichert"));
+        QTRY_VERIFY(alert->property("visible").toBool());
+        QCOMPARE(alert->property("message").toString(), QStringLiteral("Sammlungen nicht gesichert"));
+        QTRY_VERIFY(alert->property("opacity").toReal() == 1.0);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(program_->collections().lastError().isEmpty());
+        // The next one follows once the first is closed.
+        QTRY_VERIFY(alert->property("visible").toBool());
+        QTRY_COMPARE(alert->property("message").toString(), QStringLiteral("Favoriten nicht gesichert"));
+        QTRY_VERIFY(alert->property("visible").toBool() && alert->property("opacity").toReal() == 1.0);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre("errorAlertOk").toPoint());
+        QTRY_VERIFY(program_->favorites().lastError().isEmpty());
+        QTRY_VERIFY(!alert->property("visible").toBool());
+    }
+
+    void anExportImportedThroughThePanelAndByDropShowsUp() {
+        auto panelIds = test::writeClaudeAIExport(base_->path() / "panel-export", 1, "Über das Menü");
+        QSignalSpy asked(&program_->dialogs(), &QmlDialogs::openRequested);
+        connect(&program_->dialogs(), &QmlDialogs::openRequested, this,
+                [&](int token) {
+                    program_->dialogs().chosen(token, QUrl::fromLocalFile(QString::fromStdString(
+                                                          (base_->path() / "panel-export").string())));
+                },
+                Qt::SingleShotConnection);
+        QTest::keyClick(window(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(1).toString(), QStringLiteral("claude.ai-Datenexport auswählen"));
+        QTRY_VERIFY_WITH_TIMEOUT(program_->library().conversations().count(panelIds[0]), 60000);
+
+        auto dropIds = test::writeClaudeAIExport(base_->path() / "drop-export", 1, "Hineingezogen");
+        QVERIFY(program_->commands().drop(
+            {QUrl::fromLocalFile(QString::fromStdString((base_->path() / "drop-export").string()))}));
+        QTRY_VERIFY_WITH_TIMEOUT(program_->library().conversations().count(dropIds[0]), 60000);
+        QVERIFY(program_->library().lastError().isEmpty());
+    }
+
+    void iconSheet() {
+        QQmlComponent component(&program_->engine(), QUrl(QStringLiteral("qrc:/Brinquell/qml/components/IconSheet.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto* sheet = qobject_cast<QQuickItem*>(object.get());
+        QQuickWindow view;
+        view.resize(int(sheet->width()), int(sheet->height()));
+        sheet->setParentItem(view.contentItem());
+        view.show();
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            QCoreApplication::processEvents();
+            QTRY_VERIFY2(sheet->height() > 200, qPrintable(QString::number(sheet->height())));
+            view.resize(int(sheet->width()), int(sheet->height()));
+            const QImage image = view.grabWindow();
+            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/icon-sheet") +
+                               (scheme == ColorScheme::dark ? "-dark" : "-light") + QStringLiteral(".png")));
+            int accent = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < 40 * image.devicePixelRatio(); ++x)
+                    if (near(image.pixelColor(x, y), color("accent", scheme), 40)) ++accent;
+            QVERIFY2(accent > 250, qPrintable(QString::number(accent)));
+        }
+        program_->theme().setScheme(ColorScheme::light);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
