@@ -176,18 +176,12 @@ private slots:
     }
 
     void theCollectionButtonTogglesAndCarriesTheBadge() {
-        const QPointF button = centre("collectionButton");
-        QVERIFY(!button.isNull());
-        QTest::mouseClick(window(), Qt::LeftButton, {}, button.toPoint());
-        QTRY_VERIFY(program_->appState().showCollection());
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre("collectionButton").toPoint());
-        QTRY_VERIFY(!program_->appState().showCollection());
-
-        // The badge: lime on the button's top-trailing corner, gone with an empty collection.
+        // The badge: lime on the button's top-trailing corner.
         auto* buttonItem = qobject_cast<QQuickItem*>(find("collectionButton"));
-        const QRectF area = buttonItem->mapRectToScene(QRectF(0, 0, buttonItem->width(), buttonItem->height()))
-                                .adjusted(-12, -12, 12, 12);
+        QVERIFY(buttonItem);
         auto limePixels = [&](const QImage& image) {
+            const QRectF area = buttonItem->mapRectToScene(QRectF(0, 0, buttonItem->width(), buttonItem->height()))
+                                    .adjusted(-12, -12, 12, 12);
             int n = 0;
             for (int y = int(area.top()); y < int(area.bottom()); ++y)
                 for (int x = int(area.left()); x < int(area.right()); ++x)
@@ -195,6 +189,13 @@ private slots:
             return n;
         };
         QVERIFY(limePixels(grab()) > 20);
+
+        const QPointF button = centre("collectionButton");
+        QVERIFY(!button.isNull());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, button.toPoint());
+        QTRY_VERIFY(program_->appState().showCollection());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre("collectionButton").toPoint());
+        QTRY_VERIFY(!program_->appState().showCollection());
     }
 
     void theDetailFollowsModeAndSelection() {
