@@ -1,3 +1,4 @@
+#include <QDesktopServices>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -7,6 +8,7 @@
 
 #include "foundation/Text.h"
 #include "markdown/MarkdownParser.h"
+#include "markdown/MarkdownText.h"
 #include "model/SearchQuery.h"
 
 using namespace brinquell;
@@ -88,6 +90,15 @@ QString inlineHtml(const std::string& text, const char* query = nullptr) {
     if (query) sq.emplace(query);
     return MarkdownParser::inlineText(text, sq ? &*sq : nullptr, RichTextStyle{});
 }
+
+// Stands in for the desktop: records what it was asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
 
 }  // namespace
 
@@ -385,6 +396,28 @@ private slots:
         QVERIFY(!InlineMarkdown::isOpenableLink("https://a.org/\nx"));
         Rendered r = render(inlineHtml("[a](https://a.org/?q=1&r=2) [b](ftp://x)"));
         QCOMPARE(r.anchors, QStringList{"https://a.org/?q=1&r=2"});
+    }
+
+    void onlyWebAndMailLinksReachTheDesktop() {
+        UrlCatcher catcher;
+        for (const char* scheme : {"http", "https", "mailto", "javascript", "file", "data"})
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        MarkdownText markdown;
+        QVERIFY(markdown.openLink("https://example.org/a"));
+        QVERIFY(markdown.openLink("mailto:a@b.org"));
+        QVERIFY(!markdown.openLink("javascript:alert(1)"));
+        QVERIFY(!markdown.openLink("file:///etc/passwd"));
+        QVERIFY(!markdown.openLink("data:text/html,x"));
+        QVERIFY(!markdown.openLink(" https://example.org"));
+        QCOMPARE(catcher.opened, (QStringList{"https://example.org/a", "mailto:a@b.org"}));
+        for (const char* scheme : {"http", "https", "mailto", "javascript", "file", "data"})
+            QDesktopServices::unsetUrlHandler(scheme);
+
+        // The QML entry points mark terms and escape like the C++ ones.
+        Rendered r = render(markdown.inlineText("<i>x</i> **Über**", "uber"));
+        QCOMPARE(r.plain, QStringLiteral("<i>x</i> Über"));
+        QCOMPARE(highlighted(r), QStringList{"Über"});
+        QCOMPARE(render(markdown.inlineText("a `b`")).plain, QStringLiteral("a b"));
     }
 
     void richTextKeepsStylesAndWhitespace() {
