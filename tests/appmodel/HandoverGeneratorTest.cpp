@@ -15,6 +15,7 @@ using brinquell::AIBackend;
 using brinquell::ClaudeSettings;
 using brinquell::HandoverKind;
 using brinquell::HandoverPhase;
+using brinquell::HandoverGenerator;
 namespace fs = std::filesystem;
 
 class HandoverGeneratorTest : public QObject {
@@ -75,9 +76,9 @@ private slots:
         QCOMPARE(phase.count(), 1);
         g.setPhase(HandoverPhase::condensing(2, 3));
         QCOMPARE(phase.count(), 2);
-        QCOMPARE(g.phaseMap().value("kind").toString(), QString("condensing"));
-        QCOMPARE(g.phaseMap().value("done").toInt(), 2);
-        QCOMPARE(g.phaseMap().value("total").toInt(), 3);
+        QCOMPARE(g.property("phase").value<HandoverGenerator::Phase>(), HandoverGenerator::Phase::Condensing);
+        QCOMPARE(g.property("phaseDone").toInt(), 2);
+        QCOMPARE(g.property("phaseTotal").toInt(), 3);
 
         // cancel() in idle, finished or failed leaves the phase as it is.
         for (const auto& p : {HandoverPhase::idle(), HandoverPhase::finished(), HandoverPhase::failed("x")}) {

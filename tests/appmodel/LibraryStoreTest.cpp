@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -261,14 +262,15 @@ private slots:
         // Setting the same source filter again still searches.
         store.setQuery("etwas");
         QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
-        store.setSourceFilterRaw("all");
+        store.setProperty("sourceFilter", QVariant::fromValue(LibraryStore::SourceFilterKind::All));
         QVERIFY(store.isSearching());
         QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
         store.setSourceFilter(SourceFilter::claudeAI);
         QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
         QCOMPARE(keys(store.hits()), (std::set<std::string>{"code:one"}));  // hits ignore the filter
         QVERIFY(store.visibleSummaries().empty());                          // the list does not
-        QCOMPARE(store.sourceFilterRaw(), QStringLiteral("claudeAI"));
+        QCOMPARE(store.property("sourceFilter").value<LibraryStore::SourceFilterKind>(),
+                 LibraryStore::SourceFilterKind::ClaudeAI);
     }
 
     void showAutomatedHidesAndIsWrittenAtEveryAssignment() {

@@ -79,6 +79,19 @@ TEST(LibrarySummaries, DerivedFieldByFieldNewestFirst) {
     EXPECT_EQ(rows[2].project, std::nullopt);
 }
 
+TEST(LibrarySummaries, EqualDatesAreOrderedById) {
+    // Enough rows that the hash map's order differs from the ids' order.
+    ConversationMap map;
+    std::vector<std::string> expected{"new"};
+    map.emplace("new", conv("new", ChatSource::claudeCode, 500));
+    for (int i = 0; i < 40; ++i) {
+        std::string id = "code:" + std::to_string(1000 + (i * 37) % 40);
+        map.emplace(id, conv(id, ChatSource::claudeCode, 100));
+    }
+    for (int i = 0; i < 40; ++i) expected.push_back("code:" + std::to_string(1000 + i));
+    EXPECT_EQ(ids(Library::deriveSummaries(map)), expected);
+}
+
 TEST(LibraryVisible, FiltersBySourceAutomatedAndHits) {
     auto ai = conv("ai", ChatSource::claudeAI, 400);
     auto code = conv("code", ChatSource::claudeCode, 300);

@@ -1,6 +1,5 @@
 #include "stores/CollectionStore.h"
 
-#include <QDateTime>
 
 #include "platform/SettingsFile.h"
 
@@ -10,49 +9,6 @@ namespace {
 
 std::string toStd(const QString& s) { return s.toStdString(); }
 QString toQ(const std::string& s) { return QString::fromStdString(s); }
-QDateTime toDateTime(Date d) { return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(d.unixTime() * 1000.0)); }
-
-QVariantMap itemMap(const CollectionItem& item) {
-    QVariantMap m;
-    m.insert(QStringLiteral("id"), toQ(item.id));
-    m.insert(QStringLiteral("conversationId"), toQ(item.conversationId));
-    if (item.messageIds) {
-        QStringList ids;
-        for (const auto& id : *item.messageIds) ids << toQ(id);
-        m.insert(QStringLiteral("messageIds"), ids);
-    } else {
-        m.insert(QStringLiteral("messageIds"), QVariant());
-    }
-    m.insert(QStringLiteral("addedAt"), toDateTime(item.addedAt));
-    return m;
-}
-
-QVariantMap resultMap(const GeneratedResult& result) {
-    QVariantMap m;
-    m.insert(QStringLiteral("id"), toQ(result.id));
-    m.insert(QStringLiteral("kind"), toQ(std::string(rawValue(result.kind))));
-    m.insert(QStringLiteral("label"), toQ(label(result.kind)));
-    m.insert(QStringLiteral("text"), toQ(result.text));
-    m.insert(QStringLiteral("createdAt"), toDateTime(result.createdAt));
-    m.insert(QStringLiteral("model"), toQ(result.model));
-    return m;
-}
-
-QVariantMap collectionMap(const ChatCollection& c) {
-    QVariantMap m;
-    m.insert(QStringLiteral("id"), toQ(c.id));
-    m.insert(QStringLiteral("name"), toQ(c.name));
-    m.insert(QStringLiteral("goal"), toQ(c.goal));
-    QVariantList items;
-    for (const auto& i : c.items) items << itemMap(i);
-    m.insert(QStringLiteral("items"), items);
-    QVariantList results;
-    for (const auto& r : c.results) results << resultMap(r);
-    m.insert(QStringLiteral("results"), results);
-    m.insert(QStringLiteral("createdAt"), toDateTime(c.createdAt));
-    return m;
-}
-
 }  // namespace
 
 CollectionStore::CollectionStore(std::filesystem::path file, QObject* parent)
@@ -178,12 +134,6 @@ void CollectionStore::deleteResult(const QString& resultId) {
     change([&](auto& s) { return CollectionEditing::deleteResult(s, toStd(resultId)); });
 }
 
-QVariantList CollectionStore::collectionsList() const {
-    QVariantList out;
-    for (const auto& c : state_.collections) out << collectionMap(c);
-    return out;
-}
-
 QString CollectionStore::activeIdText() const { return state_.activeId ? toQ(*state_.activeId) : QString(); }
 
 void CollectionStore::setActiveIdText(const QString& id) {
@@ -191,9 +141,14 @@ void CollectionStore::setActiveIdText(const QString& id) {
     else setActiveId(toStd(id));
 }
 
-QVariantMap CollectionStore::activeMap() const {
+QString CollectionStore::activeName() const {
     const auto* c = active();
-    return c ? collectionMap(*c) : QVariantMap();
+    return c ? toQ(c->name) : QString();
+}
+
+QString CollectionStore::activeGoal() const {
+    const auto* c = active();
+    return c ? toQ(c->goal) : QString();
 }
 
 }  // namespace brinquell

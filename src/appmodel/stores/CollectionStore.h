@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <filesystem>
 #include <optional>
@@ -20,12 +18,13 @@ class SettingsFile;
 // The user's collections in "collections.json" and the active one, remembered in the setting
 // "activeCollection". Every change is saved at once. The work is CollectionEditing's; this
 // object holds the state, notifies and saves. It assumes it is the only writer of the file
-// (one window process).
+// (one window process). Views list the collections, the active one's items and its results
+// through CollectionsModel, CollectionItemsModel and GeneratedResultsModel.
 class CollectionStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList collections READ collectionsList NOTIFY collectionsChanged)
     Q_PROPERTY(QString activeId READ activeIdText WRITE setActiveIdText NOTIFY activeIdChanged)
-    Q_PROPERTY(QVariantMap active READ activeMap NOTIFY activeChanged)
+    Q_PROPERTY(QString activeName READ activeName NOTIFY activeChanged)
+    Q_PROPERTY(QString activeGoal READ activeGoal NOTIFY activeChanged)
 
 public:
     static constexpr const char* kSettingKey = "activeCollection";
@@ -60,10 +59,11 @@ public:
     // Where a damaged "collections.json" was moved at start, when it was.
     std::optional<std::filesystem::path> movedAside() const { return file_.movedAside(); }
 
-    QVariantList collectionsList() const;
     QString activeIdText() const;
     void setActiveIdText(const QString& id);
-    QVariantMap activeMap() const;
+    // Empty texts when no collection is active.
+    QString activeName() const;
+    QString activeGoal() const;
 
 signals:
     void collectionsChanged();

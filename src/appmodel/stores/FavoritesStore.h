@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <filesystem>
 #include <optional>
@@ -17,11 +16,10 @@
 namespace brinquell {
 
 // The starred transcript rows in "favorites.json", newest first, and the set of their ids.
-// Every change is saved at once. It assumes it is the only writer of the file (one window
-// process).
+// Every change is saved at once. Views list the favourites through FavoritesModel. It assumes
+// it is the only writer of the file (one window process).
 class FavoritesStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList favorites READ favoritesList NOTIFY favoritesChanged)
     Q_PROPERTY(QStringList ids READ idsList NOTIFY idsChanged)
 
 public:
@@ -38,7 +36,6 @@ public:
     // Where a damaged "favorites.json" was moved at start, when it was.
     std::optional<std::filesystem::path> movedAside() const { return file_.movedAside(); }
 
-    QVariantList favoritesList() const;
     QStringList idsList() const;
 
 signals:

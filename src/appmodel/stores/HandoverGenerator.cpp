@@ -5,11 +5,11 @@
 
 #include <mutex>
 
-using brinquell::HandoverPhase;
+namespace brinquell {
 
 // What a run shares between its worker thread and the main thread.
 struct HandoverGenerator::Run {
-    brinquell::CancelToken cancel;
+    CancelToken cancel;
     std::mutex mutex;
     std::string latest;          // the newest streamed text not yet shown
     bool updatePending = false;  // a main-thread step that shows `latest` is queued
@@ -17,7 +17,7 @@ struct HandoverGenerator::Run {
 };
 
 HandoverGenerator::HandoverGenerator(QObject* parent)
-    : QObject(parent), settingsProvider_([] { return brinquell::ClaudeSettings::current(); }) {
+    : QObject(parent), settingsProvider_([] { return ClaudeSettings::current(); }) {
     // Superseded runs may still be stopping their program when a new one starts.
     pool_.setMaxThreadCount(8);
 }
@@ -29,12 +29,15 @@ HandoverGenerator::~HandoverGenerator() {
     pool_.waitForDone();
 }
 
-QVariantMap HandoverGenerator::phaseMap() const {
-    static const char* const names[] = {"idle", "condensing", "writing", "finished", "failed"};
-    return {{QStringLiteral("kind"), QString::fromLatin1(names[static_cast<int>(phase_.kind)])},
-            {QStringLiteral("done"), phase_.done},
-            {QStringLiteral("total"), phase_.total},
-            {QStringLiteral("message"), QString::fromStdString(phase_.message)}};
+HandoverGenerator::Phase HandoverGenerator::phase() const {
+    switch (phase_.kind) {
+        case HandoverPhase::Kind::idle: return Phase::Idle;
+        case HandoverPhase::Kind::condensing: return Phase::Condensing;
+        case HandoverPhase::Kind::writing: return Phase::Writing;
+        case HandoverPhase::Kind::finished: return Phase::Finished;
+        case HandoverPhase::Kind::failed: return Phase::Failed;
+    }
+    return Phase::Idle;
 }
 
 void HandoverGenerator::setPhase(const HandoverPhase& phase) {
@@ -59,7 +62,7 @@ void HandoverGenerator::post(std::shared_ptr<Run> run, std::function<void()> ste
         Qt::QueuedConnection);
 }
 
-void HandoverGenerator::start(brinquell::HandoverKind kind, const QString& goal,
+void HandoverGenerator::start(HandoverKind kind, const QString& goal,
                               std::vector<std::string> material, OnFinish onFinish) {
     cancel();
     setOutput(QString());
@@ -72,9 +75,9 @@ void HandoverGenerator::start(brinquell::HandoverKind kind, const QString& goal,
     pool_.start([this, run, kind, goal = goal.toStdString(), material = std::move(material),
                  settings = std::move(settings), onFinish = std::move(onFinish)]() mutable {
         // The snapshot is taken here: reading the secret store may wait on the session bus.
-        const brinquell::ClaudeSettings snapshot = settings();
+        const ClaudeSettings snapshot = settings();
 
-        brinquell::HandoverWriter::Callbacks callbacks;
+        HandoverWriter::Callbacks callbacks;
         callbacks.onPhase = [this, run](const HandoverPhase& phase) {
             // The end of the run is set below, together with its text.
             if (phase.kind == HandoverPhase::Kind::finished || phase.kind == HandoverPhase::Kind::failed)
@@ -99,7 +102,7 @@ void HandoverGenerator::start(brinquell::HandoverKind kind, const QString& goal,
             });
         };
 
-        auto outcome = brinquell::HandoverWriter::write(kind, goal, material, snapshot, callbacks, run->cancel);
+        auto outcome = HandoverWriter::write(kind, goal, material, snapshot, callbacks, run->cancel);
         material.clear();
 
         post(run, [this, run, outcome = std::move(outcome), onFinish = std::move(onFinish)] {
@@ -124,3 +127,5 @@ void HandoverGenerator::cancel() {
     }
     if (phase_.isRunning()) setPhase(HandoverPhase::failed(tr("Abgebrochen.").toStdString()));
 }
+
+}  // namespace brinquell

@@ -125,13 +125,21 @@ void LibraryStore::setSourceFilter(SourceFilter filter) {
     scheduleSearch();
 }
 
-QString LibraryStore::sourceFilterRaw() const {
-    auto raw = rawValue(sourceFilter_);
-    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+LibraryStore::SourceFilterKind LibraryStore::sourceFilterKind() const {
+    switch (sourceFilter_) {
+        case SourceFilter::all: return SourceFilterKind::All;
+        case SourceFilter::claudeAI: return SourceFilterKind::ClaudeAI;
+        case SourceFilter::claudeCode: return SourceFilterKind::ClaudeCode;
+    }
+    return SourceFilterKind::All;
 }
 
-void LibraryStore::setSourceFilterRaw(const QString& raw) {
-    if (auto f = fromRawValue<SourceFilter>(raw.toStdString())) setSourceFilter(*f);
+void LibraryStore::setSourceFilterKind(SourceFilterKind kind) {
+    switch (kind) {
+        case SourceFilterKind::All: return setSourceFilter(SourceFilter::all);
+        case SourceFilterKind::ClaudeAI: return setSourceFilter(SourceFilter::claudeAI);
+        case SourceFilterKind::ClaudeCode: return setSourceFilter(SourceFilter::claudeCode);
+    }
 }
 
 void LibraryStore::setShowAutomated(bool show) {

@@ -37,13 +37,17 @@ class LibraryStore : public QObject {
     Q_PROPERTY(QString loadingStatus READ loadingStatus NOTIFY loadingStatusChanged)
     Q_PROPERTY(QString lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(QString sourceFilter READ sourceFilterRaw WRITE setSourceFilterRaw NOTIFY sourceFilterChanged)
+    Q_PROPERTY(SourceFilterKind sourceFilter READ sourceFilterKind WRITE setSourceFilterKind NOTIFY sourceFilterChanged)
     Q_PROPERTY(bool showAutomated READ showAutomated WRITE setShowAutomated NOTIFY showAutomatedChanged)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
     Q_PROPERTY(bool indexReady READ indexReady NOTIFY indexReadyChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY isLiveChanged)
 
 public:
+    // The source filter as QML switches on it; the same cases as SourceFilter.
+    enum class SourceFilterKind { All, ClaudeAI, ClaudeCode };
+    Q_ENUM(SourceFilterKind)
+
     static constexpr int kSearchDelayMs = 180;
     static constexpr int kPollIntervalMs = 1500;
     static constexpr int kFlushRetryMs = 500;
@@ -65,8 +69,8 @@ public:
     void setQuery(const QString& query);  // every assignment schedules a search
     SourceFilter sourceFilter() const { return sourceFilter_; }
     void setSourceFilter(SourceFilter filter);  // every assignment schedules a search
-    QString sourceFilterRaw() const;
-    void setSourceFilterRaw(const QString& raw);  // unknown raw values are ignored
+    SourceFilterKind sourceFilterKind() const;
+    void setSourceFilterKind(SourceFilterKind kind);  // every assignment schedules a search
     bool showAutomated() const { return showAutomated_; }
     void setShowAutomated(bool show);  // every assignment writes the setting
     bool isSearching() const { return isSearching_; }

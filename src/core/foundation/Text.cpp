@@ -290,3 +290,18 @@ std::string toLowerAscii(std::string_view s) {
 }
 
 }  // namespace brinquell::text
+
+namespace brinquell::text {
+
+std::string composed(std::string_view s) {
+    if (allAscii(s)) return std::string(s);
+    utf8proc_uint8_t* out = nullptr;
+    auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(s.data()), static_cast<utf8proc_ssize_t>(s.size()),
+                          &out, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (n < 0) return std::string(s);
+    std::string result(reinterpret_cast<const char*>(out), static_cast<std::size_t>(n));
+    std::free(out);
+    return result;
+}
+
+}  // namespace brinquell::text

@@ -57,3 +57,12 @@ char32_t decodeUtf8(std::string_view s, std::size_t& pos);
 void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace brinquell::text
+
+namespace brinquell::text {
+
+// Canonical composition (NFC), so that texts that differ only in how an umlaut is spelled
+// (precomposed, or base letter and combining mark) compare equal. Invalid UTF-8 comes back as
+// it was.
+std::string composed(std::string_view s);
+
+}  // namespace brinquell::text

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "headless/DiagnosticModes.h"
+#include "headless/cli/CLI.h"
 
 namespace brinquell::HeadlessEntry {
 
@@ -27,6 +28,9 @@ std::vector<std::string> after(const std::vector<std::string>& args, const char*
 std::optional<int> run(const std::vector<std::string>& args) {
     // A child that exits before reading its input must never end this process.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // "--cli" wins over every other mode; it reads no settings and no keyring on its way in.
+    if (auto status = CLI::runIfRequested(args)) return status;
 
     if (has(args, "--archive")) {
         int status = DiagnosticModes::archive();

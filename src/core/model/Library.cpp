@@ -34,7 +34,11 @@ std::vector<ConversationSummary> deriveSummaries(const ConversationMap& conversa
     rows.reserve(conversations.size());
     for (const auto& [id, c] : conversations) rows.push_back(summary(c));
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const ConversationSummary& a, const ConversationSummary& b) { return a.updatedAt > b.updatedAt; });
+                     [](const ConversationSummary& a, const ConversationSummary& b) {
+                         // Equal dates by id, so that a list that follows sees no false moves.
+                         if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
+                         return a.id < b.id;
+                     });
     return rows;
 }
 

@@ -23,7 +23,7 @@ ConversationMap merge(std::vector<Conversation> claudeAI, std::vector<Conversati
 
 ConversationSummary summary(const Conversation& conversation);
 
-// One row per conversation, newest `updatedAt` first (equal dates in no defined order).
+// One row per conversation, newest `updatedAt` first; equal dates by id.
 std::vector<ConversationSummary> deriveSummaries(const ConversationMap& conversations);
 
 // The rows the sidebar lists: the source filter and the automated switch, and, when the query

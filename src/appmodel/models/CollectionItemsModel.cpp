@@ -1,0 +1,33 @@
+#include "models/CollectionItemsModel.h"
+
+#include "models/QtValues.h"
+#include "stores/CollectionStore.h"
+
+namespace brinquell {
+
+CollectionItemsModel::CollectionItemsModel(const CollectionStore& store, QObject* parent) : RecordListModel(parent) {
+    auto follow = [this, &store] {
+        const ChatCollection* active = store.active();
+        setRecords(active ? active->items : std::vector<CollectionItem>{});
+    };
+    follow();
+    connect(&store, &CollectionStore::activeChanged, this, follow);
+}
+
+QVariant CollectionItemsModel::data(const QModelIndex& index, int role) const {
+    const CollectionItem* item = recordAt(index);
+    if (!item) return {};
+    switch (role) {
+        case IdRole: return qtv::str(item->id);
+        case ConversationIdRole: return qtv::str(item->conversationId);
+        case MessageIdsRole: return item->messageIds ? QVariant(qtv::strings(*item->messageIds)) : QVariant();
+        case AddedAtRole: return qtv::dateTime(item->addedAt);
+        default: return {};
+    }
+}
+
+QHash<int, QByteArray> CollectionItemsModel::roleNames() const {
+    return {{IdRole, "id"}, {ConversationIdRole, "conversationId"}, {MessageIdsRole, "messageIds"}, {AddedAtRole, "addedAt"}};
+}
+
+}  // namespace brinquell

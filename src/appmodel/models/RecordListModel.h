@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "models/ListDiff.h"
+
+namespace brinquell {
+
+// What every list model of the window shares: the `count` property QML binds to.
+class ListModelBase : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int count() const { return rowCount(); }
+
+signals:
+    void countChanged();
+};
+
+// A list of core records shown as a list model. `setRecords` applies a new list through the
+// id-keyed diff (inserts, removes, moves, dataChanged), so a view keeps its place and its open
+// rows; only the first fill is a reset. A subclass names the id and the roles.
+template <typename Record>
+class RecordListModel : public ListModelBase {
+public:
+    using ListModelBase::ListModelBase;
+
+    const std::vector<Record>& records() const { return rows_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+
+    void setRecords(std::vector<Record> next) {
+        const auto before = rows_.size();
+        if (!filled_) {
+            filled_ = true;
+            beginResetModel();
+            rows_ = std::move(next);
+            endResetModel();
+        } else {
+            Sink sink{*this};
+            ListDiff::apply(rows_, std::move(next), [this](const Record& r) { return idOf(r); }, sink);
+        }
+        if (rows_.size() != before) emit countChanged();
+    }
+
+protected:
+    virtual std::string idOf(const Record& record) const = 0;
+
+    const Record* recordAt(const QModelIndex& index) const {
+        if (!index.isValid() || index.parent().isValid() || index.row() < 0 ||
+            index.row() >= static_cast<int>(rows_.size()))
+            return nullptr;
+        return &rows_[static_cast<std::size_t>(index.row())];
+    }
+
+private:
+    struct Sink {
+        RecordListModel& m;
+        static int i(std::size_t v) { return static_cast<int>(v); }
+        void beginRemove(std::size_t first, std::size_t last) { m.beginRemoveRows({}, i(first), i(last)); }
+        void endRemove() { m.endRemoveRows(); }
+        void beginMove(std::size_t from, std::size_t destination) {
+            m.beginMoveRows({}, i(from), i(from), {}, i(destination));
+        }
+        void endMove() { m.endMoveRows(); }
+        void beginInsert(std::size_t first, std::size_t last) { m.beginInsertRows({}, i(first), i(last)); }
+        void endInsert() { m.endInsertRows(); }
+        void changed(std::size_t first, std::size_t last) {
+            emit m.dataChanged(m.index(i(first)), m.index(i(last)));
+        }
+    };
+
+    std::vector<Record> rows_;
+    bool filled_ = false;
+};
+
+}  // namespace brinquell

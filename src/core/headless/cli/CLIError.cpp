@@ -1,0 +1,19 @@
+#include "headless/cli/CLIError.h"
+
+#include "headless/cli/CLI.h"
+
+namespace brinquell {
+
+CLIError CLIError::missingSessionId() {
+    return CLIError("Session-ID fehlt.\n\n" + std::string(CLI::usage()));
+}
+
+CLIError CLIError::missingSearchTerm() {
+    return CLIError("Suchbegriff fehlt.\n\n" + std::string(CLI::usage()));
+}
+
+CLIError CLIError::notAvailable(const std::string& command) {
+    return CLIError("Der Befehl „" + command + "“ ist in dieser Version noch nicht verfügbar.");
+}
+
+}  // namespace brinquell

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "headless/cli/Arguments.h"
+#include "headless/cli/CLI.h"
+
+// The commands of the command-line tool; each prints its own result and throws its failures.
+// Each lives in a source file of its own.
+namespace brinquell::Commands {
+
+void kette(const Arguments& arguments, const CLI::IO& io);
+void verlauf(const Arguments& arguments, const CLI::IO& io);
+void uebergabe(const Arguments& arguments, const CLI::IO& io);
+void suche(const Arguments& arguments, const CLI::IO& io);
+
+// The session id a command was given (the first positional argument); throws
+// CLIError::missingSessionId() when there is none.
+const std::string& requireSessionId(const Arguments& arguments);
+
+}  // namespace brinquell::Commands

@@ -1,0 +1,328 @@
+#include "sessions/SessionIndex.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "foundation/Files.h"
+#include "foundation/JsonRead.h"
+#include "foundation/Text.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingsFile.h"
+
+namespace brinquell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kAppPrefix = "local_";
+constexpr std::string_view kCliPrefix = "cli:";
+constexpr std::size_t kAppPrefixLength = 6;   // "local_"
+constexpr std::size_t kShortPrefixLength = 8; // the hexadecimal digits that name an app session
+constexpr std::size_t kMinimumIdLength = 4;
+constexpr std::size_t kAmbiguousLines = 10;
+
+bool holdsNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
+std::optional<Date> millisecondsDate(json::element record, std::string_view key) {
+    auto value = json::get(record, key);
+    if (!value) return std::nullopt;
+    auto number = json::asNumber(*value);
+    if (!number) return std::nullopt;
+    return Date::fromUnix(*number / 1000.0);
+}
+
+// One desktop-app record; nothing when it has no string "sessionId".
+std::optional<AppSession> readRecord(const fs::path& file) {
+    auto bytes = files::readOutside(file);
+    if (!bytes) return std::nullopt;
+    auto& parser = json::threadParser();
+    json::element root;
+    if (json::parse(parser, *bytes, root) || !root.is_object()) return std::nullopt;
+    auto sessionId = json::getString(root, "sessionId");
+    if (!sessionId) return std::nullopt;
+
+    AppSession session;
+    session.localId = std::string(*sessionId);
+    // A CLI id names a file; one holding a NUL character can name none.
+    auto addCli = [&](std::string_view id) {
+        if (holdsNul(id)) return;
+        if (std::find(session.cliIds.begin(), session.cliIds.end(), id) == session.cliIds.end())
+            session.cliIds.emplace_back(id);
+    };
+    if (auto prior = json::getArray(root, "priorCliSessionIds")) {
+        bool allStrings = true;
+        for (auto item : *prior) allStrings = allStrings && item.is_string();
+        if (allStrings) {
+            for (auto item : *prior) {
+                std::string_view id = item.get_string().value();
+                if (!holdsNul(id)) session.cliIds.emplace_back(id);
+            }
+        }
+    }
+    if (auto current = json::getString(root, "cliSessionId")) addCli(*current);
+    if (auto title = json::getString(root, "title")) session.title = std::string(*title);
+    if (auto archived = json::getBool(root, "isArchived")) session.isArchived = *archived;
+    if (auto cwd = json::getString(root, "cwd")) session.cwd = std::string(*cwd);
+    session.created = millisecondsDate(root, "createdAt");
+    session.lastActivity = millisecondsDate(root, "lastActivityAt");
+    if (auto spawned = json::get(root, "spawnedFrom"); spawned && spawned->is_object()) {
+        if (auto id = json::getString(*spawned, "sessionId")) session.spawnedFrom = std::string(*id);
+    }
+    if (auto forked = json::getString(root, "forkedFromSessionId")) session.forkedFrom = std::string(*forked);
+    return session;
+}
+
+// Entries of a folder, whatever they are, hidden ones included; nothing when it cannot be listed.
+std::vector<fs::path> listFolder(const fs::path& dir) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return entries;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        entries.push_back(it->path());
+    }
+    return entries;
+}
+
+std::string lowercased(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[pos]);
+        if (c < 0x80) {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            ++pos;
+            continue;
+        }
+        std::size_t start = pos;
+        char32_t cp = text::decodeUtf8(s, pos);
+        if (cp == 0xFFFD && pos == start + 1) {
+            out += s[start];   // an invalid byte stays as it is
+            continue;
+        }
+        text::appendUtf8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+    }
+    return out;
+}
+
+// Trims "…" and "." from both ends.
+std::string_view trimEllipses(std::string_view s) {
+    static constexpr std::string_view ellipsis = "\xE2\x80\xA6";
+    while (true) {
+        if (text::startsWith(s, ellipsis)) s.remove_prefix(ellipsis.size());
+        else if (text::startsWith(s, ".")) s.remove_prefix(1);
+        else if (text::endsWith(s, ellipsis)) s.remove_suffix(ellipsis.size());
+        else if (text::endsWith(s, ".")) s.remove_suffix(1);
+        else return s;
+    }
+}
+
+std::string_view afterAppPrefix(std::string_view key) {
+    return key.size() > kAppPrefixLength ? key.substr(kAppPrefixLength) : std::string_view();
+}
+
+// Orders merged messages by date with a stable, always bounded merge sort. The order "a goes
+// before b" (both dated and a earlier) is not a strict weak ordering once undated messages sit
+// between dated ones running backwards, so no library sort may be given it; a merge takes from
+// the right run only when that message goes before the left one, which keeps every message
+// exactly once whatever the dates say.
+void sortByDate(std::vector<ChatMessage>& messages) {
+    auto before = [](const ChatMessage& a, const ChatMessage& b) {
+        return a.date && b.date && *a.date < *b.date;
+    };
+    std::size_t n = messages.size();
+    if (n < 2) return;
+    std::vector<ChatMessage> buffer(n);
+    std::vector<ChatMessage>* from = &messages;
+    std::vector<ChatMessage>* to = &buffer;
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+            std::size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            std::size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) {
+                if (before((*from)[j], (*from)[i])) (*to)[k++] = std::move((*from)[j++]);
+                else (*to)[k++] = std::move((*from)[i++]);
+            }
+            while (i < mid) (*to)[k++] = std::move((*from)[i++]);
+            while (j < hi) (*to)[k++] = std::move((*from)[j++]);
+        }
+        std::swap(from, to);
+    }
+    if (from != &messages) messages = std::move(*from);
+}
+
+std::optional<Conversation> decodeCacheFile(const fs::path& file) {
+    auto bytes = files::readOutside(file);
+    if (!bytes) return std::nullopt;
+    return decodeConversation(*bytes);
+}
+
+}  // namespace
+
+SessionIndex::Paths SessionIndex::Paths::standard() {
+    Paths paths;
+    paths.appSessionsRoot = SettingsFile::configHome() / "Claude" / "claude-code-sessions";
+    paths.projectsRoot = AppPaths::defaultCodeRoot();
+    paths.cacheDir = AppPaths::subdir("code-archive");
+    return paths;
+}
+
+SessionIndex::SessionIndex() : SessionIndex(Paths::standard()) {}
+
+SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
+    // Records lie exactly three levels below the root: root / any / any / local_*.json.
+    for (const auto& first : listFolder(paths.appSessionsRoot)) {
+        for (const auto& second : listFolder(first)) {
+            for (const auto& file : listFolder(second)) {
+                std::string name = file.filename().string();
+                if (!text::startsWith(name, kAppPrefix) || file.extension() != ".json") continue;
+                if (auto session = readRecord(file)) sessions[session->localId] = std::move(*session);
+            }
+        }
+    }
+    for (const auto& [key, session] : sessions) {
+        for (const auto& cli : session.cliIds) byCli[cli] = key;
+        byPrefix[std::string(afterAppPrefix(key).substr(0, kShortPrefixLength))].push_back(key);
+    }
+
+    for (auto& file : ClaudeCodeImporter::listSessionFiles(paths.projectsRoot)) {
+        std::string cli = file.url.stem().string();
+        auto it = live.find(cli);
+        if (it == live.end()) live.emplace(std::move(cli), std::move(file));
+        else if (it->second.size < file.size) it->second = std::move(file);
+    }
+
+    if (auto bytes = files::readOutside(CodeArchive::manifestPath(cacheDir))) {
+        if (auto decoded = CodeArchive::decodeManifest(*bytes)) manifest = std::move(*decoded);
+    }
+
+    std::unordered_set<std::string> livePaths;
+    for (const auto& [cli, file] : live) livePaths.insert(file.url.string());
+    for (const auto& [path, entry] : manifest) {
+        if (livePaths.count(path)) continue;
+        if (!entry.conversationId || !text::startsWith(*entry.conversationId, "code:")) continue;
+        std::string cli = entry.conversationId->substr(5);
+        if (holdsNul(cli) || live.count(cli)) continue;
+        archivedCli.insert(std::move(cli));
+    }
+}
+
+std::string SessionIndex::key(std::string_view cli) const {
+    auto it = byCli.find(std::string(cli));
+    if (it != byCli.end()) return it->second;
+    return std::string(kCliPrefix) + std::string(cli);
+}
+
+std::vector<std::string> SessionIndex::cliIds(std::string_view key) const {
+    if (text::startsWith(key, kCliPrefix)) return {std::string(key.substr(kCliPrefix.size()))};
+    auto it = sessions.find(std::string(key));
+    if (it == sessions.end()) return {};
+    return it->second.cliIds;
+}
+
+CLIError SessionIndex::ambiguous(const std::string& input, const std::vector<std::string>& matches) const {
+    std::string message = "„" + input + "“ ist nicht eindeutig:\n";
+    for (std::size_t i = 0; i < matches.size() && i < kAmbiguousLines; ++i) {
+        const std::string& id = matches[i];
+        std::string title;
+        if (auto s = sessions.find(id); s != sessions.end()) {
+            title = s->second.title;
+        } else if (auto owner = byCli.find(id); owner != byCli.end()) {
+            if (auto s2 = sessions.find(owner->second); s2 != sessions.end()) title = s2->second.title;
+        }
+        if (i > 0) message += '\n';
+        message += "  " + id + "  " + title;
+    }
+    if (matches.size() > kAmbiguousLines)
+        message += "\n  … und " + std::to_string(matches.size() - kAmbiguousLines) + " weitere";
+    return CLIError(message);
+}
+
+std::string SessionIndex::resolve(const std::string& input) const {
+    std::string lowered = lowercased(text::trimWhitespaceAndNewlines(input));
+    std::string_view q = lowered;
+    if (text::startsWith(q, kCliPrefix)) q.remove_prefix(kCliPrefix.size());
+    if (text::startsWith(q, kAppPrefix)) q.remove_prefix(kAppPrefix.size());
+    q = trimEllipses(q);
+    if (text::graphemeCount(q) < kMinimumIdLength)
+        throw CLIError("ID „" + input + "“ ist zu kurz (mindestens 4 Zeichen).");
+
+    std::vector<std::string> matches;
+    for (const auto& [key, session] : sessions)
+        if (text::startsWith(afterAppPrefix(key), q)) matches.push_back(key);
+    if (matches.size() == 1) return matches.front();
+    if (matches.size() > 1) throw ambiguous(input, matches);
+
+    std::set<std::string> candidates(archivedCli);
+    for (const auto& [cli, owner] : byCli) candidates.insert(cli);
+    for (const auto& [cli, file] : live) candidates.insert(cli);
+    for (const auto& cli : candidates)
+        if (text::startsWith(cli, q)) matches.push_back(cli);
+    if (matches.size() == 1) return key(matches.front());
+    if (matches.size() > 1) throw ambiguous(input, matches);
+    throw CLIError("Keine Session zu „" + input +
+                   "“ gefunden (weder in der Claude-App noch unter ~/.claude/projects oder im Archiv).");
+}
+
+fs::path SessionIndex::cacheFile(std::string_view conversationId) const {
+    return cacheDir / CodeArchive::cacheFileName(conversationId);
+}
+
+SessionIndex::TranscriptState SessionIndex::state(const std::string& cli) const {
+    if (auto it = live.find(cli); it != live.end())
+        return {TranscriptState::Kind::live, it->second.url, it->second.size};
+    if (archivedCli.count(cli)) return {TranscriptState::Kind::archive, {}, 0};
+    if (!holdsNul(cli)) {
+        auto st = statFile(cacheFile("code:" + cli));
+        if (st && st->isRegular) return {TranscriptState::Kind::archive, {}, 0};
+    }
+    return {};
+}
+
+std::shared_ptr<const Conversation> SessionIndex::conversation(const std::string& cli) {
+    {
+        std::lock_guard guard(lock_);
+        if (auto it = conversations_.find(cli); it != conversations_.end()) return it->second;
+    }
+    std::shared_ptr<const Conversation> result;
+    if (holdsNul(cli)) {
+        // No file can carry such a name.
+    } else if (auto it = live.find(cli); it != live.end()) {
+        const auto& file = it->second;
+        auto entry = manifest.find(file.url.string());
+        if (entry != manifest.end() && entry->second.modified == file.modified && entry->second.size == file.size &&
+            entry->second.version == CodeArchive::kCurrentVersion && entry->second.conversationId)
+            if (auto cached = decodeCacheFile(cacheFile(*entry->second.conversationId)))
+                result = std::make_shared<Conversation>(std::move(*cached));
+        if (!result) {
+            if (auto parsed = ClaudeCodeImporter::parse(file.url, std::nullopt))
+                result = std::make_shared<Conversation>(std::move(*parsed));
+        }
+    } else if (auto cached = decodeCacheFile(cacheFile("code:" + cli))) {
+        cached->isArchived = true;
+        result = std::make_shared<Conversation>(std::move(*cached));
+    }
+    std::lock_guard guard(lock_);
+    conversations_[cli] = result;
+    return result;
+}
+
+std::vector<ChatMessage> SessionIndex::messages(std::string_view key) {
+    std::vector<ChatMessage> merged;
+    std::unordered_set<std::string> seen;
+    for (const auto& cli : cliIds(key)) {
+        auto conv = conversation(cli);
+        if (!conv) continue;
+        for (const auto& message : conv->messages)
+            if (seen.insert(message.id).second) merged.push_back(message);
+    }
+    sortByDate(merged);
+    return merged;
+}
+
+}  // namespace brinquell

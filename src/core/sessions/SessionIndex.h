@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/CodeArchive.h"
+#include "headless/cli/CLIError.h"
+#include "foundation/Date.h"
+#include "model/ChatRecords.h"
+#include "model/ClaudeCodeImporter.h"
+
+namespace brinquell {
+
+// One session of the Claude desktop app, read from its record.
+struct AppSession {
+    std::string localId;                 // the session key ("local_…"), as found
+    std::vector<std::string> cliIds;     // its Claude Code session ids, the earlier ones first
+    std::string title;                   // empty when the record has none
+    bool isArchived = false;             // the app's own archive flag
+    std::optional<std::string> cwd;
+    std::optional<Date> created;
+    std::optional<Date> lastActivity;
+    std::optional<std::string> spawnedFrom;   // key of the session that spawned this one
+    std::optional<std::string> forkedFrom;    // key of the session this one was forked from
+
+    bool operator==(const AppSession&) const = default;
+};
+
+// What the head of one live session file tells.
+struct RawHead {
+    std::optional<std::string> firstPrompt;   // cleaned text of the first real prompt
+    std::optional<std::string> launchedBy;    // CLI id of the session that launched this one
+
+    bool operator==(const RawHead&) const = default;
+};
+
+// The catalogue of every Claude Code session that the command-line tool and the MCP server can
+// address, built fresh for each command or tool call from the desktop app's records, the live
+// session files and the conversation archive. It never writes anything.
+//
+// Session keys: an app session key ("local_…", as the record names it) or "cli:" + a CLI id that
+// no record lists. A CLI id is a session file's name without ".jsonl".
+class SessionIndex {
+public:
+    // Where the three sources lie.
+    struct Paths {
+        std::filesystem::path appSessionsRoot;   // the desktop app's session records
+        std::filesystem::path projectsRoot;      // the live session files, one folder deep
+        std::filesystem::path cacheDir;          // the conversation archive
+
+        // ${XDG_CONFIG_HOME:-~/.config}/Claude/claude-code-sessions, ~/.claude/projects (never the
+        // folder chosen in the settings) and the data directory's "code-archive".
+        static Paths standard();
+    };
+
+    // Where the transcript of one CLI id is.
+    struct TranscriptState {
+        enum class Kind { live, archive, missing };
+        Kind kind = Kind::missing;
+        std::filesystem::path url;   // live only
+        std::int64_t size = 0;       // live only
+
+        bool operator==(const TranscriptState&) const = default;
+    };
+
+    // Builds the whole index from disk; never fails (what cannot be read is left out).
+    SessionIndex();
+    explicit SessionIndex(const Paths& paths);
+    SessionIndex(const SessionIndex&) = delete;
+    SessionIndex& operator=(const SessionIndex&) = delete;
+
+    // Set by the constructor, never changed afterwards: safe to read from any thread.
+    std::map<std::string, AppSession> sessions;                        // by app session key
+    std::map<std::string, std::string> byCli;                          // CLI id → app session key
+    std::map<std::string, std::vector<std::string>> byPrefix;          // 8 characters after "local_" → keys
+    std::map<std::string, ClaudeCodeImporter::SessionFile> live;       // CLI id → live file (the larger)
+    CodeArchive::Manifest manifest;                                    // session file path → entry
+    std::set<std::string> archivedCli;                                 // CLI ids only the archive holds
+    std::filesystem::path cacheDir;
+
+    // A user-given id (full, a prefix of at least 4 characters, with or without "cli:"/"local_",
+    // trailing "…" or "." allowed) to one session key; throws CLIError with a German message.
+    std::string resolve(const std::string& input) const;
+
+    // The app session key that lists the CLI id, else "cli:" + the id.
+    std::string key(std::string_view cli) const;
+
+    // The CLI ids of a session key, in order; none for a key the index does not know.
+    std::vector<std::string> cliIds(std::string_view key) const;
+
+    TranscriptState state(const std::string& cli) const;
+
+    // The conversation of a CLI id: from a current cache file or a fresh parse of the live file,
+    // else from the archive (marked archived). Loaded at most once per index, a miss too.
+    std::shared_ptr<const Conversation> conversation(const std::string& cli);
+
+    // The messages of all CLI ids of a key, each message id once (the first met), in time order.
+    std::vector<ChatMessage> messages(std::string_view key);
+
+    // --- Heads of live session files ---
+
+    // Reads the head of one session file (at most 8 MiB, in 256 KiB chunks) up to its first real
+    // prompt; the first launch "derived-from" line before it names the launcher. Never fails.
+    static RawHead scanHead(const std::filesystem::path& file);
+
+    // The cached head of a CLI id; nothing (and nothing cached) without a live file.
+    std::optional<RawHead> head(const std::string& cli);
+
+    // Scans the heads of all live sessions in parallel on the shared thread pool.
+    void scanAllHeads();
+
+    // The first real prompt of a session: from the heads of its live files, from the archived
+    // conversation for a CLI id without live file.
+    std::optional<std::string> firstPrompt(std::string_view key);
+
+    // The CLI id of the session that launched this one (live files only).
+    std::optional<std::string> launchedBy(std::string_view key);
+
+    // The conversation's cache file in the archive.
+    std::filesystem::path cacheFile(std::string_view conversationId) const;
+
+private:
+    CLIError ambiguous(const std::string& input, const std::vector<std::string>& matches) const;
+
+    std::mutex lock_;   // guards the two caches; never held while a file is read
+    std::map<std::string, RawHead> heads_;
+    std::map<std::string, std::shared_ptr<const Conversation>> conversations_;
+};
+
+}  // namespace brinquell
