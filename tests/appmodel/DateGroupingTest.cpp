@@ -70,14 +70,6 @@ private slots:
         QCOMPARE(DateGrouping::label(july, now, QLocale(QLocale::German)), QStringLiteral("Juli 2026"));
     }
 
-    void wholeDaysCountElapsedDays() {
-        const QDateTime now = at(2026, 3, 31, 12, 0);
-        QCOMPARE(DateGrouping::wholeDays(now.addDays(-3), now), 3);
-        QCOMPARE(DateGrouping::wholeDays(now.addDays(-3).addSecs(1), now), 2);
-        QCOMPARE(DateGrouping::wholeDays(now.addDays(2), now), -2);
-        QCOMPARE(DateGrouping::wholeDays(now.addSecs(3600), now), 0);
-    }
-
     void sectionsInOrderOfFirstOccurrence() {
         const QDateTime now = at(2026, 3, 31, 12, 0);
         // Not ordered by date: two January rows far apart end up in one section.

@@ -20,10 +20,6 @@ struct Section {
 // `now` carries the time zone the calendar days are taken in.
 QString label(Date date, const QDateTime& now, const QLocale& locale);
 
-// Whole days from `from` to `to` in the calendar of `to`'s time zone: the number of days that can
-// be added to `from` without passing `to`; negative when `from` lies after `to`.
-int wholeDays(const QDateTime& from, const QDateTime& to);
-
 // Sections in the order their labels first occur; within one, the summaries keep their order.
 // The caller passes the rows newest first, so the sections come from newest to oldest.
 std::vector<Section> group(const std::vector<ConversationSummary>& summaries, const QDateTime& now,
@@ -31,7 +27,5 @@ std::vector<Section> group(const std::vector<ConversationSummary>& summaries, co
 
 // The same, now, in the local time zone and the default locale.
 std::vector<Section> group(const std::vector<ConversationSummary>& summaries);
-
-QDateTime toDateTime(Date date, const QDateTime& now);
 
 }  // namespace brinquell::DateGrouping

@@ -39,6 +39,7 @@ std::vector<ConversationSummary> sortedByHits(std::vector<ConversationSummary> r
 Listing make(const std::vector<ConversationSummary>& visible, const SearchQuery& query,
              const SearchHits& hits, bool isSearching, const QDateTime& now, const QLocale& locale) {
     Listing out;
+    out.rows.reserve(visible.size());
     if (!query.hasTerms()) {
         for (auto& section : DateGrouping::group(visible, now, locale)) {
             out.sections.push_back(section.label);
