@@ -79,7 +79,8 @@ void SidebarModel::apply(const Input& input, const QDateTime& now, const QLocale
     rows.reserve(listing.rows.size());
     for (auto& r : listing.rows) {
         bool collected = input.collected.count(r.summary.id) > 0;
-        rows.push_back(SidebarRow{std::move(r), collected, listing.ranked ? input.query : std::string()});
+        rows.push_back(SidebarRow{std::make_shared<const SidebarRow::Data>(
+            SidebarRow::Data{std::move(r), collected, listing.ranked ? input.query : std::string()})});
     }
     listing.rows.clear();
     auto overlay = SidebarListing::overlay(input.visible.empty(), query.hasTerms(), input.isSearching,
@@ -124,7 +125,7 @@ int SidebarModel::rowOf(const QString& id) const {
     std::string key = id.toStdString();
     const auto& rows = records();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].listing.summary.id == key) return static_cast<int>(i);
+        if (rows[i].listing().summary.id == key) return static_cast<int>(i);
     return -1;
 }
 
@@ -142,7 +143,7 @@ QString hitLine(const SidebarListing::Row& r) {
 QVariant SidebarModel::data(const QModelIndex& index, int role) const {
     const SidebarRow* row = recordAt(index);
     if (!row) return {};
-    const SidebarListing::Row& r = row->listing;
+    const SidebarListing::Row& r = row->listing();
     const ConversationSummary& s = r.summary;
     bool hasProject = s.project && !s.project->empty();
     switch (role) {
@@ -154,12 +155,12 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const {
         return (!r.hit && hasProject && s.source == ChatSource::claudeCode) ? qtv::str(*s.project) : QString();
     case IsAutomatedRole: return s.isAutomated;
     case IsArchivedRole: return s.isArchived;
-    case InCollectionRole: return row->inCollection;
+    case InCollectionRole: return row->data->inCollection;
     case HasHitRole: return r.hit.has_value();
     case SnippetRole: {
         if (!r.hit) return QString();
         bool selected = qtv::str(s.id) == selectedId_;
-        return MarkdownParser::highlightedPlain(r.hit->snippet, SearchQuery(row->query), style_,
+        return MarkdownParser::highlightedPlain(r.hit->snippet, SearchQuery(row->data->query), style_,
                                                 selected ? HighlightMark::bold : HighlightMark::background);
     }
     case HitLineRole: return r.hit ? hitLine(r) : QString();

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,11 +20,19 @@ namespace brinquell {
 class CollectionStore;
 class LibraryStore;
 
+// One row of the sidebar's list. The row's data is shared and never changed, so that the diff's
+// moves over a long list swap pointers instead of strings.
 struct SidebarRow {
-    SidebarListing::Row listing;
-    bool inCollection = false;  // the active collection holds an item of this conversation
-    std::string query;          // the search text the snippet is marked with
-    bool operator==(const SidebarRow&) const = default;
+    struct Data {
+        SidebarListing::Row listing;
+        bool inCollection = false;  // the active collection holds an item of this conversation
+        std::string query;          // the search text the snippet is marked with
+        bool operator==(const Data&) const = default;
+    };
+    std::shared_ptr<const Data> data;
+
+    const SidebarListing::Row& listing() const { return data->listing; }
+    bool operator==(const SidebarRow& other) const { return data == other.data || *data == *other.data; }
 };
 
 // The sidebar's conversation list: date sections, or one section of hits ranked by their count
@@ -111,7 +120,7 @@ signals:
     void listingChanged();
 
 protected:
-    std::string idOf(const SidebarRow& row) const override { return row.listing.summary.id; }
+    std::string idOf(const SidebarRow& row) const override { return row.listing().summary.id; }
 
 private:
     void scheduleRefresh();
