@@ -6,8 +6,9 @@
 
 #include <QGuiApplication>
 
-#include <chrono>
 #include <string>
+
+#include "BenchTiming.h"
 
 #include "foundation/Text.h"
 #include "markdown/MarkdownParser.h"
@@ -41,14 +42,6 @@ double& baselineSeconds() {
     return s;
 }
 
-template <typename F>
-double perIteration(benchmark::State& state, F f) {
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-           static_cast<double>(state.iterations());
-}
-
 void report(benchmark::State& state, double seconds) {
     if (baselineSeconds() > 0) state.counters["x_graphemes"] = seconds / baselineSeconds();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer().size()));
@@ -56,19 +49,19 @@ void report(benchmark::State& state, double seconds) {
 
 void BM_GraphemePass(benchmark::State& state) {
     const auto& t = answer();
-    baselineSeconds() = perIteration(state, [&] { benchmark::DoNotOptimize(text::graphemeBoundaries(t)); });
+    baselineSeconds() = bench::secondsPerIteration(state, [&] { benchmark::DoNotOptimize(text::graphemeBoundaries(t)); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
 
 void BM_ParseUncached(benchmark::State& state) {
     const auto& t = answer();
-    report(state, perIteration(state, [&] { benchmark::DoNotOptimize(MarkdownParser::parseUncached(t)); }));
+    report(state, bench::secondsPerIteration(state, [&] { benchmark::DoNotOptimize(MarkdownParser::parseUncached(t)); }));
 }
 
 void BM_ParseCached(benchmark::State& state) {
     const auto& t = answer();
     MarkdownParser::parse(t);
-    report(state, perIteration(state, [&] { benchmark::DoNotOptimize(MarkdownParser::parse(t)); }));
+    report(state, bench::secondsPerIteration(state, [&] { benchmark::DoNotOptimize(MarkdownParser::parse(t)); }));
 }
 
 // Styling every running text of the answer, as a renderer draws it, with a search marked.
@@ -77,7 +70,7 @@ void BM_InlineWithHighlight(benchmark::State& state) {
     auto blocks = MarkdownParser::parse(t);
     SearchQuery query("größe fehler");
     RichTextStyle style;
-    report(state, perIteration(state, [&] {
+    report(state, bench::secondsPerIteration(state, [&] {
         for (const auto& b : *blocks)
             if (b.kind != MarkdownBlock::Kind::code && b.kind != MarkdownBlock::Kind::table)
                 benchmark::DoNotOptimize(MarkdownParser::inlineText(b.text, &query, style));
