@@ -1,0 +1,37 @@
+#include "models/Welcome.h"
+
+#include <QCoreApplication>
+
+namespace brinquell::Welcome {
+
+QString salutation(int hour) {
+    if (hour >= 5 && hour <= 10) return QCoreApplication::translate("WelcomeView", "Guten Morgen");
+    if (hour >= 11 && hour <= 17) return QCoreApplication::translate("WelcomeView", "Guten Tag");
+    return QCoreApplication::translate("WelcomeView", "Guten Abend");
+}
+
+std::optional<std::string> firstName(std::string_view userName) {
+    auto start = userName.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::nullopt;
+    auto end = userName.find(' ', start);
+    return std::string(userName.substr(start, end == std::string_view::npos ? end : end - start));
+}
+
+QString greeting(int hour, std::string_view userName) {
+    QString text = salutation(hour);
+    if (auto name = firstName(userName)) text += QStringLiteral(", ") + QString::fromStdString(*name);
+    return text;
+}
+
+Figures figures(const std::vector<ConversationSummary>& summaries, std::size_t favoriteCount) {
+    Figures f;
+    f.favorites = favoriteCount;
+    for (const auto& s : summaries) {
+        if (s.source == ChatSource::claudeCode) ++f.claudeCode;
+        if (s.source == ChatSource::claudeAI) ++f.claudeAI;
+        if (s.isArchived) ++f.archived;
+    }
+    return f;
+}
+
+}  // namespace brinquell::Welcome

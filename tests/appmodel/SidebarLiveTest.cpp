@@ -1,0 +1,110 @@
+// The sidebar's list over a live library: a session file that grows while the program runs
+// moves its row to the top through a move; nothing is reset and the selection stays.
+#include <QAbstractItemModelTester>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "models/SidebarModel.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingsFile.h"
+#include "stores/CollectionStore.h"
+#include "stores/LibraryStore.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTimeout = 20000;
+
+std::string userLine(const std::string& uuid, const std::string& text, const std::string& timestamp) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s","timestamp":")" +
+           timestamp + R"(","message":{"role":"user","content":")" + text + "\"}}\n";
+}
+
+void append(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+QStringList ids(const SidebarModel& m) {
+    QStringList out;
+    for (int i = 0; i < m.rowCount(); ++i) out << m.data(m.index(i), SidebarModel::IdRole).toString();
+    return out;
+}
+
+}  // namespace
+
+class SidebarLiveTest : public QObject {
+    Q_OBJECT
+
+    fs::path base_;
+
+public:
+    explicit SidebarLiveTest(fs::path base) : base_(std::move(base)) {}
+
+private slots:
+    void grownSessionMovesToTheTop() {
+        fs::path projects = base_ / "projects";
+        fs::create_directories(projects / "proj");
+        auto file = [&](const char* stem) { return projects / "proj" / (std::string(stem) + ".jsonl"); };
+        test::writeFile(file("newest"), userLine("n1", "Neueste", "2026-03-03T10:00:00Z"));
+        test::writeFile(file("middle"), userLine("m1", "Mitte", "2026-03-02T10:00:00Z"));
+        test::writeFile(file("oldest"), userLine("o1", "Älteste", "2026-03-01T10:00:00Z"));
+        SettingsFile::standard().setString("codeProjectsPath", projects.string());
+
+        LibraryStore library;
+        CollectionStore collections(base_ / "collections.json");
+        SidebarModel model(library, collections);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        library.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!library.isLoading() && library.isLive(), kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 3, kTimeout);
+        QCOMPARE(ids(model), (QStringList{"code:newest", "code:middle", "code:oldest"}));
+        QCOMPARE(model.chatCount(), 3);
+        model.select(QStringLiteral("code:middle"));
+        // A growth that keeps the order shows that the poller watches the files. The poller's
+        // first listing is its baseline: a line written before it is not reported, so the line
+        // is written again until one is seen.
+        auto middleCount = [&] { return library.conversations().at("code:middle").messages.size(); };
+        int written = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (middleCount() > 1 ||
+             (append(file("middle"), userLine("extra" + std::to_string(++written), "Mitte", "2026-03-02T10:00:00Z")),
+              false)),
+            kTimeout);
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+        append(file("oldest"), userLine("o2", "Jetzt neu", "2026-03-04T10:00:00Z"));
+        QTRY_COMPARE_WITH_TIMEOUT(ids(model).value(0), QStringLiteral("code:oldest"), kTimeout);
+
+        QCOMPARE(ids(model), (QStringList{"code:oldest", "code:newest", "code:middle"}));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QVERIFY(moved.count() >= 1);
+        QCOMPARE(model.selectedId(), QStringLiteral("code:middle"));
+        QCOMPARE(model.data(model.index(2), SidebarModel::IsSelectedRole).toBool(), true);
+    }
+};
+
+int main(int argc, char** argv) {
+    static test::TempDir base;
+    test::isolateEnvironment(base.path());
+    QGuiApplication app(argc, argv);
+    SidebarLiveTest test(base.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SidebarLiveTest.moc"
