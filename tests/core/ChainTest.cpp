@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FixtureHome.h"
+#include "FakeClaude.h"
 #include "TestSupport.h"
 #include "sessions/ChainReport.h"
 #include "sessions/SessionIndex.h"
@@ -23,19 +24,9 @@ using test::SessionLines;
 
 namespace {
 
-class HomeGuard {
-public:
-    explicit HomeGuard(const fs::path& home) {
-        if (const char* old = std::getenv("HOME")) old_ = old;
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeGuard() {
-        if (old_) ::setenv("HOME", old_->c_str(), 1);
-        else ::unsetenv("HOME");
-    }
-
-private:
-    std::optional<std::string> old_;
+// HOME points at a test folder while the object lives.
+struct HomeGuard : test::ScopedEnv {
+    explicit HomeGuard(const fs::path& home) : ScopedEnv({{"HOME", home.string()}}) {}
 };
 
 constexpr double kJan1 = 1767225600000.0;   // 2026-01-01T00:00:00Z in milliseconds

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeClaude.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -18,19 +19,9 @@ using brinquell::test::writeFile;
 
 namespace {
 
-class HomeGuard {
-public:
-    explicit HomeGuard(const fs::path& home) {
-        if (const char* old = std::getenv("HOME")) old_ = old;
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeGuard() {
-        if (old_) ::setenv("HOME", old_->c_str(), 1);
-        else ::unsetenv("HOME");
-    }
-
-private:
-    std::optional<std::string> old_;
+// HOME points at a test folder while the object lives.
+struct HomeGuard : test::ScopedEnv {
+    explicit HomeGuard(const fs::path& home) : ScopedEnv({{"HOME", home.string()}}) {}
 };
 
 void touch(const fs::path& file) {
