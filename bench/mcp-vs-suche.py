@@ -6,8 +6,10 @@ by bench/suche_corpus when it is missing). Starts `brinquell --mcp` once as a cl
 initializes it, and then alternates, for a rare and a common term:
   - one `brinquell --cli suche <term>` as a whole process (wall and processor time), and
   - one tools/call of search_sessions with the same term over the running server (the time from
-    writing the request line to reading the answer line, and the server's processor time).
-Reports the medians and the ratio tool / command, with a warm page cache.
+    writing the request line to reading the answer line, and the server's processor time), and
+  - one fresh server: started, initialized and asked the same (the time to the answer), as a
+    client meets it on its first call.
+Reports the medians and the ratios tool / command, with a warm page cache.
 
 usage: bench/mcp-vs-suche.py [--build build/release] [--dir DIR] [--megabytes 1024] [--runs 7] [--remove]
 """
@@ -76,11 +78,15 @@ def main():
 
     exe, _, env = prepare(args.build, args.dir, args.megabytes)
 
-    server = Server(exe, env)
-    server.request("initialize", {"protocolVersion": "2025-06-18", "capabilities": {},
-                                  "clientInfo": {"name": "bench", "version": "1"}})
+    def start_server():
+        server = Server(exe, env)
+        server.request("initialize", {"protocolVersion": "2025-06-18", "capabilities": {},
+                                      "clientInfo": {"name": "bench", "version": "1"}})
+        return server
 
-    print(f"{'term':<14}{'suche s':>9}{'tool s':>9}{'ratio':>7}{'suche cpu':>11}{'tool cpu':>10}{'ratio':>7}")
+    server = start_server()
+    print(f"{'term':<14}{'suche s':>9}{'tool s':>9}{'ratio':>7}{'fresh s':>9}{'ratio':>7}"
+          f"{'suche cpu':>11}{'tool cpu':>10}{'ratio':>7}")
     try:
         for term in (args.rare, args.common):
             command = [exe, "--cli", "suche", term]
@@ -89,7 +95,7 @@ def main():
             first = server.request("tools/call", params)
             if first.get("isError"):
                 sys.exit(f"tool failed: {first}")
-            wall = {"suche": [], "tool": []}
+            wall = {"suche": [], "tool": [], "fresh": []}
             cpu = {"suche": [], "tool": []}
             for _ in range(args.runs):
                 t, c = run(command, env)
@@ -100,9 +106,15 @@ def main():
                 server.request("tools/call", params)
                 wall["tool"].append(time.perf_counter() - start)
                 cpu["tool"].append(cpu_seconds(server.proc.pid) - before)
-            a, b = statistics.median(wall["suche"]), statistics.median(wall["tool"])
+                start_time = time.perf_counter()
+                fresh = start_server()
+                fresh.request("tools/call", params)
+                wall["fresh"].append(time.perf_counter() - start_time)
+                fresh.close()
+            a, b, f = (statistics.median(wall[k]) for k in ("suche", "tool", "fresh"))
             ca, cb = statistics.median(cpu["suche"]), statistics.median(cpu["tool"])
-            print(f"{term:<14}{a:>9.3f}{b:>9.3f}{b / a:>7.2f}{ca:>11.3f}{cb:>10.3f}{cb / ca:>7.2f}")
+            print(f"{term:<14}{a:>9.3f}{b:>9.3f}{b / a:>7.2f}{f:>9.3f}{f / a:>7.2f}"
+                  f"{ca:>11.3f}{cb:>10.3f}{cb / ca:>7.2f}")
     finally:
         server.close()
         if args.remove:
