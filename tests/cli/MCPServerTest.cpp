@@ -111,18 +111,35 @@ protected:
         return answers.empty() ? json() : answers.front();
     }
 
-    // The text of a tool call, with whether it failed.
-    std::pair<std::string, bool> callTool(const std::string& name, const json& arguments) {
-        json answer = one(toolCall(1, name, arguments));
-        const json& result = answer["result"];
-        EXPECT_EQ(result["content"].size(), 1u) << answer.dump();
-        EXPECT_EQ(result["content"][0]["type"], "text");
-        return {result["content"][0]["text"].get<std::string>(), result["isError"].get<bool>()};
+    struct Call {
+        std::string tool;
+        json arguments;
+    };
+
+    // Runs the calls one after another in one server; the text of each, with whether it failed.
+    std::vector<std::pair<std::string, bool>> callTools(const std::vector<Call>& calls) {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < calls.size(); ++i) lines.push_back(toolCall(i, calls[i].tool, calls[i].arguments).dump());
+        auto answers = serve(lines);
+        EXPECT_EQ(answers.size(), calls.size()) << last.out;
+        std::vector<std::pair<std::string, bool>> results(calls.size());
+        for (std::size_t i = 0; i < std::min(answers.size(), calls.size()); ++i) {
+            EXPECT_EQ(answers[i]["id"], i);
+            const json& result = answers[i]["result"];
+            EXPECT_EQ(result["content"].size(), 1u) << answers[i].dump();
+            EXPECT_EQ(result["content"][0]["type"], "text");
+            results[i] = {result["content"][0]["text"].get<std::string>(), result["isError"].get<bool>()};
+        }
+        return results;
     }
 
-    // The text inside the data wrapper; fails when the wrapper is not intact.
-    std::string unwrapped(const std::string& name, const json& arguments) {
-        auto [body, failed] = callTool(name, arguments);
+    std::pair<std::string, bool> callTool(const std::string& name, const json& arguments) {
+        return callTools({{name, arguments}}).front();
+    }
+
+    // The text inside the data wrapper; fails when the call failed or the wrapper is not intact.
+    static std::string unwrap(const std::string& name, const std::pair<std::string, bool>& result) {
+        const auto& [body, failed] = result;
         EXPECT_FALSE(failed) << body;
         const std::string open = "<brinquell_data tool=\"" + name + "\">\n";
         const std::string close = "\n</brinquell_data>\n" + std::string(kNotice);
@@ -130,6 +147,10 @@ protected:
         EXPECT_TRUE(text::endsWith(body, close)) << body;
         if (body.size() < open.size() + close.size()) return {};
         return body.substr(open.size(), body.size() - open.size() - close.size());
+    }
+
+    std::string unwrapped(const std::string& name, const json& arguments) {
+        return unwrap(name, callTool(name, arguments));
     }
 
     static std::size_t blocks(const std::string& searchText) { return count(searchText, "- id: "); }
@@ -310,10 +331,13 @@ TEST_F(MCPServerTest, ArgumentErrorsAreToolResultsWithoutWrapper) {
         {"session_chain", {{"id", "zzzz9999"}},
          "Keine Session zu „zzzz9999“ gefunden (weder in der Claude-App noch unter ~/.claude/projects oder im Archiv)."},
     };
-    for (const auto& c : cases) {
-        auto [body, failed] = callTool(c.tool, c.arguments);
-        EXPECT_TRUE(failed) << c.tool << " " << c.arguments.dump();
-        EXPECT_EQ(body, c.message) << c.tool << " " << c.arguments.dump();
+    std::vector<Call> calls;
+    for (const auto& c : cases) calls.push_back({c.tool, c.arguments});
+    auto results = callTools(calls);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_TRUE(results[i].second) << c.tool << " " << c.arguments.dump();
+        EXPECT_EQ(results[i].first, c.message) << c.tool << " " << c.arguments.dump();
     }
     // An ambiguous prefix lists the candidates in the index's German words.
     auto [body, failed] = callTool("read_session", {{"id", "1a2b3c4"}});
@@ -325,7 +349,22 @@ TEST_F(MCPServerTest, ArgumentErrorsAreToolResultsWithoutWrapper) {
 }
 
 TEST_F(MCPServerTest, SearchListsTheNewestHitPerSession) {
-    std::string text = unwrapped("search_sessions", {{"query", " strasse "}});
+    const std::vector<json> queries = {
+        {{"query", " strasse "}},
+        {{"query", "strasse"}, {"max", 2}},
+        {{"query", "nirgendwo"}},
+        {{"query", "Gamma"}},
+        {{"query", "Brücke"}},
+        {{"query", "Archiv"}},
+        {{"query", "strasse"}, {"project", "GAMMA"}},   // the project text is folded
+        {{"query", "strasse"}, {"since", "2026-01-13"}},
+    };
+    std::vector<Call> calls;
+    for (const auto& q : queries) calls.push_back({"search_sessions", q});
+    std::vector<std::string> texts;
+    for (const auto& result : callTools(calls)) texts.push_back(unwrap("search_sessions", result));
+
+    const std::string& text = texts[0];
     const std::string expectedStart = "6 hits in 3 sessions for \"strasse\":\n\n"
                                       "- id: " + scene.other + "\n"
                                       "  title: Zweite Suche\n"
@@ -345,26 +384,23 @@ TEST_F(MCPServerTest, SearchListsTheNewestHitPerSession) {
     EXPECT_NE(text.find("  date: ?\n"), std::string::npos) << text;
     EXPECT_TRUE(text::endsWith(text, "  snippet: Eine Straße ohne Datum\n")) << text;
 
-    EXPECT_TRUE(text::startsWith(unwrapped("search_sessions", {{"query", "strasse"}, {"max", 2}}),
-                                 "6 hits in 3 sessions for \"strasse\", newest 2 sessions:\n\n"));
-    EXPECT_EQ(unwrapped("search_sessions", {{"query", "nirgendwo"}}), "No session matches \"nirgendwo\".");
+    EXPECT_TRUE(text::startsWith(texts[1], "6 hits in 3 sessions for \"strasse\", newest 2 sessions:\n\n")) << texts[1];
+    EXPECT_EQ(blocks(texts[1]), 2u);
+    EXPECT_EQ(texts[2], "No session matches \"nirgendwo\".");
 
-    std::string single = unwrapped("search_sessions", {{"query", "Gamma"}});
+    const std::string& single = texts[3];
     EXPECT_TRUE(text::startsWith(single, "1 hits in 1 sessions for \"Gamma\":\n\n")) << single;
     EXPECT_EQ(single.find("hits_in_session"), std::string::npos);
 
-    std::string answer = unwrapped("search_sessions", {{"query", "Brücke"}});
-    EXPECT_NE(answer.find("  hit_by: Claude\n"), std::string::npos) << answer;
+    EXPECT_NE(texts[4].find("  hit_by: Claude\n"), std::string::npos) << texts[4];
 
-    std::string archived = unwrapped("search_sessions", {{"query", "Archiv"}});
+    const std::string& archived = texts[5];
     EXPECT_NE(archived.find("- id: " + scene.archivedCli + "\n"), std::string::npos) << archived;
     EXPECT_NE(archived.find("  archived: true\n"), std::string::npos) << archived;
 
-    // The filters of the command-line search; the project text is folded.
-    EXPECT_TRUE(text::startsWith(unwrapped("search_sessions", {{"query", "strasse"}, {"project", "GAMMA"}}),
-                                 "1 hits in 1 sessions"));
-    EXPECT_TRUE(text::startsWith(unwrapped("search_sessions", {{"query", "strasse"}, {"since", "2026-01-13"}}),
-                                 "2 hits in 2 sessions"));
+    // The filters of the command-line search.
+    EXPECT_TRUE(text::startsWith(texts[6], "1 hits in 1 sessions")) << texts[6];
+    EXPECT_TRUE(text::startsWith(texts[7], "2 hits in 2 sessions")) << texts[7];
     // The calling session is left out.
     auto answers = serve({toolCall(1, "search_sessions", {{"query", "strasse"}}).dump()},
                          {"CLAUDE_CODE_SESSION_ID=" + scene.many});
@@ -397,8 +433,12 @@ TEST_F(MCPServerTest, MaxIsCoercedAndClamped) {
         {json::parse("123456789012345678901234567890"), 12},
         {"99999999999999999999", 10},   // digits beyond the 64-bit range: not a number
     };
-    for (const auto& c : cases) {
-        std::string text = unwrapped("search_sessions", {{"query", "Leuchtturm"}, {"max", c.max}});
+    std::vector<Call> calls;
+    for (const auto& c : cases) calls.push_back({"search_sessions", {{"query", "Leuchtturm"}, {"max", c.max}}});
+    auto results = callTools(calls);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        std::string text = unwrap("search_sessions", results[i]);
         EXPECT_EQ(blocks(text), c.shown) << c.max.dump();
         EXPECT_TRUE(text::startsWith(text, "12 hits in 12 sessions for \"Leuchtturm\"")) << text;
     }
@@ -442,10 +482,16 @@ TEST_F(MCPServerTest, ReadSessionPagesThroughTurns) {
         {{{"query", "Frage 1"}}, "1", 12, "from_turn=13.]"},
         {{{"query", "nirgends"}}, "1", 12, "from_turn=13.]"},
     };
+    std::vector<Call> calls;
     for (const auto& c : cases) {
         json arguments = c.arguments;
         arguments["id"] = fortyCli;
-        std::string text = unwrapped("read_session", arguments);
+        calls.push_back({"read_session", arguments});
+    }
+    auto results = callTools(calls);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        std::string text = unwrap("read_session", results[i]);
         auto blockStart = text.find("### Turn ");
         ASSERT_NE(blockStart, std::string::npos) << text;
         EXPECT_EQ(text.substr(blockStart, 10 + c.firstTurn.size()), "### Turn " + c.firstTurn + " ") << c.arguments.dump();
