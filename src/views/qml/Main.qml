@@ -10,7 +10,7 @@ ApplicationWindow {
 
     // Slots the screens plug into.
     property Component sidebar: null
-    property Component welcome: null
+    property Component welcome: Component { WelcomeView {} }
     property Component conversation: null
     property Component favorites: null
     property Component collectionPanel: null
