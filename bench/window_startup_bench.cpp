@@ -71,6 +71,7 @@ namespace {
 struct StartTimes {
     double firstFrameMs = 0;
     double libraryMs = 0;
+    double indexMs = 0;
     double longestStallMs = 0;
     std::size_t conversations = 0;
 };
@@ -110,7 +111,7 @@ StartTimes startWindow() {
     // Until the search index is built too: its hand-over is main-thread work as well.
     while (!program.library().indexReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     heartbeat.stop();
-    return {double(firstFrame), libraryMs, double(std::max<qint64>(0, longestGap - 5)),
+    return {double(firstFrame), libraryMs, double(clock.elapsed()), double(std::max<qint64>(0, longestGap - 5)),
             program.library().conversations().size()};
 }
 
@@ -134,6 +135,7 @@ static void BM_WindowStart(benchmark::State& state) {
     state.counters["conversations"] = double(times.conversations);
     state.counters["first_frame_ms"] = times.firstFrameMs;
     state.counters["full_library_ms"] = times.libraryMs;
+    state.counters["search_index_ms"] = times.indexMs;
     state.counters["longest_stall_ms"] = times.longestStallMs;
 }
 
