@@ -16,6 +16,8 @@
 #include "TestSupport.h"
 #include "WindowFixture.h"
 #include "WindowProgram.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
 #include "theme/BrandFonts.h"
 #include "theme/Palette.h"
 #include "theme/ShortDate.h"
@@ -24,11 +26,13 @@
 namespace brinquell::test {
 
 // The fixed surroundings of a window test: the screenshot folder, an isolated home under
-// `base` holding the fixture, the German locale, the brand fonts and the short dates.
+// `base` holding the fixture, the German locale, the brand fonts and the short dates. The
+// what's-new sheet counts as seen, so that it does not cover the screens.
 inline WindowFixture prepareWindowTest(const std::filesystem::path& base) {
     QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
     isolateEnvironment(base);
     WindowFixture fixture = WindowFixture::write(base);
+    SettingsFile::standard().setBool(settings::whatsNew20Shown, true);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     BrandFonts::registerFonts();
     ShortDate::installAsCoreFormatter();
