@@ -16,9 +16,12 @@ namespace {
 class ThumbnailResponse : public QQuickImageResponse {
 public:
     ThumbnailResponse(ThumbnailCache& cache, const QString& name, int maxPixel) {
+        // The future may already be done here (a cache hit, or a fast worker), and then the
+        // continuation runs inside this constructor. `finished` must still come only after the
+        // engine has had the response and connected to it, so it is always posted.
         cache.load(name, maxPixel).then(this, [this](const QImage& image) {
             image_ = image;
-            emit finished();
+            QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
         });
     }
 

@@ -40,6 +40,12 @@ private slots:
         QCOMPARE(texture->image().size(), QSize(10, 5));
         QVERIFY(!cache.cached(QStringLiteral("p.png"), 10).isNull());
 
+        // A cache hit is ready at once; its answer must still arrive after the caller connects.
+        std::unique_ptr<QQuickImageResponse> hit(provider.requestImageResponse(QStringLiteral("p.png"), QSize(10, 10)));
+        QSignalSpy hitFinished(hit.get(), &QQuickImageResponse::finished);
+        QVERIFY(hitFinished.wait(120000));
+        QVERIFY(hit->errorString().isEmpty());
+
         std::unique_ptr<QQuickImageResponse> missing(provider.requestImageResponse(QStringLiteral("nope.png"), QSize(10, 10)));
         QSignalSpy missingFinished(missing.get(), &QQuickImageResponse::finished);
         QVERIFY(missingFinished.wait(120000));
