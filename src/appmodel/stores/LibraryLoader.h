@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/Library.h"
+#include "model/SessionPoll.h"
 
 namespace brinquell {
 
@@ -27,6 +28,8 @@ public:
         std::filesystem::path root;
         std::filesystem::path imageDir;
         std::filesystem::path archiveDir;
+        // The session files as the load listed them before reading: where live watching starts.
+        SessionPoll::Snapshot listing;
     };
 
     // `services` may be null (then no archive lock is taken and no raw backup started).
