@@ -10,9 +10,11 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "QmlDialogs.h"
+#include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
+#include "models/SidebarModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
@@ -102,6 +104,18 @@ struct DialogsForeign {
 public:
     static brinquell::QmlDialogs* create(QQmlEngine*, QJSEngine*) {
         return environmentObject(ViewEnvironment::current().dialogs);
+    }
+};
+
+// The sidebar's list, one per engine over the environment's stores.
+struct SidebarModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::SidebarModel)
+    QML_NAMED_ELEMENT(SidebarModel)
+    QML_SINGLETON
+public:
+    static brinquell::SidebarModel* create(QQmlEngine*, QJSEngine*) {
+        return makeSidebarModel(ViewEnvironment::current());
     }
 };
 
