@@ -10,9 +10,11 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "QmlDialogs.h"
+#include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
+#include "models/SidebarModel.h"
 #include "models/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
@@ -117,6 +119,18 @@ public:
     static brinquell::WelcomeModel* create(QQmlEngine*, QJSEngine*) {
         const auto& env = ViewEnvironment::current();
         return new brinquell::WelcomeModel(*env.library, *env.favorites);
+    }
+};
+
+// The sidebar's list, one per engine over the environment's stores.
+struct SidebarModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::SidebarModel)
+    QML_NAMED_ELEMENT(SidebarModel)
+    QML_SINGLETON
+public:
+    static brinquell::SidebarModel* create(QQmlEngine*, QJSEngine*) {
+        return makeSidebarModel(ViewEnvironment::current());
     }
 };
 

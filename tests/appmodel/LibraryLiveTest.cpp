@@ -63,8 +63,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!store_->isLoading() && store_->indexReady(), kTimeout);
         QVERIFY(store_->isLive());
         QCOMPARE(store_->conversations().size(), std::size_t(2));
-        // Let the poller take its first listing before anything changes.
-        QTest::qWait(LibraryStore::kPollIntervalMs / 3);
     }
 
     void cleanupTestCase() { store_.reset(); }
@@ -136,6 +134,21 @@ private slots:
         store_->reload();
         QTRY_VERIFY_WITH_TIMEOUT(!store_->isLoading(), kTimeout);
         QVERIFY(store_->conversations().at("code:gone").isArchived);
+    }
+
+    // A line written after the load listed the folder but before the watcher looked for the first
+    // time (here: while the loaded library is being handed over) is news, not the baseline.
+    void aLineWrittenAsTheLoadEndsIsReported() {
+        fs::create_directories(projects_ / "spaet");
+        test::writeFile(session("spaet", "late"), test::sessionUserLine("u1", "Vor dem Laden"));
+        LibraryStore late;
+        connect(&late, &LibraryStore::conversationsChanged, this,
+                [&] { append(session("spaet", "late"), test::sessionUserLine("u2", "Beim Übergeben")); },
+                Qt::SingleShotConnection);
+        late.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!late.isLoading(), kTimeout);
+        QCOMPARE(messageCount(late, "code:late"), std::size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(late, "code:late"), std::size_t(2), kTimeout);
     }
 
     void filesOutsideTheProjectFoldersAreIgnored() {

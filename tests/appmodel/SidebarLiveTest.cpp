@@ -24,11 +24,6 @@ namespace {
 
 constexpr int kTimeout = 20000;
 
-std::string userLine(const std::string& uuid, const std::string& text, const std::string& timestamp) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s","timestamp":")" +
-           timestamp + R"(","message":{"role":"user","content":")" + text + "\"}}\n";
-}
-
 void append(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << bytes;
@@ -55,9 +50,9 @@ private slots:
         fs::path projects = base_ / "projects";
         fs::create_directories(projects / "proj");
         auto file = [&](const char* stem) { return projects / "proj" / (std::string(stem) + ".jsonl"); };
-        test::writeFile(file("newest"), userLine("n1", "Neueste", "2026-03-03T10:00:00Z"));
-        test::writeFile(file("middle"), userLine("m1", "Mitte", "2026-03-02T10:00:00Z"));
-        test::writeFile(file("oldest"), userLine("o1", "Älteste", "2026-03-01T10:00:00Z"));
+        test::writeFile(file("newest"), test::sessionUserLine("n1", "Neueste", "2026-03-03T10:00:00Z"));
+        test::writeFile(file("middle"), test::sessionUserLine("m1", "Mitte", "2026-03-02T10:00:00Z"));
+        test::writeFile(file("oldest"), test::sessionUserLine("o1", "Älteste", "2026-03-01T10:00:00Z"));
         SettingsFile::standard().setString("codeProjectsPath", projects.string());
 
         LibraryStore library;
@@ -70,23 +65,17 @@ private slots:
         QCOMPARE(ids(model), (QStringList{"code:newest", "code:middle", "code:oldest"}));
         QCOMPARE(model.chatCount(), 3);
         model.select(QStringLiteral("code:middle"));
-        // A growth that keeps the order shows that the poller watches the files. The poller's
-        // first listing is its baseline: a line written before it is not reported, so the line
-        // is written again until one is seen.
-        auto middleCount = [&] { return library.conversations().at("code:middle").messages.size(); };
-        int written = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (middleCount() > 1 ||
-             (append(file("middle"), userLine("extra" + std::to_string(++written), "Mitte", "2026-03-02T10:00:00Z")),
-              false)),
-            kTimeout);
+        // A growth that keeps the order shows that the poller watches the files.
+        append(file("middle"), test::sessionUserLine("m2", "Mitte", "2026-03-02T10:00:00Z"));
+        QTRY_COMPARE_WITH_TIMEOUT(library.conversations().at("code:middle").messages.size(), std::size_t(2),
+                                  kTimeout);
 
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
-        append(file("oldest"), userLine("o2", "Jetzt neu", "2026-03-04T10:00:00Z"));
+        append(file("oldest"), test::sessionUserLine("o2", "Jetzt neu", "2026-03-04T10:00:00Z"));
         QTRY_COMPARE_WITH_TIMEOUT(ids(model).value(0), QStringLiteral("code:oldest"), kTimeout);
 
         QCOMPARE(ids(model), (QStringList{"code:oldest", "code:newest", "code:middle"}));

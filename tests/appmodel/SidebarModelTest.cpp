@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include "models/SidebarModel.h"
+#include "stores/AppState.h"
 
 using namespace brinquell;
 
@@ -259,6 +260,34 @@ private slots:
         m.setSelectedId(QStringLiteral("a"));
         QCOMPARE(changed.count(), 3);  // b loses it, a gets it
         QCOMPARE(m.data(m.index(1), SidebarModel::IsSelectedRole).toBool(), false);
+    }
+
+    // The list's selection is the interface state's: none while the favourites are shown, and
+    // a picked row switches back to the chats with that conversation and no scroll target.
+    void selectionGoesThroughTheInterfaceState() {
+        SidebarModel m;
+        m.apply(input({summary("a", 0), summary("b", 0.1)}), kNow);
+        AppState state;
+        state.setSelectedConversationId(QStringLiteral("a"));
+        m.followSelection(state);
+        QCOMPARE(m.selectedId(), QStringLiteral("a"));
+
+        state.setMode(AppState::Mode::Favorites);
+        state.setScrollTarget(QStringLiteral("row-7"));
+        QCOMPARE(m.selectedId(), QString());
+        QCOMPARE(m.data(m.index(0), SidebarModel::IsSelectedRole).toBool(), false);
+        QCOMPARE(state.selectedConversationId(), std::optional<QString>(QStringLiteral("a")));
+
+        m.select(QStringLiteral("b"));
+        QCOMPARE(state.mode(), AppState::Mode::Chats);
+        QCOMPARE(state.selectedConversationId(), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(state.scrollTarget(), std::optional<QString>());
+        QCOMPARE(m.selectedId(), QStringLiteral("b"));
+        QCOMPARE(m.data(m.index(1), SidebarModel::IsSelectedRole).toBool(), true);
+
+        // A list that clears its selection leaves the state alone.
+        m.select(QString());
+        QCOMPARE(state.selectedConversationId(), std::optional<QString>(QStringLiteral("b")));
     }
 
     void collectionMarkFollowsTheActiveCollection() {

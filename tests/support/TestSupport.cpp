@@ -75,8 +75,12 @@ void isolateEnvironment(const fs::path& base) {
 }
 
 std::string sessionUserLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s",)"
-           R"("timestamp":"2026-03-01T10:00:00Z","message":{"role":"user","content":")" + text + "\"}}\n";
+    return sessionUserLine(uuid, text, "2026-03-01T10:00:00Z");
+}
+
+std::string sessionUserLine(const std::string& uuid, const std::string& text, const std::string& timestamp) {
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s","timestamp":")" +
+           timestamp + R"(","message":{"role":"user","content":")" + text + "\"}}\n";
 }
 
 std::string sessionAssistantLine(const std::string& uuid, const std::string& text) {

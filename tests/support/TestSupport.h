@@ -53,6 +53,8 @@ void isolateEnvironment(const std::filesystem::path& base);
 // One user or assistant line of a Claude Code session file (with its line feed), for tests
 // that write sessions by hand; `text` must not need JSON escaping.
 std::string sessionUserLine(const std::string& uuid, const std::string& text);
+// The same at a given ISO 8601 time.
+std::string sessionUserLine(const std::string& uuid, const std::string& text, const std::string& timestamp);
 std::string sessionAssistantLine(const std::string& uuid, const std::string& text);
 
 // The path of the built `brinquell` executable.

@@ -23,14 +23,17 @@ using json = nlohmann::json;
 
 namespace {
 
-// An ISO 8601 time `secondsAgo` before now, in UTC.
-std::string isoAgo(double secondsAgo) {
-    std::time_t t = std::time(nullptr) - std::time_t(secondsAgo);
+// Seconds from yesterday at noon (local time) to now: always in "Gestern", whatever the hour.
+double secondsSinceYesterdayNoon() {
+    std::time_t now = std::time(nullptr);
     std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.000Z", &tm);
-    return buf;
+    localtime_r(&now, &tm);
+    tm.tm_mday -= 1;
+    tm.tm_hour = 12;
+    tm.tm_min = 0;
+    tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return std::difftime(now, std::mktime(&tm));
 }
 
 void appendChunk(std::string& png, const char* type, const std::string& data) {
@@ -84,6 +87,15 @@ json imageBlock(const std::string& png) {
 }
 
 }  // namespace
+
+std::string isoAgo(double secondsAgo) {
+    std::time_t t = std::time(nullptr) - std::time_t(secondsAgo);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.000Z", &tm);
+    return buf;
+}
 
 std::string pngBytes(int width, int height) {
     std::string raw;
@@ -169,9 +181,10 @@ WindowFixture WindowFixture::write(const fs::path& base) {
     f.richId = "code:" + rich.id;
 
     Session automated{"0b9a8c7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d", "/home/nutzer/brinquell", {}};
+    const double yesterday = secondsSinceYesterdayNoon();
     automated.user("<scheduled-task name=\"Nachtlauf\">Prüfe die Logs von heute Nacht.</scheduled-task>",
-                   3600.0 * 26, json{{"turnOrigin", "scheduled"}});
-    automated.assistant(json::array({json{{"type", "text"}, {"text", "Keine Fehler in den Logs."}}}), 3600.0 * 26 - 30);
+                   yesterday, json{{"turnOrigin", "scheduled"}});
+    automated.assistant(json::array({json{{"type", "text"}, {"text", "Keine Fehler in den Logs."}}}), yesterday - 30);
     automated.write(f.projects, "-home-nutzer-brinquell");
     f.automatedId = "code:" + automated.id;
 

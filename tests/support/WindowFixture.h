@@ -29,6 +29,9 @@ struct WindowFixture {
 std::vector<std::string> writeClaudeAIExport(const std::filesystem::path& folder, int count,
                                              const std::string& titlePrefix);
 
+// An ISO 8601 time `secondsAgo` before now, in UTC, as session files write it.
+std::string isoAgo(double secondsAgo);
+
 // A small PNG image (a gradient) as bytes.
 std::string pngBytes(int width, int height);
 

@@ -8,6 +8,7 @@
 #include "markdown/MarkdownParser.h"
 #include "model/SearchQuery.h"
 #include "models/QtValues.h"
+#include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
 
@@ -27,7 +28,28 @@ SidebarModel::SidebarModel(const LibraryStore& library, CollectionStore& collect
     refresh();
 }
 
-void SidebarModel::select(const QString& id) { setSelectedId(id); }
+void SidebarModel::followSelection(AppState& state) {
+    if (appState_) disconnect(appState_, nullptr, this, nullptr);
+    appState_ = &state;
+    connect(&state, &AppState::modeChanged, this, &SidebarModel::takeSelection);
+    connect(&state, &AppState::selectedConversationIdChanged, this, &SidebarModel::takeSelection);
+    connect(&state, &QObject::destroyed, this, [this] { appState_ = nullptr; });
+    takeSelection();
+}
+
+void SidebarModel::takeSelection() {
+    if (!appState_) return;
+    if (appState_->mode() == AppState::Mode::Favorites) return setSelectedId(QString());
+    setSelectedId(appState_->selectedConversationId().value_or(QString()));
+}
+
+void SidebarModel::select(const QString& id) {
+    if (!appState_) return setSelectedId(id);
+    if (id.isEmpty()) return;  // a list that clears its selection leaves the state alone
+    appState_->setMode(AppState::Mode::Chats);
+    appState_->setSelectedConversationId(id);
+    appState_->setScrollTarget(std::nullopt);
+}
 
 bool SidebarModel::isWholeInCollection(const QString& id) const {
     return collections_ && collections_->contains(id);
@@ -128,6 +150,10 @@ int SidebarModel::rowOf(const QString& id) const {
         if (rows[i].listing().summary.id == key) return static_cast<int>(i);
     return -1;
 }
+
+QString SidebarModel::idAt(int row) const { return data(index(row), IdRole).toString(); }
+
+QString SidebarModel::titleAt(int row) const { return data(index(row), TitleRole).toString(); }
 
 namespace {
 QString hitLine(const SidebarListing::Row& r) {

@@ -17,6 +17,7 @@
 
 namespace brinquell {
 
+class AppState;
 class CollectionStore;
 class LibraryStore;
 
@@ -95,7 +96,12 @@ public:
     QString selectedId() const { return selectedId_; }
     void setSelectedId(const QString& id);
 
-    // The list picked a row.
+    // Takes the selection from the interface state (none while the favourites are shown), and
+    // writes a row the list picks back to it.
+    void followSelection(AppState& state);
+
+    // The list picked a row: with the interface state, the chats are shown with that
+    // conversation and no scroll target; without, only the list's selection changes.
     Q_INVOKABLE void select(const QString& id);
     // Whether the active collection holds the whole conversation (the context menu's question).
     Q_INVOKABLE bool isWholeInCollection(const QString& id) const;
@@ -111,6 +117,9 @@ public:
 
     // The row of a conversation, or -1.
     Q_INVOKABLE int rowOf(const QString& id) const;
+    // The conversation id and the title of a row; empty outside the list.
+    Q_INVOKABLE QString idAt(int row) const;
+    Q_INVOKABLE QString titleAt(int row) const;
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -125,9 +134,11 @@ protected:
 private:
     void scheduleRefresh();
     void notifySelection(const QString& id);
+    void takeSelection();
 
     const LibraryStore* library_ = nullptr;
     CollectionStore* collections_ = nullptr;
+    AppState* appState_ = nullptr;
     bool refreshPending_ = false;
 
     SidebarListing::Listing listing_;  // sections only; the rows live in the base

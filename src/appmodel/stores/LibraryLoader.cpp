@@ -53,9 +53,11 @@ LibraryLoader::Result LibraryLoader::loadBothSources(std::uint64_t generation) {
             Qt::QueuedConnection);
     };
     std::vector<Conversation> claudeCode;
+    std::vector<ClaudeCodeImporter::SessionFile> listed;
     if (!stop.isCancelled())
         claudeCode = CodeArchive::load(r.root, r.archiveDir, [stop] { return stop.isCancelled(); }, progress,
-                                       r.imageDir);
+                                       r.imageDir, &listed);
+    r.listing = SessionPoll::snapshot(std::move(listed));
 
     auto fromExports = claudeAI.get();
     if (stop.isCancelled()) return r;  // the program quits: nothing is shown any more

@@ -9,6 +9,7 @@
 
 #include "model/Library.h"
 #include "model/SearchIndex.h"
+#include "model/SessionPoll.h"
 
 namespace brinquell {
 
@@ -30,6 +31,8 @@ public:
         std::filesystem::path root;
         std::filesystem::path imageDir;
         std::filesystem::path archiveDir;
+        // The session files as the load listed them before reading: where live watching starts.
+        SessionPoll::Snapshot listing;
     };
 
     // `services` may be null (then no archive lock is taken and no raw backup started).

@@ -127,7 +127,7 @@ void LibraryStore::applyReload(const std::shared_ptr<LibraryLoader::Result>& res
     setConversations(std::move(result->merged));
     setSummaries(Library::deriveSummaries(conversations_));
     search_.adopt(std::move(result->index));
-    watcher_.start(result->root, result->imageDir, result->archiveDir);
+    watcher_.start(result->root, result->imageDir, result->archiveDir, std::move(result->listing));
 }
 
 // ---- Live watching -------------------------------------------------------------------------

@@ -30,7 +30,8 @@ LiveWatcher::~LiveWatcher() {
     work_.waitForDone();
 }
 
-void LiveWatcher::start(const fs::path& root, const fs::path& imageDir, const fs::path& archiveDir) {
+void LiveWatcher::start(const fs::path& root, const fs::path& imageDir, const fs::path& archiveDir,
+                        std::optional<SessionPoll::Snapshot> known) {
     if (root_ && *root_ == root) return;
     const bool wasLive = root_.has_value();
     root_ = root;
@@ -38,10 +39,15 @@ void LiveWatcher::start(const fs::path& root, const fs::path& imageDir, const fs
     pending_.clear();
     listing_ = std::make_shared<Listing>(Listing{root, nullptr});
     readers_ = std::make_shared<LiveSessionReaders>(imageDir, archiveDir);
-    // The first listing only learns what is there.
-    work_.post([listing = listing_, stop = work_.stopToken()] {
-        if (!stop.isCancelled()) listing->poll = std::make_unique<SessionPoll>(listing->root);
-    });
+    if (known) {
+        // Growth between the caller's listing and now is news.
+        listing_->poll = std::make_unique<SessionPoll>(root, std::move(*known));
+    } else {
+        // The first listing only learns what is there.
+        work_.post([listing = listing_, stop = work_.stopToken()] {
+            if (!stop.isCancelled()) listing->poll = std::make_unique<SessionPoll>(listing->root);
+        });
+    }
     timer_.start();
     if (!wasLive) emit isLiveChanged();
 }

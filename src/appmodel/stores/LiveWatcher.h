@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "archive/LiveSessionReaders.h"
+#include "model/SessionPoll.h"
 #include "stores/WorkQueue.h"
 
 namespace brinquell {
-
-class SessionPoll;
 
 // The library's live watching: lists the Claude Code projects folder at a fixed interval and
 // reads the session files that are new, changed or gone with the incremental readers, which
@@ -34,10 +33,12 @@ public:
     explicit LiveWatcher(QObject* parent = nullptr);
     ~LiveWatcher() override;
 
-    // Starts watching `root`; nothing when it already watches that folder. The first listing
-    // (made off the main thread, before the first interval ends) counts as known.
+    // Starts watching `root`; nothing when it already watches that folder. `known` is the
+    // listing the caller's view of the folder was read from (a load's): whatever differs from
+    // it is reported at the first interval. Without it the first listing (made off the main
+    // thread) counts as known.
     void start(const std::filesystem::path& root, const std::filesystem::path& imageDir,
-               const std::filesystem::path& archiveDir);
+               const std::filesystem::path& archiveDir, std::optional<SessionPoll::Snapshot> known = std::nullopt);
     bool isLive() const { return root_.has_value(); }
 
     // While held (a reload runs), changed paths wait and are looked at again every half second.

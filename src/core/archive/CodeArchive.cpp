@@ -323,7 +323,8 @@ Manifest salvageManifest(std::string_view text) {
 }
 
 std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, const StopTest& shouldStop,
-                               const Progress& progress, const std::optional<fs::path>& imageDir) {
+                               const Progress& progress, const std::optional<fs::path>& imageDir,
+                               std::vector<ClaudeCodeImporter::SessionFile>* listing) {
     files::ensureDirectory(cacheDir);
     const fs::path images = imageDir ? *imageDir : ImageStore::directory();
 
@@ -346,6 +347,7 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     }
 
     const auto files = ClaudeCodeImporter::listSessionFiles(root);
+    if (listing) *listing = files;
     std::set<std::string> listed;
     for (const auto& f : files) listed.insert(f.url.string());
 

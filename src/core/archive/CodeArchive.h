@@ -17,6 +17,10 @@
 // "code-archive" folder, with a manifest remembering, per session file, its date and size when
 // it was last read and which conversation it gave. A load does not parse an unchanged file
 // again, and a session whose file is gone still comes back, archived, from its cache file.
+namespace brinquell::ClaudeCodeImporter {
+struct SessionFile;
+}
+
 namespace brinquell::CodeArchive {
 
 // The cache format number of every entry the archive writes.
@@ -45,10 +49,12 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 // vanished files come back with isArchived set. Writes the manifest at the end. Never fails.
 // `shouldStop` and `progress` are called on the calling thread only; while `shouldStop` answers
 // true no further file is started (a file already started is finished). Images go to `imageDir`, by default the data directory's
-// image folder.
+// image folder. `listing`, when given, receives the session files as this load listed them
+// (before reading any), so that a watcher can take growth after that moment for news.
 std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
                                const StopTest& shouldStop = {}, const Progress& progress = {},
-                               const std::optional<std::filesystem::path>& imageDir = std::nullopt);
+                               const std::optional<std::filesystem::path>& imageDir = std::nullopt,
+                               std::vector<ClaudeCodeImporter::SessionFile>* listing = nullptr);
 
 // Records one conversation that live watching has just read from `sessionFile`: its cache file
 // and its manifest entry. Never fails. May run while a load runs in the same process: the load's

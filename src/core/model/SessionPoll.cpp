@@ -4,6 +4,8 @@ namespace brinquell {
 
 SessionPoll::SessionPoll(std::filesystem::path root) : root_(std::move(root)), known_(snapshot(root_)) {}
 
+SessionPoll::SessionPoll(std::filesystem::path root, Snapshot known) : root_(std::move(root)), known_(std::move(known)) {}
+
 std::vector<std::string> SessionPoll::check() {
     Snapshot fresh = snapshot(root_);
     auto report = compare(known_, fresh);
@@ -12,8 +14,12 @@ std::vector<std::string> SessionPoll::check() {
 }
 
 SessionPoll::Snapshot SessionPoll::snapshot(const std::filesystem::path& root) {
+    return snapshot(ClaudeCodeImporter::listSessionFiles(root));
+}
+
+SessionPoll::Snapshot SessionPoll::snapshot(std::vector<ClaudeCodeImporter::SessionFile> files) {
     Snapshot s;
-    for (auto& f : ClaudeCodeImporter::listSessionFiles(root)) {
+    for (auto& f : files) {
         std::string key = f.url.string();
         s.insert_or_assign(std::move(key), std::move(f));
     }

@@ -18,6 +18,9 @@ public:
 
     // Lists the root at once; the files found count as known and are not reported.
     explicit SessionPoll(std::filesystem::path root);
+    // Starts from a listing made earlier (the one a load read from): a file that changed since
+    // is reported by the first check.
+    SessionPoll(std::filesystem::path root, Snapshot known);
 
     // Lists again and returns the report (empty when nothing changed): new and changed paths
     // first, then vanished ones.
@@ -26,6 +29,7 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     static Snapshot snapshot(const std::filesystem::path& root);
+    static Snapshot snapshot(std::vector<ClaudeCodeImporter::SessionFile> files);
     static std::vector<std::string> compare(const Snapshot& known, const Snapshot& fresh);
 
 private:

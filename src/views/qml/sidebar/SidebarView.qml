@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brinquell
+
+// The left column: brand header, search field, source filter, the favourites entry, the list of
+// conversations (date sections, or one section of hits while the search has terms) and the
+// footer with the number of chats, the live mark and the import menu. It owns no data: it
+// binds the library's query and source filter, and the selection goes through AppState.
+Rectangle {
+    id: sidebar
+    objectName: "sidebarView"
+    color: Theme.sidebar
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.topMargin: 6
+            Layout.bottomMargin: 10
+            spacing: 8
+            BrinquellMark {
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+            }
+            Text {
+                text: "brinquell"
+                color: Theme.accent
+                font: Theme.brand("Sora", 18, Font.DemiBold)
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        SearchField {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 8
+        }
+
+        SourcePicker {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 8
+        }
+
+        NavButton {
+            objectName: "favoritesButton"
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 4
+            title: qsTr("Favoriten")
+            symbol: "star.fill"
+            count: FavoritesStore.ids.length
+            active: AppState.mode === AppState.Favorites
+            onClicked: AppState.mode = AppState.Favorites
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            implicitHeight: 1
+            color: Theme.border
+        }
+
+        ConversationList {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        SidebarFooter {
+            Layout.fillWidth: true
+        }
+    }
+}

@@ -1,0 +1,366 @@
+// The sidebar in the real window over the fixture home, with the real stores: date sections and
+// marks, the footer, a search with ranked hits and marked snippets, the selection through the
+// interface state, the row menu, and a session that grows while the window runs. Each state is
+// shown light and dark in PNGs under screenshots/ in the build folder.
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <fstream>
+
+#include "TestSupport.h"
+#include "WindowFixture.h"
+#include "WindowProgram.h"
+#include "models/SidebarModel.h"
+#include "stores/AppState.h"
+#include "stores/CollectionStore.h"
+#include "stores/LibraryStore.h"
+#include "theme/BrandFonts.h"
+#include "theme/Palette.h"
+#include "theme/ShortDate.h"
+#include "theme/Theme.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTimeout = 30000;
+
+void append(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+QColor color(const char* name, ColorScheme scheme) { return *Palette::color(QLatin1String(name), scheme); }
+
+bool near(const QColor& a, const QColor& b, int tolerance = 3) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// How many pixels of `area` (logical coordinates) have about the colour `c`.
+int count(const QImage& image, const QRectF& area, const QColor& c, int tolerance = 4) {
+    const qreal dpr = image.devicePixelRatio();
+    int n = 0;
+    for (int y = int(area.top() * dpr); y < int(area.bottom() * dpr) && y < image.height(); ++y)
+        for (int x = int(area.left() * dpr); x < int(area.right() * dpr) && x < image.width(); ++x)
+            if (near(image.pixelColor(x, y), c, tolerance)) ++n;
+    return n;
+}
+
+}  // namespace
+
+class SidebarWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> base_;
+    test::WindowFixture fixture_;
+    std::unique_ptr<WindowProgram> program_;
+
+    QQuickWindow* window() { return program_->window(); }
+    LibraryStore& library() { return program_->library(); }
+    AppState& state() { return program_->appState(); }
+
+    template <typename T = QQuickItem>
+    T* find(const char* name) {
+        return window()->findChild<T*>(QLatin1String(name));
+    }
+    QQuickItem* list() { return find("conversationList"); }
+    SidebarModel* model() { return qobject_cast<SidebarModel*>(list()->property("model").value<QObject*>()); }
+
+    QQuickItem* delegateAt(int row) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+        return item;
+    }
+    QQuickItem* delegateOf(const std::string& id) { return delegateAt(model()->rowOf(QString::fromStdString(id))); }
+    bool markShown(const std::string& id, const char* mark) {
+        QQuickItem* row = delegateOf(id);
+        auto* item = row ? row->findChild<QQuickItem*>(QLatin1String(mark)) : nullptr;
+        return item && item->isVisible();
+    }
+    QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    QPoint centreOf(QQuickItem* item) { return sceneRect(item).center().toPoint(); }
+
+    // A list that has taken in the store's state: as many rows as the store lists.
+    void waitForList() {
+        QTRY_VERIFY_WITH_TIMEOUT(!library().isSearching() && !library().isLoading(), kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(model()->rowCount(), int(library().visibleSummaries().size()), kTimeout);
+        QTRY_COMPARE(list()->property("count").toInt(), model()->rowCount());
+    }
+
+    // Saves the window as sidebar-<name>-light.png and -dark.png and hands each image to `check`.
+    template <typename Check>
+    void shoot(const QString& name, Check check) {
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            QCoreApplication::processEvents();
+            window()->requestUpdate();
+            const QImage image = window()->grabWindow();
+            QVERIFY(!image.isNull());
+            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/sidebar-") + name + suffix +
+                               QStringLiteral(".png")));
+            check(image, scheme);
+        }
+        program_->theme().setScheme(ColorScheme::light);
+        QCoreApplication::processEvents();
+    }
+
+    void typeQuery(const QString& text) {
+        auto* input = find("searchInput");
+        QVERIFY(input);
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        for (QChar c : text) QTest::keyClick(window(), c.toLatin1());
+        QCOMPARE(library().query(), text);
+    }
+
+private slots:
+    void initTestCase() {
+        QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
+        base_ = std::make_unique<test::TempDir>();
+        test::isolateEnvironment(base_->path());
+        fixture_ = test::WindowFixture::write(base_->path());
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        BrandFonts::registerFonts();
+        ShortDate::installAsCoreFormatter();
+
+        program_ = std::make_unique<WindowProgram>(false);
+        QVERIFY(program_->load());
+        QVERIFY(window());
+        QTRY_VERIFY_WITH_TIMEOUT(library().conversations().count(fixture_.chatId), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!library().isLoading() && library().isLive(), kTimeout);
+        QVERIFY(list());
+        QVERIFY(model());
+        find<QObject>("dialogHost")->setProperty("showsDialogs", false);
+    }
+
+    void cleanupTestCase() { program_.reset(); }
+
+    void init() {
+        library().setQuery(QString());
+        state().setShowCollection(false);
+        state().setMode(AppState::Mode::Chats);
+        state().setSelectedConversationId(std::nullopt);
+        window()->resize(1320, 860);
+        QTRY_COMPARE(window()->height(), 860);
+        waitForList();
+    }
+
+    void dateSectionsMarksAndTheLiveFooter() {
+        const auto& summaries = library().summaries();
+        QCOMPARE(model()->rowCount(), int(summaries.size()));
+        // Newest first, in their date sections, each section once.
+        QStringList sections;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            QCOMPARE(model()->data(model()->index(row), SidebarModel::IdRole).toString(),
+                     QString::fromStdString(summaries[std::size_t(row)].id));
+            const QString s = model()->data(model()->index(row), SidebarModel::SectionRole).toString();
+            if (sections.isEmpty() || sections.back() != s) {
+                QVERIFY2(!sections.contains(s), qPrintable(s));
+                sections << s;
+            }
+        }
+        QVERIFY2(sections.contains(QStringLiteral("Gestern")), qPrintable(sections.join(',')));
+        // The archived session is a year old: a month section ("LLLL yyyy").
+        const QString archivedSection =
+            model()->data(model()->index(model()->rowOf(QString::fromStdString(fixture_.archivedId))),
+                          SidebarModel::SectionRole).toString();
+        QVERIFY2(archivedSection.contains(QRegularExpression(QStringLiteral("^\\S+ \\d{4}$"))),
+                 qPrintable(archivedSection));
+
+        QTRY_VERIFY(markShown(fixture_.automatedId, "automatedMark"));
+        QVERIFY(!markShown(fixture_.automatedId, "archivedMark"));
+        QTRY_VERIFY(markShown(fixture_.archivedId, "archivedMark"));
+        QVERIFY(!markShown(fixture_.archivedId, "automatedMark"));
+        // The active collection holds the rich chat whole and the first claude.ai chat in part:
+        // both carry the mark.
+        QVERIFY(markShown(fixture_.richId, "collectionMark"));
+        QVERIFY(markShown(fixture_.chatId, "collectionMark"));
+        QVERIFY(!markShown(fixture_.secondChatId, "collectionMark"));
+
+        auto* footerCount = find("footerCount");
+        QVERIFY(footerCount && footerCount->isVisible());
+        QCOMPARE(footerCount->property("text").toString(), QStringLiteral("%1 Chats").arg(summaries.size()));
+        QVERIFY(find("liveMark")->isVisible());
+        QVERIFY(!find("listOverlay")->isVisible());
+
+        shoot(QStringLiteral("sections"), [&](const QImage& image, ColorScheme scheme) {
+            QVERIFY(near(image.pixelColor(QPoint(150, 700) * image.devicePixelRatio()), color("sidebar", scheme)));
+            // The favourites entry is not active: no selection fill in it.
+            QCOMPARE(count(image, sceneRect(find("favoritesButton")), color("selection", scheme), 1), 0);
+        });
+    }
+
+    void theFooterCountFollowsTheAutomatedSwitchOnly() {
+        const int all = int(library().summaries().size());
+        auto* footerCount = find("footerCount");
+        library().setSourceFilter(SourceFilter::claudeAI);
+        QTRY_VERIFY(model()->rowCount() < all);
+        QCOMPARE(footerCount->property("text").toString(), QStringLiteral("%1 Chats").arg(all));
+        library().setSourceFilter(SourceFilter::all);
+        library().setShowAutomated(false);
+        QTRY_COMPARE(footerCount->property("text").toString(), QStringLiteral("%1 Chats").arg(all - 1));
+        library().setShowAutomated(true);
+        QTRY_COMPARE(footerCount->property("text").toString(), QStringLiteral("%1 Chats").arg(all));
+    }
+
+    void aSearchListsRankedHitsWithMarkedSnippets() {
+        QVERIFY(!find("searchClear")->isVisible());
+        typeQuery(QStringLiteral("Rezept"));
+        QTRY_VERIFY_WITH_TIMEOUT(!library().isSearching() && library().hits().size() == 2, kTimeout);
+        waitForList();
+        QCOMPARE(model()->rowCount(), 2);
+        QCOMPARE(model()->data(model()->index(0), SidebarModel::SectionRole).toString(), QStringLiteral("2 Treffer"));
+        // Most hits first: the second chat's question holds "Rezept 2", both answers "Rezept".
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(model()->data(model()->index(row), SidebarModel::HasHitRole).toBool());
+            QVERIFY(model()->data(model()->index(row), SidebarModel::HitLineRole)
+                        .toString().contains(QStringLiteral(" Treffer · ")));
+        }
+        QTRY_VERIFY(find("searchClear")->isVisible());
+        auto* snippet = delegateAt(0)->findChild<QQuickItem*>(QStringLiteral("rowSnippet"));
+        QVERIFY(snippet && snippet->isVisible());
+        QVERIFY(snippet->height() > 0);
+
+        shoot(QStringLiteral("search"), [&](const QImage& image, ColorScheme scheme) {
+            // The terms lie on the highlight colour (at its opacity over the sidebar).
+            QColor h = color("highlight", scheme), bg = color("sidebar", scheme);
+            const qreal a = 0.75;
+            QColor blended = QColor::fromRgbF(h.redF() * a + bg.redF() * (1 - a), h.greenF() * a + bg.greenF() * (1 - a),
+                                              h.blueF() * a + bg.blueF() * (1 - a));
+            QVERIFY2(count(image, sceneRect(snippet), blended, 6) > 20, "no marked term in the snippet");
+        });
+
+        // No hits: the empty section and the centred text.
+        library().setQuery(QString());
+        typeQuery(QStringLiteral("Quokka"));
+        QTRY_VERIFY_WITH_TIMEOUT(!library().isSearching() && library().hits().empty(), kTimeout);
+        QTRY_COMPARE(model()->rowCount(), 0);
+        QTRY_COMPARE(find("listOverlayText")->property("text").toString(), QStringLiteral("Keine Treffer"));
+        QVERIFY(find("listOverlay")->isVisible());
+        QCOMPARE(model()->emptySectionTitle(), QStringLiteral("0 Treffer"));
+        shoot(QStringLiteral("no-hits"), [](const QImage&, ColorScheme) {});
+
+        // The clear button empties the query: the date sections are back.
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(find("searchClear")));
+        QTRY_COMPARE(library().query(), QString());
+        waitForList();
+        QCOMPARE(model()->rowCount(), int(library().summaries().size()));
+        QVERIFY(!find("listOverlay")->isVisible());
+    }
+
+    void aClickedRowIsSelectedThroughTheInterfaceState() {
+        state().setMode(AppState::Mode::Favorites);
+        state().setScrollTarget(QStringLiteral("row-1"));
+        QTRY_VERIFY(find("favoritesButton")->property("active").toBool());
+
+        QQuickItem* row = delegateOf(fixture_.secondChatId);
+        QVERIFY(row);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(row));
+        QCOMPARE(state().mode(), AppState::Mode::Chats);
+        QCOMPARE(state().selectedConversationId(), std::optional<QString>(QString::fromStdString(fixture_.secondChatId)));
+        QCOMPARE(state().scrollTarget(), std::optional<QString>());
+        QTRY_VERIFY(row->property("isSelected").toBool());
+        shoot(QStringLiteral("selected"), [&](const QImage& image, ColorScheme scheme) {
+            QVERIFY(count(image, sceneRect(row), color("selection", scheme), 1) > 1000);
+        });
+
+        // A search keeps the selection; the selected row's terms are bold, not on the highlight.
+        library().setQuery(QString());
+        typeQuery(QStringLiteral("Rezept"));
+        QTRY_VERIFY_WITH_TIMEOUT(!library().isSearching() && library().hits().size() == 2, kTimeout);
+        waitForList();
+        QTRY_VERIFY((row = delegateOf(fixture_.secondChatId)) && row->property("isSelected").toBool());
+        QVERIFY(row->property("snippet").toString().contains(QStringLiteral("<b>")));
+        shoot(QStringLiteral("search-selected"), [](const QImage&, ColorScheme) {});
+
+        // Favourites: no row shows as selected, the conversation stays chosen.
+        state().setMode(AppState::Mode::Favorites);
+        QTRY_VERIFY(!row->property("isSelected").toBool());
+        QCOMPARE(state().selectedConversationId(), std::optional<QString>(QString::fromStdString(fixture_.secondChatId)));
+    }
+
+    void theRowMenuTogglesTheWholeChatAndCopiesTheTitle() {
+        auto& collections = program_->collections();
+        const QString chat = QString::fromStdString(fixture_.chatId);
+        QVERIFY(!collections.contains(chat));  // held only in part
+        auto* menu = find<QObject>("rowMenu");
+        auto* collect = find<QObject>("rowMenuCollect");
+        QVERIFY(menu && collect);
+
+        QQuickItem* row = delegateOf(fixture_.chatId);
+        QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(row));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(collect->property("text").toString(), QStringLiteral("Zur Sammlung hinzufügen"));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(qobject_cast<QQuickItem*>(collect)));
+        QTRY_VERIFY(collections.contains(chat));
+        QVERIFY(state().showCollection());
+        QTRY_VERIFY(!menu->property("opened").toBool());
+
+        QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(delegateOf(fixture_.chatId)));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(collect->property("text").toString(), QStringLiteral("Aus Sammlung entfernen"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        auto* copy = qobject_cast<QQuickItem*>(find<QObject>("rowMenuCopyTitle"));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(copy));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Rezeptideen 1"));
+        QVERIFY(collections.contains(chat));  // copying changes nothing else
+    }
+
+    // Last: it adds sessions. A session that grows while the window runs moves its row to the
+    // top through a move; the list keeps its scroll position and the selection its conversation.
+    void aGrowingSessionMovesItsRowInPlace() {
+        const fs::path folder = fixture_.projects / "-home-nutzer-viele";
+        fs::create_directories(folder);
+        for (int i = 0; i < 40; ++i) {
+            std::string id = "viele-" + std::to_string(100 + i);
+            test::writeFile(folder / (id + ".jsonl"),
+                            test::sessionUserLine(id + "-u", "Sitzung Nummer " + std::to_string(i),
+                                                  test::isoAgo(86400.0 * (40 + i))));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(library().conversations().count("code:viele-139") == 1, kTimeout);
+        waitForList();
+        window()->resize(1320, 620);
+        QTRY_COMPARE(window()->height(), 620);
+
+        const std::string grower = "code:viele-130";
+        const QString growerId = QString::fromStdString(grower);
+        // Scroll so that the grower's row is in view, and select it.
+        QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, model()->rowOf(growerId)),
+                                  Q_ARG(int, 1 /* ListView.Center */));
+        QTRY_VERIFY(delegateOf(grower) && delegateOf(grower)->isVisible());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(delegateOf(grower)));
+        QCOMPARE(state().selectedConversationId(), std::optional<QString>(growerId));
+        const qreal contentY = list()->property("contentY").toReal();
+        QVERIFY2(contentY > 200, qPrintable(QString::number(contentY)));
+
+        QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
+        QSignalSpy moved(model(), &QAbstractItemModel::rowsMoved);
+        QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+        append(folder / "viele-130.jsonl", test::sessionUserLine("viele-130-u2", "Noch eine Frage", test::isoAgo(5)));
+        QTRY_COMPARE_WITH_TIMEOUT(model()->data(model()->index(0), SidebarModel::IdRole).toString(), growerId,
+                                  kTimeout);
+
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QVERIFY(moved.count() >= 1);
+        QCOMPARE(list()->property("contentY").toReal(), contentY);
+        QCOMPARE(state().selectedConversationId(), std::optional<QString>(growerId));
+        QCOMPARE(model()->selectedId(), growerId);
+        QVERIFY(model()->data(model()->index(0), SidebarModel::IsSelectedRole).toBool());
+    }
+};
+
+QTEST_MAIN(SidebarWindowTest)
+#include "SidebarWindowTest.moc"
