@@ -94,6 +94,8 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!library().isSearching() && !library().isLoading(), kTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(model()->rowCount(), int(library().visibleSummaries().size()), kTimeout);
         QTRY_COMPARE(list()->property("count").toInt(), model()->rowCount());
+        // The view makes its delegates at its next polish, not when the count changes.
+        QTRY_VERIFY(model()->rowCount() == 0 || delegateAt(0) != nullptr);
     }
 
     // Saves the window as sidebar-<name>-light.png and -dark.png and hands each image to `check`.
@@ -263,8 +265,8 @@ private slots:
         state().setScrollTarget(QStringLiteral("row-1"));
         QTRY_VERIFY(find("favoritesButton")->property("active").toBool());
 
-        QQuickItem* row = delegateOf(fixture_.secondChatId);
-        QVERIFY(row);
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY((row = delegateOf(fixture_.secondChatId)));
         QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(row));
         QCOMPARE(state().mode(), AppState::Mode::Chats);
         QCOMPARE(state().selectedConversationId(), std::optional<QString>(QString::fromStdString(fixture_.secondChatId)));
@@ -297,7 +299,8 @@ private slots:
         auto* collect = find<QObject>("rowMenuCollect");
         QVERIFY(menu && collect);
 
-        QQuickItem* row = delegateOf(fixture_.chatId);
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY((row = delegateOf(fixture_.chatId)));
         QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(row));
         QTRY_VERIFY(menu->property("opened").toBool());
         QCOMPARE(collect->property("text").toString(), QStringLiteral("Zur Sammlung hinzufügen"));
@@ -306,7 +309,8 @@ private slots:
         QVERIFY(state().showCollection());
         QTRY_VERIFY(!menu->property("opened").toBool());
 
-        QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(delegateOf(fixture_.chatId)));
+        QTRY_VERIFY((row = delegateOf(fixture_.chatId)));
+        QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(row));
         QTRY_VERIFY(menu->property("opened").toBool());
         QCOMPARE(collect->property("text").toString(), QStringLiteral("Aus Sammlung entfernen"));
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
