@@ -17,6 +17,8 @@ import subprocess
 import sys
 import time
 
+from suche_corpus_home import default_dir, prepare
+
 
 def run(argv, env):
     """Runs a program with its output discarded; returns (wall seconds, processor seconds, peak MB)."""
@@ -33,31 +35,14 @@ def run(argv, env):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/release")
-    parser.add_argument("--dir", default=os.path.join(os.environ.get("BRINQUELL_BENCH_DIR", "/tmp"), "brinquell-suche-bench"))
+    parser.add_argument("--dir", default=default_dir())
     parser.add_argument("--megabytes", type=int, default=1024)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--rare", default="Zephyrquarz")
     parser.add_argument("--common", default="parser")
     args = parser.parse_args()
 
-    exe = os.path.join(args.build, "brinquell")
-    home = os.path.join(args.dir, "home")
-    projects = os.path.join(home, ".claude", "projects")
-    if not os.path.isdir(projects):
-        subprocess.run([os.path.join(args.build, "bench", "suche_corpus"), home, str(args.megabytes)], check=True)
-
-    sizes = []
-    for folder, _, names in os.walk(projects):
-        sizes += [os.path.getsize(os.path.join(folder, n)) for n in names if n.endswith(".jsonl")]
-    print(f"corpus: {len(sizes)} sessions, {sum(sizes) / 2**20:.0f} MB, largest {max(sizes) / 2**20:.1f} MB; "
-          f"{os.cpu_count()} processors")
-
-    env = dict(os.environ)
-    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(args.dir, "config"),
-               XDG_DATA_HOME=os.path.join(args.dir, "data"),
-               BRINQUELL_DATA_DIR=os.path.join(args.dir, "data", "brinquell"))
-    for key in ("CLAUDE_CODE_SESSION_ID", "CLAUDE_CODE_HOST_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY"):
-        env.pop(key, None)
+    exe, projects, env = prepare(args.build, args.dir, args.megabytes)
 
     print(f"{'term':<14}{'suche s':>9}{'rg s':>8}{'ratio':>7}{'suche cpu':>11}{'rg cpu':>8}{'ratio':>7}"
           f"{'suche MB':>10}{'rg MB':>7}")

@@ -1,12 +1,14 @@
 // The window over a large home: the time from loading the root QML to its first painted frame,
 // and to the whole library loaded, against reading the same session files once (the baseline
-// measured in the same run). The home is generated once (about 1 GB by default; set
+// measured in the same run); and the main thread's longest stall from the first frame until the
+// library and its search index are loaded, seen by a heartbeat timer that should tick every 5 ms. The home is generated once (about 1 GB by default; set
 // BRINQUELL_BENCH_HOME_MB to change it) and kept in the temporary folder for later runs.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdlib>
@@ -69,6 +71,8 @@ namespace {
 struct StartTimes {
     double firstFrameMs = 0;
     double libraryMs = 0;
+    double indexMs = 0;
+    double longestStallMs = 0;
     std::size_t conversations = 0;
 };
 
@@ -78,16 +82,37 @@ StartTimes startWindow() {
     QElapsedTimer clock;
     clock.start();
     qint64 firstFrame = -1;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
     QObject::connect(&program.engine(), &QQmlApplicationEngine::objectCreated, [&](QObject* root, const QUrl&) {
         if (auto* window = qobject_cast<QQuickWindow*>(root))
             QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-                if (firstFrame < 0) firstFrame = clock.elapsed();
+                if (firstFrame >= 0) return;
+                firstFrame = clock.elapsed();
+                // From here on the window is up: a stall is one the user would see.
+                lastTick = firstFrame;
+                longestGap = 0;
             });
     });
+    // The heartbeat: the longest gap between two ticks is the longest the main thread was busy.
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    heartbeat.start();
     program.load();
     while (firstFrame < 0 || program.library().isLoading() || program.library().conversations().empty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return {double(firstFrame), double(clock.elapsed()), program.library().conversations().size()};
+    const double libraryMs = double(clock.elapsed());
+    // Until the search index is built too: its hand-over is main-thread work as well.
+    while (!program.library().indexReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    heartbeat.stop();
+    return {double(firstFrame), libraryMs, double(clock.elapsed()), double(std::max<qint64>(0, longestGap - 5)),
+            program.library().conversations().size()};
 }
 
 }  // namespace
@@ -110,6 +135,8 @@ static void BM_WindowStart(benchmark::State& state) {
     state.counters["conversations"] = double(times.conversations);
     state.counters["first_frame_ms"] = times.firstFrameMs;
     state.counters["full_library_ms"] = times.libraryMs;
+    state.counters["search_index_ms"] = times.indexMs;
+    state.counters["longest_stall_ms"] = times.longestStallMs;
 }
 
 BENCHMARK(BM_ReadSessionFiles)->Unit(benchmark::kMillisecond)->Iterations(1);

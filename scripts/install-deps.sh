@@ -19,6 +19,7 @@ PACKAGES=(
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth
   gzip python3 locales libc-bin
+  nodejs npm
 )
 
 # `make fuzz` only: clang with its libFuzzer and sanitizer runtimes.
@@ -28,6 +29,8 @@ fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
+  # Some Node.js packages bring npm along; Debian's own npm would conflict with them.
+  if [ "$p" = npm ] && command -v npm >/dev/null 2>&1; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi

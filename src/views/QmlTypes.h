@@ -13,6 +13,7 @@
 #include "ViewEnvironment.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
+#include "models/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
@@ -102,6 +103,20 @@ struct DialogsForeign {
 public:
     static brinquell::QmlDialogs* create(QQmlEngine*, QJSEngine*) {
         return environmentObject(ViewEnvironment::current().dialogs);
+    }
+};
+
+// The welcome screen's figures and greeting: one per engine, following the stores of the
+// environment; the engine owns it.
+struct WelcomeModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::WelcomeModel)
+    QML_NAMED_ELEMENT(WelcomeModel)
+    QML_SINGLETON
+public:
+    static brinquell::WelcomeModel* create(QQmlEngine*, QJSEngine*) {
+        const auto& env = ViewEnvironment::current();
+        return new brinquell::WelcomeModel(*env.library, *env.favorites);
     }
 };
 

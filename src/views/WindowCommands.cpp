@@ -7,12 +7,18 @@
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "stores/Settings.h"
 
 namespace brinquell {
 
 WindowCommands::WindowCommands(LibraryStore& library, CollectionStore& collections, AppState& appState,
-                               Dialogs& dialogs, QObject* parent)
-    : QObject(parent), library_(library), collections_(collections), appState_(appState), dialogs_(dialogs) {
+                               Dialogs& dialogs, Settings& settings, QObject* parent)
+    : QObject(parent),
+      library_(library),
+      collections_(collections),
+      appState_(appState),
+      dialogs_(dialogs),
+      settings_(settings) {
     connect(&appState_, &AppState::modeChanged, this, &WindowCommands::updateDetail);
     connect(&appState_, &AppState::selectedConversationIdChanged, this, &WindowCommands::updateDetail);
     connect(&library_, &LibraryStore::conversationsChanged, this, &WindowCommands::updateDetail);
@@ -63,5 +69,18 @@ void WindowCommands::collectCurrentChat() {
 bool WindowCommands::drop(const QList<QUrl>& urls) { return ImportPanel::drop(urls, library_); }
 
 QStringList WindowCommands::iconSymbols() const { return IconTable::symbols(); }
+
+void WindowCommands::checkWhatsNew() {
+    if (settings_.whatsNew20Shown() || showWhatsNew_) return;
+    showWhatsNew_ = true;
+    emit showWhatsNewChanged();
+}
+
+void WindowCommands::whatsNewClosed() {
+    settings_.setWhatsNew20Shown(true);
+    if (!showWhatsNew_) return;
+    showWhatsNew_ = false;
+    emit showWhatsNewChanged();
+}
 
 }  // namespace brinquell

@@ -11,15 +11,17 @@ class AppState;
 class CollectionStore;
 class Dialogs;
 class LibraryStore;
+class Settings;
 
 // The main window's choices and actions that are more than a field write: which detail to
 // show, the collection button's badge, the menu entries, the drop target, and the icon table
-// for the sheet of symbols.
+// for the sheet of symbols, and when the what's-new sheet is due.
 class WindowCommands : public QObject {
     Q_OBJECT
     Q_PROPERTY(Detail detail READ detail NOTIFY detailChanged)
     Q_PROPERTY(int badgeCount READ badgeCount NOTIFY badgeCountChanged)
     Q_PROPERTY(QStringList iconSymbols READ iconSymbols CONSTANT)
+    Q_PROPERTY(bool showWhatsNew READ showWhatsNew NOTIFY showWhatsNewChanged)
 
 public:
     // Upper case: QML reaches enumerators only by capitalised names.
@@ -27,7 +29,7 @@ public:
     Q_ENUM(Detail)
 
     WindowCommands(LibraryStore& library, CollectionStore& collections, AppState& appState, Dialogs& dialogs,
-                   QObject* parent = nullptr);
+                   Settings& settings, QObject* parent = nullptr);
 
     // "claude.ai-Export importieren …"
     Q_INVOKABLE void importExport();
@@ -41,6 +43,13 @@ public:
 
     QStringList iconSymbols() const;
 
+    // The what's-new sheet is up. Starts false each time the window is built.
+    bool showWhatsNew() const { return showWhatsNew_; }
+    // The window's content is shown: the sheet comes up until it has been closed once.
+    Q_INVOKABLE void checkWhatsNew();
+    // The sheet went away, closed in any way: it is not shown again.
+    Q_INVOKABLE void whatsNewClosed();
+
     // Favourites in favourites mode; else the conversation when the library holds the selected
     // id; else the welcome screen (also while the selected id is not loaded yet).
     Detail detail() const { return detail_; }
@@ -53,6 +62,7 @@ public:
 signals:
     void detailChanged();
     void badgeCountChanged();
+    void showWhatsNewChanged();
     // Another start of the program asked for the window.
     void activationRequested();
 
@@ -62,10 +72,12 @@ private:
 
     Detail detail_ = Detail::Welcome;
     int badgeCount_ = 0;
+    bool showWhatsNew_ = false;
     LibraryStore& library_;
     CollectionStore& collections_;
     AppState& appState_;
     Dialogs& dialogs_;
+    Settings& settings_;
 };
 
 }  // namespace brinquell

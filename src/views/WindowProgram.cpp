@@ -34,7 +34,7 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, Q
     favorites_ = std::make_unique<FavoritesStore>(AppPaths::support() / "favorites.json");
     appState_ = std::make_unique<AppState>();
     dialogs_ = std::make_unique<QmlDialogs>();
-    commands_ = std::make_unique<WindowCommands>(*library_, *collections_, *appState_, *dialogs_);
+    commands_ = std::make_unique<WindowCommands>(*library_, *collections_, *appState_, *dialogs_, *settings_);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),

@@ -273,7 +273,7 @@ private slots:
                  LibraryStore::SourceFilterKind::ClaudeAI);
     }
 
-    void anOlderIndexBuildOrSearchNeverOverwritesANewerOne() {
+    void aReloadBringsItsIndexAndAnOlderSearchNeverOverwritesANewerOne() {
         // The store's background jobs are held here and run in an order the test chooses.
         std::vector<std::function<void()>> held;
         auto runHeld = [&](std::size_t i) {
@@ -288,30 +288,27 @@ private slots:
 
         store->reload();
         QCOMPARE(held.size(), std::size_t(1));
-        runHeld(0);                                  // the load lands; its index build waits
-        QCOMPARE(held.size(), std::size_t(2));
+        runHeld(0);                                  // the load lands with its index: no job of its own
+        QCOMPARE(held.size(), std::size_t(1));
+        QVERIFY(store->indexReady());
         writeSession("proj", "new", test::sessionUserLine("u2", "zweite Fassung mit Zebra"));
         store->reload();
-        runHeld(2);                                  // the second load lands; its build waits
-        QCOMPARE(held.size(), std::size_t(4));
-
-        runHeld(3);                                  // the newer build first,
-        QVERIFY(store->indexReady());
-        runHeld(1);                                  // then the older one: it is dropped
+        QCOMPARE(held.size(), std::size_t(2));
+        runHeld(1);                                  // the second load replaces the index
         store->setQuery("zebra");
-        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(5), kTimeout);   // after the debounce
-        runHeld(4);
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(3), kTimeout);   // after the debounce
+        runHeld(2);
         QVERIFY(!store->isSearching());
         QCOMPARE(keys(store->hits()), (std::set<std::string>{"code:new"}));
 
         // Two searches: the later query's result stands, the earlier one's never lands.
         store->setQuery("fassung");
-        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(6), kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(4), kTimeout);
         store->setQuery("erste");
-        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(7), kTimeout);
-        runHeld(6);
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(5), kTimeout);
+        runHeld(4);
         QCOMPARE(keys(store->hits()), (std::set<std::string>{"code:old"}));
-        runHeld(5);
+        runHeld(3);
         QCOMPARE(keys(store->hits()), (std::set<std::string>{"code:old"}));
         QCOMPARE(store->query(), QStringLiteral("erste"));
 

@@ -44,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, Dispatch,
     ::testing::Values(
         Case{"CliBeforeArchive", {"--cli", "hilfe", "--archive"}, 0, "kette", "", "Sessions im Archiv"},
+        // The MCP server reads its input to the end (here: none at once) and writes nothing else.
+        Case{"CliBeforeMcp", {"--cli", "hilfe", "--mcp"}, 0, "kette", "", "MCP-Server"},
+        Case{"McpBeforeArchive", {"--mcp", "--archive"}, 0, "", "Brinquell MCP-Server bereit (stdio).", "Sessions im Archiv"},
+        Case{"OnlyTheExactMcpOption", {"--mcpx", "--archive"}, 0, "Sessions im Archiv", "", "MCP-Server"},
         Case{"ArchiveBeforeSelfTest", {"--archive", "--selftest"}, 0, "Sessions im Archiv", "", "Aufruf"},
         Case{"HandoverTestBeforeTheOthers",
              {"--selftest", "--incremental-test", "x.jsonl", "--handover-test"}, 2, "",

@@ -86,6 +86,33 @@ TEST(Json, BigIntegersFallBackToDoubles) {
     EXPECT_EQ(*json::getString(root, "s"), "12345678901234567890123");
 }
 
+TEST(Json, NumbersBeyondTheirRangesNextToOthers) {
+    // The retry that widens big integers leaves every other literal whole: the digits of a long
+    // fraction or of an exponent are no integer of their own.
+    struct Case {
+        const char* text;
+        bool parses, clampedParses;
+        double n;   // "n" as read by parseClamped
+    };
+    const Case cases[] = {
+        {R"({"n": 1.1234567890123456789012345, "b": 123456789012345678901234567890})", true, true, 1.1234567890123457},
+        {R"({"n": 2e-12345678901234567890123, "b": -99999999999999999999})", true, true, 0.0},
+        {R"({"n": 1e400})", false, true, 1.7976931348623157e308},
+        {R"({"n": -1e400, "s": "1e400"})", false, true, -1.7976931348623157e308},
+        {R"({"n": [1e400, 18446744073709551616]})", false, true, 0},
+        {R"({"n": 1e400.5})", false, false, 0},
+    };
+    auto& parser = json::threadParser();
+    for (const auto& c : cases) {
+        json::element root;
+        EXPECT_EQ(json::parse(parser, c.text, root) == simdjson::SUCCESS, c.parses) << c.text;
+        ASSERT_EQ(json::parseClamped(parser, c.text, root) == simdjson::SUCCESS, c.clampedParses) << c.text;
+        if (!c.clampedParses) continue;
+        if (auto n = json::getNumber(root, "n")) EXPECT_EQ(*n, c.n) << c.text;
+        if (auto s = json::getString(root, "s")) EXPECT_EQ(*s, "1e400");
+    }
+}
+
 TEST(Json, LenientReadsWrongTypesAsMissing) {
     auto& parser = json::threadParser();
     json::element root;

@@ -195,6 +195,27 @@ TEST_F(HandoverWriterFixture, NotesHeadings) {
     EXPECT_EQ(HandoverWriter::firstLine("Nur eine Zeile"), "Nur eine Zeile");
     EXPECT_EQ(HandoverWriter::firstLine(""), "### Chat");
     EXPECT_EQ(HandoverWriter::firstLine("\n\n\n"), "### Chat");
+    EXPECT_EQ(HandoverWriter::firstLine("\n", "### Session"), "### Session");
+}
+
+TEST_F(HandoverWriterFixture, CondensingHooksSeeEveryPartBeforeItsCall) {
+    std::vector<std::string> events;
+    HandoverWriter::CondenseHooks hooks;
+    hooks.onPhase = [&](const HandoverPhase& p) {
+        events.push_back("phase " + std::to_string(p.done) + "/" + std::to_string(p.total));
+    };
+    hooks.beforePart = [&](int k, int n) {
+        events.push_back("part " + std::to_string(k) + "/" + std::to_string(n) + " after " +
+                         std::to_string(calls().size()) + " calls");
+    };
+    hooks.fallbackHeading = "### Session";
+    auto notes = HandoverWriter::condense({"\n\n", "### Zwei\nText"}, "", settings, hooks, cancel);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"phase 0/2", "part 1/2 after 0 calls", "phase 1/2",
+                                                "part 2/2 after 1 calls", "phase 2/2"}));
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_TRUE(text::startsWith(notes[0], "### Session\n(verdichtete Notizen)\n\n<chat_ausschnitt>")) << notes[0];
+    EXPECT_TRUE(text::startsWith(notes[1], "### Zwei\n(verdichtete Notizen)\n\n<chat_ausschnitt>")) << notes[1];
 }
 
 TEST_F(HandoverWriterFixture, MissingProgramOrKeyFailsBeforeAnyCall) {

@@ -87,8 +87,7 @@ std::string sessionAssistantLine(const std::string& uuid, const std::string& tex
 
 fs::path brinquellExe() { return fs::path(BRINQUELL_EXE); }
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& input, const fs::path& workingDir) {
+std::vector<std::string> environmentWith(const std::vector<std::string>& env) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
@@ -102,6 +101,12 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     }
     std::vector<std::string> envStrings;
     for (auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
+    return envStrings;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& input, const fs::path& workingDir) {
+    std::vector<std::string> envStrings = environmentWith(env);
     std::vector<char*> envp;
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);

@@ -36,6 +36,10 @@ struct ProcessResult {
     std::string err;
 };
 
+// This process's environment with `env` applied: "KEY=value" sets a variable, a bare "KEY"
+// removes it.
+std::vector<std::string> environmentWith(const std::vector<std::string>& env);
+
 // Runs a program with the given arguments and extra environment ("KEY=value"), feeding `input`
 // on standard input; waits for it to end.
 ProcessResult runProcess(const std::vector<std::string>& argv,

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "WindowShots.h"
 #include "IconImageProvider.h"
 #include "QmlDialogs.h"
 #include "TestSupport.h"
@@ -50,32 +51,12 @@ private:
     // images to `check`.
     template <typename Check>
     void shoot(const QString& name, Check check) {
-        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
-            program_->theme().setScheme(scheme);
-            QCoreApplication::processEvents();
-            const QImage image = grab();
-            QVERIFY(!image.isNull());
-            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/") + name + suffix + QStringLiteral(".png")));
-            check(image, scheme);
-        }
-        program_->theme().setScheme(ColorScheme::light);
+        test::shootWindow(*program_, name, check);
     }
 
-    static QColor color(const char* name, ColorScheme scheme) {
-        return *Palette::color(QLatin1String(name), scheme);
-    }
-
-    // The pixel at a logical position (the grab may be at a higher density).
-    static QColor pixel(const QImage& image, QPointF at) {
-        const qreal dpr = image.devicePixelRatio();
-        return image.pixelColor(int(at.x() * dpr), int(at.y() * dpr));
-    }
-
-    static bool near(const QColor& a, const QColor& b, int tolerance = 3) {
-        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-               std::abs(a.blue() - b.blue()) <= tolerance;
-    }
+    static QColor color(const char* name, ColorScheme scheme) { return test::paletteColor(name, scheme); }
+    static QColor pixel(const QImage& image, QPointF at) { return test::pixelAt(image, at); }
+    static bool near(const QColor& a, const QColor& b, int tolerance = 3) { return test::nearColor(a, b, tolerance); }
 
     QPointF centre(const char* name) {
         auto* item = qobject_cast<QQuickItem*>(find(name));
@@ -91,13 +72,8 @@ private:
 
 private slots:
     void initTestCase() {
-        QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
         base_ = std::make_unique<test::TempDir>();
-        test::isolateEnvironment(base_->path());
-        fixture_ = test::WindowFixture::write(base_->path());
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        BrandFonts::registerFonts();
-        ShortDate::installAsCoreFormatter();
+        fixture_ = test::prepareWindowTest(base_->path());
 
         program_ = std::make_unique<WindowProgram>(false);
         QVERIFY(program_->load());
@@ -133,7 +109,8 @@ private slots:
         shoot(QStringLiteral("main-default"), [&](const QImage& image, ColorScheme scheme) {
             QCOMPARE(image.size() / image.devicePixelRatio(), QSize(1320, 860));
             QVERIFY(near(pixel(image, {150, 600}), color("sidebar", scheme)));
-            QVERIFY(near(pixel(image, {800, 600}), color("background", scheme)));
+            // Below the welcome screen's cards.
+            QVERIFY(near(pixel(image, {800, 800}), color("background", scheme)));
         });
         auto* badge = qobject_cast<QQuickItem*>(find("collectionButton"));
         QVERIFY(badge);
@@ -144,7 +121,8 @@ private slots:
         shoot(QStringLiteral("main-minimum"), [&](const QImage& image, ColorScheme scheme) {
             QCOMPARE(image.size() / image.devicePixelRatio(), QSize(980, 620));
             QVERIFY(near(pixel(image, {150, 500}), color("sidebar", scheme)));
-            QVERIFY(near(pixel(image, {700, 500}), color("background", scheme)));
+            // Between the sidebar and the welcome screen's cards.
+            QVERIFY(near(pixel(image, {315, 500}), color("background", scheme)));
         });
     }
 

@@ -60,13 +60,14 @@ LibraryLoader::Result LibraryLoader::loadBothSources(std::uint64_t generation) {
     auto fromExports = claudeAI.get();
     if (stop.isCancelled()) return r;  // the program quits: nothing is shown any more
     r.merged = Library::merge(std::move(fromExports), std::move(claudeCode));
-    r.snapshot = std::make_shared<const ConversationMap>(r.merged);
+    if (stop.isCancelled()) return r;
+    r.index = std::make_shared<SearchTextIndex>(SearchIndex::build(r.merged));
     return r;
 }
 
 void LibraryLoader::finish(std::uint64_t generation, std::shared_ptr<Result> result) {
     if (generation != generation_) return;
-    if (!result->snapshot) {
+    if (!result->index) {
         // Stopped on the way: the program quits, nothing is shown.
         setIsLoading(false);
         return;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/Library.h"
+#include "model/SearchIndex.h"
 
 namespace brinquell {
 
@@ -23,7 +24,9 @@ public:
     // What one reload found.
     struct Result {
         ConversationMap merged;
-        std::shared_ptr<const ConversationMap> snapshot;  // a copy for the index build
+        // The search texts of `merged`, built beside it so that the conversations are never
+        // copied for the index; none when the reload was stopped.
+        std::shared_ptr<SearchTextIndex> index;
         std::filesystem::path root;
         std::filesystem::path imageDir;
         std::filesystem::path archiveDir;

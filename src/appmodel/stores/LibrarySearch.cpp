@@ -57,25 +57,10 @@ void LibrarySearch::start() {
     });
 }
 
-void LibrarySearch::rebuild(std::shared_ptr<const ConversationMap> snapshot) {
-    const auto generation = ++indexGeneration_;
-    liveTextsSinceBuild_.clear();
-    work_.post([this, generation, snapshot = std::move(snapshot), stop = work_.stopToken()] {
-        if (stop.isCancelled()) return;
-        auto built = std::make_shared<SearchTextIndex>(SearchIndex::build(*snapshot));
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, built] {
-                // A build that a newer one overtook never replaces the newer index.
-                if (generation != indexGeneration_) return;
-                SearchIndex::merge(*built, liveTextsSinceBuild_);
-                liveTextsSinceBuild_.clear();
-                index_ = built;
-                setIndexReady(true);
-                schedule();
-            },
-            Qt::QueuedConnection);
-    });
+void LibrarySearch::adopt(std::shared_ptr<SearchTextIndex> built) {
+    index_ = std::move(built);
+    setIndexReady(true);
+    schedule();
 }
 
 void LibrarySearch::addLive(std::shared_ptr<const std::vector<Conversation>> changed) {
@@ -89,7 +74,6 @@ void LibrarySearch::addLive(std::shared_ptr<const std::vector<Conversation>> cha
 void LibrarySearch::mergeLive(std::shared_ptr<SearchTextIndex> texts) {
     auto merged = index_ ? std::make_shared<SearchTextIndex>(*index_) : std::make_shared<SearchTextIndex>();
     SearchIndex::merge(*merged, *texts);
-    SearchIndex::merge(liveTextsSinceBuild_, *texts);
     index_ = std::move(merged);
     if (query_.hasTerms()) schedule();
 }

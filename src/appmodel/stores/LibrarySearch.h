@@ -19,8 +19,8 @@
 namespace brinquell {
 
 // The library's search: the query (parsed once per assignment), the debounce, the index and the
-// hits. The index is built and searched on the library's work queue; a newer build or search
-// replaces an older one (generation numbers), so an old result never overwrites a newer one.
+// hits. A reload brings its index built; searches run on the library's work queue, and a newer
+// search replaces an older one (generation numbers), so an old result never overwrites a newer one.
 class LibrarySearch : public QObject {
     Q_OBJECT
 
@@ -41,10 +41,9 @@ public:
     bool isSearching() const { return isSearching_; }
     bool indexReady() const { return indexReady_; }
 
-    // Builds the index of a reload's conversations; a build still running is overtaken.
-    void rebuild(std::shared_ptr<const ConversationMap> snapshot);
-    // Indexes conversations that live watching just read and merges them into the index (and
-    // into a build still running, once it lands).
+    // Takes the index of a reload's conversations in place of the old one.
+    void adopt(std::shared_ptr<SearchTextIndex> built);
+    // Indexes conversations that live watching just read and merges them into the index.
     void addLive(std::shared_ptr<const std::vector<Conversation>> changed);
 
 signals:
@@ -68,8 +67,6 @@ private:
 
     // Shared with running searches and replaced, never changed in place.
     std::shared_ptr<const SearchTextIndex> index_;
-    SearchTextIndex liveTextsSinceBuild_;  // live conversations indexed since the build began
-    std::uint64_t indexGeneration_ = 0;
     std::uint64_t searchGeneration_ = 0;
     std::optional<CancelToken> running_;
     QTimer delay_;

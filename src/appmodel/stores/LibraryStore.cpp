@@ -126,7 +126,7 @@ void LibraryStore::importClaudeAIExport(const std::filesystem::path& from) { loa
 void LibraryStore::applyReload(const std::shared_ptr<LibraryLoader::Result>& result) {
     setConversations(std::move(result->merged));
     setSummaries(Library::deriveSummaries(conversations_));
-    search_.rebuild(std::move(result->snapshot));
+    search_.adopt(std::move(result->index));
     watcher_.start(result->root, result->imageDir, result->archiveDir);
 }
 

@@ -68,10 +68,10 @@ std::string call(const ClaudeSettings& settings, std::string_view system, const 
     return AnthropicAPI::stream(*settings.apiKey, model, system, prompt, effort, onText, cancel);
 }
 
-std::string firstLine(std::string_view material) {
+std::string firstLine(std::string_view material, std::string_view fallback) {
     std::size_t start = 0;
     while (start < material.size() && (material[start] == '\n' || material[start] == '\r')) ++start;
-    if (start == material.size()) return "### Chat";
+    if (start == material.size()) return std::string(fallback);
     std::size_t end = material.find_first_of("\r\n", start);
     return std::string(material.substr(start, end == std::string_view::npos ? end : end - start));
 }
@@ -96,8 +96,7 @@ struct Job {
 }  // namespace
 
 std::vector<std::string> condense(const std::vector<std::string>& material, std::string_view goal,
-                                  const ClaudeSettings& settings,
-                                  const std::function<void(const HandoverPhase&)>& onPhase,
+                                  const ClaudeSettings& settings, const CondenseHooks& hooks,
                                   const CancelToken& cancel) {
     std::vector<Job> jobs;
     for (std::size_t s = 0; s < material.size(); ++s) {
@@ -106,12 +105,13 @@ std::vector<std::string> condense(const std::vector<std::string>& material, std:
         for (int p = 0; p < count; ++p) jobs.push_back({s, p + 1, count, std::move(parts[p])});
     }
     const int total = static_cast<int>(jobs.size());
-    report(onPhase, HandoverPhase::condensing(0, total));
+    report(hooks.onPhase, HandoverPhase::condensing(0, total));
 
     std::vector<std::vector<std::string>> notes(material.size());
     const auto ignore = [](const std::string&) {};
     for (int k = 0; k < total; ++k) {
         checkCancelled(cancel);
+        if (hooks.beforePart) hooks.beforePart(k + 1, total);
         Job& job = jobs[k];
         const std::string header = job.parts >= 2 ? Prompts::partHeader(job.part, job.parts) : "";
         const std::string prompt = Prompts::condensePrompt(goal, header, job.text);
@@ -122,16 +122,22 @@ std::vector<std::string> condense(const std::vector<std::string>& material, std:
         // A cancelled call may still hand back what it had: it is not a result.
         checkCancelled(cancel);
         notes[job.source].push_back(std::move(answer));
-        report(onPhase, HandoverPhase::condensing(k + 1, total));
+        report(hooks.onPhase, HandoverPhase::condensing(k + 1, total));
     }
 
     const std::string label = AppLanguage::isEnglish() ? "(condensed notes)" : "(verdichtete Notizen)";
     std::vector<std::string> out;
     out.reserve(material.size());
     for (std::size_t s = 0; s < material.size(); ++s) {
-        out.push_back(firstLine(material[s]) + "\n" + label + "\n\n" + text::join(notes[s], "\n\n"));
+        out.push_back(firstLine(material[s], hooks.fallbackHeading) + "\n" + label + "\n\n" + text::join(notes[s], "\n\n"));
     }
     return out;
+}
+
+std::size_t characterCount(const std::vector<std::string>& material) {
+    std::size_t characters = 0;
+    for (const auto& m : material) characters += text::graphemeCount(m);
+    return characters;
 }
 
 Outcome write(HandoverKind kind, std::string_view goal, const std::vector<std::string>& material,
@@ -139,11 +145,10 @@ Outcome write(HandoverKind kind, std::string_view goal, const std::vector<std::s
     Outcome outcome;
     outcome.model = std::string(rawValue(settings.model));
     try {
-        std::size_t characters = 0;
-        for (const auto& m : material) characters += text::graphemeCount(m);
         std::vector<std::string> sources =
-            characters > condenseThreshold ? condense(material, goal, settings, callbacks.onPhase, cancel)
-                                           : material;
+            characterCount(material) > condenseThreshold
+                ? condense(material, goal, settings, CondenseHooks{callbacks.onPhase, {}, "### Chat"}, cancel)
+                : material;
         report(callbacks.onPhase, HandoverPhase::writing());
 
         const std::string prompt = Prompts::finalPrompt(kind, goal, sources);

@@ -65,18 +65,29 @@ std::string call(const ClaudeSettings& settings, std::string_view system, const 
                  std::string_view effort, const std::function<void(const std::string&)>& onText,
                  const CancelToken& cancel);
 
-// The heading of a source's notes: its first line after any leading line breaks, "### Chat"
+// The heading of a source's notes: its first line after any leading line breaks, `fallback`
 // when it has none.
-std::string firstLine(std::string_view material);
+std::string firstLine(std::string_view material, std::string_view fallback = "### Chat");
+
+// How a condensing pass reports itself and names the notes of a source without a first line.
+struct CondenseHooks {
+    // condensing(0, n) first, then condensing(k, n) after the k-th part.
+    std::function<void(const HandoverPhase&)> onPhase;
+    // Just before the call for part k (from 1) of all n parts.
+    std::function<void(int k, int n)> beforePart;
+    std::string fallbackHeading = "### Chat";
+};
 
 // Condenses every source part by part (effort "medium", one call after another) and returns one
-// notes text per source: its first line, the notes label and the notes. Reports
-// condensing(0, n) first and condensing(k, n) after each part. Throws Cancelled when `cancel`
-// is set before or after any call, and the call's own error when one fails.
+// notes text per source: its first line, the notes label and the notes. Throws Cancelled when
+// `cancel` is set before or after any call, and the call's own error when one fails.
 std::vector<std::string> condense(const std::vector<std::string>& material, std::string_view goal,
-                                  const ClaudeSettings& settings,
-                                  const std::function<void(const HandoverPhase&)>& onPhase,
+                                  const ClaudeSettings& settings, const CondenseHooks& hooks,
                                   const CancelToken& cancel);
+
+// The sum of the character counts of all material texts: condensing starts above
+// condenseThreshold.
+std::size_t characterCount(const std::vector<std::string>& material);
 
 struct Callbacks {
     // Every phase change of the run, on the calling thread.

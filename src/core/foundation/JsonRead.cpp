@@ -1,6 +1,7 @@
 #include "foundation/JsonRead.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "foundation/Text.h"
 
@@ -20,9 +21,10 @@ bool exceeds(std::string_view digits, std::string_view limit) {
     return digits > limit;
 }
 
-// Turns integer literals outside the 64-bit ranges into decimals ("…0" → "…0.0") outside
-// strings: below the smallest signed or above the largest unsigned value.
-std::string widenBigIntegers(std::string_view text) {
+// Copies `text` and hands every number literal outside strings (sign, digits, fraction and
+// exponent, as far as they go) to `rewrite(literal, out)`, which appends what stands for it.
+template <typename F>
+std::string rewriteNumbers(std::string_view text, F rewrite) {
     std::string out;
     out.reserve(text.size() + 16);
     bool inString = false;
@@ -40,30 +42,47 @@ std::string widenBigIntegers(std::string_view text) {
             ++i;
             continue;
         }
-        if (c == '"') {
-            inString = true;
-            out.push_back(c);
-            ++i;
-            continue;
-        }
         if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
-            std::size_t start = i;
-            const bool negative = c == '-';
-            if (negative) ++i;
-            std::size_t digitsStart = i;
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-            std::string_view digits = text.substr(digitsStart, i - digitsStart);
-            bool plainInteger = i >= text.size() || (text[i] != '.' && text[i] != 'e' && text[i] != 'E');
-            out.append(text.substr(start, i - start));
-            if (plainInteger && !digits.empty() &&
-                exceeds(digits, negative ? "9223372036854775808" : "18446744073709551615"))
-                out.append(".0");
+            std::size_t start = i++;
+            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
+                                       text[i] == 'e' || text[i] == 'E' ||
+                                       ((text[i] == '+' || text[i] == '-') && (text[i - 1] == 'e' || text[i - 1] == 'E'))))
+                ++i;
+            rewrite(text.substr(start, i - start), out);
             continue;
         }
+        if (c == '"') inString = true;
         out.push_back(c);
         ++i;
     }
     return out;
+}
+
+// An integer literal outside the 64-bit ranges (below the smallest signed or above the largest
+// unsigned value) as a decimal ("…0" → "…0.0"); every other literal as it is.
+void widenBigInteger(std::string_view literal, std::string& out) {
+    out.append(literal);
+    const bool negative = !literal.empty() && literal.front() == '-';
+    std::string_view digits = literal.substr(negative ? 1 : 0);
+    const bool plainInteger = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (plainInteger && exceeds(digits, negative ? "9223372036854775808" : "18446744073709551615")) out.append(".0");
+}
+
+std::string widenBigIntegers(std::string_view text) { return rewriteNumbers(text, widenBigInteger); }
+
+// Beyond widening: a literal too large for a double as the largest finite value of its sign, one
+// too small as 0.
+void clampNumber(std::string_view literal, std::string& out) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    // Only a literal that is a whole number in form; a malformed one stays malformed.
+    if (ec != std::errc::result_out_of_range || end != literal.data() + literal.size()) {
+        widenBigInteger(literal, out);
+        return;
+    }
+    const std::size_t e = literal.find_first_of("eE");
+    if (e != std::string_view::npos && e + 1 < literal.size() && literal[e + 1] == '-') out += "0.0";
+    else out += literal.front() == '-' ? "-1.7976931348623157e308" : "1.7976931348623157e308";
 }
 
 int hexValue(char c) {
@@ -146,6 +165,15 @@ simdjson::error_code parse(simdjson::dom::parser& parser, std::string_view text,
     if (err == simdjson::NUMBER_ERROR) {
         std::string widened = widenBigIntegers(text);
         return parser.parse(widened.data(), widened.size(), true).get(out);
+    }
+    return err;
+}
+
+simdjson::error_code parseClamped(simdjson::dom::parser& parser, std::string_view text, element& out) {
+    auto err = parser.parse(text.data(), text.size(), true).get(out);
+    if (err == simdjson::NUMBER_ERROR) {
+        std::string clamped = rewriteNumbers(text, clampNumber);
+        return parser.parse(clamped.data(), clamped.size(), true).get(out);
     }
     return err;
 }

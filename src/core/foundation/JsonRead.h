@@ -30,6 +30,10 @@ simdjson::dom::parser& threadParser();
 // are read as doubles instead (the text is retried once with them turned into decimals).
 simdjson::error_code parse(simdjson::dom::parser& parser, std::string_view text, element& out);
 
+// Like `parse`, and a number beyond the range of a double is read as the largest finite value of
+// its sign (0 when it is too small): for messages whose numbers are echoed, never refused.
+simdjson::error_code parseClamped(simdjson::dom::parser& parser, std::string_view text, element& out);
+
 // Parses a document written by another program. Beyond `parse`, a text holding invalid UTF-8 or
 // a surrogate escape without its partner (text cut inside an emoji) is read again with each of
 // them replaced by U+FFFD, so the record survives with a visible replacement character.

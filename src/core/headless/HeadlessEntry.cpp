@@ -7,6 +7,7 @@
 
 #include "headless/DiagnosticModes.h"
 #include "headless/cli/CLI.h"
+#include "headless/mcp/MCPServer.h"
 
 namespace brinquell::HeadlessEntry {
 
@@ -31,6 +32,7 @@ std::optional<int> run(const std::vector<std::string>& args) {
 
     // "--cli" wins over every other mode; it reads no settings and no keyring on its way in.
     if (auto status = CLI::runIfRequested(args)) return status;
+    if (auto status = MCPServer::runIfRequested(args)) return status;
 
     if (has(args, "--archive")) {
         int status = DiagnosticModes::archive();

@@ -10,13 +10,14 @@ ApplicationWindow {
 
     // Slots the screens plug into.
     property Component sidebar: null
-    property Component welcome: null
+    property Component welcome: Component { WelcomeView {} }
     property Component conversation: null
     property Component favorites: null
     property Component collectionPanel: null
     property Component handoverSheet: null
     property Component resultViewer: null
     property Component imageViewer: null
+    property Component whatsNewSheet: null
     property Component settingsWindow: null
 
     title: "Brinquell"
@@ -180,6 +181,7 @@ ApplicationWindow {
         handover: window.handoverSheet
         result: window.resultViewer
         imageViewer: window.imageViewer
+        whatsNew: window.whatsNewSheet
     }
 
     // "Fehler": a failed import, or a failed save of the collections or favourites, shown once
@@ -237,6 +239,7 @@ ApplicationWindow {
     // runs returns at once.
     Component.onCompleted: {
         LibraryStore.reload()
+        WindowCommands.checkWhatsNew()
         showError()
     }
 }

@@ -4,12 +4,15 @@ import Brinquell
 
 // The sheets over the whole window, each shown while its AppState field holds a value and
 // built from that value: the handover sheet, the result viewer and the image viewer. Closing
-// a sheet writes none back. A sheet without its screen plugged in stays closed.
+// a sheet writes none back. The what's-new sheet is up while the window says it is due; its
+// closing is recorded so that it is not shown again. A sheet without its screen plugged in
+// stays closed.
 Item {
     id: host
     property Component handover: null
     property Component result: null
     property Component imageViewer: null
+    property Component whatsNew: null
 
     anchors.fill: parent
 
@@ -24,6 +27,7 @@ Item {
         width: Math.min(parent ? parent.width - 80 : 800, 900)
         height: Math.min(parent ? parent.height - 80 : 600, 760)
         modal: true
+        focus: true  // Escape closes the sheet
         visible: body !== null && value !== undefined && value !== null
         closePolicy: Popup.CloseOnEscape
         onClosed: sheet.dismissed()
@@ -54,5 +58,10 @@ Item {
         body: host.imageViewer
         value: AppState.imageViewer
         onDismissed: AppState.imageViewer = null
+    }
+    Sheet {
+        body: host.whatsNew
+        value: WindowCommands.showWhatsNew ? true : null
+        onDismissed: WindowCommands.whatsNewClosed()
     }
 }

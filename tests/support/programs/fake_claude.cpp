@@ -7,7 +7,8 @@
 //   FAKE_CLAUDE_RECORD     A file to write a record of this run to, as one JSON object:
 //                            {"args": [argv[1], ...], "env": {"NAME": "value", ...},
 //                             "cwd": "<working folder>", "stdin": "<all of standard input>",
-//                             "stdinRead": true|false, "pid": <process id>}
+//                             "stdinRead": true|false, "pid": <process id>,
+//                             "ppid": <parent's process id>, "helper": <helper's id, see "hang">}
 //                          Written atomically (temporary file + rename) after standard input
 //                          was read to its end (or not read at all, see "early-exit"), before
 //                          any output is played. Bytes that are not UTF-8 become U+FFFD.
@@ -34,8 +35,14 @@
 //     early-exit   exits at once without reading standard input, after one piece "früh" (and
 //                  exit status FAKE_CLAUDE_EXIT).
 //     echo         the whole standard input as one text piece; exit 0.
+//     hang         reads standard input, writes the record (so its existence says "running"),
+//                  then waits for a signal forever. With FAKE_CLAUDE_HELPER=1 it first starts a
+//                  helper process of its own that waits forever too (its id is "helper" in the
+//                  record). FAKE_CLAUDE_IGNORE_TERM=1 makes both ignore SIGTERM.
 //     script       the bytes of the file FAKE_CLAUDE_SCRIPT as standard output, verbatim; then
 //                  FAKE_CLAUDE_STDERR (if set) on standard error; exit status FAKE_CLAUDE_EXIT.
+//   FAKE_CLAUDE_LOG        A file to which every run appends the record as one line (for calls
+//                          that follow one another; FAKE_CLAUDE_RECORD keeps only the last).
 //   FAKE_CLAUDE_READ_DELAY_MS  wait this long before reading standard input (default 0).
 //   FAKE_CLAUDE_PIECES     the text pieces, separated by "|" (default "Hallo|, |Welt").
 //   FAKE_CLAUDE_EXIT       exit status (default 0, for "fail" 1); "signal" makes the program
@@ -153,9 +160,10 @@ std::string readStdin() {
     return all;
 }
 
-void record(int argc, char** argv, const std::string& input, bool inputRead) {
+void record(int argc, char** argv, const std::string& input, bool inputRead, long helper = 0) {
     auto file = env("FAKE_CLAUDE_RECORD");
-    if (!file || file->empty()) return;
+    auto log = env("FAKE_CLAUDE_LOG");
+    if ((!file || file->empty()) && (!log || log->empty())) return;
     nlohmann::json j;
     j["args"] = nlohmann::json::array();
     for (int i = 1; i < argc; ++i) j["args"].push_back(argv[i]);
@@ -170,6 +178,13 @@ void record(int argc, char** argv, const std::string& input, bool inputRead) {
     j["stdin"] = input;
     j["stdinRead"] = inputRead;
     j["pid"] = static_cast<long>(::getpid());
+    j["ppid"] = static_cast<long>(::getppid());
+    if (helper > 0) j["helper"] = helper;
+    if (log && !log->empty()) {
+        std::ofstream out(*log, std::ios::binary | std::ios::app);
+        out << dump(j) << "\n";
+    }
+    if (!file || file->empty()) return;
     std::string tmp = *file + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -182,7 +197,8 @@ void record(int argc, char** argv, const std::string& input, bool inputRead) {
 
 int main(int argc, char** argv) {
     std::string scenario = envOr("FAKE_CLAUDE_SCENARIO", "pieces");
-    if (scenario == "slow" && envOr("FAKE_CLAUDE_IGNORE_TERM", "") == "1") ::signal(SIGTERM, SIG_IGN);
+    if ((scenario == "slow" || scenario == "hang") && envOr("FAKE_CLAUDE_IGNORE_TERM", "") == "1")
+        ::signal(SIGTERM, SIG_IGN);
 
     if (scenario == "early-exit") {
         record(argc, argv, "", false);
@@ -193,6 +209,18 @@ int main(int argc, char** argv) {
     if (int delay = std::atoi(envOr("FAKE_CLAUDE_READ_DELAY_MS", "0").c_str()); delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     std::string input = readStdin();
+    if (scenario == "hang") {
+        long helper = 0;
+        if (envOr("FAKE_CLAUDE_HELPER", "") == "1") {
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                for (;;) ::pause();
+            }
+            helper = pid;
+        }
+        record(argc, argv, input, true, helper);
+        for (;;) ::pause();
+    }
     record(argc, argv, input, true);
 
     if (scenario == "pieces") {

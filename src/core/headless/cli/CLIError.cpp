@@ -12,8 +12,4 @@ CLIError CLIError::missingSearchTerm() {
     return CLIError("Suchbegriff fehlt.\n\n" + std::string(CLI::usage()));
 }
 
-CLIError CLIError::notAvailable(const std::string& command) {
-    return CLIError("Der Befehl „" + command + "“ ist in dieser Version noch nicht verfügbar.");
-}
-
 }  // namespace brinquell

@@ -18,8 +18,6 @@ public:
     static CLIError missingSessionId();
     // "Suchbegriff fehlt.", an empty line and the usage text.
     static CLIError missingSearchTerm();
-    // The answer of a command that this build does not offer yet.
-    static CLIError notAvailable(const std::string& command);
 
 private:
     std::string message_;

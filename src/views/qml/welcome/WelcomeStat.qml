@@ -1,0 +1,24 @@
+import QtQuick
+import Brinquell
+
+// One figure of the welcome screen: the value above its caption.
+Column {
+    id: stat
+    required property int value
+    required property string caption
+
+    spacing: 2
+
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: String(stat.value)
+        color: Theme.primaryText
+        font: Theme.brand("Sora", 22, Font.DemiBold)
+    }
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: stat.caption
+        color: Theme.secondaryText
+        font: Theme.system(11)
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// Screenshots of the real window for the view tests: the window grabbed light and dark into
+// screenshots/ in the build folder, and the pixel probes their checks use.
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "TestSupport.h"
+#include "WindowFixture.h"
+#include "WindowProgram.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
+#include "theme/BrandFonts.h"
+#include "theme/Palette.h"
+#include "theme/ShortDate.h"
+#include "theme/Theme.h"
+
+namespace brinquell::test {
+
+// The fixed surroundings of a window test: the screenshot folder, an isolated home under
+// `base` holding the fixture, the German locale, the brand fonts and the short dates. The
+// what's-new sheet counts as seen, so that it does not cover the screens.
+inline WindowFixture prepareWindowTest(const std::filesystem::path& base) {
+    QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
+    isolateEnvironment(base);
+    WindowFixture fixture = WindowFixture::write(base);
+    SettingsFile::standard().setBool(settings::whatsNew20Shown, true);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    BrandFonts::registerFonts();
+    ShortDate::installAsCoreFormatter();
+    return fixture;
+}
+
+inline QColor paletteColor(const char* name, ColorScheme scheme) {
+    return *Palette::color(QLatin1String(name), scheme);
+}
+
+// The pixel at a logical position (the grab may be at a higher density).
+inline QColor pixelAt(const QImage& image, QPointF at) {
+    const qreal dpr = image.devicePixelRatio();
+    return image.pixelColor(int(at.x() * dpr), int(at.y() * dpr));
+}
+
+inline bool nearColor(const QColor& a, const QColor& b, int tolerance = 3) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Saves the program's window in both schemes as <name>-light.png and <name>-dark.png and hands
+// each image to `check`; the light scheme is back afterwards.
+template <typename Check>
+void shootWindow(WindowProgram& program, const QString& name, Check check) {
+    for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        program.theme().setScheme(scheme);
+        QCoreApplication::processEvents();
+        program.window()->requestUpdate();
+        const QImage image = program.window()->grabWindow();
+        QVERIFY(!image.isNull());
+        const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/") + name + suffix + QStringLiteral(".png")));
+        check(image, scheme);
+    }
+    program.theme().setScheme(ColorScheme::light);
+}
+
+}  // namespace brinquell::test
