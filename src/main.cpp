@@ -1,75 +1,58 @@
-// The entry: the headless and diagnostic modes run before any Qt object exists, so they need
-// no display; everything else starts the window program.
-#include <QGuiApplication>
-#include <QThread>
-#include <QThreadPool>
-#include <QtQml/qqmlextensionplugin.h>
+// The entry: the headless and diagnostic modes run first and need neither a display nor the Qt
+// libraries; only the window program loads its module, and with it Qt.
+#include <dlfcn.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "WindowProgram.h"
-#include "app/SingleInstance.h"
 #include "headless/HeadlessEntry.h"
-#include "platform/BackgroundService.h"
-#include "platform/SettingsMigration.h"
-#include "stores/ArchiveServices.h"
-#include "stores/OwnFileWriter.h"
-#include "theme/BrandFonts.h"
-#include "theme/ShortDate.h"
 
-Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the window module lies: beside the executable in a build tree, in the program's own
+// library folder once installed. Both are found from the executable's own path, never through
+// a search path, so no library from elsewhere can stand in for it.
+std::vector<fs::path> windowModuleCandidates() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path dir = exe.parent_path();
+    return {dir / BRINQUELL_WINDOW_MODULE, (dir / BRINQUELL_WINDOW_MODULE_INSTALLED).lexically_normal()};
+}
+
+int runWindowProgram(int argc, char* argv[]) {
+    std::string failures;
+    for (const auto& candidate : windowModuleCandidates()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        // RTLD_LOCAL: the module keeps its own symbols to itself.
+        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            failures += std::string("\n  ") + dlerror();
+            continue;
+        }
+        using WindowMain = int (*)(int, char**);
+        auto windowMain = reinterpret_cast<WindowMain>(dlsym(module, "brinquell_window_main"));
+        if (!windowMain) {
+            failures += std::string("\n  ") + candidate.string() + ": brinquell_window_main fehlt";
+            continue;
+        }
+        return windowMain(argc, argv);
+    }
+    std::fprintf(stderr, "Das Fensterprogramm lässt sich nicht laden (%s nicht gefunden).%s\n",
+                 BRINQUELL_WINDOW_MODULE, failures.c_str());
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv, argv + argc);
     if (auto status = brinquell::HeadlessEntry::run(args)) return *status;
-
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("Brinquell"));
-    QGuiApplication::setApplicationName(QStringLiteral("Brinquell"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.brinquell.Brinquell"));
-    // The one pool of the window's background work: a reload may sit in the archive lock's wait,
-    // which must not hold up searches and saves on a machine with two processors.
-    QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
-
-    // One window program per session: a second start brings the running window forward.
-    brinquell::SingleInstance guard;
-    switch (guard.start()) {
-    case brinquell::SingleInstance::Role::handedOver:
-        return 0;
-    case brinquell::SingleInstance::Role::unreachable:
-        std::fprintf(stderr, "Brinquell läuft bereits, antwortet aber nicht.\n");
-        return 1;
-    case brinquell::SingleInstance::Role::primary:
-    case brinquell::SingleInstance::Role::unguarded:
-        break;
-    }
-
-    brinquell::BrandFonts::registerFonts();
-    brinquell::SettingsMigration::run();
-    brinquell::ShortDate::installAsCoreFormatter();
-
-    // What lives as long as the process: the archive lock and the raw-backup loop. Made before
-    // the stores that use it, stopped first when the window closes.
-    brinquell::ArchiveServices archive;
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&archive] { archive.stop(); });
-
-    // The login agent follows the setting; systemctl may be slow, so it runs off the main
-    // thread, and its error text is dropped (the settings window shows the agent's state).
-    QThreadPool::globalInstance()->start(
-        [] { brinquell::BackgroundService::apply(brinquell::BackgroundService::isWanted()); });
-
-    int status = 0;
-    {
-        brinquell::WindowProgram program(true, &archive);
-        QObject::connect(&guard, &brinquell::SingleInstance::activationRequested, &program,
-                         &brinquell::WindowProgram::activate);
-        if (!program.load()) return 1;
-        status = app.exec();
-    }
-    // Every change made before closing reaches its file.
-    brinquell::ownFileWriter().waitForDone();
-    return status;
+    return runWindowProgram(argc, argv);
 }

@@ -56,5 +56,44 @@ INSTANTIATE_TEST_SUITE_P(
              "--incremental-test DATEI", ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The environment of a run with no display and fresh folders below `base`.
+std::vector<std::string> headlessEnvironment(const std::filesystem::path& base) {
+    return {"HOME=" + (base / "home").string(), "XDG_CONFIG_HOME=" + (base / "config").string(),
+            "XDG_DATA_HOME=" + (base / "xdg-data").string(), "BRINQUELL_DATA_DIR=" + (base / "data").string(),
+            "DISPLAY=", "WAYLAND_DISPLAY="};
+}
+
+// The headless modes start without the window's libraries, and without those that only some
+// runs need (HTTP, secret store, ZIP): the dynamic loader's own account of what it mapped names
+// none of them.
+TEST(DispatchLibraries, HeadlessModesMapNoQtLibrary) {
+    const std::vector<std::vector<std::string>> modes{{"--cli", "hilfe"}, {"--archive"}};
+    for (const auto& mode : modes) {
+        test::TempDir base;
+        std::vector<std::string> argv{test::brinquellExe().string()};
+        argv.insert(argv.end(), mode.begin(), mode.end());
+        auto env = headlessEnvironment(base.path());
+        env.push_back("LD_DEBUG=libs");
+        auto r = test::runProcess(argv, env);
+        EXPECT_EQ(r.status, 0) << mode.front() << r.err;
+        // The loader did report: the C library is always among what it found.
+        EXPECT_NE(r.err.find("find library=libc.so.6"), std::string::npos) << mode.front() << r.err;
+        for (const char* library : {"libQt6", "libcurl", "libsecret", "libarchive"})
+            EXPECT_EQ(r.err.find(library), std::string::npos) << mode.front() << " " << library << r.err;
+    }
+}
+
+// Without a headless option the executable opens the window module and starts Qt: a platform
+// that does not exist stops it in Qt's start, past the module's loading.
+TEST(DispatchLibraries, WindowModeLoadsTheWindowModule) {
+    test::TempDir base;
+    auto env = headlessEnvironment(base.path());
+    env.push_back("QT_QPA_PLATFORM=brinquell-no-such-platform");
+    auto r = test::runProcess({test::brinquellExe().string()}, env);
+    EXPECT_NE(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("brinquell-no-such-platform"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Fensterprogramm"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace brinquell

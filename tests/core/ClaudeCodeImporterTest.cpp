@@ -9,6 +9,7 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "foundation/Text.h"
 #include "model/ClaudeCodeImporter.h"
 
 using namespace brinquell;
@@ -513,5 +514,49 @@ TEST(ClaudeCodeImporter, ReadingInPiecesOfEverySizeEqualsOneWholeRead) {
         ASSERT_TRUE(got);
         EXPECT_EQ(got->title, whole->title);
         EXPECT_EQ(got->messages, whole->messages);
+    }
+}
+
+// A search that has already read a file whole hands its bytes over instead of the file being
+// read again: the conversation is the same as from reading the file, for generated files with
+// damaged and unfinished lines and for every real session file.
+TEST(ClaudeCodeImporter, BytesReadAlreadyGiveTheSameConversationAsTheFile) {
+    test::TempDir dir;
+    std::vector<fs::path> files = test::corpusSessionFiles();
+    // Dated lines: an undated conversation takes the time of reading.
+    auto dated = [](const std::string& line, int minute) {
+        return text::replaceAll(line, "\"uuid\":", "\"timestamp\":\"2026-01-02T10:" + std::to_string(10 + minute) +
+                                                     ":00.000Z\",\"uuid\":");
+    };
+    std::string content;
+    for (int i = 0; i < 12; ++i) {
+        content += dated(prompt("u" + std::to_string(i), "Frage über " + std::string(i * 37, 'q')), i) + "\n";
+        content += dated(answer("a" + std::to_string(i), std::string(i * 101, 'a')), i) + "\n";
+        if (i % 5 == 0) content += "\n{broken\n";
+    }
+    const std::vector<std::string> generated = {content, content + dated(prompt("last", "no line feed"), 40),
+                                                content + dated(prompt("half", "unfinished"), 41).substr(0, 30), "",
+                                                "\n\n"};
+    for (std::size_t i = 0; i < generated.size(); ++i) {
+        files.push_back(dir / "p" / ("g" + std::to_string(i) + ".jsonl"));
+        test::writeFile(files.back(), generated[i]);
+    }
+    files.push_back(dir / "p" / "bad\xFFname.jsonl");
+    test::writeFile(files.back(), content);
+
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        auto fromFile = ClaudeCodeImporter::parse(file, std::nullopt);
+        auto fromBytes = ClaudeCodeImporter::parseContent(file, test::readFile(file), std::nullopt);
+        ASSERT_EQ(fromFile.has_value(), fromBytes.has_value());
+        if (!fromFile) continue;
+        EXPECT_EQ(fromBytes->id, fromFile->id);
+        EXPECT_EQ(fromBytes->title, fromFile->title);
+        EXPECT_EQ(fromBytes->project, fromFile->project);
+        EXPECT_EQ(fromBytes->model, fromFile->model);
+        EXPECT_EQ(fromBytes->createdAt, fromFile->createdAt);
+        EXPECT_EQ(fromBytes->updatedAt, fromFile->updatedAt);
+        EXPECT_EQ(fromBytes->automated, fromFile->automated);
+        EXPECT_EQ(fromBytes->messages, fromFile->messages);
     }
 }

@@ -138,6 +138,78 @@ TEST(FoldedPrefilterTest, ViewOfCharacters) {
     for (const auto& c : cases) EXPECT_EQ(foldedview::of(c.query), c.text) << c.query;
 }
 
+// The view read 16 bytes at a time must equal the view read one character at a time: pieces of
+// at most 16 bytes never take the wide path. Texts of escapes, backslash runs, cut characters and
+// invalid bytes at every offset against the 16-byte blocks.
+TEST(FoldedPrefilterTest, WideReadingGivesTheSameViewAsCharacterByCharacter) {
+    auto narrow = [](std::string_view in, bool final, std::size_t& used) {
+        std::string out;
+        char piece[foldedview::maxSize(16)];
+        used = 0;
+        while (used < in.size()) {
+            std::size_t len = std::min<std::size_t>(16, in.size() - used);
+            bool last = used + len == in.size();
+            auto w = foldedview::write(in.substr(used, len), final && last, piece);
+            out.append(piece, w.written);
+            used += w.used;
+            if (w.used == 0 || (last && w.used < len)) break;
+        }
+        return out;
+    };
+    const std::vector<std::string> parts = {"a", "Q", "z", "\\", "\\\\", "\\u", "\\u00e9", "\\u00C4", "\\uD83D",
+                                            "u", "0", "\\n", "\\\"", "\"", " ", "\xC3\xA4", "\xC3", "\xE2\x82\xAC",
+                                            "\xF0\x9F\x9A\x80", "\xFF", "\xEF\xAC\x81", "x\xCC\x81", "Stra\xC3\x9F" "e"};
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        std::size_t length = next() % 90;
+        while (text.size() < length) text += parts[next() % parts.size()];
+        for (bool final : {true, false}) {
+            std::string wide(foldedview::maxSize(text.size()), '\0');
+            auto w = foldedview::write(text, final, wide.data());
+            wide.resize(w.written);
+            std::size_t used = 0;
+            std::string expected = narrow(text, final, used);
+            ASSERT_EQ(wide, expected) << "round " << round << " final " << final << ": " << text;
+            ASSERT_EQ(w.used, used) << "round " << round << " final " << final << ": " << text;
+        }
+    }
+}
+
+// The needle search over a view finds the first place, as a plain search does: needles at the
+// very start and end, across the 16-byte blocks, overlapping themselves, and candidates that
+// share only the first and last byte.
+TEST(FoldedPrefilterTest, NeedleSearchFindsTheFirstPlace) {
+    std::uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        // A small alphabet, so that near misses are common.
+        std::string text(next() % 70, ' ');
+        for (char& c : text) c = "abcab x"[next() % 7];
+        std::string needle(1 + next() % 6, ' ');
+        for (char& c : needle) c = "abc"[next() % 3];
+        if (round % 5 == 0 && text.size() >= needle.size()) {
+            std::size_t at = next() % (text.size() - needle.size() + 1);
+            text.replace(at, needle.size(), needle);
+        }
+        const char* found = foldedview::find(text.data(), text.size(), needle);
+        std::size_t expected = std::string_view(text).find(needle);
+        if (expected == std::string_view::npos) {
+            ASSERT_EQ(found, nullptr) << needle << " in " << text;
+        } else {
+            ASSERT_NE(found, nullptr) << needle << " in " << text;
+            ASSERT_EQ(static_cast<std::size_t>(found - text.data()), expected) << needle << " in " << text;
+        }
+    }
+}
+
 TEST(FoldedPrefilterTest, EmptyInputAndNoNeedles) {
     EXPECT_TRUE(Commands::containsAll("", {}));
     EXPECT_TRUE(Commands::containsAll("anything", {}));
@@ -159,7 +231,18 @@ TEST(FoldedPrefilterTest, FileIsReadInBlocksAcrossCutCharacters) {
         buffer.bytes = std::make_unique<char[]>(capacity);
         buffer.capacity = capacity;
         EXPECT_EQ(scanFile(file, {"uber", "strasse", "needle"}, buffer), FileScan::allFound) << capacity;
+        EXPECT_TRUE(buffer.wholeFile.empty()) << capacity;  // read in several blocks
         EXPECT_EQ(scanFile(file, {"uber", "missing"}, buffer), FileScan::notAll) << capacity;
+    }
+    {
+        // One block held the whole file: its bytes are offered to the reader, only after a find.
+        ScanBuffer whole;
+        EXPECT_EQ(scanFile(file, {"uber", "missing"}, whole), FileScan::notAll);
+        EXPECT_TRUE(whole.wholeFile.empty());
+        EXPECT_EQ(scanFile(file, {"grusse"}, whole), FileScan::allFound);
+        EXPECT_EQ(whole.wholeFile, content);
+        EXPECT_EQ(scanFile(file, {"uber", "missing"}, whole), FileScan::notAll);
+        EXPECT_TRUE(whole.wholeFile.empty());
     }
     ScanBuffer buffer;
     EXPECT_EQ(scanFile(dir / "none.jsonl", {"abc"}, buffer), FileScan::unreadable);

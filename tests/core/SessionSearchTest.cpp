@@ -106,3 +106,36 @@ TEST(SessionSearchTest, FoldForSearchEqualsTheOneFoldingFunction) {
     }
     for (const auto& t : texts) ASSERT_EQ(Commands::foldForSearch(t), text::fold(t)) << t;
 }
+
+// Hits of the same date keep one order, whichever worker finished first: the larger session
+// first (the order the sessions are searched in), equal sizes by CLI id. A shown list cut to a
+// few hits therefore shows the same ones on every run.
+TEST(SessionSearchTest, HitsOfTheSameDateComeInOneOrder) {
+    TempDir dir;
+    FixtureHome home(dir.path());
+    const Date same = Date::fromUnix(1767225600 + 3600);
+    std::vector<std::pair<std::size_t, std::string>> bySize;  // (size, cli)
+    for (int i = 0; i < 40; ++i) {
+        SessionLines lines;
+        lines.user("Gleichzeitig gefragt", same);
+        // Sizes in steps, several sessions of each size.
+        for (int k = 0; k < (i * 7) % 5; ++k) lines.assistant(std::string(200, 'x'));
+        std::string cli = cliId("0000aa" + std::to_string(10 + i), i);
+        home.addLive("-proj", cli, lines);
+        bySize.emplace_back(lines.bytes().size(), cli);
+    }
+    std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<std::string> expected;
+    for (const auto& [size, cli] : bySize) expected.push_back(cli);
+
+    SessionIndex index(home.paths());
+    Commands::SearchRequest request;
+    request.raw = "gleichzeitig";
+    for (int run = 0; run < 5; ++run) {
+        std::vector<std::string> order;
+        for (const auto& hit : Commands::searchHits(index, request)) order.push_back(hit.cli);
+        ASSERT_EQ(order, expected) << "run " << run;
+    }
+}

@@ -12,6 +12,7 @@
 #include "claude/ClaudeServiceError.h"
 #include "foundation/JsonRead.h"
 #include "foundation/JsonWrite.h"
+#include "foundation/LazyLibrary.h"
 #include "platform/HTTPClientError.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
@@ -22,9 +23,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// libcurl is opened on first use: most runs never go on the network.
+#define BRINQUELL_CURL_FUNCTIONS(X) \
+    X(curl_easy_cleanup) X(curl_easy_getinfo) X(curl_easy_init) \
+    X(curl_easy_setopt) X(curl_easy_strerror) X(curl_free) \
+    X(curl_global_init) X(curl_multi_add_handle) X(curl_multi_cleanup) \
+    X(curl_multi_info_read) X(curl_multi_init) X(curl_multi_perform) \
+    X(curl_multi_poll) X(curl_multi_remove_handle) X(curl_multi_strerror) \
+    X(curl_slist_append) X(curl_slist_free_all) X(curl_url) \
+    X(curl_url_cleanup) X(curl_url_get) X(curl_url_set)
+BRINQUELL_LAZY_FUNCTIONS(CurlFunctions, BRINQUELL_CURL_FUNCTIONS)
+
+const CurlFunctions* loadCurl(std::string* error = nullptr) {
+    return lazyFunctions<CurlFunctions>("libcurl.so.4", error);
+}
+
+const CurlFunctions& curl() {
+    std::string error;
+    const CurlFunctions* functions = loadCurl(&error);
+    if (!functions) throw HTTPClientError(HTTPClientError::Kind::other, "libcurl fehlt: " + error);
+    return *functions;
+}
+
 void globalInit() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { curl().curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string lower(std::string_view text) {
@@ -126,7 +149,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     t.lastData = Clock::now();
-    if (t.status == 0) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+    if (t.status == 0) curl().curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
     if (t.status != 200) {
         t.errorBody.append(data, bytes);
         return bytes;
@@ -188,20 +211,20 @@ HTTPClientError clientError(CURLcode code, const char* buffer) {
     case CURLE_ABORTED_BY_CALLBACK: kind = K::cancelled; break;
     default: break;
     }
-    std::string message = buffer && *buffer ? buffer : curl_easy_strerror(code);
+    std::string message = buffer && *buffer ? buffer : curl().curl_easy_strerror(code);
     return HTTPClientError(kind, message);
 }
 
 struct EasyHandle {
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    CURL* easy = curl().curl_easy_init();
+    CURLM* multi = curl().curl_multi_init();
     curl_slist* headers = nullptr;
     bool added = false;
     ~EasyHandle() {
-        if (added) curl_multi_remove_handle(multi, easy);
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
-        if (headers) curl_slist_free_all(headers);
+        if (added) curl().curl_multi_remove_handle(multi, easy);
+        if (easy) curl().curl_easy_cleanup(easy);
+        if (multi) curl().curl_multi_cleanup(multi);
+        if (headers) curl().curl_slist_free_all(headers);
     }
 };
 
@@ -214,21 +237,22 @@ Endpoint configuredEndpoint() {
 }
 
 bool isAllowedBaseURL(std::string_view baseURL) {
+    if (!loadCurl()) return false;
     globalInit();
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+    std::unique_ptr<CURLU, decltype(&::curl_url_cleanup)> url(curl().curl_url(), curl().curl_url_cleanup);
     if (!url) return false;
     const std::string text(baseURL);
-    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
+    if (curl().curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
     char* scheme = nullptr;
     char* host = nullptr;
     bool allowed = false;
-    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host) {
+    if (curl().curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl().curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host) {
         const std::string s = lower(scheme), h = lower(host);
         allowed = s == "https" || (s == "http" && isLoopbackHost(h));
     }
-    curl_free(scheme);
-    curl_free(host);
+    curl().curl_free(scheme);
+    curl().curl_free(host);
     return allowed;
 }
 
@@ -267,7 +291,7 @@ std::string stream(const Endpoint& endpoint, const std::string& key, std::string
          {"x-api-key: " + key, std::string("anthropic-version: 2023-06-01"),
           std::string("anthropic-beta: server-side-fallback-2026-07-01"), std::string("content-type: application/json"),
           std::string("Expect:")}) {
-        curl_slist* next = curl_slist_append(h.headers, header.c_str());
+        curl_slist* next = curl().curl_slist_append(h.headers, header.c_str());
         if (!next) throw HTTPClientError(HTTPClientError::Kind::other, "curl header list failed");
         h.headers = next;
     }
@@ -276,27 +300,27 @@ std::string stream(const Endpoint& endpoint, const std::string& key, std::string
     t.onText = &onText;
     t.easy = h.easy;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h.easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h.easy, CURLOPT_PROTOCOLS_STR, "https,http");
-    curl_easy_setopt(h.easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h.easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(h.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bodyText.size()));
-    curl_easy_setopt(h.easy, CURLOPT_POSTFIELDS, bodyText.data());
-    curl_easy_setopt(h.easy, CURLOPT_HTTPHEADER, h.headers);
-    curl_easy_setopt(h.easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(h.easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h.easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(h.easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(h.easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h.easy, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(h.easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h.easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h.easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl().curl_easy_setopt(h.easy, CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(h.easy, CURLOPT_PROTOCOLS_STR, "https,http");
+    curl().curl_easy_setopt(h.easy, CURLOPT_NOSIGNAL, 1L);
+    curl().curl_easy_setopt(h.easy, CURLOPT_POST, 1L);
+    curl().curl_easy_setopt(h.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bodyText.size()));
+    curl().curl_easy_setopt(h.easy, CURLOPT_POSTFIELDS, bodyText.data());
+    curl().curl_easy_setopt(h.easy, CURLOPT_HTTPHEADER, h.headers);
+    curl().curl_easy_setopt(h.easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl().curl_easy_setopt(h.easy, CURLOPT_WRITEDATA, &t);
+    curl().curl_easy_setopt(h.easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl().curl_easy_setopt(h.easy, CURLOPT_HEADERDATA, &t);
+    curl().curl_easy_setopt(h.easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl().curl_easy_setopt(h.easy, CURLOPT_XFERINFODATA, &t);
+    curl().curl_easy_setopt(h.easy, CURLOPT_NOPROGRESS, 0L);
+    curl().curl_easy_setopt(h.easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl().curl_easy_setopt(h.easy, CURLOPT_TCP_KEEPALIVE, 1L);
     // Connecting may take as long as any other wait for data (curl's own default is shorter).
-    curl_easy_setopt(h.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(endpoint.idleTimeout.count()));
-    if (plainHTTP) curl_easy_setopt(h.easy, CURLOPT_PROXY, "");  // loopback only: never via a proxy
+    curl().curl_easy_setopt(h.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(endpoint.idleTimeout.count()));
+    if (plainHTTP) curl().curl_easy_setopt(h.easy, CURLOPT_PROXY, "");  // loopback only: never via a proxy
 
-    if (curl_multi_add_handle(h.multi, h.easy) != CURLM_OK)
+    if (curl().curl_multi_add_handle(h.multi, h.easy) != CURLM_OK)
         throw HTTPClientError(HTTPClientError::Kind::other, "curl multi failed");
     h.added = true;
 
@@ -304,25 +328,25 @@ std::string stream(const Endpoint& endpoint, const std::string& key, std::string
     t.lastData = Clock::now();
     while (!result) {
         int running = 0;
-        CURLMcode mc = curl_multi_perform(h.multi, &running);
-        if (mc != CURLM_OK) throw HTTPClientError(HTTPClientError::Kind::other, curl_multi_strerror(mc));
+        CURLMcode mc = curl().curl_multi_perform(h.multi, &running);
+        if (mc != CURLM_OK) throw HTTPClientError(HTTPClientError::Kind::other, curl().curl_multi_strerror(mc));
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(h.multi, &queued))
+        while (CURLMsg* msg = curl().curl_multi_info_read(h.multi, &queued))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == h.easy) result = msg->data.result;
         if (result) break;
         if (t.callbackError) std::rethrow_exception(t.callbackError);
         if (cancel.isCancelled())
-            throw HTTPClientError(HTTPClientError::Kind::cancelled, curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK));
+            throw HTTPClientError(HTTPClientError::Kind::cancelled, curl().curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK));
         if (Clock::now() - t.lastData > endpoint.idleTimeout)
-            throw HTTPClientError(HTTPClientError::Kind::timeout, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
-        curl_multi_poll(h.multi, nullptr, 0, 100, nullptr);
+            throw HTTPClientError(HTTPClientError::Kind::timeout, curl().curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+        curl().curl_multi_poll(h.multi, nullptr, 0, 100, nullptr);
     }
 
     if (t.eventError) throw *t.eventError;
     if (t.callbackError) std::rethrow_exception(t.callbackError);
     if (*result != CURLE_OK) throw clientError(*result, errorBuffer);
 
-    if (t.status == 0) curl_easy_getinfo(h.easy, CURLINFO_RESPONSE_CODE, &t.status);
+    if (t.status == 0) curl().curl_easy_getinfo(h.easy, CURLINFO_RESPONSE_CODE, &t.status);
     if (t.status != 200)
         throw ClaudeServiceError::api("HTTP " + std::to_string(t.status) + ": " + errorMessage(t.errorBody));
 

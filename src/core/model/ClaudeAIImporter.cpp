@@ -15,6 +15,7 @@
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
 #include "foundation/JsonRead.h"
+#include "foundation/LazyLibrary.h"
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
 #include "model/DateParsing.h"
@@ -288,19 +289,33 @@ bool isArrayJson(std::string_view bytes) {
     return root.is_array();
 }
 
+// libarchive is opened on first use: only imports of a ZIP export need it.
+#define BRINQUELL_ZIP_FUNCTIONS(X) \
+    X(archive_read_new) X(archive_read_free) X(archive_read_support_format_zip) \
+    X(archive_read_open_filename) X(archive_errno) X(archive_read_next_header) \
+    X(archive_entry_pathname) X(archive_entry_filetype) X(archive_read_data) \
+    X(archive_read_data_skip)
+BRINQUELL_LAZY_FUNCTIONS(ZipFunctions, BRINQUELL_ZIP_FUNCTIONS)
+
+const ZipFunctions& zip() {
+    const ZipFunctions* functions = lazyFunctions<ZipFunctions>("libarchive.so.13");
+    if (!functions) throw ImportError(ImportError::Kind::unzipFailed);
+    return *functions;
+}
+
 struct ArchiveCloser {
-    void operator()(struct archive* a) const { archive_read_free(a); }
+    void operator()(struct archive* a) const { zip().archive_read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<struct archive, ArchiveCloser>;
 
 ArchivePtr openZip(const fs::path& file) {
-    ArchivePtr a(archive_read_new());
+    ArchivePtr a(zip().archive_read_new());
     if (!a) throw ImportError(ImportError::Kind::unzipFailed);
-    archive_read_support_format_zip(a.get());
-    if (archive_read_open_filename(a.get(), file.c_str(), 1 << 16) != ARCHIVE_OK) {
+    zip().archive_read_support_format_zip(a.get());
+    if (zip().archive_read_open_filename(a.get(), file.c_str(), 1 << 16) != ARCHIVE_OK) {
         // A file that is not there or cannot be opened is the file system's error.
         std::error_code ec;
-        int error = archive_errno(a.get());
+        int error = zip().archive_errno(a.get());
         if (!fs::exists(file, ec) || error == EACCES || error == EPERM)
             throwErrno(error ? error : ENOENT, file, "ZIP-Archiv kann nicht geöffnet werden");
         throw ImportError(ImportError::Kind::unzipFailed);
@@ -332,10 +347,10 @@ ZipContents readZip(const fs::path& file) {
         ArchivePtr a = openZip(file);
         struct archive_entry* entry = nullptr;
         int rc;
-        while ((rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
-            const char* name = archive_entry_pathname(entry);
-            if (name && archive_entry_filetype(entry) == AE_IFREG) names.emplace_back(name);
-            if (archive_read_data_skip(a.get()) < ARCHIVE_WARN) throw ImportError(ImportError::Kind::unzipFailed);
+        while ((rc = zip().archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
+            const char* name = zip().archive_entry_pathname(entry);
+            if (name && zip().archive_entry_filetype(entry) == AE_IFREG) names.emplace_back(name);
+            if (zip().archive_read_data_skip(a.get()) < ARCHIVE_WARN) throw ImportError(ImportError::Kind::unzipFailed);
         }
         if (rc != ARCHIVE_EOF) throw ImportError(ImportError::Kind::unzipFailed);
     }
@@ -357,13 +372,13 @@ ZipContents readZip(const fs::path& file) {
     ArchivePtr a = openZip(file);
     struct archive_entry* entry = nullptr;
     int rc;
-    while ((rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
-        const char* rawName = archive_entry_pathname(entry);
+    while ((rc = zip().archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
+        const char* rawName = zip().archive_entry_pathname(entry);
         std::string name = rawName ? rawName : "";
         bool isConversations = !haveConversations && name == *chosen;
         bool isProjects = wantProjects && !contents.projects && name == projectsName;
-        if (archive_entry_filetype(entry) != AE_IFREG || (!isConversations && !isProjects)) {
-            archive_read_data_skip(a.get());
+        if (zip().archive_entry_filetype(entry) != AE_IFREG || (!isConversations && !isProjects)) {
+            zip().archive_read_data_skip(a.get());
             continue;
         }
         // The size the entry claims is not trusted: bytes are counted as they come.
@@ -373,7 +388,7 @@ ZipContents readZip(const fs::path& file) {
         bool failed = false;
         bool tooLarge = false;
         const std::uint64_t limit = inflateLimit();
-        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0) {
+        while ((n = zip().archive_read_data(a.get(), buffer, sizeof buffer)) > 0) {
             if (bytes.size() + static_cast<std::uint64_t>(n) > limit) {
                 tooLarge = true;
                 break;

@@ -108,6 +108,14 @@ LineBuffer& threadBuffer() {
 // A buffer grown for one huge line is not kept for the rest of the thread's life.
 constexpr std::size_t kKeptBufferBytes = 64u << 20;
 
+// The name of the folder that holds a session file: its project.
+std::string projectFolderName(const fs::path& file) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    if (ec) absolute = file;
+    return absolute.parent_path().filename().string();
+}
+
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -158,17 +166,36 @@ void IncrementalSession::PendingLine::feed(const char* data, std::size_t size) {
 IncrementalSession::IncrementalSession(fs::path file, std::optional<fs::path> imageDir)
     : file(file), parser(file.stem().string(), std::move(imageDir)) {}
 
-bool IncrementalSession::readNewLines() {
+bool IncrementalSession::hasValidNames() const {
     // Names that are not valid UTF-8 would make session ids and projects that no text holds.
-    if (!text::isValidUtf8(file.filename().native()) || !text::isValidUtf8(file.parent_path().filename().native()))
-        return false;
+    return text::isValidUtf8(file.filename().native()) && text::isValidUtf8(file.parent_path().filename().native());
+}
+
+bool IncrementalSession::readNewLines() {
+    if (!hasValidNames()) return false;
     readFailed = false;
     auto in = files::InputFile::open(file);
     if (!in) {
         readFailed = true;
         return false;
     }
-    const std::int64_t length = in->size();
+    return readLines(in->size(), [&in](std::uint64_t at, char* into, std::size_t count) {
+        return in->readAt(static_cast<std::int64_t>(at), into, count);
+    });
+}
+
+bool IncrementalSession::readNewLines(std::string_view content) {
+    if (!hasValidNames()) return false;
+    readFailed = false;
+    return readLines(static_cast<std::int64_t>(content.size()), [content](std::uint64_t at, char* into, std::size_t count) {
+        if (at >= content.size()) return std::int64_t(0);
+        std::size_t n = std::min<std::size_t>(count, content.size() - static_cast<std::size_t>(at));
+        std::memcpy(into, content.data() + at, n);
+        return static_cast<std::int64_t>(n);
+    });
+}
+
+bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
     if (length < 0 || static_cast<std::uint64_t>(length) < offset) return false;
     if (static_cast<std::uint64_t>(length) == offset) return true;
     const std::uint64_t end = static_cast<std::uint64_t>(length);
@@ -194,7 +221,7 @@ bool IncrementalSession::readNewLines() {
             buffer.reserve(std::min<std::uint64_t>(chunk, end - from));
             while (from < end) {
                 std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, end - from));
-                auto n = in->readAt(static_cast<std::int64_t>(from), buffer.data(), want);
+                auto n = readAt(from, buffer.data(), want);
                 if (n <= 0) return true;   // nothing new after all
                 const char* data = buffer.data();
                 const void* lf = std::memchr(data, '\n', static_cast<std::size_t>(n));
@@ -223,7 +250,7 @@ bool IncrementalSession::readNewLines() {
     while (readPos < end) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, end - readPos));
         buffer.reserve(buffer.size() + want);
-        auto n = in->readAt(static_cast<std::int64_t>(readPos), buffer.data() + buffer.size(), want);
+        auto n = readAt(readPos, buffer.data() + buffer.size(), want);
         // A failing read counts as nothing new; what earlier chunks gave stays consumed.
         if (n <= 0) {
             readFailed = n < 0;
@@ -283,15 +310,19 @@ std::optional<Conversation> parse(const fs::path& file, const std::optional<fs::
     return parse(file, imageDir, readFailed);
 }
 
+std::optional<Conversation> parseContent(const fs::path& file, std::string_view content,
+                                         const std::optional<fs::path>& imageDir) {
+    IncrementalSession session(file, imageDir);
+    if (!session.readNewLines(content)) return std::nullopt;
+    return std::move(session.parser).finish(projectFolderName(file));
+}
+
 std::optional<Conversation> parse(const fs::path& file, const std::optional<fs::path>& imageDir, bool& readFailed) {
     IncrementalSession session(file, imageDir);
     bool read = session.readNewLines();
     readFailed = session.readFailed;
     if (!read || readFailed) return std::nullopt;
-    std::error_code ec;
-    fs::path absolute = fs::absolute(file, ec);
-    if (ec) absolute = file;
-    return std::move(session.parser).finish(absolute.parent_path().filename().string());
+    return std::move(session.parser).finish(projectFolderName(file));
 }
 
 }  // namespace brinquell::ClaudeCodeImporter

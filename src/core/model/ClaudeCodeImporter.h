@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -54,17 +55,30 @@ struct IncrementalSession {
     // otherwise, also when nothing was new. The file is read in chunks of `chunkSize` bytes,
     // never whole, so a file of any size is read in bounded memory (a single line is held whole).
     bool readNewLines();
+    // The same over bytes already read from `file`, standing for the whole file as it was then.
+    bool readNewLines(std::string_view content);
 
-    std::size_t chunkSize = 4u << 20;
+    std::size_t chunkSize = 256u << 10;
     // The last readNewLines() could not open the file or hit a read error: what it gave is not
     // all there is.
     bool readFailed = false;
+
+private:
+    using ReadAt = std::function<std::int64_t(std::uint64_t offset, char* into, std::size_t count)>;
+    bool hasValidNames() const;
+    // The lines from `offset` up to `length`, read through `readAt` (bytes read, 0 at the end,
+    // -1 on an error).
+    bool readLines(std::int64_t length, const ReadAt& readAt);
 };
 
 // One whole read; nothing when the file cannot be read or gave no usable prompt. Images are
 // stored in `imageDir` when one is given.
 std::optional<Conversation> parse(const std::filesystem::path& file,
                                   const std::optional<std::filesystem::path>& imageDir);
+// The same over the bytes of `file` already read whole (a search that looked at them first
+// does not read the file twice).
+std::optional<Conversation> parseContent(const std::filesystem::path& file, std::string_view content,
+                                         const std::optional<std::filesystem::path>& imageDir);
 // The same, telling a file that could not be read (nothing is returned then) from one that
 // was read whole and gave nothing.
 std::optional<Conversation> parse(const std::filesystem::path& file,

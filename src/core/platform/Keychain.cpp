@@ -10,9 +10,24 @@
 #include <mutex>
 #include <thread>
 
+#include "foundation/LazyLibrary.h"
+
 namespace brinquell::Keychain {
 
 namespace {
+
+// libsecret (and with it GLib's object system and D-Bus) is opened on first use: only runs that
+// read or store the API key need it.
+#define BRINQUELL_SECRET_FUNCTIONS(X) \
+    X(g_cancellable_cancel) X(g_cancellable_new) X(g_clear_error) \
+    X(g_hash_table_insert) X(g_hash_table_new) X(g_hash_table_unref) \
+    X(g_list_free_full) X(g_object_unref) X(g_str_hash) \
+    X(g_str_equal) X(g_utf8_validate) X(secret_item_get_secret) \
+    X(secret_password_clear_sync) X(secret_password_store_sync) X(secret_service_get_sync) \
+    X(secret_service_search_sync) X(secret_value_get) X(secret_value_unref)
+BRINQUELL_LAZY_FUNCTIONS(SecretFunctions, BRINQUELL_SECRET_FUNCTIONS)
+
+const SecretFunctions* secretFunctions() { return lazyFunctions<SecretFunctions>("libsecret-1.so.0"); }
 
 // The store may hang (a daemon that is started on demand and waits for a prompt, a bus that
 // does not answer): every call gives up after this long.
@@ -44,14 +59,14 @@ bool hasSessionBus() {
 }
 
 // Runs `body` with a cancellable that fires after storeTimeout.
-void withTimeout(const std::function<void(GCancellable*)>& body) {
-    GCancellable* cancellable = g_cancellable_new();
+void withTimeout(const SecretFunctions* api, const std::function<void(GCancellable*)>& body) {
+    GCancellable* cancellable = api->g_cancellable_new();
     std::mutex mutex;
     std::condition_variable cv;
     bool done = false;
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (!cv.wait_for(lock, storeTimeout, [&] { return done; })) g_cancellable_cancel(cancellable);
+        if (!cv.wait_for(lock, storeTimeout, [&] { return done; })) api->g_cancellable_cancel(cancellable);
     });
     body(cancellable);
     {
@@ -60,63 +75,67 @@ void withTimeout(const std::function<void(GCancellable*)>& body) {
     }
     cv.notify_all();
     watchdog.join();
-    g_object_unref(cancellable);
+    api->g_object_unref(cancellable);
 }
 
 }  // namespace
 
 std::optional<std::string> read(std::string_view account, std::string_view service) {
     if (!hasSessionBus()) return std::nullopt;
+    const SecretFunctions* api = secretFunctions();
+    if (!api) return std::nullopt;
     std::optional<std::string> found;
     const std::string accountText(account), serviceText(service);
-    withTimeout([&](GCancellable* cancellable) {
+    withTimeout(api, [&](GCancellable* cancellable) {
         GError* error = nullptr;
-        SecretService* secretService = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
+        SecretService* secretService = api->secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
         if (!secretService) {
-            g_clear_error(&error);
+            api->g_clear_error(&error);
             return;
         }
-        GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-        g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(serviceText.c_str()));
-        g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(accountText.c_str()));
+        GHashTable* attributes = api->g_hash_table_new(api->g_str_hash, api->g_str_equal);
+        api->g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(serviceText.c_str()));
+        api->g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(accountText.c_str()));
         // No SECRET_SEARCH_UNLOCK: a locked store reads as "no key" instead of raising a prompt.
-        GList* items = secret_service_search_sync(secretService, schema(), attributes,
+        GList* items = api->secret_service_search_sync(secretService, schema(), attributes,
                                                   static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                                                   cancellable, &error);
-        g_clear_error(&error);
+        api->g_clear_error(&error);
         for (GList* l = items; l && !found; l = l->next) {
-            SecretValue* value = secret_item_get_secret(SECRET_ITEM(l->data));
+            SecretValue* value = api->secret_item_get_secret(static_cast<SecretItem*>(l->data));
             if (!value) continue;
             gsize length = 0;
-            const gchar* bytes = secret_value_get(value, &length);
-            if (bytes && g_utf8_validate(bytes, static_cast<gssize>(length), nullptr))
+            const gchar* bytes = api->secret_value_get(value, &length);
+            if (bytes && api->g_utf8_validate(bytes, static_cast<gssize>(length), nullptr))
                 found = std::string(bytes, length);
-            secret_value_unref(value);
+            api->secret_value_unref(value);
         }
-        g_list_free_full(items, g_object_unref);
-        g_hash_table_unref(attributes);
-        g_object_unref(secretService);
+        api->g_list_free_full(items, api->g_object_unref);
+        api->g_hash_table_unref(attributes);
+        api->g_object_unref(secretService);
     });
     return found;
 }
 
 void write(std::string_view value, std::string_view account) {
     if (!hasSessionBus()) return;
+    const SecretFunctions* api = secretFunctions();
+    if (!api) return;
     const std::string accountText(account), serviceText(appService);
     const std::string valueText(value);
-    withTimeout([&](GCancellable* cancellable) {
+    withTimeout(api, [&](GCancellable* cancellable) {
         GError* error = nullptr;
         if (valueText.empty()) {
-            secret_password_clear_sync(schema(), cancellable, &error, "service", serviceText.c_str(), "account",
+            api->secret_password_clear_sync(schema(), cancellable, &error, "service", serviceText.c_str(), "account",
                                        accountText.c_str(), nullptr);
         } else {
             // Replaces an item with the same attributes in one step; when it fails the old one stays.
             const std::string label = "Brinquell: " + accountText;
-            secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), valueText.c_str(),
+            api->secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), valueText.c_str(),
                                        cancellable, &error, "service", serviceText.c_str(), "account",
                                        accountText.c_str(), nullptr);
         }
-        g_clear_error(&error);
+        api->g_clear_error(&error);
     });
 }
 

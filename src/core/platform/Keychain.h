@@ -16,7 +16,8 @@ inline constexpr std::string_view formerService = "org.talkarchivist.Talkarchivi
 inline constexpr std::string_view apiKeyAccount = "anthropic-api-key";
 
 // The item's secret as text; nothing when there is no item, the secret is not UTF-8, the
-// store is locked, there is no session bus, or the store does not answer within a few seconds.
+// store is locked, there is no session bus, the store's library cannot be loaded, or the store
+// does not answer within a few seconds.
 // Never unlocks (no prompt) and never reports an error.
 std::optional<std::string> read(std::string_view account, std::string_view service);
 

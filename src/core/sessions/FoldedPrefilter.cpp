@@ -141,6 +141,37 @@ inline std::uint64_t lowerAscii(std::uint64_t w) {
 
 namespace foldedview {
 
+const char* find(const char* text, std::size_t size, std::string_view needle) {
+    const std::size_t m = needle.size();
+    if (m == 0) return text;
+    if (m > size) return nullptr;
+    const std::size_t last = size - m;  // the last start that fits
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Candidates are the starts where the needle's first and last bytes both stand; only they are
+    // compared in full. Rare in a view, so the scan runs at the width of the registers.
+    if (m >= 2) {
+        const __m128i first = _mm_set1_epi8(needle.front());
+        const __m128i tail = _mm_set1_epi8(needle.back());
+        for (; i + 16 <= last + 1; i += 16) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
+            unsigned candidates =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, tail))));
+            while (candidates) {
+                std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(candidates));
+                if (std::memcmp(text + at + 1, needle.data() + 1, m - 2) == 0) return text + at;
+                candidates &= candidates - 1;
+            }
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+        if (text[i] == needle.front() && std::memcmp(text + i, needle.data(), m) == 0) return text + i;
+    return nullptr;
+}
+
+
 Written write(std::string_view in, bool final, char* out) {
     auto* tab = table();
     char* o = out;
@@ -149,16 +180,23 @@ Written write(std::string_view in, bool final, char* out) {
     std::size_t i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        // Fast path: 16 bytes at a time, lower-cased at once; the plain ASCII bytes before the
-        // first byte that needs care (a backslash or a non-ASCII byte) are taken.
-        while (i + 16 <= n) {
+        // Fast path: 16 bytes at a time, lower-cased at once; the bytes before the first one that
+        // needs care are taken. Care needs a non-ASCII byte, and a backslash before "u" (an
+        // escape that stands for a character) or before another backslash (the pair decides what
+        // the next backslash means). Every other escape ("\n", "\"") is its own two bytes in the
+        // view, so lower-casing both is right, also when the pair straddles two blocks.
+        while (i + 17 <= n) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
             // 'A'..'Z' moved to the bottom of the signed range, the only bytes below -102.
             __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - 'A')));
             __m128i upper = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
-            unsigned care = static_cast<unsigned>(_mm_movemask_epi8(v) |
-                                                  _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+            const __m128i backslash = _mm_set1_epi8('\\');
+            __m128i escapeNeedsCare = _mm_and_si128(
+                _mm_cmpeq_epi8(v, backslash),
+                _mm_or_si128(_mm_cmpeq_epi8(after, _mm_set1_epi8('u')), _mm_cmpeq_epi8(after, backslash)));
+            unsigned care = static_cast<unsigned>(_mm_movemask_epi8(v) | _mm_movemask_epi8(escapeNeedsCare));
             if (!care) {
                 o += 16;
                 i += 16;
@@ -167,6 +205,13 @@ Written write(std::string_view in, bool final, char* out) {
             unsigned k = static_cast<unsigned>(__builtin_ctz(care));
             o += k;
             i += k;
+            // A two-byte character (a letter with a mark, most often) is read right here, and
+            // the wide reading goes on after it. Its second byte lies within the 17 loaded.
+            if (p[i] >= 0xC2 && p[i] < 0xE0 && (p[i + 1] & 0xC0) == 0x80) {
+                o = emitCodePoint(tab, static_cast<char32_t>(((p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F)), o);
+                i += 2;
+                continue;
+            }
             break;
         }
 #else
@@ -358,7 +403,7 @@ std::size_t NeedleScan::feedPiece(std::string_view bytes, bool final) {
     for (std::size_t k = 0; k < needles_.size(); ++k) {
         if (found_[k]) continue;
         const auto& needle = needles_[k];
-        if (size >= needle.size() && ::memmem(view, size, needle.data(), needle.size()) != nullptr) {
+        if (foldedview::find(view, size, needle) != nullptr) {
             found_[k] = true;
             --missing_;
         }
@@ -372,6 +417,7 @@ std::size_t NeedleScan::feedPiece(std::string_view bytes, bool final) {
 
 FileScan scanFile(const std::filesystem::path& file, const Commands::Needles& needles, ScanBuffer& buffer,
                   const std::function<void()>& afterBlock) {
+    buffer.wholeFile = {};
     auto in = files::InputFile::open(file);
     if (!in) return FileScan::unreadable;
     if (needles.empty()) return FileScan::allFound;
@@ -393,7 +439,10 @@ FileScan scanFile(const std::filesystem::path& file, const Commands::Needles& ne
         std::size_t have = carried + static_cast<std::size_t>(n);
         bool final = offset >= end;
         std::size_t used = scan.feed(std::string_view(buffer.bytes.get(), have), final);
-        if (scan.allFound()) return FileScan::allFound;
+        if (scan.allFound()) {
+            if (offset == n && final) buffer.wholeFile = std::string_view(buffer.bytes.get(), have);
+            return FileScan::allFound;
+        }
         carried = have - used;
         std::memmove(buffer.bytes.get(), buffer.bytes.get() + used, carried);
         if (afterBlock) afterBlock();

@@ -53,6 +53,9 @@ constexpr std::size_t maxSize(std::size_t n) { return 3 * n + 16; }
 // The view of a whole text.
 std::string of(std::string_view in);
 
+// The first place where `needle` stands in the `size` bytes at `text`; null when nowhere.
+const char* find(const char* text, std::size_t size, std::string_view needle);
+
 }  // namespace brinquell::foldedview
 
 namespace brinquell {
@@ -93,6 +96,9 @@ struct ScanBuffer {
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
     ViewBuffer view;
+    // After a scan that found every needle: the whole file when one block held all of it (its
+    // reader may take it from here), else empty.
+    std::string_view wholeFile;
 };
 
 enum class FileScan {

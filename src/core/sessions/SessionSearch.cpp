@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -123,6 +122,8 @@ std::optional<Conversation> loadSource(const Source& source, const Needles& need
         return decodeConversation(file.bytes());
     }
     if (scanFile(source.url, needles, buffer) != FileScan::allFound) return std::nullopt;
+    // A file the scan read whole is not read a second time.
+    if (!buffer.wholeFile.empty()) return ClaudeCodeImporter::parseContent(source.url, buffer.wholeFile, std::nullopt);
     return ClaudeCodeImporter::parse(source.url, std::nullopt);
 }
 
@@ -208,20 +209,19 @@ std::vector<Hit> searchHits(SessionIndex& index, const SearchRequest& request, c
     std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.size > b.size; });
 
     const Needles needles = prefilterNeedles(request.raw);
-    std::vector<Hit> hits;
-    std::mutex collectorLock;
+    // Each source's hits in a slot of their own, joined in the sources' order: hits of the same
+    // date come out in the same order on every run, whichever worker finished first.
+    std::vector<std::vector<Hit>> found(sources.size());
     std::size_t workers = std::max(2u, std::thread::hardware_concurrency());
     ThreadPool::shared().parallelFor(
         sources.size(),
         [&](std::size_t i) {
             thread_local ScanBuffer buffer;
-            std::vector<Hit> found;
-            searchSource(sources[i], index, request, query, needles, buffer, found);
-            if (found.empty()) return;
-            std::lock_guard guard(collectorLock);
-            std::move(found.begin(), found.end(), std::back_inserter(hits));
+            searchSource(sources[i], index, request, query, needles, buffer, found[i]);
         },
         workers);
+    std::vector<Hit> hits;
+    for (auto& slot : found) std::move(slot.begin(), slot.end(), std::back_inserter(hits));
 
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.datum.value_or(Date::distantPast()) > b.datum.value_or(Date::distantPast());

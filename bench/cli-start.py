@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""The start of the command-line tool against the start of programs that do nothing, in one run.
+
+Times `brinquell --cli hilfe` beside /bin/true and a trivial C++ program (compiled here with the
+same compiler), taking turns, and reports the median wall time and the median processor time
+(user + system) of each, with their ratios to the trivial program. On a machine that others
+share, the processor time is the steadier of the two.
+
+usage: bench/cli-start.py [--build build/release] [--runs 200] [--other BUILD]
+
+--other adds the executable of another build (an earlier version, say) to the same run.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(argv, env):
+    """Runs a program with its output discarded; returns (wall seconds, processor seconds)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{argv[0]} failed")
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build/release")
+    parser.add_argument("--runs", type=int, default=200)
+    parser.add_argument("--other")
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory(prefix="brinquell-start-") as tmp:
+        trivial = os.path.join(tmp, "trivial")
+        source = os.path.join(tmp, "trivial.cpp")
+        with open(source, "w") as f:
+            f.write("int main() { return 0; }\n")
+        subprocess.run([os.environ.get("CXX", "c++"), "-O2", source, "-o", trivial], check=True)
+
+        env = dict(os.environ)
+        env.update(HOME=os.path.join(tmp, "home"), XDG_CONFIG_HOME=os.path.join(tmp, "config"),
+                   XDG_DATA_HOME=os.path.join(tmp, "data"), BRINQUELL_DATA_DIR=os.path.join(tmp, "data", "b"))
+        programs = {
+            "/bin/true": ["/bin/true"],
+            "trivial C++": [trivial],
+            "--cli hilfe": [os.path.join(args.build, "brinquell"), "--cli", "hilfe"],
+        }
+        if args.other:
+            programs["other build"] = [os.path.join(args.other, "brinquell"), "--cli", "hilfe"]
+        wall = {name: [] for name in programs}
+        cpu = {name: [] for name in programs}
+        for argv in programs.values():
+            run(argv, env)  # warm the page cache
+        for _ in range(args.runs):
+            for name, argv in programs.items():
+                t, c = run(argv, env)
+                wall[name].append(t)
+                cpu[name].append(c)
+
+    base_wall = statistics.median(wall["trivial C++"])
+    base_cpu = statistics.median(cpu["trivial C++"])
+    print(f"{'program':<14}{'wall ms':>9}{'ratio':>7}{'cpu ms':>9}{'ratio':>7}")
+    for name in programs:
+        w, c = statistics.median(wall[name]), statistics.median(cpu[name])
+        print(f"{name:<14}{w * 1000:>9.1f}{w / base_wall:>7.2f}{c * 1000:>9.1f}{c / base_cpu if base_cpu else 0:>7.2f}")
+
+
+if __name__ == "__main__":
+    main()

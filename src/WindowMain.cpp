@@ -1,0 +1,69 @@
+// The window program's entry, in the module that the executable loads only when no headless
+// mode ran: the Qt libraries are mapped and initialised only here.
+#include <QGuiApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "WindowProgram.h"
+#include "app/SingleInstance.h"
+#include "platform/BackgroundService.h"
+#include "platform/SettingsMigration.h"
+#include "stores/ArchiveServices.h"
+#include "stores/OwnFileWriter.h"
+#include "theme/BrandFonts.h"
+#include "theme/ShortDate.h"
+
+Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
+
+extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Brinquell"));
+    QGuiApplication::setApplicationName(QStringLiteral("Brinquell"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.brinquell.Brinquell"));
+    // The one pool of the window's background work: a reload may sit in the archive lock's wait,
+    // which must not hold up searches and saves on a machine with two processors.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+
+    // One window program per session: a second start brings the running window forward.
+    brinquell::SingleInstance guard;
+    switch (guard.start()) {
+    case brinquell::SingleInstance::Role::handedOver:
+        return 0;
+    case brinquell::SingleInstance::Role::unreachable:
+        std::fprintf(stderr, "Brinquell läuft bereits, antwortet aber nicht.\n");
+        return 1;
+    case brinquell::SingleInstance::Role::primary:
+    case brinquell::SingleInstance::Role::unguarded:
+        break;
+    }
+
+    brinquell::BrandFonts::registerFonts();
+    brinquell::SettingsMigration::run();
+    brinquell::ShortDate::installAsCoreFormatter();
+
+    // What lives as long as the process: the archive lock and the raw-backup loop. Made before
+    // the stores that use it, stopped first when the window closes.
+    brinquell::ArchiveServices archive;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&archive] { archive.stop(); });
+
+    // The login agent follows the setting; systemctl may be slow, so it runs off the main
+    // thread, and its error text is dropped (the settings window shows the agent's state).
+    QThreadPool::globalInstance()->start(
+        [] { brinquell::BackgroundService::apply(brinquell::BackgroundService::isWanted()); });
+
+    int status = 0;
+    {
+        brinquell::WindowProgram program(true, &archive);
+        QObject::connect(&guard, &brinquell::SingleInstance::activationRequested, &program,
+                         &brinquell::WindowProgram::activate);
+        if (!program.load()) return 1;
+        status = app.exec();
+    }
+    // Every change made before closing reaches its file.
+    brinquell::ownFileWriter().waitForDone();
+    return status;
+}
