@@ -193,11 +193,15 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setRecords(rows("a b c"));
         Signals s(&model);
-        for (int round = 0; round < 300; ++round) {
+        // Small lists with many repeats, then long ones that pass the move limit.
+        for (int round = 0; round < 340; ++round) {
+            const bool small = round < 300;
             std::vector<Row> next;
-            const int size = static_cast<int>(random() % 12);
+            const int size = static_cast<int>(random() % (small ? 12 : 300));
             for (int i = 0; i < size; ++i)
-                next.push_back(Row{std::string(1, static_cast<char>('a' + random() % 10)), static_cast<int>(random() % 3)});
+                next.push_back(Row{small ? std::string(1, static_cast<char>('a' + random() % 10))
+                                         : "r" + std::to_string(random() % 400),
+                                   static_cast<int>(random() % 3)});
             std::vector<QPersistentModelIndex> held;
             for (int r = 0; r < model.count(); ++r) held.emplace_back(model.index(r));
             std::vector<Row> heldRows = model.records();
@@ -210,6 +214,47 @@ private slots:
             }
         }
         QCOMPARE(s.resets.count(), 0);
+    }
+
+    void aWholesaleReorderGoesOutAndBackInRanges() {
+        // A list switching to another order (dates to ranked hits) must not cost one move per
+        // row: past the move limit the displaced rows leave and return in ranges, never a reset.
+        std::vector<Row> before, after;
+        for (int i = 0; i < 400; ++i) before.push_back(Row{"r" + std::to_string(i), 0});
+        for (int i = 0; i < 400; ++i) after.push_back(Row{"r" + std::to_string(399 - i), 0});
+        after.push_back(Row{"new", 0});
+        RowsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRecords(before);
+        QPersistentModelIndex kept(model.index(399));  // r399 comes first afterwards and stays
+        Signals s(&model);
+        model.setRecords(after);
+        QVERIFY(model.records() == after);
+        QCOMPARE(s.resets.count(), 0);
+        QCOMPARE(s.moves.count(), 0);
+        QCOMPARE(s.removes.count(), 1);
+        QCOMPARE(s.inserts.count(), 1);
+        QVERIFY(kept.isValid());
+        QCOMPARE(kept.data().toString(), QStringLiteral("r399"));
+    }
+
+    void aNarrowingToScatteredRowsEmptiesAndRefills() {
+        // A long list narrowed to every third row: one removal and one insertion, not one
+        // removal per gap.
+        std::vector<Row> before, after;
+        for (int i = 0; i < 3000; ++i) before.push_back(Row{"r" + std::to_string(i), 0});
+        for (int i = 0; i < 3000; i += 3) after.push_back(Row{"r" + std::to_string(i), 0});
+        RowsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRecords(before);
+        Signals s(&model);
+        model.setRecords(after);
+        QVERIFY(model.records() == after);
+        QCOMPARE(s.resets.count(), 0);
+        QCOMPARE(s.removes.count(), 1);
+        QCOMPARE(s.inserts.count(), 1);
+        model.setRecords({});
+        QCOMPARE(model.count(), 0);
     }
 
     void favouritesFollowTheStore() {

@@ -20,6 +20,10 @@ namespace brinquell::ListDiff {
 //   beginInsert(first, last) / endInsert()
 //   changed(first, last)
 // After the call `rows` equals `next`.
+//
+// More moves than this in one diff go out and back in as ranges instead (see below).
+inline constexpr std::size_t kMaxMoves = 64;
+
 template <typename Record, typename IdOf, typename Sink>
 void apply(std::vector<Record>& rows, std::vector<Record> next, IdOf idOf, Sink& sink) {
     // The key of every row: its id, and for a repeat the number of earlier rows with that id.
@@ -40,6 +44,26 @@ void apply(std::vector<Record>& rows, std::vector<Record> next, IdOf idOf, Sink&
     std::unordered_map<std::string, std::size_t> nextIndex;
     nextIndex.reserve(nextKeys.size());
     for (std::size_t i = 0; i < nextKeys.size(); ++i) nextIndex.emplace(nextKeys[i], i);
+
+    // A change that takes out rows in more than a few dozen places (a search narrowing ten
+    // thousand rows to the scattered hits) would cost a shift of the whole list per range.
+    // Then the list is emptied and filled in two steps instead: still no reset.
+    {
+        std::size_t ranges = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!nextIndex.count(keys[i]) && (i == 0 || nextIndex.count(keys[i - 1]))) ++ranges;
+        if (ranges > kMaxMoves) {
+            sink.beginRemove(0, rows.size() - 1);
+            rows.clear();
+            sink.endRemove();
+            if (!next.empty()) {
+                sink.beginInsert(0, next.size() - 1);
+                rows = std::move(next);
+                sink.endInsert();
+            }
+            return;
+        }
+    }
 
     // 1. Removals, from the back so that earlier indices stay valid; adjacent rows go together.
     for (std::size_t end = rows.size(); end > 0;) {
@@ -81,6 +105,26 @@ void apply(std::vector<Record>& rows, std::vector<Record> next, IdOf idOf, Sink&
     for (std::size_t i = 0; i < n; ++i)
         if (!stays[i]) toMove.push_back(target[i]);
     std::sort(toMove.begin(), toMove.end());
+    // A wholesale reorder (a list that switches to another sort) would cost one move, with its
+    // linear lookups here and in the view, per row. Past a few dozen moves the rows that would
+    // move are taken out and put back at their places in ranges instead: still no reset, and
+    // the rows that keep their order keep their items.
+    if (toMove.size() > kMaxMoves) {
+        for (std::size_t end = rows.size(); end > 0;) {
+            if (stays[end - 1]) {
+                --end;
+                continue;
+            }
+            std::size_t first = end - 1;
+            while (first > 0 && !stays[first - 1]) --first;
+            sink.beginRemove(first, end - 1);
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(end));
+            keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.begin() + static_cast<std::ptrdiff_t>(end));
+            sink.endRemove();
+            end = first;
+        }
+        toMove.clear();
+    }
     const std::unordered_set<std::string> present(keys.begin(), keys.end());
     auto positionOf = [&](const std::string& key) {
         return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
