@@ -10,12 +10,6 @@
 namespace brinquell::SidebarListing {
 namespace {
 QString tr(const char* text) { return QCoreApplication::translate("SidebarView", text); }
-
-std::optional<SearchHit> hitOf(const SearchHits& hits, const std::string& id) {
-    auto it = hits.find(id);
-    if (it == hits.end()) return std::nullopt;
-    return it->second;
-}
 }  // namespace
 
 QString hitsTitle(std::size_t count) {
@@ -23,17 +17,36 @@ QString hitsTitle(std::size_t count) {
     return tr("%1 Treffer").arg(count);
 }
 
-std::vector<ConversationSummary> sortedByHits(std::vector<ConversationSummary> rows, const SearchHits& hits) {
-    auto count = [&hits](const ConversationSummary& s) {
-        auto it = hits.find(s.id);
-        return it == hits.end() ? std::size_t(0) : it->second.matchCount;
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const ConversationSummary& a, const ConversationSummary& b) {
+namespace {
+// The ranked order as positions into `rows`: most hits first, ties newest first. Each row's
+// hit is looked up once and the heavy summaries are not moved while sorting.
+struct Ranked {
+    std::size_t index;
+    const SearchHit* hit;
+};
+
+std::vector<Ranked> rankByHits(const std::vector<ConversationSummary>& rows, const SearchHits& hits) {
+    std::vector<Ranked> order;
+    order.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto it = hits.find(rows[i].id);
+        order.push_back(Ranked{i, it == hits.end() ? nullptr : &it->second});
+    }
+    auto count = [](const Ranked& r) { return r.hit ? r.hit->matchCount : std::size_t(0); };
+    std::stable_sort(order.begin(), order.end(), [&](const Ranked& a, const Ranked& b) {
         std::size_t ca = count(a), cb = count(b);
         if (ca != cb) return ca > cb;
-        return a.updatedAt > b.updatedAt;
+        return rows[a.index].updatedAt > rows[b.index].updatedAt;
     });
-    return rows;
+    return order;
+}
+}  // namespace
+
+std::vector<ConversationSummary> sortedByHits(std::vector<ConversationSummary> rows, const SearchHits& hits) {
+    std::vector<ConversationSummary> out;
+    out.reserve(rows.size());
+    for (const auto& r : rankByHits(rows, hits)) out.push_back(std::move(rows[r.index]));
+    return out;
 }
 
 Listing make(const std::vector<ConversationSummary>& visible, const SearchQuery& query,
@@ -51,9 +64,10 @@ Listing make(const std::vector<ConversationSummary>& visible, const SearchQuery&
     if (isSearching && visible.empty()) return out;
     QString title = hitsTitle(visible.size());
     out.sections.push_back(title);
-    for (auto& s : sortedByHits(visible, hits)) {
-        auto hit = hitOf(hits, s.id);
-        out.rows.push_back(Row{std::move(s), std::move(hit), title});
+    for (const auto& r : rankByHits(visible, hits)) {
+        std::optional<SearchHit> hit;
+        if (r.hit) hit = *r.hit;
+        out.rows.push_back(Row{visible[r.index], std::move(hit), title});
     }
     return out;
 }
