@@ -14,20 +14,8 @@ import argparse
 import os
 import statistics
 import subprocess
-import sys
 import tempfile
-import time
-
-
-def run(argv, env):
-    """Runs a program with its output discarded; returns (wall seconds, processor seconds)."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{argv[0]} failed")
-    return elapsed, usage.ru_utime + usage.ru_stime
+from bench_process import run
 
 
 def main():
@@ -60,7 +48,7 @@ def main():
             run(argv, env)  # warm the page cache
         for _ in range(args.runs):
             for name, argv in programs.items():
-                t, c = run(argv, env)
+                t, c, _ = run(argv, env)
                 wall[name].append(t)
                 cpu[name].append(c)
 

@@ -23,17 +23,7 @@ import sys
 import time
 
 from suche_corpus_home import default_dir, prepare
-
-
-def run(argv, env):
-    """Runs a program with its output discarded; returns (wall seconds, processor seconds)."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{argv} failed")
-    return elapsed, usage.ru_utime + usage.ru_stime
+from bench_process import run
 
 
 def cpu_seconds(pid):
@@ -98,7 +88,7 @@ def main():
             wall = {"suche": [], "tool": [], "fresh": []}
             cpu = {"suche": [], "tool": []}
             for _ in range(args.runs):
-                t, c = run(command, env)
+                t, c, _ = run(command, env)
                 wall["suche"].append(t)
                 cpu["suche"].append(c)
                 before = cpu_seconds(server.proc.pid)

@@ -11,25 +11,10 @@ of the two.
 usage: bench/suche-vs-rg.py [--build build/release] [--dir DIR] [--megabytes 1024] [--runs 5]
 """
 import argparse
-import os
 import statistics
-import subprocess
-import sys
-import time
 
 from suche_corpus_home import default_dir, prepare
-
-
-def run(argv, env):
-    """Runs a program with its output discarded; returns (wall seconds, processor seconds, peak MB)."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code not in (0, 1):  # rg answers 1 when nothing matched
-        sys.exit(f"{argv[0]} failed with status {code}")
-    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+from bench_process import run
 
 
 def main():
@@ -49,14 +34,14 @@ def main():
     for term in (args.rare, args.common):
         ours = [exe, "--cli", "suche", term, "--json"]
         theirs = ["rg", "-i", "-c", term, projects]
-        run(theirs, env)  # warm the page cache
-        run(ours, env)
+        run(theirs, env, accepted=(0, 1))  # warm the page cache
+        run(ours, env, accepted=(0, 1))
         times = {"suche": [], "rg": []}
         cpu = {"suche": [], "rg": []}
         peaks = {"suche": 0.0, "rg": 0.0}
         for _ in range(args.runs):
             for name, argv in (("suche", ours), ("rg", theirs)):
-                t, c, mb = run(argv, env)
+                t, c, mb = run(argv, env, accepted=(0, 1))  # rg answers 1 when nothing matched
                 times[name].append(t)
                 cpu[name].append(c)
                 peaks[name] = max(peaks[name], mb)
