@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "stores/OwnFileWriter.h"
 #include "foundation/Crypto.h"
@@ -22,6 +23,12 @@ ino_t inodeOf(const fs::path& file) {
     ::stat(file.c_str(), &st);
     return st.st_ino;
 }
+
+// A collection store over its own settings and error queue, as the window builds it.
+struct Collections : test::StoreContext {
+    CollectionStore store;
+    explicit Collections(const fs::path& file) : store(file, settings, errors) {}
+};
 
 }  // namespace
 
@@ -55,7 +62,8 @@ private slots:
 
     void startWithoutFileRemovesTheSetting() {
         settings().setString(CollectionStore::kSettingKey, makeUUID());
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         QVERIFY(store.collections().empty());
         QVERIFY(!store.activeId());
         QVERIFY(!store.active());
@@ -68,26 +76,30 @@ private slots:
     void startPicksTheStoredOrTheFirstCollection() {
         QString second;
         {
-            CollectionStore store(file());
+            Collections storeMade(file());
+            CollectionStore& store = storeMade.store;
             store.create(QStringLiteral("eins"));
             second = store.create(QStringLiteral("zwei"));
         }
         settings().setString(CollectionStore::kSettingKey, second.toLower().toStdString());
         {
-            CollectionStore store(file());
+            Collections storeMade(file());
+            CollectionStore& store = storeMade.store;
             QCOMPARE(store.activeIdText(), second);
             settled();
             QCOMPARE(settings().string(CollectionStore::kSettingKey), second.toStdString());   // upper case again
         }
         settings().setString(CollectionStore::kSettingKey, makeUUID());
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         QCOMPARE(store.active()->name, std::string("eins"));
         settled();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
     }
 
     void togglingARowTwiceRemovesTheItem() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         QSignalSpy changed(&store, &CollectionStore::collectionsChanged);
         store.toggle(QStringLiteral("m1#a0"), QStringLiteral("code:x"));
         QCOMPARE(store.collections().size(), 1u);
@@ -104,13 +116,15 @@ private slots:
         QVERIFY(store.active()->items.empty());
         QCOMPARE(changed.count(), 2);
         settled();
-        CollectionStore reread(file());
+        Collections rereadMade(file());
+        CollectionStore& reread = rereadMade.store;
         QVERIFY(reread.active()->items.empty());
         QCOMPARE(reread.collections(), store.collections());
     }
 
     void theTwentyFirstResultKeepsTwenty() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         const QString id = store.create(QStringLiteral("Ergebnisse"));
         std::vector<std::string> ids;
         for (int i = 0; i < 21; ++i) {
@@ -120,7 +134,8 @@ private slots:
             store.addResult(r, id);
         }
         settled();
-        CollectionStore reread(file());
+        Collections rereadMade(file());
+        CollectionStore& reread = rereadMade.store;
         const auto& results = reread.active()->results;
         QCOMPARE(results.size(), 20u);
         QCOMPARE(results.front().id, ids[20]);
@@ -128,7 +143,8 @@ private slots:
     }
 
     void deletingTheActiveCollectionActivatesTheFirstRemaining() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         const QString a = store.create(QStringLiteral("a"));
         const QString b = store.create(QStringLiteral("b"));
         const QString c = store.create(QStringLiteral("c"));
@@ -151,7 +167,8 @@ private slots:
     }
 
     void notificationsOnlyOnChange() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         store.add(QStringLiteral("code:x"));
         QSignalSpy changed(&store, &CollectionStore::collectionsChanged);
         QSignalSpy activeChanged(&store, &CollectionStore::activeIdChanged);
@@ -184,26 +201,33 @@ private slots:
             R"([{"id":"CCCCCCCC-2222-3333-4444-555555555555","name":"gut","goal":"","items":[],"results":[],"createdAt":1},)"
             R"({"id":"DDDDDDDD-2222-3333-4444-555555555555","name":"kaputt"}])";
         test::writeFile(file(), damaged);
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         QVERIFY(store.collections().empty());
         QVERIFY(store.movedAside());
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
         QVERIFY(store.movedAside()->filename().string().starts_with("collections.json.unreadable-"));
+        // The user hears of it once, with the name of the file kept aside.
+        QVERIFY(storeMade.errors.current().contains(QString::fromStdString(store.movedAside()->string())));
+        storeMade.errors.dismiss();
 
         store.add(QStringLiteral("code:neu"));
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
         settled();
-        CollectionStore reread(file());
+        Collections rereadMade(file());
+        CollectionStore& reread = rereadMade.store;
         QCOMPARE(reread.collections().size(), 1u);
         QVERIFY(!reread.movedAside());
     }
 
     void aFailedSaveKeepsTheChangeAndSaysSo() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         fs::create_directories(file());   // a folder where the file belongs: every save fails
         const QString id = store.create(QStringLiteral("Erste"));
         settled();
         QVERIFY(!store.lastError().isEmpty());
+        QCOMPARE(storeMade.errors.current(), store.lastError());
         QCOMPARE(store.collections().size(), std::size_t(1));   // kept in memory
         QCOMPARE(settings().string(CollectionStore::kSettingKey), id.toStdString());
 
@@ -211,7 +235,7 @@ private slots:
         store.setGoal(QStringLiteral("Ziel"));   // the next save that works writes everything
         settled();
         QVERIFY(store.lastError().isEmpty());
-        QCOMPARE(CollectionStore(file()).collections().at(0).goal, std::string("Ziel"));
+        QCOMPARE(Collections(file()).store.collections().at(0).goal, std::string("Ziel"));
     }
 };
 

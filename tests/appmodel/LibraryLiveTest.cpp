@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
@@ -41,6 +42,7 @@ class LibraryLiveTest : public QObject {
 
     fs::path base_;
     fs::path projects_;
+    std::unique_ptr<test::StoreContext> context_;
     std::unique_ptr<LibraryStore> store_;
 
     fs::path session(const std::string& project, const std::string& stem) const {
@@ -58,14 +60,18 @@ private slots:
         test::writeFile(session("proj", "gone"), test::sessionUserLine("u1", "Bald weg"));
         SettingsFile::standard().setString("codeProjectsPath", projects_.string());
 
-        store_ = std::make_unique<LibraryStore>();
+        context_ = std::make_unique<test::StoreContext>();
+        store_ = std::make_unique<LibraryStore>(context_->settings, context_->errors);
         store_->reload();
         QTRY_VERIFY_WITH_TIMEOUT(!store_->isLoading() && store_->indexReady(), kTimeout);
         QVERIFY(store_->isLive());
         QCOMPARE(store_->conversations().size(), std::size_t(2));
     }
 
-    void cleanupTestCase() { store_.reset(); }
+    void cleanupTestCase() {
+        store_.reset();
+        context_.reset();
+    }
 
     void appendedLineGrowsIsReindexedAndFound() {
         store_->setQuery("zebrafisch");
@@ -141,7 +147,7 @@ private slots:
     void aLineWrittenAsTheLoadEndsIsReported() {
         fs::create_directories(projects_ / "spaet");
         test::writeFile(session("spaet", "late"), test::sessionUserLine("u1", "Vor dem Laden"));
-        LibraryStore late;
+        LibraryStore late(context_->settings, context_->errors);
         connect(&late, &LibraryStore::conversationsChanged, this,
                 [&] { append(session("spaet", "late"), test::sessionUserLine("u2", "Beim Übergeben")); },
                 Qt::SingleShotConnection);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
@@ -43,7 +44,8 @@ private slots:
         fs::path raw = AppPaths::subdir("code-archive") / "raw";
 
         ArchiveServices services;
-        LibraryStore store(&services);
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors, &services);
         store.reload();
         QTRY_VERIFY_WITH_TIMEOUT(!store.isLoading(), kTimeout);
 

@@ -88,7 +88,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!program.commands().showWhatsNew());
         QVERIFY(program.settings().whatsNew20Shown());
-        QCOMPARE(file().boolean(settings::whatsNew20Shown), std::optional<bool>(true));
+        QTRY_COMPARE(file().boolean(settings::whatsNew20Shown), std::optional<bool>(true));  // written off the main thread
         window->setProperty("whatsNewSheet", QVariant());
     }
 };
