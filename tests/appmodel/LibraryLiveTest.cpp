@@ -99,10 +99,13 @@ private slots:
         QVERIFY(cached.has_value());
         QCOMPARE(cached->messages.size(), std::size_t(3));
 
-        // A partial line is not read until it is complete.
+        // A partial line is not read until it is complete. A session that appears after it was
+        // written shows that a poll has looked at the grown file since.
         std::string next = test::sessionAssistantLine("a2", "Noch eine Antwort");
         append(session("proj", "grow"), next.substr(0, 30));
-        QTest::qWait(LibraryStore::kPollIntervalMs * 2);
+        fs::create_directories(projects_ / "probe");
+        test::writeFile(session("probe", "after-partial"), test::sessionUserLine("p1", "Danach"));
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:after-partial"), std::size_t(1), kTimeout);
         QCOMPARE(messageCount(*store_, "code:grow"), std::size_t(3));
         append(session("proj", "grow"), next.substr(30));
         QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:grow"), std::size_t(4), kTimeout);

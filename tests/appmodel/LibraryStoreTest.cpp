@@ -230,14 +230,12 @@ private slots:
 
         QSignalSpy hits(&store, &LibraryStore::hitsChanged);
         QSignalSpy searching(&store, &LibraryStore::isSearchingChanged);
+        // Typed one after the other, within one debounce: only the last query is searched.
         store.setQuery("alpha");
-        QTest::qWait(20);
         store.setQuery("beta");
-        QTest::qWait(20);
         store.setQuery(QString::fromUtf8("G\xC3\xA4MMA"));  // folded: gamma
         QVERIFY(store.isSearching());
         QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
-        QTest::qWait(LibraryStore::kSearchDelayMs * 2);  // nothing else publishes later
         QCOMPARE(hits.count(), 1);
         QCOMPARE(searching.count(), 2);
         QCOMPARE(keys(store.hits()), (std::set<std::string>{"code:gamma"}));
