@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "QmlWarnings.h"
 #include "TestSupport.h"
 #include "WindowCommands.h"
 #include "WindowProgram.h"
@@ -36,6 +37,7 @@ private slots:
     void initTestCase() {
         base_ = std::make_unique<test::TempDir>();
         test::isolateEnvironment(base_->path());
+        test::failOnQmlWarnings();
     }
 
     void init() { file().remove(settings::whatsNew20Shown); }
