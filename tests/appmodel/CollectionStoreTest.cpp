@@ -8,7 +8,6 @@
 
 #include "StoreContext.h"
 #include "TestSupport.h"
-#include "stores/OwnFileWriter.h"
 #include "foundation/Crypto.h"
 #include "platform/SettingsFile.h"
 #include "stores/CollectionStore.h"
@@ -41,12 +40,6 @@ private:
     fs::path file() const { return data_->path() / "collections.json"; }
     SettingsFile& settings() { return SettingsFile::standard(); }
 
-    // Lets the queued saves reach their files and report back.
-    static void settled() {
-        ownFileWriter().waitForDone();
-        QCoreApplication::processEvents();
-    }
-
 private slots:
     void initTestCase() {
         // The store keeps its setting in the standard settings file; give it a private home.
@@ -67,9 +60,9 @@ private slots:
         QVERIFY(store.collections().empty());
         QVERIFY(!store.activeId());
         QVERIFY(!store.active());
-        settled();
+        test::settleWrites();
         QVERIFY(!settings().contains(CollectionStore::kSettingKey));
-        settled();
+        test::settleWrites();
         QVERIFY(!fs::exists(file()));   // nothing written until something changes
     }
 
@@ -86,14 +79,14 @@ private slots:
             Collections storeMade(file());
             CollectionStore& store = storeMade.store;
             QCOMPARE(store.activeIdText(), second);
-            settled();
+            test::settleWrites();
             QCOMPARE(settings().string(CollectionStore::kSettingKey), second.toStdString());   // upper case again
         }
         settings().setString(CollectionStore::kSettingKey, makeUUID());
         Collections storeMade(file());
         CollectionStore& store = storeMade.store;
         QCOMPARE(store.active()->name, std::string("eins"));
-        settled();
+        test::settleWrites();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
     }
 
@@ -107,15 +100,15 @@ private slots:
         QCOMPARE(store.active()->items.size(), 1u);
         QVERIFY(store.containsMessage(QStringLiteral("m1#a0"), QStringLiteral("code:x")));
         QVERIFY(!store.contains(QStringLiteral("code:x")));
-        settled();
+        test::settleWrites();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
-        settled();
+        test::settleWrites();
         QVERIFY(test::readFile(file()).find("m1#a0") != std::string::npos);
 
         store.toggle(QStringLiteral("m1#a0"), QStringLiteral("code:x"));
         QVERIFY(store.active()->items.empty());
         QCOMPARE(changed.count(), 2);
-        settled();
+        test::settleWrites();
         Collections rereadMade(file());
         CollectionStore& reread = rereadMade.store;
         QVERIFY(reread.active()->items.empty());
@@ -133,7 +126,7 @@ private slots:
             ids.push_back(r.id);
             store.addResult(r, id);
         }
-        settled();
+        test::settleWrites();
         Collections rereadMade(file());
         CollectionStore& reread = rereadMade.store;
         const auto& results = reread.active()->results;
@@ -153,16 +146,16 @@ private slots:
         store.deleteCollection(b);
         QCOMPARE(store.activeIdText(), a);
         QCOMPARE(activeChanged.count(), 1);
-        settled();
+        test::settleWrites();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), a.toStdString());
 
         store.deleteCollection(c);   // not the active one: it stays
         QCOMPARE(store.activeIdText(), a);
         store.deleteCollection(a);
         QVERIFY(!store.activeId());
-        settled();
+        test::settleWrites();
         QVERIFY(!settings().contains(CollectionStore::kSettingKey));
-        settled();
+        test::settleWrites();
         QCOMPARE(test::readFile(file()), std::string("[]"));
     }
 
@@ -172,24 +165,24 @@ private slots:
         store.add(QStringLiteral("code:x"));
         QSignalSpy changed(&store, &CollectionStore::collectionsChanged);
         QSignalSpy activeChanged(&store, &CollectionStore::activeIdChanged);
-        settled();
+        test::settleWrites();
         const ino_t before = inodeOf(file());
 
         store.add(QStringLiteral("code:x"));   // already whole: saved again, nothing to tell
         QCOMPARE(changed.count(), 0);
-        settled();
+        test::settleWrites();
         QVERIFY(inodeOf(file()) != before);
 
         settings().remove(CollectionStore::kSettingKey);
         store.setActiveIdText(store.activeIdText());   // same id: setting written, no signal
         QCOMPARE(activeChanged.count(), 0);
-        settled();
+        test::settleWrites();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
 
-        settled();
+        test::settleWrites();
         const ino_t saved = inodeOf(file());
         store.rename(QString::fromStdString(makeUUID()), QStringLiteral("x"));   // no such id: no save
-        settled();
+        test::settleWrites();
         QCOMPARE(inodeOf(file()), saved);
         store.setGoal(QStringLiteral("Ziel"));
         QCOMPARE(changed.count(), 1);
@@ -213,7 +206,7 @@ private slots:
 
         store.add(QStringLiteral("code:neu"));
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
-        settled();
+        test::settleWrites();
         Collections rereadMade(file());
         CollectionStore& reread = rereadMade.store;
         QCOMPARE(reread.collections().size(), 1u);
@@ -225,7 +218,7 @@ private slots:
         CollectionStore& store = storeMade.store;
         fs::create_directories(file());   // a folder where the file belongs: every save fails
         const QString id = store.create(QStringLiteral("Erste"));
-        settled();
+        test::settleWrites();
         QVERIFY(!store.lastError().isEmpty());
         QCOMPARE(storeMade.errors.current(), store.lastError());
         QCOMPARE(store.collections().size(), std::size_t(1));   // kept in memory
@@ -233,7 +226,7 @@ private slots:
 
         fs::remove(file());
         store.setGoal(QStringLiteral("Ziel"));   // the next save that works writes everything
-        settled();
+        test::settleWrites();
         QVERIFY(store.lastError().isEmpty());
         QCOMPARE(Collections(file()).store.collections().at(0).goal, std::string("Ziel"));
     }

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
-#include "stores/OwnFileWriter.h"
 #include "stores/ErrorQueue.h"
 #include "stores/FavoritesStore.h"
 
@@ -46,12 +46,6 @@ private:
     std::unique_ptr<ErrorQueue> errors_;
     fs::path file() const { return data_->path() / "favorites.json"; }
 
-    // Lets the queued saves reach their files and report back.
-    static void settled() {
-        ownFileWriter().waitForDone();
-        QCoreApplication::processEvents();
-    }
-
 private slots:
     void init() {
         data_ = std::make_unique<test::TempDir>();
@@ -76,7 +70,7 @@ private slots:
         QCOMPARE(favoritesChanged.count(), 3);
         QCOMPARE(idsChanged.count(), 3);
 
-        settled();
+        test::settleWrites();
         FavoritesStore reread(file(), *errors_);
         QCOMPARE(reread.favorites(), store.favorites());
     }
@@ -84,11 +78,11 @@ private slots:
     void anAbsentMessageDateLeavesNoKey() {
         FavoritesStore store(file(), *errors_);
         store.toggle(favorite("m#1", std::nullopt));
-        settled();
+        test::settleWrites();
         const std::string json = test::readFile(file());
         QVERIFY(json.find("messageDate") == std::string::npos);
         QVERIFY(json.find("\"note\":\"\"") != std::string::npos);
-        settled();
+        test::settleWrites();
         FavoritesStore reread(file(), *errors_);
         QCOMPARE(reread.favorites().size(), 1u);
         QVERIFY(!reread.favorites()[0].messageDate);
@@ -99,19 +93,19 @@ private slots:
         store.toggle(favorite("m#1"));
         QSignalSpy favoritesChanged(&store, &FavoritesStore::favoritesChanged);
         QSignalSpy idsChanged(&store, &FavoritesStore::idsChanged);
-        settled();
+        test::settleWrites();
         const ino_t before = inodeOf(file());
         store.setNote(QStringLiteral("x"), QStringLiteral("niemand"));   // no such id: no save
-        settled();
+        test::settleWrites();
         QCOMPARE(inodeOf(file()), before);
         store.remove(QStringLiteral("niemand"));                         // rewritten, nothing to tell
-        settled();
+        test::settleWrites();
         QVERIFY(inodeOf(file()) != before);
         QCOMPARE(favoritesChanged.count(), 0);
         store.setNote(QStringLiteral("wichtig"), QStringLiteral("m#1"));
         QCOMPARE(favoritesChanged.count(), 1);
         QCOMPARE(idsChanged.count(), 0);
-        settled();
+        test::settleWrites();
         QCOMPARE(FavoritesStore(file(), *errors_).favorites().front().note, std::string("wichtig"));
     }
 
@@ -133,7 +127,7 @@ private slots:
         errors_->dismiss();
         store.toggle(favorite("neu"));
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
-        settled();
+        test::settleWrites();
         QCOMPARE(FavoritesStore(file(), *errors_).favorites().size(), 1u);
     }
 
@@ -142,7 +136,7 @@ private slots:
         QSignalSpy errors(&store, &FavoritesStore::lastErrorChanged);
         fs::create_directories(file());   // a folder where the file belongs: every save fails
         store.toggle(favorite("m#1"));
-        settled();
+        test::settleWrites();
         QVERIFY(!store.lastError().isEmpty());
         QCOMPARE(errors_->current(), store.lastError());
         QCOMPARE(errors.count(), 1);
@@ -150,7 +144,7 @@ private slots:
 
         fs::remove(file());
         store.toggle(favorite("m#2"));   // the next save that works writes everything
-        settled();
+        test::settleWrites();
         QVERIFY(store.lastError().isEmpty());
         QCOMPARE(errors.count(), 2);
         QCOMPARE(FavoritesStore(file(), *errors_).favorites().size(), 2u);

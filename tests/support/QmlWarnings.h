@@ -4,8 +4,10 @@
 // unknown property or a console.warn is a bug, and would otherwise only scroll past in the log.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QTest>
+#include <QThread>
 #include <QtGlobal>
 
 namespace brinquell::test {
@@ -28,11 +30,16 @@ inline bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, cons
 
 inline void qmlWarningHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (auto previous = previousHandler()) previous(type, context, message);
-    if (isQmlWarning(type, context, message)) {
-        // Counts against the running test function (or initTestCase, while the window loads).
-        const QByteArray text = "QML warning: " + message.toLocal8Bit();
-        QTest::qFail(text.constData(), context.file ? context.file : __FILE__, context.file ? context.line : __LINE__);
-    }
+    if (!isQmlWarning(type, context, message)) return;
+    // Counts against the running test function (or initTestCase, while the window loads). The
+    // test framework is driven from the main thread: a warning from elsewhere is handed there.
+    const QByteArray text = "QML warning: " + message.toLocal8Bit();
+    const QByteArray file(context.file ? context.file : __FILE__);
+    const int line = context.file ? context.line : __LINE__;
+    auto fail = [text, file, line] { QTest::qFail(text.constData(), file.constData(), line); };
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) fail();
+    else QMetaObject::invokeMethod(app, fail, Qt::QueuedConnection);
 }
 
 }  // namespace detail
