@@ -190,7 +190,7 @@ ApplicationWindow {
         id: errorAlert
         objectName: "errorAlert"
         message: ErrorQueue.current
-        onMessageChanged: Qt.callLater(window.showError)
+        onMessageChanged: window.showError()
         onCleared: ErrorQueue.dismiss()
     }
 
