@@ -121,6 +121,26 @@ private slots:
         QVERIFY(s.lastError().isEmpty());
     }
 
+    void aReadQueuedBeforeAChangeDoesNotUndoIt() {
+        SettingsFile file(this->file());
+        file.setBool("showThinking", false);
+        ErrorQueue errors;
+        Settings s(file, errors);
+        std::vector<std::function<void()>> held;
+        ownFileWriter().setDispatchForTesting([&](std::function<void()> job) { held.push_back(std::move(job)); });
+        QSignalSpy thinking(&s, &Settings::showThinkingChanged);
+        s.refresh();               // reads the file as it was …
+        s.setShowThinking(true);   // … before this change is written
+        ownFileWriter().setDispatchForTesting({});
+        QCOMPARE(held.size(), std::size_t(1));
+        std::thread writer(held.front());
+        writer.join();
+        QCoreApplication::processEvents();
+        QVERIFY(s.showThinking());
+        QCOMPARE(thinking.count(), 1);
+        QCOMPARE(file.boolean("showThinking"), std::optional(true));
+    }
+
     void aFailedWriteKeepsTheValueAndSaysSo() {
         SettingsFile file(this->file());
         ErrorQueue errors;
