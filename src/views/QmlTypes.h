@@ -18,6 +18,7 @@
 #include "models/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
+#include "stores/ErrorQueue.h"
 #include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
@@ -59,6 +60,15 @@ struct SettingsForeign {
     QML_SINGLETON
 public:
     static brinquell::Settings* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().settings); }
+};
+
+struct ErrorQueueForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ErrorQueue)
+    QML_NAMED_ELEMENT(ErrorQueue)
+    QML_SINGLETON
+public:
+    static brinquell::ErrorQueue* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().errors); }
 };
 
 struct LibraryStoreForeign {

@@ -4,6 +4,7 @@ namespace brinquell {
 
 class AppState;
 class CollectionStore;
+class ErrorQueue;
 class FavoritesStore;
 class LibraryStore;
 class QmlDialogs;
@@ -18,6 +19,7 @@ struct ViewEnvironment {
     FavoritesStore* favorites = nullptr;
     AppState* appState = nullptr;
     Settings* settings = nullptr;
+    ErrorQueue* errors = nullptr;
     Theme* theme = nullptr;
     QmlDialogs* dialogs = nullptr;
     WindowCommands* commands = nullptr;

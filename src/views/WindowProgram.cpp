@@ -10,6 +10,7 @@
 #include "platform/SettingsFile.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
+#include "stores/ErrorQueue.h"
 #include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
@@ -20,7 +21,8 @@ namespace brinquell {
 
 WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, QObject* parent)
     : QObject(parent) {
-    settings_ = std::make_unique<Settings>(SettingsFile::standard());
+    errors_ = std::make_unique<ErrorQueue>();
+    settings_ = std::make_unique<Settings>(SettingsFile::standard(), *errors_);
     theme_ = std::make_unique<Theme>();
     appearance_ = std::make_unique<Appearance>();
     connect(appearance_.get(), &Appearance::schemeChanged, theme_.get(), &Theme::setScheme);
@@ -29,16 +31,17 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, Q
         theme_->setScheme(appearance_->scheme());
     }
 
-    library_ = std::make_unique<LibraryStore>(services);
-    collections_ = std::make_unique<CollectionStore>(AppPaths::support() / "collections.json");
-    favorites_ = std::make_unique<FavoritesStore>(AppPaths::support() / "favorites.json");
+    library_ = std::make_unique<LibraryStore>(*settings_, *errors_, services);
+    collections_ = std::make_unique<CollectionStore>(AppPaths::support() / "collections.json", *settings_, *errors_);
+    favorites_ = std::make_unique<FavoritesStore>(AppPaths::support() / "favorites.json", *errors_);
     appState_ = std::make_unique<AppState>();
     dialogs_ = std::make_unique<QmlDialogs>();
     commands_ = std::make_unique<WindowCommands>(*library_, *collections_, *appState_, *dialogs_, *settings_);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),
-                          settings_.get(), theme_.get(),       dialogs_.get(),   commands_.get()};
+                          settings_.get(), errors_.get(),      theme_.get(),     dialogs_.get(),
+                          commands_.get()};
 
     // Basic controls, coloured by the theme through the window's palette.
     // Once per process: the style cannot change after the first engine loaded the controls.

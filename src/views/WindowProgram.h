@@ -12,6 +12,7 @@ class AppState;
 class ArchiveServices;
 class Appearance;
 class CollectionStore;
+class ErrorQueue;
 class FavoritesStore;
 class LibraryStore;
 class QmlDialogs;
@@ -20,7 +21,7 @@ class Theme;
 class WindowCommands;
 
 // The window program's long-lived objects and its QML engine, built in start-up order: the
-// settings, the look, the three stores, the interface state, the dialogs and the window's
+// error queue, the settings, the look, the three stores, the interface state, the dialogs and the window's
 // commands; then the root QML. The program's entry and the screenshot tests build the same.
 class WindowProgram : public QObject {
     Q_OBJECT
@@ -45,11 +46,13 @@ public:
     FavoritesStore& favorites() { return *favorites_; }
     AppState& appState() { return *appState_; }
     Settings& settings() { return *settings_; }
+    ErrorQueue& errors() { return *errors_; }
     Theme& theme() { return *theme_; }
     QmlDialogs& dialogs() { return *dialogs_; }
     WindowCommands& commands() { return *commands_; }
 
 private:
+    std::unique_ptr<ErrorQueue> errors_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Theme> theme_;
     std::unique_ptr<Appearance> appearance_;

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
-#include "stores/OwnFileWriter.h"
 #include "foundation/Crypto.h"
 #include "platform/SettingsFile.h"
 #include "stores/CollectionStore.h"
@@ -23,6 +23,12 @@ ino_t inodeOf(const fs::path& file) {
     return st.st_ino;
 }
 
+// A collection store over its own settings and error queue, as the window builds it.
+struct Collections : test::StoreContext {
+    CollectionStore store;
+    explicit Collections(const fs::path& file) : store(file, settings, errors) {}
+};
+
 }  // namespace
 
 class CollectionStoreTest : public QObject {
@@ -33,12 +39,6 @@ private:
     std::unique_ptr<test::TempDir> data_;
     fs::path file() const { return data_->path() / "collections.json"; }
     SettingsFile& settings() { return SettingsFile::standard(); }
-
-    // Lets the queued saves reach their files and report back.
-    static void settled() {
-        ownFileWriter().waitForDone();
-        QCoreApplication::processEvents();
-    }
 
 private slots:
     void initTestCase() {
@@ -55,39 +55,44 @@ private slots:
 
     void startWithoutFileRemovesTheSetting() {
         settings().setString(CollectionStore::kSettingKey, makeUUID());
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         QVERIFY(store.collections().empty());
         QVERIFY(!store.activeId());
         QVERIFY(!store.active());
-        settled();
+        test::settleWrites();
         QVERIFY(!settings().contains(CollectionStore::kSettingKey));
-        settled();
+        test::settleWrites();
         QVERIFY(!fs::exists(file()));   // nothing written until something changes
     }
 
     void startPicksTheStoredOrTheFirstCollection() {
         QString second;
         {
-            CollectionStore store(file());
+            Collections storeMade(file());
+            CollectionStore& store = storeMade.store;
             store.create(QStringLiteral("eins"));
             second = store.create(QStringLiteral("zwei"));
         }
         settings().setString(CollectionStore::kSettingKey, second.toLower().toStdString());
         {
-            CollectionStore store(file());
+            Collections storeMade(file());
+            CollectionStore& store = storeMade.store;
             QCOMPARE(store.activeIdText(), second);
-            settled();
+            test::settleWrites();
             QCOMPARE(settings().string(CollectionStore::kSettingKey), second.toStdString());   // upper case again
         }
         settings().setString(CollectionStore::kSettingKey, makeUUID());
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         QCOMPARE(store.active()->name, std::string("eins"));
-        settled();
+        test::settleWrites();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
     }
 
     void togglingARowTwiceRemovesTheItem() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         QSignalSpy changed(&store, &CollectionStore::collectionsChanged);
         store.toggle(QStringLiteral("m1#a0"), QStringLiteral("code:x"));
         QCOMPARE(store.collections().size(), 1u);
@@ -95,22 +100,24 @@ private slots:
         QCOMPARE(store.active()->items.size(), 1u);
         QVERIFY(store.containsMessage(QStringLiteral("m1#a0"), QStringLiteral("code:x")));
         QVERIFY(!store.contains(QStringLiteral("code:x")));
-        settled();
+        test::settleWrites();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
-        settled();
+        test::settleWrites();
         QVERIFY(test::readFile(file()).find("m1#a0") != std::string::npos);
 
         store.toggle(QStringLiteral("m1#a0"), QStringLiteral("code:x"));
         QVERIFY(store.active()->items.empty());
         QCOMPARE(changed.count(), 2);
-        settled();
-        CollectionStore reread(file());
+        test::settleWrites();
+        Collections rereadMade(file());
+        CollectionStore& reread = rereadMade.store;
         QVERIFY(reread.active()->items.empty());
         QCOMPARE(reread.collections(), store.collections());
     }
 
     void theTwentyFirstResultKeepsTwenty() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         const QString id = store.create(QStringLiteral("Ergebnisse"));
         std::vector<std::string> ids;
         for (int i = 0; i < 21; ++i) {
@@ -119,8 +126,9 @@ private slots:
             ids.push_back(r.id);
             store.addResult(r, id);
         }
-        settled();
-        CollectionStore reread(file());
+        test::settleWrites();
+        Collections rereadMade(file());
+        CollectionStore& reread = rereadMade.store;
         const auto& results = reread.active()->results;
         QCOMPARE(results.size(), 20u);
         QCOMPARE(results.front().id, ids[20]);
@@ -128,7 +136,8 @@ private slots:
     }
 
     void deletingTheActiveCollectionActivatesTheFirstRemaining() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         const QString a = store.create(QStringLiteral("a"));
         const QString b = store.create(QStringLiteral("b"));
         const QString c = store.create(QStringLiteral("c"));
@@ -137,42 +146,43 @@ private slots:
         store.deleteCollection(b);
         QCOMPARE(store.activeIdText(), a);
         QCOMPARE(activeChanged.count(), 1);
-        settled();
+        test::settleWrites();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), a.toStdString());
 
         store.deleteCollection(c);   // not the active one: it stays
         QCOMPARE(store.activeIdText(), a);
         store.deleteCollection(a);
         QVERIFY(!store.activeId());
-        settled();
+        test::settleWrites();
         QVERIFY(!settings().contains(CollectionStore::kSettingKey));
-        settled();
+        test::settleWrites();
         QCOMPARE(test::readFile(file()), std::string("[]"));
     }
 
     void notificationsOnlyOnChange() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         store.add(QStringLiteral("code:x"));
         QSignalSpy changed(&store, &CollectionStore::collectionsChanged);
         QSignalSpy activeChanged(&store, &CollectionStore::activeIdChanged);
-        settled();
+        test::settleWrites();
         const ino_t before = inodeOf(file());
 
         store.add(QStringLiteral("code:x"));   // already whole: saved again, nothing to tell
         QCOMPARE(changed.count(), 0);
-        settled();
+        test::settleWrites();
         QVERIFY(inodeOf(file()) != before);
 
         settings().remove(CollectionStore::kSettingKey);
         store.setActiveIdText(store.activeIdText());   // same id: setting written, no signal
         QCOMPARE(activeChanged.count(), 0);
-        settled();
+        test::settleWrites();
         QCOMPARE(settings().string(CollectionStore::kSettingKey), store.activeId());
 
-        settled();
+        test::settleWrites();
         const ino_t saved = inodeOf(file());
         store.rename(QString::fromStdString(makeUUID()), QStringLiteral("x"));   // no such id: no save
-        settled();
+        test::settleWrites();
         QCOMPARE(inodeOf(file()), saved);
         store.setGoal(QStringLiteral("Ziel"));
         QCOMPARE(changed.count(), 1);
@@ -184,34 +194,41 @@ private slots:
             R"([{"id":"CCCCCCCC-2222-3333-4444-555555555555","name":"gut","goal":"","items":[],"results":[],"createdAt":1},)"
             R"({"id":"DDDDDDDD-2222-3333-4444-555555555555","name":"kaputt"}])";
         test::writeFile(file(), damaged);
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         QVERIFY(store.collections().empty());
         QVERIFY(store.movedAside());
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
         QVERIFY(store.movedAside()->filename().string().starts_with("collections.json.unreadable-"));
+        // The user hears of it once, with the name of the file kept aside.
+        QVERIFY(storeMade.errors.current().contains(QString::fromStdString(store.movedAside()->string())));
+        storeMade.errors.dismiss();
 
         store.add(QStringLiteral("code:neu"));
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
-        settled();
-        CollectionStore reread(file());
+        test::settleWrites();
+        Collections rereadMade(file());
+        CollectionStore& reread = rereadMade.store;
         QCOMPARE(reread.collections().size(), 1u);
         QVERIFY(!reread.movedAside());
     }
 
     void aFailedSaveKeepsTheChangeAndSaysSo() {
-        CollectionStore store(file());
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
         fs::create_directories(file());   // a folder where the file belongs: every save fails
         const QString id = store.create(QStringLiteral("Erste"));
-        settled();
+        test::settleWrites();
         QVERIFY(!store.lastError().isEmpty());
+        QCOMPARE(storeMade.errors.current(), store.lastError());
         QCOMPARE(store.collections().size(), std::size_t(1));   // kept in memory
         QCOMPARE(settings().string(CollectionStore::kSettingKey), id.toStdString());
 
         fs::remove(file());
         store.setGoal(QStringLiteral("Ziel"));   // the next save that works writes everything
-        settled();
+        test::settleWrites();
         QVERIFY(store.lastError().isEmpty());
-        QCOMPARE(CollectionStore(file()).collections().at(0).goal, std::string("Ziel"));
+        QCOMPARE(Collections(file()).store.collections().at(0).goal, std::string("Ziel"));
     }
 };
 

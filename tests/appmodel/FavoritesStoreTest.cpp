@@ -6,8 +6,9 @@
 
 #include <filesystem>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
-#include "stores/OwnFileWriter.h"
+#include "stores/ErrorQueue.h"
 #include "stores/FavoritesStore.h"
 
 using namespace brinquell;
@@ -42,19 +43,17 @@ class FavoritesStoreTest : public QObject {
 
 private:
     std::unique_ptr<test::TempDir> data_;
+    std::unique_ptr<ErrorQueue> errors_;
     fs::path file() const { return data_->path() / "favorites.json"; }
 
-    // Lets the queued saves reach their files and report back.
-    static void settled() {
-        ownFileWriter().waitForDone();
-        QCoreApplication::processEvents();
+private slots:
+    void init() {
+        data_ = std::make_unique<test::TempDir>();
+        errors_ = std::make_unique<ErrorQueue>();
     }
 
-private slots:
-    void init() { data_ = std::make_unique<test::TempDir>(); }
-
     void toggleTwiceRemoves() {
-        FavoritesStore store(file());
+        FavoritesStore store(file(), *errors_);
         QSignalSpy favoritesChanged(&store, &FavoritesStore::favoritesChanged);
         QSignalSpy idsChanged(&store, &FavoritesStore::idsChanged);
         store.toggle(favorite("m#1"));
@@ -71,43 +70,43 @@ private slots:
         QCOMPARE(favoritesChanged.count(), 3);
         QCOMPARE(idsChanged.count(), 3);
 
-        settled();
-        FavoritesStore reread(file());
+        test::settleWrites();
+        FavoritesStore reread(file(), *errors_);
         QCOMPARE(reread.favorites(), store.favorites());
     }
 
     void anAbsentMessageDateLeavesNoKey() {
-        FavoritesStore store(file());
+        FavoritesStore store(file(), *errors_);
         store.toggle(favorite("m#1", std::nullopt));
-        settled();
+        test::settleWrites();
         const std::string json = test::readFile(file());
         QVERIFY(json.find("messageDate") == std::string::npos);
         QVERIFY(json.find("\"note\":\"\"") != std::string::npos);
-        settled();
-        FavoritesStore reread(file());
+        test::settleWrites();
+        FavoritesStore reread(file(), *errors_);
         QCOMPARE(reread.favorites().size(), 1u);
         QVERIFY(!reread.favorites()[0].messageDate);
     }
 
     void notesAndSaves() {
-        FavoritesStore store(file());
+        FavoritesStore store(file(), *errors_);
         store.toggle(favorite("m#1"));
         QSignalSpy favoritesChanged(&store, &FavoritesStore::favoritesChanged);
         QSignalSpy idsChanged(&store, &FavoritesStore::idsChanged);
-        settled();
+        test::settleWrites();
         const ino_t before = inodeOf(file());
         store.setNote(QStringLiteral("x"), QStringLiteral("niemand"));   // no such id: no save
-        settled();
+        test::settleWrites();
         QCOMPARE(inodeOf(file()), before);
         store.remove(QStringLiteral("niemand"));                         // rewritten, nothing to tell
-        settled();
+        test::settleWrites();
         QVERIFY(inodeOf(file()) != before);
         QCOMPARE(favoritesChanged.count(), 0);
         store.setNote(QStringLiteral("wichtig"), QStringLiteral("m#1"));
         QCOMPARE(favoritesChanged.count(), 1);
         QCOMPARE(idsChanged.count(), 0);
-        settled();
-        QCOMPARE(FavoritesStore(file()).favorites().front().note, std::string("wichtig"));
+        test::settleWrites();
+        QCOMPARE(FavoritesStore(file(), *errors_).favorites().front().note, std::string("wichtig"));
     }
 
     void aDamagedFileIsKeptAsideWithItsBytes() {
@@ -118,33 +117,37 @@ private slots:
             R"({"id":"b","conversationId":"c","messageId":"m","role":"user","text":"","conversationTitle":"",)"
             R"("source":"claudeCode","addedAt":1}])";
         test::writeFile(file(), damaged);
-        FavoritesStore store(file());
+        FavoritesStore store(file(), *errors_);
         QVERIFY(store.favorites().empty());
         QVERIFY(store.ids().empty());
         QVERIFY(store.movedAside());
         QVERIFY(store.movedAside()->filename().string().starts_with("favorites.json.unreadable-"));
+        // The user hears of it once, with the name of the file kept aside.
+        QVERIFY(errors_->current().contains(QString::fromStdString(store.movedAside()->string())));
+        errors_->dismiss();
         store.toggle(favorite("neu"));
         QCOMPARE(test::readFile(*store.movedAside()), damaged);
-        settled();
-        QCOMPARE(FavoritesStore(file()).favorites().size(), 1u);
+        test::settleWrites();
+        QCOMPARE(FavoritesStore(file(), *errors_).favorites().size(), 1u);
     }
 
     void aFailedSaveKeepsTheChangeAndSaysSo() {
-        FavoritesStore store(file());
+        FavoritesStore store(file(), *errors_);
         QSignalSpy errors(&store, &FavoritesStore::lastErrorChanged);
         fs::create_directories(file());   // a folder where the file belongs: every save fails
         store.toggle(favorite("m#1"));
-        settled();
+        test::settleWrites();
         QVERIFY(!store.lastError().isEmpty());
+        QCOMPARE(errors_->current(), store.lastError());
         QCOMPARE(errors.count(), 1);
         QVERIFY(store.isFavorite(QStringLiteral("m#1")));   // kept in memory
 
         fs::remove(file());
         store.toggle(favorite("m#2"));   // the next save that works writes everything
-        settled();
+        test::settleWrites();
         QVERIFY(store.lastError().isEmpty());
         QCOMPARE(errors.count(), 2);
-        QCOMPARE(FavoritesStore(file()).favorites().size(), 2u);
+        QCOMPARE(FavoritesStore(file(), *errors_).favorites().size(), 2u);
     }
 };
 

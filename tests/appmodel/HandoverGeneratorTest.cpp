@@ -126,8 +126,10 @@ private slots:
         QCOMPARE(g.phaseValue(), HandoverPhase::failed("Abgebrochen."));
         const QString streamed = g.output();
         QVERIFY(streamed.startsWith("Teil 1 "));
-        // Whatever the stopped program still hands back changes nothing.
-        QTest::qWait(1000);
+        // Whatever the stopped program still hands back changes nothing: the run has ended and
+        // everything it queued has been delivered.
+        g.waitForRunsForTesting();
+        QCoreApplication::processEvents();
         QCOMPARE(g.phaseValue(), HandoverPhase::failed("Abgebrochen."));
         QCOMPARE(g.output(), streamed);
         QCOMPARE(finishes, 0);
@@ -150,8 +152,10 @@ private slots:
         const QString result = g.output();
         QVERIFY(result.contains("<chat nummer=\"1\">\nNeu\n</chat>"));
 
-        // Give the older run every chance to report; nothing of it may land.
-        QTest::qWait(1500);
+        // Both runs have ended and everything they queued has been delivered; nothing of the older
+        // one landed.
+        g.waitForRunsForTesting();
+        QCoreApplication::processEvents();
         QCOMPARE(g.phaseValue(), HandoverPhase::finished());
         QCOMPARE(g.output(), result);
         QCOMPARE(olderFinishes, 0);

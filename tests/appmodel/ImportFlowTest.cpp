@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "WindowFixture.h"
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "flows/ImportPanel.h"
 #include "flows/ScriptedDialogs.h"
@@ -47,7 +48,8 @@ private slots:
     }
 
     void dropImportsOnlyTheFirstFile() {
-        LibraryStore library;
+        test::StoreContext context;
+        LibraryStore library(context.settings, context.errors);
         const auto before = exportCount();
         QVERIFY(!ImportPanel::drop({}, library));  // nothing to drop: refused
         QCOMPARE(exportCount(), before);
@@ -63,7 +65,8 @@ private slots:
     }
 
     void aDroppedFileOfAnotherKindEndsInTheError() {
-        LibraryStore library;
+        test::StoreContext context;
+        LibraryStore library(context.settings, context.errors);
         const fs::path notes = base_->path() / "notizen.txt";
         test::writeFile(notes, "Kein Export");
         QSignalSpy error(&library, &LibraryStore::lastErrorChanged);
@@ -76,7 +79,8 @@ private slots:
     }
 
     void thePanelAsksInDownloadsAndImportsTheChoice() {
-        LibraryStore library;
+        test::StoreContext context;
+        LibraryStore library(context.settings, context.errors);
         ScriptedDialogs dialogs;
         const auto before = exportCount();
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
@@ -41,6 +42,7 @@ class LibraryLiveTest : public QObject {
 
     fs::path base_;
     fs::path projects_;
+    std::unique_ptr<test::StoreContext> context_;
     std::unique_ptr<LibraryStore> store_;
 
     fs::path session(const std::string& project, const std::string& stem) const {
@@ -58,14 +60,18 @@ private slots:
         test::writeFile(session("proj", "gone"), test::sessionUserLine("u1", "Bald weg"));
         SettingsFile::standard().setString("codeProjectsPath", projects_.string());
 
-        store_ = std::make_unique<LibraryStore>();
+        context_ = std::make_unique<test::StoreContext>();
+        store_ = std::make_unique<LibraryStore>(context_->settings, context_->errors);
         store_->reload();
         QTRY_VERIFY_WITH_TIMEOUT(!store_->isLoading() && store_->indexReady(), kTimeout);
         QVERIFY(store_->isLive());
         QCOMPARE(store_->conversations().size(), std::size_t(2));
     }
 
-    void cleanupTestCase() { store_.reset(); }
+    void cleanupTestCase() {
+        store_.reset();
+        context_.reset();
+    }
 
     void appendedLineGrowsIsReindexedAndFound() {
         store_->setQuery("zebrafisch");
@@ -93,10 +99,13 @@ private slots:
         QVERIFY(cached.has_value());
         QCOMPARE(cached->messages.size(), std::size_t(3));
 
-        // A partial line is not read until it is complete.
+        // A partial line is not read until it is complete. A session that appears after it was
+        // written shows that a poll has looked at the grown file since.
         std::string next = test::sessionAssistantLine("a2", "Noch eine Antwort");
         append(session("proj", "grow"), next.substr(0, 30));
-        QTest::qWait(LibraryStore::kPollIntervalMs * 2);
+        fs::create_directories(projects_ / "probe");
+        test::writeFile(session("probe", "after-partial"), test::sessionUserLine("p1", "Danach"));
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:after-partial"), std::size_t(1), kTimeout);
         QCOMPARE(messageCount(*store_, "code:grow"), std::size_t(3));
         append(session("proj", "grow"), next.substr(30));
         QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:grow"), std::size_t(4), kTimeout);
@@ -141,7 +150,7 @@ private slots:
     void aLineWrittenAsTheLoadEndsIsReported() {
         fs::create_directories(projects_ / "spaet");
         test::writeFile(session("spaet", "late"), test::sessionUserLine("u1", "Vor dem Laden"));
-        LibraryStore late;
+        LibraryStore late(context_->settings, context_->errors);
         connect(&late, &LibraryStore::conversationsChanged, this,
                 [&] { append(session("spaet", "late"), test::sessionUserLine("u2", "Beim Übergeben")); },
                 Qt::SingleShotConnection);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
@@ -125,7 +126,8 @@ private slots:
         writeSession("proj", "s2", test::sessionUserLine("u2", "zwei"));
         writeSession("other", "s3", test::sessionUserLine("u3", "drei"));
 
-        LibraryStore store;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
         QStringList statuses;
         connect(&store, &LibraryStore::loadingStatusChanged, this, [&] { statuses << store.loadingStatus(); });
         QSignalSpy loading(&store, &LibraryStore::isLoadingChanged);
@@ -150,7 +152,8 @@ private slots:
     }
 
     void emptyLibraryGoesStraightToIdle() {
-        LibraryStore store;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
         QStringList statuses;
         connect(&store, &LibraryStore::loadingStatusChanged, this, [&] { statuses << store.loadingStatus(); });
         loadFully(store);
@@ -163,7 +166,8 @@ private slots:
     void claudeCodeWinsOverClaudeAIWithTheSameId() {
         importJson("export", conversationsJson({{"same-1", "aus claude.ai"}, {"only-ai", "nur hier"}}));
         addArchived(archivedConversation("ai:same-1", false, "aus Claude Code"));
-        LibraryStore store;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
         loadFully(store);
         const auto& all = store.conversations();
         QCOMPARE(all.size(), std::size_t(2));
@@ -175,7 +179,8 @@ private slots:
     }
 
     void importThenReloadAndFailedImport() {
-        LibraryStore store;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
         loadFully(store);
         auto good = base_ / "good.json";
         test::writeFile(good, conversationsJson({{"imp-1", "importiert"}}));
@@ -205,7 +210,8 @@ private slots:
         for (int i = 0; i < 400; ++i)
             writeSession("p" + std::to_string(i % 7), "bulk-" + std::to_string(i),
                          test::sessionUserLine("u", "Nachricht " + std::to_string(i)) + test::sessionAssistantLine("a", "Antwort"));
-        LibraryStore store;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
         auto file = base_ / "during.json";
         test::writeFile(file, conversationsJson({{"during-1", "waehrend des Ladens"}}));
         store.reload();
@@ -218,19 +224,18 @@ private slots:
         writeSession("proj", "alpha", test::sessionUserLine("u1", "alpha eins"));
         writeSession("proj", "beta", test::sessionUserLine("u2", "beta zwei"));
         writeSession("proj", "gamma", test::sessionUserLine("u3", "Gamma drei und GAMMA"));
-        LibraryStore store;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
         loadFully(store);
 
         QSignalSpy hits(&store, &LibraryStore::hitsChanged);
         QSignalSpy searching(&store, &LibraryStore::isSearchingChanged);
+        // Typed one after the other, within one debounce: only the last query is searched.
         store.setQuery("alpha");
-        QTest::qWait(20);
         store.setQuery("beta");
-        QTest::qWait(20);
         store.setQuery(QString::fromUtf8("G\xC3\xA4MMA"));  // folded: gamma
         QVERIFY(store.isSearching());
         QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
-        QTest::qWait(LibraryStore::kSearchDelayMs * 2);  // nothing else publishes later
         QCOMPARE(hits.count(), 1);
         QCOMPARE(searching.count(), 2);
         QCOMPARE(keys(store.hits()), (std::set<std::string>{"code:gamma"}));
@@ -241,7 +246,8 @@ private slots:
     void queryMatchingNothingAndQueryOfBlanks() {
         writeSession("proj", "one", test::sessionUserLine("u1", "etwas Text"));
         writeSession("proj", "two", test::sessionUserLine("u2", "anderer Text"));
-        LibraryStore store;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
         // A query typed before the first load: it waits for the index and then runs.
         store.setQuery("anderer");
         QVERIFY(store.isSearching());
@@ -283,7 +289,8 @@ private slots:
             QCoreApplication::processEvents();
         };
         writeSession("proj", "old", test::sessionUserLine("u1", "erste Fassung"));
-        auto store = std::make_unique<LibraryStore>();
+        test::StoreContext context;
+        auto store = std::make_unique<LibraryStore>(context.settings, context.errors);
         store->setDispatchForTesting([&](std::function<void()> job) { held.push_back(std::move(job)); });
 
         store->reload();
@@ -322,7 +329,8 @@ private slots:
         other.setString("showAutomated", "yes");  // not a Boolean: counts as true
         addArchived(archivedConversation("code:bot", true, "automatisch"));
         addArchived(archivedConversation("code:person", false, "von Hand"));
-        LibraryStore store;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
         QVERIFY(store.showAutomated());
         loadFully(store);
         QCOMPARE(store.visibleSummaries().size(), std::size_t(2));
@@ -338,11 +346,33 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(other.rawJson("showAutomated").value_or(""), std::string("false"), kTimeout);
 
-        LibraryStore second;  // a stored false is read at creation
+        test::StoreContext secondContext;
+        LibraryStore second(secondContext.settings, secondContext.errors);  // a stored false is read at creation
         QVERIFY(!second.showAutomated());
         store.setShowAutomated(true);
         QCOMPARE(store.visibleSummaries().size(), std::size_t(2));
         QTRY_COMPARE_WITH_TIMEOUT(other.rawJson("showAutomated").value_or(""), std::string("true"), kTimeout);
+    }
+
+    void showAutomatedFollowsTheSettings() {
+        // The settings window and the sidebar share one value: a change through Settings (or
+        // by another process, which Settings picks up) reaches the list at once.
+        addArchived(archivedConversation("code:bot", true, "automatisch"));
+        addArchived(archivedConversation("code:person", false, "von Hand"));
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
+        loadFully(store);
+        QSignalSpy visible(&store, &LibraryStore::visibleSummariesChanged);
+        context.settings.setShowAutomated(false);
+        QVERIFY(!store.showAutomated());
+        QCOMPARE(visible.count(), 1);
+        QCOMPARE(visibleIds(store), std::vector<std::string>{"code:person"});
+
+        SettingsFile other(SettingsFile::standardPath());
+        test::settleWrites();
+        other.setBool("showAutomated", true);
+        QTRY_VERIFY_WITH_TIMEOUT(store.showAutomated(), kTimeout);
+        QCOMPARE(store.visibleSummaries().size(), std::size_t(2));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "models/CollectionItemsModel.h"
 #include "models/CollectionsModel.h"
@@ -258,7 +259,8 @@ private slots:
     }
 
     void favouritesFollowTheStore() {
-        FavoritesStore store(data_->path() / "favorites.json");
+        ErrorQueue errors;
+        FavoritesStore store(data_->path() / "favorites.json", errors);
         store.toggle(favorite("f1"));
         FavoritesModel model(store);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -288,7 +290,8 @@ private slots:
     }
 
     void collectionsItemsAndResultsFollowTheStore() {
-        CollectionStore store(data_->path() / "collections.json");
+        test::StoreContext context;
+        CollectionStore store(data_->path() / "collections.json", context.settings, context.errors);
         CollectionsModel collections(store);
         CollectionItemsModel items(store);
         GeneratedResultsModel results(store);

@@ -263,9 +263,28 @@ private slots:
         QCOMPARE(cache.totalCost(), std::size_t(0));
     }
 
-    void processCacheIsBounded() {
-        QCOMPARE(MarkdownParser::cache().limit(), MarkdownCache::kDefaultLimitBytes);
-        QVERIFY(MarkdownParser::cache().limit() > 0);
+    // parse() goes through the bounded cache: a stream of new texts (a live answer) keeps it
+    // within its bound, and a text pushed out is read again when it is asked for.
+    void parseKeepsTheProcessCacheBounded() {
+        auto& cache = MarkdownParser::cache();
+        const std::size_t limit = cache.limit();
+        QVERIFY(limit > 0);
+        cache.clear();
+        cache.setLimit(8 * 1024);
+        const std::string first = "# Erste\n\n" + std::string(500, 'x');
+        MarkdownParser::parse(first);
+        std::string growing = "Antwort";
+        for (int i = 0; i < 200; ++i) {
+            growing += " und weiter";
+            MarkdownParser::parse(growing);
+            QVERIFY(cache.totalCost() <= cache.limit());
+        }
+        const std::size_t before = MarkdownParser::readCount();
+        MarkdownParser::parse(first);
+        QCOMPARE(MarkdownParser::readCount(), before + 1);
+        MarkdownParser::parse(first);
+        QCOMPARE(MarkdownParser::readCount(), before + 1);
+        cache.setLimit(limit);
     }
 
     void inlineSyntax_data() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "archive/ArchiveLock.h"
 #include "archive/CodeArchive.h"
@@ -68,7 +69,8 @@ private slots:
         auto pass = ArchiveLock::acquireForAgent(archive);
         QVERIFY(pass);
         auto services = std::make_unique<ArchiveServices>();
-        auto store = std::make_unique<LibraryStore>(services.get());
+        test::StoreContext context;
+        auto store = std::make_unique<LibraryStore>(context.settings, context.errors, services.get());
         store->reload();
         // The window's side asked the pass to stop: the reload is in the wait.
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(archive / std::string(ArchiveLock::stopRequestName)), kTimeout);
@@ -91,7 +93,8 @@ private slots:
         for (int i = 0; i < count; ++i)
             test::writeFile(AppPaths::codeRoot() / ("-p" + std::to_string(i % 20)) / ("s" + std::to_string(i) + ".jsonl"),
                             test::sessionUserLine("u" + std::to_string(i), "Frage " + std::to_string(i)));
-        auto store = std::make_unique<LibraryStore>();
+        test::StoreContext context;
+        auto store = std::make_unique<LibraryStore>(context.settings, context.errors);
         QEventLoop firstFileDone;
         connect(store.get(), &LibraryStore::loadingStatusChanged, &firstFileDone, [&] {
             if (store->loadingStatus().contains(QStringLiteral(" von "))) firstFileDone.quit();

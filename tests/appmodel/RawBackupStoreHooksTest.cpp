@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
@@ -43,7 +44,8 @@ private slots:
         fs::path raw = AppPaths::subdir("code-archive") / "raw";
 
         ArchiveServices services;
-        LibraryStore store(&services);
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors, &services);
         store.reload();
         QTRY_VERIFY_WITH_TIMEOUT(!store.isLoading(), kTimeout);
 
@@ -54,13 +56,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(copy) && RawArchive::loadManifest(raw).count(first.string()), kTimeout);
         QCOMPARE(RawArchive::decompress(test::readFile(copy)), test::readFile(first));
 
-        // A second reload neither starts a second loop nor a pass of its own: the next pass is
-        // three hours away.
+        // A second reload copies nothing itself and keeps the one loop: the next pass is three
+        // hours away.
         fs::path second = projects / "-home-u-p" / "second.jsonl";
         test::writeFile(second, sessionLine("Zweite Frage"));
         store.reload();
         QTRY_VERIFY_WITH_TIMEOUT(!store.isLoading(), kTimeout);
-        QTest::qWait(500);
+        QVERIFY(services.rawBackupLoopStarted());
         QVERIFY(!fs::exists(raw / RawArchive::copyName(second)));
         QVERIFY(!ArchiveLock::acquireForAgent(AppPaths::subdir("code-archive")));
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "StoreContext.h"
 #include "TestSupport.h"
 #include "models/SidebarModel.h"
 #include "platform/AppPaths.h"
@@ -55,8 +56,11 @@ private slots:
         test::writeFile(file("oldest"), test::sessionUserLine("o1", "Älteste", "2026-03-01T10:00:00Z"));
         SettingsFile::standard().setString("codeProjectsPath", projects.string());
 
-        LibraryStore library;
-        CollectionStore collections(base_ / "collections.json");
+        test::StoreContext context;
+
+        LibraryStore library(context.settings, context.errors);
+
+        CollectionStore collections(base_ / "collections.json", context.settings, context.errors);
         SidebarModel model(library, collections);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         library.reload();

@@ -10,8 +10,8 @@
 
 #include "headless/cli/Arguments.h"
 #include "headless/cli/CLI.h"
-#include "headless/cli/CLIError.h"
-#include "headless/cli/Format.h"
+#include "sessions/CLIError.h"
+#include "foundation/Format.h"
 
 namespace brinquell {
 namespace {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <future>
 #include <set>
 #include <system_error>
@@ -41,7 +42,7 @@ protected:
         for (const char* name : {"FAKE_CLAUDE_SCENARIO", "FAKE_CLAUDE_PIECES", "FAKE_CLAUDE_EXIT",
                                  "FAKE_CLAUDE_RESULT", "FAKE_CLAUDE_ERROR", "FAKE_CLAUDE_STDERR",
                                  "FAKE_CLAUDE_SCRIPT", "FAKE_CLAUDE_SLOW_COUNT", "FAKE_CLAUDE_SLOW_MS",
-                                 "FAKE_CLAUDE_IGNORE_TERM"})
+                                 "FAKE_CLAUDE_IGNORE_TERM", "FAKE_CLAUDE_STARTED", "FAKE_CLAUDE_GATE"})
             env.set(name, std::nullopt);
     }
 
@@ -315,33 +316,46 @@ TEST_F(ClaudeCLIRun, ACancelledCallWithoutTextFailsAndLeavesNoChild) {
 }
 
 TEST_F(ClaudeCLIRun, TwoCallsAtOnceDoNotHoldEachOthersPipes) {
-    // The first call's child waits before it reads its large prompt, so the prompt's pipe is
+    // The first call's child is held before it reads its large prompt, so the prompt's pipe is
     // still open in this process when a second, long call starts its child. Had that child
     // inherited the pipe, the first child would never see the end of its input and the first
     // call could only end with the long one.
     const std::string prompt(1024 * 1024, 'p');
+    const fs::path started = tmp / "started";
+    const fs::path gate = tmp / "gate";
+    ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     env.set("FAKE_CLAUDE_SCENARIO", "echo");
-    env.set("FAKE_CLAUDE_READ_DELAY_MS", "1500");
+    env.set("FAKE_CLAUDE_STARTED", started.string());
+    env.set("FAKE_CLAUDE_GATE", gate.string());
     auto first = std::async(std::launch::async, [&] {
         return ClaudeCLI::run(test::fakeClaudePath().string(), "m", "s", prompt, "low", {});
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first child has started
+    {
+        // Blocks until the first child runs: only then may the environment change.
+        std::ifstream line(started);
+        std::string text;
+        std::getline(line, text);
+        ASSERT_EQ(text, "gestartet");
+    }
 
     env.set("FAKE_CLAUDE_SCENARIO", "slow");
-    env.set("FAKE_CLAUDE_READ_DELAY_MS", std::nullopt);
+    env.set("FAKE_CLAUDE_STARTED", std::nullopt);
+    env.set("FAKE_CLAUDE_GATE", std::nullopt);
     env.set("FAKE_CLAUDE_SLOW_COUNT", "3000");  // five minutes: far longer than the first call, even on a busy machine
     CancelToken cancelLong;
-    std::promise<void> started;
+    std::promise<void> secondRuns;
     auto longCall = std::async(std::launch::async, [&] {
         bool once = true;
         return ClaudeCLI::run(test::fakeClaudePath().string(), "m", "s", "p", "low",
                               [&](const std::string&) {
-                                  if (once) started.set_value();
+                                  if (once) secondRuns.set_value();
                                   once = false;
                               },
                               cancelLong);
     });
-    started.get_future().wait();
+    secondRuns.get_future().wait();
+    std::ofstream(gate).close();  // the first child now reads its prompt
     EXPECT_EQ(first.get(), prompt);
     cancelLong.cancel();
     EXPECT_EQ(longCall.get().find("Teil 3000"), std::string::npos);

@@ -11,7 +11,7 @@
 #include "FixtureHome.h"
 #include "TestSupport.h"
 #include "archive/CodeArchive.h"
-#include "headless/cli/CLIError.h"
+#include "sessions/CLIError.h"
 #include "sessions/SessionIndex.h"
 
 namespace brinquell {

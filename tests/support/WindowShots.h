@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 
+#include "QmlWarnings.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 #include "WindowProgram.h"
@@ -27,8 +28,10 @@ namespace brinquell::test {
 
 // The fixed surroundings of a window test: the screenshot folder, an isolated home under
 // `base` holding the fixture, the German locale, the brand fonts and the short dates. The
-// what's-new sheet counts as seen, so that it does not cover the screens.
+// what's-new sheet counts as seen, so that it does not cover the screens. Any QML warning
+// from here on fails the test.
 inline WindowFixture prepareWindowTest(const std::filesystem::path& base) {
+    failOnQmlWarnings();
     QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
     isolateEnvironment(base);
     WindowFixture fixture = WindowFixture::write(base);

@@ -14,6 +14,7 @@
 #include "WindowProgram.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
+#include "stores/ErrorQueue.h"
 #include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
@@ -232,28 +233,27 @@ private slots:
             QVERIFY(near(pixel(image, {660, 430}), color("card", scheme), 8));
         });
 
-        // Closing it in any way clears the error.
+        // Closing it in any way dismisses the message.
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!alert->property("visible").toBool());
-        QTRY_VERIFY(program_->library().lastError().isEmpty());
+        QTRY_VERIFY(program_->errors().current().isEmpty());
     }
 
-    void aFailedSaveOfCollectionsOrFavouritesIsShownOnce() {
+    void queuedErrorsAreShownOneAfterTheOther() {
         auto* alert = find("errorAlert");
-        program_->collections().setLastError(QStringLiteral("Sammlungen nicht gesichert"));
-        program_->favorites().setLastError(QStringLiteral("Favoriten nicht gesichert"));
+        program_->errors().report(QStringLiteral("Sammlungen nicht gesichert"));
+        program_->errors().report(QStringLiteral("Favoriten nicht gesichert"));
+        program_->errors().report(QStringLiteral("Sammlungen nicht gesichert"));  // already waiting
         QTRY_VERIFY(alert->property("visible").toBool());
         QCOMPARE(alert->property("message").toString(), QStringLiteral("Sammlungen nicht gesichert"));
         QTRY_VERIFY(alert->property("opacity").toReal() == 1.0);
         QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_VERIFY(program_->collections().lastError().isEmpty());
         // The next one follows once the first is closed.
-        QTRY_VERIFY(alert->property("visible").toBool());
         QTRY_COMPARE(alert->property("message").toString(), QStringLiteral("Favoriten nicht gesichert"));
         QTRY_VERIFY(alert->property("visible").toBool() && alert->property("opacity").toReal() == 1.0);
         QTest::mouseClick(window(), Qt::LeftButton, {}, centre("errorAlertOk").toPoint());
-        QTRY_VERIFY(program_->favorites().lastError().isEmpty());
         QTRY_VERIFY(!alert->property("visible").toBool());
+        QVERIFY(program_->errors().current().isEmpty());
     }
 
     void anExportImportedThroughThePanelAndByDropShowsUp() {
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(program_->commands().drop(
             {QUrl::fromLocalFile(QString::fromStdString((base_->path() / "drop-export").string()))}));
         QTRY_VERIFY_WITH_TIMEOUT(program_->library().conversations().count(dropIds[0]), 60000);
-        QVERIFY(program_->library().lastError().isEmpty());
+        QVERIFY(program_->errors().current().isEmpty());
     }
 
     void iconSheet() {

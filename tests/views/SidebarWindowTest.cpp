@@ -13,6 +13,7 @@
 
 #include <fstream>
 
+#include "QmlWarnings.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 #include "WindowProgram.h"
@@ -127,6 +128,7 @@ private:
 
 private slots:
     void initTestCase() {
+        test::failOnQmlWarnings();
         QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
         base_ = std::make_unique<test::TempDir>();
         test::isolateEnvironment(base_->path());

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "QmlWarnings.h"
 #include "TestSupport.h"
 #include "WindowCommands.h"
 #include "WindowProgram.h"
@@ -36,6 +37,7 @@ private slots:
     void initTestCase() {
         base_ = std::make_unique<test::TempDir>();
         test::isolateEnvironment(base_->path());
+        test::failOnQmlWarnings();
     }
 
     void init() { file().remove(settings::whatsNew20Shown); }
@@ -88,7 +90,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!program.commands().showWhatsNew());
         QVERIFY(program.settings().whatsNew20Shown());
-        QCOMPARE(file().boolean(settings::whatsNew20Shown), std::optional<bool>(true));
+        QTRY_COMPARE(file().boolean(settings::whatsNew20Shown), std::optional<bool>(true));  // written off the main thread
         window->setProperty("whatsNewSheet", QVariant());
     }
 };

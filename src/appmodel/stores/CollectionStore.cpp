@@ -1,8 +1,8 @@
 #include "stores/CollectionStore.h"
 
-
-#include "platform/SettingsFile.h"
+#include "stores/ErrorQueue.h"
 #include "stores/OwnFileWriter.h"
+#include "stores/Settings.h"
 
 namespace brinquell {
 
@@ -12,14 +12,14 @@ std::string toStd(const QString& s) { return s.toStdString(); }
 QString toQ(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-CollectionStore::CollectionStore(std::filesystem::path file, QObject* parent)
-    : CollectionStore(std::move(file), SettingsFile::standard(), parent) {}
-
-CollectionStore::CollectionStore(std::filesystem::path file, SettingsFile& settings, QObject* parent)
-    : QObject(parent), file_(std::make_shared<OwnListFile>(std::move(file))), settings_(settings) {
+CollectionStore::CollectionStore(std::filesystem::path file, Settings& settings, ErrorQueue& errors, QObject* parent)
+    : QObject(parent), file_(std::make_shared<OwnListFile>(std::move(file))), settings_(settings), errors_(errors) {
     setCollections(CollectionEditing::load(*file_));
     movedAside_ = file_->movedAside();
-    setActiveId(CollectionEditing::startActiveId(state_.collections, settings_.string(kSettingKey)));
+    if (movedAside_) errors_.report(setAsideMessage(file_->path(), *movedAside_));
+    std::optional<std::string> stored;
+    if (const QString id = settings_.activeCollection(); !id.isEmpty()) stored = id.toStdString();
+    setActiveId(CollectionEditing::startActiveId(state_.collections, stored));
 }
 
 CollectionStore::~CollectionStore() {
@@ -33,11 +33,8 @@ void CollectionStore::setActiveId(std::optional<std::string> id) {
     }
     const bool changed = id != state_.activeId;
     state_.activeId = std::move(id);
-    // Written at every assignment, in order with the saves, off the main thread.
-    ownFileWriter().post([&settings = settings_, id = state_.activeId] {
-        if (id) settings.setString(kSettingKey, *id);
-        else settings.remove(kSettingKey);
-    });
+    // Written at every assignment; Settings writes through the same writer as the saves, in order.
+    settings_.setActiveCollection(state_.activeId ? toQ(*state_.activeId) : QString());
     if (changed) {
         emit activeIdChanged();
         emit activeChanged();
@@ -82,6 +79,13 @@ void CollectionStore::saved(bool ok) {
     QString error = ok ? QString() : tr("Die Sammlungen ließen sich nicht in „%1“ speichern.")
                                          .arg(QString::fromStdString(file_->path().string()));
     setLastError(error);
+    errors_.report(error);
+}
+
+void CollectionStore::setLastError(const QString& error) {
+    if (error == lastError_) return;
+    lastError_ = error;
+    emit lastErrorChanged();
 }
 
 QString CollectionStore::create(const QString& name) {

@@ -16,11 +16,13 @@
 
 namespace brinquell {
 
-class SettingsFile;
+class ErrorQueue;
+class Settings;
 
 // The user's collections in "collections.json" and the active one, remembered in the setting
-// "activeCollection". Every change is saved at once, off the main thread through the own-file
-// writer (the setting too); a save that fails keeps the change in memory and sets lastError. The work is CollectionEditing's; this
+// "activeCollection" through Settings. Every change is saved at once, off the main thread
+// through the own-file writer; a save that fails keeps the change in memory, sets lastError and
+// reports to the error queue, as does a damaged file moved aside at start. The work is CollectionEditing's; this
 // object holds the state, notifies and saves. It assumes it is the only writer of the file
 // (one window process). Views list the collections, the active one's items and its results
 // through CollectionsModel, CollectionItemsModel and GeneratedResultsModel.
@@ -29,14 +31,13 @@ class CollectionStore : public QObject {
     Q_PROPERTY(QString activeId READ activeIdText WRITE setActiveIdText NOTIFY activeIdChanged)
     Q_PROPERTY(QString activeName READ activeName NOTIFY activeChanged)
     Q_PROPERTY(QString activeGoal READ activeGoal NOTIFY activeChanged)
-    Q_PROPERTY(QString lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
 
 public:
     static constexpr std::string_view kSettingKey = settings::activeCollection;
 
     // Reads `file` (usually "collections.json" in the data directory) and the setting.
-    explicit CollectionStore(std::filesystem::path file, SettingsFile& settings, QObject* parent = nullptr);
-    explicit CollectionStore(std::filesystem::path file, QObject* parent = nullptr);
+    CollectionStore(std::filesystem::path file, Settings& settings, ErrorQueue& errors, QObject* parent = nullptr);
     // Waits for this store's saves still queued.
     ~CollectionStore() override;
 
@@ -74,13 +75,6 @@ public:
     QString activeName() const;
     QString activeGoal() const;
 
-    // The main window shows a failed save once and then clears it.
-    void setLastError(const QString& error) {
-        if (error == lastError_) return;
-        lastError_ = error;
-        emit lastErrorChanged();
-    }
-
 signals:
     void collectionsChanged();
     void activeIdChanged();
@@ -94,10 +88,12 @@ private:
     void change(Op op);
     void save();
     void saved(bool ok);
+    void setLastError(const QString& error);
 
     std::shared_ptr<OwnListFile> file_;  // touched by the writer only, once loaded
     std::optional<std::filesystem::path> movedAside_;
-    SettingsFile& settings_;
+    Settings& settings_;
+    ErrorQueue& errors_;
     CollectionEditing::State state_;
     QString lastError_;
 };

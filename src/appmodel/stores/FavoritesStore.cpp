@@ -1,5 +1,6 @@
 #include "stores/FavoritesStore.h"
 
+#include "stores/ErrorQueue.h"
 #include "stores/OwnFileWriter.h"
 
 namespace brinquell {
@@ -10,11 +11,12 @@ QString toQ(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-FavoritesStore::FavoritesStore(std::filesystem::path file, QObject* parent)
-    : QObject(parent), file_(std::make_shared<OwnListFile>(std::move(file))) {
+FavoritesStore::FavoritesStore(std::filesystem::path file, ErrorQueue& errors, QObject* parent)
+    : QObject(parent), file_(std::make_shared<OwnListFile>(std::move(file))), errors_(errors) {
     state_.favorites = FavoriteList::load(*file_);
     state_.ids = FavoriteList::idsOf(state_.favorites);
     movedAside_ = file_->movedAside();
+    if (movedAside_) errors_.report(setAsideMessage(file_->path(), *movedAside_));
 }
 
 FavoritesStore::~FavoritesStore() {
@@ -40,6 +42,13 @@ void FavoritesStore::saved(bool ok) {
     QString error = ok ? QString() : tr("Die Favoriten ließen sich nicht in „%1“ speichern.")
                                          .arg(QString::fromStdString(file_->path().string()));
     setLastError(error);
+    errors_.report(error);
+}
+
+void FavoritesStore::setLastError(const QString& error) {
+    if (error == lastError_) return;
+    lastError_ = error;
+    emit lastErrorChanged();
 }
 
 void FavoritesStore::toggle(const Favorite& favorite) {

@@ -16,17 +16,20 @@
 
 namespace brinquell {
 
+class ErrorQueue;
+
 // The starred transcript rows in "favorites.json", newest first, and the set of their ids.
 // Every change is saved at once, off the main thread through the own-file writer; a save that
-// fails keeps the change in memory and sets lastError. Views list the favourites through
+// fails keeps the change in memory, sets lastError and reports to the error queue, as does a
+// damaged file moved aside at start. Views list the favourites through
 // FavoritesModel. It assumes it is the only writer of the file (one window process).
 class FavoritesStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList ids READ idsList NOTIFY idsChanged)
-    Q_PROPERTY(QString lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
 
 public:
-    explicit FavoritesStore(std::filesystem::path file, QObject* parent = nullptr);
+    FavoritesStore(std::filesystem::path file, ErrorQueue& errors, QObject* parent = nullptr);
     // Waits for this store's saves still queued.
     ~FavoritesStore() override;
 
@@ -45,13 +48,6 @@ public:
     // Why the last save failed; empty once a save has worked again.
     QString lastError() const { return lastError_; }
 
-    // The main window shows a failed save once and then clears it.
-    void setLastError(const QString& error) {
-        if (error == lastError_) return;
-        lastError_ = error;
-        emit lastErrorChanged();
-    }
-
 signals:
     void favoritesChanged();
     void idsChanged();
@@ -62,9 +58,11 @@ private:
     void applied(const FavoriteList::State& before);
     void save();
     void saved(bool ok);
+    void setLastError(const QString& error);
 
     std::shared_ptr<OwnListFile> file_;  // touched by the writer only, once loaded
     std::optional<std::filesystem::path> movedAside_;
+    ErrorQueue& errors_;
     FavoriteList::State state_;
     QString lastError_;
 };

@@ -2,17 +2,15 @@
 
 #include <utility>
 
-#include "platform/SettingsFile.h"
-#include "platform/SettingsKeys.h"
-#include "stores/OwnFileWriter.h"
+#include "stores/ErrorQueue.h"
+#include "stores/Settings.h"
 
 namespace brinquell {
 
-LibraryStore::LibraryStore(QObject* parent) : LibraryStore(nullptr, parent) {}
-
-LibraryStore::LibraryStore(ArchiveServices* services, QObject* parent)
-    : QObject(parent), loader_(work_, services), search_(work_) {
-    showAutomated_ = SettingsFile::standard().boolean(settings::showAutomated, true);
+LibraryStore::LibraryStore(Settings& settings, ErrorQueue& errors, ArchiveServices* services, QObject* parent)
+    : QObject(parent), settings_(settings), errors_(errors), loader_(work_, services), search_(work_) {
+    showAutomated_ = settings_.showAutomated();
+    connect(&settings_, &Settings::showAutomatedChanged, this, &LibraryStore::followShowAutomated);
 
     connect(&loader_, &LibraryLoader::isLoadingChanged, this, [this] {
         watcher_.setHeld(loader_.isLoading());
@@ -44,6 +42,7 @@ void LibraryStore::stop() { work_.stop(); }
 // ---- Observable fields ---------------------------------------------------------------------
 
 void LibraryStore::setLastError(const QString& error) {
+    errors_.report(error);  // every failure, also one equal to the last
     if (error == lastError_ && error.isNull() == lastError_.isNull()) return;
     lastError_ = error;
     emit lastErrorChanged();
@@ -82,14 +81,15 @@ void LibraryStore::setSourceFilterKind(SourceFilterKind kind) {
     }
 }
 
-void LibraryStore::setShowAutomated(bool show) {
-    if (show != showAutomated_) {
-        showAutomated_ = show;
-        emit showAutomatedChanged();
-        emit visibleSummariesChanged();
-    }
-    // Written at every assignment, in order, off the main thread.
-    ownFileWriter().post([show] { SettingsFile::standard().setBool(settings::showAutomated, show); });
+// The setting owns the value: an assignment here, in the settings window or by another process
+// arrives through its change signal.
+void LibraryStore::setShowAutomated(bool show) { settings_.setShowAutomated(show); }
+
+void LibraryStore::followShowAutomated() {
+    if (settings_.showAutomated() == showAutomated_) return;
+    showAutomated_ = settings_.showAutomated();
+    emit showAutomatedChanged();
+    emit visibleSummariesChanged();
 }
 
 void LibraryStore::setConversations(ConversationMap conversations) {

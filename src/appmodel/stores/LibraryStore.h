@@ -19,6 +19,8 @@
 namespace brinquell {
 
 class ArchiveServices;
+class ErrorQueue;
+class Settings;
 
 // The one observable library of the window: every claude.ai conversation of the imported
 // exports and every Claude Code session of the conversation archive, merged by id; the
@@ -30,7 +32,7 @@ class LibraryStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString loadingStatus READ loadingStatus NOTIFY loadingStatusChanged)
-    Q_PROPERTY(QString lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(SourceFilterKind sourceFilter READ sourceFilterKind WRITE setSourceFilterKind NOTIFY sourceFilterChanged)
     Q_PROPERTY(bool showAutomated READ showAutomated WRITE setShowAutomated NOTIFY showAutomatedChanged)
@@ -47,10 +49,11 @@ public:
     static constexpr int kPollIntervalMs = LiveWatcher::kPollIntervalMs;
     static constexpr int kFlushRetryMs = LiveWatcher::kFlushRetryMs;
 
-    // Empty; reads the setting "showAutomated" and nothing else. With `services` (made once in
-    // main) a reload takes the archive lock and starts the raw backup; without, it does neither.
-    explicit LibraryStore(QObject* parent = nullptr);
-    explicit LibraryStore(ArchiveServices* services, QObject* parent = nullptr);
+    // Empty; follows the setting "showAutomated" of `settings` and reads nothing else. A failed
+    // import goes to `errors` as well as to lastError. With `services` (made once in main) a
+    // reload takes the archive lock and starts the raw backup; without, it does neither.
+    LibraryStore(Settings& settings, ErrorQueue& errors, ArchiveServices* services = nullptr,
+                 QObject* parent = nullptr);
     // Asks running work to stop (a reload within one file of the archive or one lock retry) and
     // waits for it.
     ~LibraryStore() override;
@@ -61,9 +64,8 @@ public:
 
     bool isLoading() const { return loader_.isLoading(); }
     QString loadingStatus() const { return loader_.status(); }
-    // A null text when there is no error.
+    // The last failed import; a null text when there was none.
     QString lastError() const { return lastError_; }
-    void setLastError(const QString& error);
     QString query() const { return search_.text(); }
     void setQuery(const QString& query);  // every assignment schedules a search
     SourceFilter sourceFilter() const { return sourceFilter_; }
@@ -71,7 +73,7 @@ public:
     SourceFilterKind sourceFilterKind() const;
     void setSourceFilterKind(SourceFilterKind kind);
     bool showAutomated() const { return showAutomated_; }
-    void setShowAutomated(bool show);  // every assignment writes the setting
+    void setShowAutomated(bool show);  // every assignment writes the setting, through Settings
     bool isSearching() const { return search_.isSearching(); }
     bool indexReady() const { return search_.indexReady(); }
     bool isLive() const { return watcher_.isLive(); }
@@ -115,7 +117,11 @@ private:
     void applyLiveUpdates(std::vector<LiveSessionReaders::Update> updates);
     void setConversations(ConversationMap conversations);
     void setSummaries(std::vector<ConversationSummary> summaries);
+    void setLastError(const QString& error);
+    void followShowAutomated();
 
+    Settings& settings_;
+    ErrorQueue& errors_;
     ConversationMap conversations_;
     std::vector<ConversationSummary> summaries_;
     QString lastError_;

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Text.h"
-#include "headless/cli/Format.h"
+#include "foundation/Format.h"
 #include "sessions/Chain.h"
 #include "sessions/Noise.h"
 #include "sessions/SessionIndex.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "archive/CodeArchive.h"
-#include "headless/cli/CLIError.h"
+#include "sessions/CLIError.h"
 #include "foundation/Date.h"
 #include "model/ChatRecords.h"
 #include "model/ClaudeCodeImporter.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "headless/cli/CommandText.h"
-#include "headless/cli/Format.h"
+#include "foundation/CommandText.h"
+#include "foundation/Format.h"
 #include "sessions/ChainReport.h"
 #include "sessions/SessionIndex.h"
 

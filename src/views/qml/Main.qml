@@ -184,45 +184,18 @@ ApplicationWindow {
         whatsNew: window.whatsNewSheet
     }
 
-    // "Fehler": a failed import, or a failed save of the collections or favourites, shown once
-    // each; closing the alert in any way clears the error it showed.
+    // "Fehler": the error queue's current message (a failed import or save, a damaged file set
+    // aside at start); closing the alert in any way dismisses it and brings up the next one.
     ErrorAlert {
         id: errorAlert
         objectName: "errorAlert"
-        property QtObject source: null
-        onCleared: {
-            // Forget the source first: clearing it may already bring up the next error.
-            const shown = source
-            source = null
-            if (shown !== null) shown.lastError = ""
-            Qt.callLater(window.showError)
-        }
+        message: ErrorQueue.current
+        onMessageChanged: window.showError()
+        onCleared: ErrorQueue.dismiss()
     }
 
     function showError() {
-        if (errorAlert.visible) return
-        const sources = [LibraryStore, CollectionStore, FavoritesStore]
-        for (const source of sources) {
-            if (source.lastError.length > 0) {
-                errorAlert.source = source
-                errorAlert.message = source.lastError
-                errorAlert.open()
-                return
-            }
-        }
-    }
-
-    Connections {
-        target: LibraryStore
-        function onLastErrorChanged() { window.showError() }
-    }
-    Connections {
-        target: CollectionStore
-        function onLastErrorChanged() { window.showError() }
-    }
-    Connections {
-        target: FavoritesStore
-        function onLastErrorChanged() { window.showError() }
+        if (errorAlert.message.length > 0 && !errorAlert.visible) errorAlert.open()
     }
 
     DialogHost {

@@ -43,7 +43,11 @@
 //                  FAKE_CLAUDE_STDERR (if set) on standard error; exit status FAKE_CLAUDE_EXIT.
 //   FAKE_CLAUDE_LOG        A file to which every run appends the record as one line (for calls
 //                          that follow one another; FAKE_CLAUDE_RECORD keeps only the last).
-//   FAKE_CLAUDE_READ_DELAY_MS  wait this long before reading standard input (default 0).
+//   FAKE_CLAUDE_STARTED    A named pipe: the program writes one line "gestartet" into it as the
+//                          first thing it does, so that a test knows the child runs (and has
+//                          taken its environment).
+//   FAKE_CLAUDE_GATE       A named pipe: read to its end before standard input is read, so that a
+//                          test decides when the child takes its input.
 //   FAKE_CLAUDE_PIECES     the text pieces, separated by "|" (default "Hallo|, |Welt").
 //   FAKE_CLAUDE_EXIT       exit status (default 0, for "fail" 1); "signal" makes the program
 //                          kill itself with SIGKILL instead of exiting.
@@ -63,6 +67,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -196,6 +201,10 @@ void record(int argc, char** argv, const std::string& input, bool inputRead, lon
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto started = env("FAKE_CLAUDE_STARTED"); started && !started->empty()) {
+        std::ofstream out(*started, std::ios::binary);
+        out << "gestartet\n";
+    }
     std::string scenario = envOr("FAKE_CLAUDE_SCENARIO", "pieces");
     if ((scenario == "slow" || scenario == "hang") && envOr("FAKE_CLAUDE_IGNORE_TERM", "") == "1")
         ::signal(SIGTERM, SIG_IGN);
@@ -206,8 +215,10 @@ int main(int argc, char** argv) {
         finish();
     }
 
-    if (int delay = std::atoi(envOr("FAKE_CLAUDE_READ_DELAY_MS", "0").c_str()); delay > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    if (auto gate = env("FAKE_CLAUDE_GATE"); gate && !gate->empty()) {
+        std::ifstream in(*gate, std::ios::binary);
+        std::string ignored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     std::string input = readStdin();
     if (scenario == "hang") {
         long helper = 0;

@@ -9,7 +9,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Text.h"
-#include "headless/cli/CLIError.h"
+#include "sessions/CLIError.h"
 #include "headless/cli/Commands.h"
 
 namespace brinquell::CLI {
@@ -74,6 +74,10 @@ void IO::note(std::string_view text) const {
 }
 
 std::string_view usage() { return kUsage; }
+
+CLIError missingSessionId() { return CLIError("Session-ID fehlt.\n\n" + std::string(usage())); }
+
+CLIError missingSearchTerm() { return CLIError("Suchbegriff fehlt.\n\n" + std::string(usage())); }
 
 const std::vector<CommandEntry>& commands() {
     static const std::vector<CommandEntry> table{

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "headless/cli/Arguments.h"
+#include "sessions/CLIError.h"
 
 // The frame of the command-line mode: one command per process, results on standard output,
 // notes and errors on standard error, exit status 0, 1 after an error, 2 for an unknown command.
@@ -33,6 +34,11 @@ struct CommandEntry {
 
 // The usage text: 21 lines, no line break after the last.
 std::string_view usage();
+
+// "Session-ID fehlt.", an empty line and the usage text.
+CLIError missingSessionId();
+// "Suchbegriff fehlt.", an empty line and the usage text.
+CLIError missingSearchTerm();
 
 // The command table: "kette", "verlauf", "uebergabe"/"übergabe", "suche" and the usage words.
 const std::vector<CommandEntry>& commands();

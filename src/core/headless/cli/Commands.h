@@ -15,7 +15,7 @@ void uebergabe(const Arguments& arguments, const CLI::IO& io);
 void suche(const Arguments& arguments, const CLI::IO& io);
 
 // The session id a command was given (the first positional argument); throws
-// CLIError::missingSessionId() when there is none.
+// CLI::missingSessionId() when there is none.
 const std::string& requireSessionId(const Arguments& arguments);
 
 }  // namespace brinquell::Commands

@@ -1,10 +1,10 @@
 #include <nlohmann/json.hpp>
 
 #include "headless/cli/ChainCommand.h"
-#include "headless/cli/CLIError.h"
-#include "headless/cli/CommandText.h"
+#include "sessions/CLIError.h"
+#include "foundation/CommandText.h"
 #include "headless/cli/Commands.h"
-#include "headless/cli/Format.h"
+#include "foundation/Format.h"
 #include "sessions/Chain.h"
 #include "sessions/SessionIndex.h"
 

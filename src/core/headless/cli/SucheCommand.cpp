@@ -4,9 +4,10 @@
 #include <set>
 
 #include "foundation/Text.h"
-#include "headless/cli/CLIError.h"
+#include "sessions/CLIError.h"
+#include "headless/cli/CLI.h"
 #include "headless/cli/Commands.h"
-#include "headless/cli/Format.h"
+#include "foundation/Format.h"
 #include "model/SearchQuery.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/SessionSearch.h"
@@ -58,7 +59,7 @@ std::string markdown(const std::string& raw, const std::vector<Hit>& hits, std::
 
 void suche(const Arguments& arguments, const CLI::IO& io) {
     std::string raw = text::join(arguments.positional, " ");
-    if (!SearchQuery(raw).hasTerms()) throw CLIError::missingSearchTerm();
+    if (!SearchQuery(raw).hasTerms()) throw CLI::missingSearchTerm();
     const int max = readMax(arguments.value("--max"));
 
     SearchRequest request;

@@ -2,7 +2,7 @@
 
 #include "headless/cli/ChainCommand.h"
 #include "headless/cli/Commands.h"
-#include "headless/cli/Format.h"
+#include "foundation/Format.h"
 #include "sessions/Chain.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/SessionTurns.h"

@@ -14,7 +14,7 @@
 #include "foundation/JsonWrite.h"
 #include "foundation/Text.h"
 #include "headless/cli/CLI.h"
-#include "headless/cli/CLIError.h"
+#include "sessions/CLIError.h"
 #include "headless/mcp/MCPTools.h"
 
 #ifndef BRINQUELL_VERSION

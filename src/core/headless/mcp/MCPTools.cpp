@@ -12,8 +12,8 @@
 
 #include "foundation/JsonWrite.h"
 #include "foundation/Text.h"
-#include "headless/cli/CLIError.h"
-#include "headless/cli/Format.h"
+#include "sessions/CLIError.h"
+#include "foundation/Format.h"
 #include "model/SearchQuery.h"
 #include "sessions/Chain.h"
 #include "sessions/ChainReport.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Small text pieces of the command-line reports.
+// Small text pieces of the command-line reports and the session transcripts they print.
 namespace brinquell::Commands {
 
 // The size of a transcript: "1.5 MB" from 1 MiB on (one decimal, always a decimal point),

@@ -1,4 +1,4 @@
-#include "headless/cli/Format.h"
+#include "foundation/Format.h"
 
 #include <cmath>
 #include <cstdio>

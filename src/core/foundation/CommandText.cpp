@@ -1,4 +1,4 @@
-#include "headless/cli/CommandText.h"
+#include "foundation/CommandText.h"
 
 #include <algorithm>
 #include <charconv>

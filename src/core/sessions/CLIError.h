@@ -14,11 +14,6 @@ public:
     const std::string& errorDescription() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
 
-    // "Session-ID fehlt.", an empty line and the usage text.
-    static CLIError missingSessionId();
-    // "Suchbegriff fehlt.", an empty line and the usage text.
-    static CLIError missingSearchTerm();
-
 private:
     std::string message_;
 };
