@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DesktopChooser.h"
 #include "WindowProgram.h"
 #include "app/SingleInstance.h"
 #include "platform/BackgroundService.h"
@@ -20,6 +21,7 @@
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
 
 extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int argc, char* argv[]) {
+    brinquell::DesktopChooser::prefer();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Brinquell"));
     QGuiApplication::setApplicationName(QStringLiteral("Brinquell"));

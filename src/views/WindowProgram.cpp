@@ -1,7 +1,11 @@
 #include "WindowProgram.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QQuickStyle>
+#include <QTranslator>
 
+#include "DesktopChooser.h"
 #include "IconImageProvider.h"
 #include "QmlDialogs.h"
 #include "ViewEnvironment.h"
@@ -18,8 +22,31 @@
 
 namespace brinquell {
 
+namespace {
+
+// Qt's own German texts for what its dialogs and menus say themselves ("Abbrechen", "Strg").
+// Once per process; a machine without the translations keeps Qt's English.
+void installQtTranslations() {
+    static const bool installed = [] {
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        for (const char* catalogue : {"qtbase", "qtdeclarative"}) {
+            auto* translator = new QTranslator(QCoreApplication::instance());
+            if (translator->load(QLocale(QLocale::German, QLocale::Germany), QLatin1String(catalogue),
+                                 QStringLiteral("_"), folder))
+                QCoreApplication::installTranslator(translator);
+            else
+                delete translator;
+        }
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+}  // namespace
+
 WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, QObject* parent)
     : QObject(parent) {
+    installQtTranslations();
     settings_ = std::make_unique<Settings>(SettingsFile::standard());
     theme_ = std::make_unique<Theme>();
     appearance_ = std::make_unique<Appearance>();
@@ -32,9 +59,10 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, Q
     library_ = std::make_unique<LibraryStore>(services);
     collections_ = std::make_unique<CollectionStore>(AppPaths::support() / "collections.json");
     favorites_ = std::make_unique<FavoritesStore>(AppPaths::support() / "favorites.json");
-    appState_ = std::make_unique<AppState>();
-    dialogs_ = std::make_unique<QmlDialogs>();
-    commands_ = std::make_unique<WindowCommands>(*library_, *collections_, *appState_, *dialogs_, *settings_);
+    appState_ = std::make_unique<AppState>(settings_.get());
+    appState_->followLibrary(*library_);
+    dialogs_ = std::make_unique<QmlDialogs>(followAppearance && DesktopChooser::available());
+    commands_ = std::make_unique<WindowCommands>(*library_, *dialogs_);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),

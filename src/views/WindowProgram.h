@@ -27,7 +27,8 @@ class WindowProgram : public QObject {
 
 public:
     // Needs a QGuiApplication. `followAppearance` starts the appearance chain (override,
-    // desktop portal, palette); tests set the scheme themselves.
+    // desktop portal, palette) and takes the desktop's file chooser where one answers; tests
+    // set the scheme themselves and see the window's own chooser.
     // `services` (the archive lock and the raw-backup loop) outlives the program; null in tests.
     explicit WindowProgram(bool followAppearance = true, ArchiveServices* services = nullptr,
                            QObject* parent = nullptr);
