@@ -9,8 +9,11 @@ namespace brinquell::DesktopChooser {
 
 namespace {
 
+const QByteArray kVariable = QByteArrayLiteral("QT_QPA_PLATFORMTHEME");
 const QByteArray kTheme = QByteArrayLiteral("xdgdesktopportal");
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+
+bool requested = false;
 
 bool themeInstalled() {
     return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
@@ -19,14 +22,22 @@ bool themeInstalled() {
 
 }  // namespace
 
-void prefer() {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME")) return;
-    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") || !themeInstalled()) return;
-    qputenv("QT_QPA_PLATFORMTHEME", kTheme);
+bool prefer() {
+    if (qEnvironmentVariableIsSet(kVariable.constData()))
+        return qgetenv(kVariable.constData()) == kTheme && themeInstalled();
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") || !themeInstalled()) return false;
+    qputenv(kVariable.constData(), kTheme);
+    requested = true;
+    return true;
 }
 
-bool available() {
-    if (qgetenv("QT_QPA_PLATFORMTHEME") != kTheme || !themeInstalled()) return false;
+void forgetRequest() {
+    if (requested) qunsetenv(kVariable.constData());
+    requested = false;
+}
+
+bool available(bool portalTheme) {
+    if (!portalTheme) return false;
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return false;
     // The portal usually starts on first use: a name the bus can start counts as well.

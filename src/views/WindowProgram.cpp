@@ -5,7 +5,6 @@
 #include <QQuickStyle>
 #include <QTranslator>
 
-#include "DesktopChooser.h"
 #include "IconImageProvider.h"
 #include "QmlDialogs.h"
 #include "ViewEnvironment.h"
@@ -44,7 +43,8 @@ void installQtTranslations() {
 
 }  // namespace
 
-WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, QObject* parent)
+WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, bool desktopChooser,
+                             QObject* parent)
     : QObject(parent) {
     installQtTranslations();
     settings_ = std::make_unique<Settings>(SettingsFile::standard());
@@ -61,7 +61,7 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, Q
     favorites_ = std::make_unique<FavoritesStore>(AppPaths::support() / "favorites.json");
     appState_ = std::make_unique<AppState>(settings_.get());
     appState_->followLibrary(*library_);
-    dialogs_ = std::make_unique<QmlDialogs>(followAppearance && DesktopChooser::available());
+    dialogs_ = std::make_unique<QmlDialogs>(desktopChooser);
     commands_ = std::make_unique<WindowCommands>(*library_, *dialogs_);
 
     auto& env = ViewEnvironment::current();

@@ -27,11 +27,12 @@ class WindowProgram : public QObject {
 
 public:
     // Needs a QGuiApplication. `followAppearance` starts the appearance chain (override,
-    // desktop portal, palette) and takes the desktop's file chooser where one answers; tests
-    // set the scheme themselves and see the window's own chooser.
+    // desktop portal, palette); tests set the scheme themselves.
     // `services` (the archive lock and the raw-backup loop) outlives the program; null in tests.
+    // `desktopChooser`: files and folders are chosen with the desktop's chooser, else with the
+    // window's own.
     explicit WindowProgram(bool followAppearance = true, ArchiveServices* services = nullptr,
-                           QObject* parent = nullptr);
+                           bool desktopChooser = false, QObject* parent = nullptr);
     ~WindowProgram() override;
 
     // Loads the root QML; false when it could not be built.

@@ -72,7 +72,6 @@ Popup {
     }
 
     readonly property bool selectionIsFolder: list.currentIndex >= 0 && folderModel.isFolder(list.currentIndex)
-    readonly property bool selectionIsFile: list.currentIndex >= 0 && !folderModel.isFolder(list.currentIndex)
 
     // Return on a row, a double click or "Öffnen": a folder is entered, a file is chosen.
     function openCurrent() {
