@@ -193,6 +193,9 @@ private slots:
         QVERIFY(!settingsEntry->isEnabled());
         QCOMPARE(importEntry->property("shortcutText").toString(), QStringLiteral("Strg+Umschalt+I"));
         QVERIFY(importEntry->height() <= 28);
+        // The first entry highlighted (as by the pointer or the arrow keys) stays readable.
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTRY_VERIFY(importEntry->property("highlighted").toBool());
 
         shoot(QStringLiteral("menu-file"), [&](const QImage& image, ColorScheme scheme) {
             // Dimmed text: the darkest (light) or brightest (dark) pixel of the disabled entry is
