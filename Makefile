@@ -22,8 +22,8 @@ run-xvfb: build
 # build/ci/screenshots.
 screenshots-xvfb: deps
 	@cmake --preset ci >/dev/null
-	@cmake --build --preset ci -j $(JOBS) --target MainWindowTest WelcomeScreenTest SidebarWindowTest
-	cd build/ci/tests && for t in MainWindowTest WelcomeScreenTest SidebarWindowTest; do \
+	@cmake --build --preset ci -j $(JOBS) --target MainWindowTest WelcomeScreenTest SidebarWindowTest DialogWindowTest
+	cd build/ci/tests && for t in MainWindowTest WelcomeScreenTest SidebarWindowTest DialogWindowTest; do \
 	  QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QT_FONT_DPI=96 TZ=Europe/Berlin \
 	  LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 BRINQUELL_USER_NAME="Alex Beispiel" ASAN_OPTIONS=detect_leaks=0 \
 	  xvfb-run -a -s "-screen 0 1600x1000x24" ./$$t || exit 1; done

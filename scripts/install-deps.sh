@@ -14,6 +14,7 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
   qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-dialogs qml6-module-qttest
   qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qtqml
+  qt6-translations-l10n qt6-xdgdesktopportal-platformtheme
   libgl-dev libxkbcommon-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev ripgrep
   dbus dbus-x11 gnome-keyring libsecret-tools

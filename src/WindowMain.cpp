@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DesktopChooser.h"
 #include "WindowProgram.h"
 #include "app/SingleInstance.h"
 #include "platform/BackgroundService.h"
@@ -20,7 +21,9 @@
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
 
 extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int argc, char* argv[]) {
+    const bool portalTheme = brinquell::DesktopChooser::prefer();
     QGuiApplication app(argc, argv);
+    brinquell::DesktopChooser::forgetRequest();
     QGuiApplication::setOrganizationName(QStringLiteral("Brinquell"));
     QGuiApplication::setApplicationName(QStringLiteral("Brinquell"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brinquell.Brinquell"));
@@ -57,7 +60,7 @@ extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int 
 
     int status = 0;
     {
-        brinquell::WindowProgram program(true, &archive);
+        brinquell::WindowProgram program(true, &archive, brinquell::DesktopChooser::available(portalTheme));
         QObject::connect(&guard, &brinquell::SingleInstance::activationRequested, &program,
                          &brinquell::WindowProgram::activate);
         if (!program.load()) return 1;

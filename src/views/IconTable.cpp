@@ -9,6 +9,7 @@ namespace {
 // Symbol name -> file under :/icons. Pairs whose state is shown only by the icon use an
 // outline and a filled drawing (or two distinct drawings) so they differ at small sizes.
 const std::pair<const char*, const char*> kTable[] = {
+    {"arrow.up", "outline/arrow-up"},
     {"arrow.up.forward.app", "outline/external-link"},
     {"arrow.uturn.backward", "outline/arrow-back-up"},
     {"arrow.uturn.right", "outline/arrow-forward-up"},
@@ -27,6 +28,7 @@ const std::pair<const char*, const char*> kTable[] = {
     {"doc.text", "outline/file-text"},
     {"exclamationmark.triangle", "outline/alert-triangle"},
     {"exclamationmark.triangle.fill", "filled/alert-triangle"},
+    {"folder", "outline/folder"},
     {"gearshape", "outline/settings"},
     {"gearshape.2", "outline/settings-automation"},
     {"line.3.horizontal.decrease.circle", "outline/filter"},

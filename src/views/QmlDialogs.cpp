@@ -1,5 +1,7 @@
 #include "QmlDialogs.h"
 
+#include <QDir>
+
 namespace brinquell {
 
 namespace {
@@ -20,7 +22,23 @@ F take(std::map<int, F>& map, int token) {
 
 }  // namespace
 
-QmlDialogs::QmlDialogs(QObject* parent) : QObject(parent) {}
+QString QmlDialogs::localPath(const QUrl& location) {
+    return QDir::toNativeSeparators(location.toLocalFile());
+}
+
+QUrl QmlDialogs::localUrl(const QString& path) {
+    QString p = path.trimmed();
+    if (p == QLatin1String("~") || p.startsWith(QLatin1String("~/"))) p = QDir::homePath() + p.mid(1);
+    return QUrl::fromLocalFile(QDir::cleanPath(p));
+}
+
+QUrl QmlDialogs::parentFolder(const QUrl& folder) {
+    QDir dir(folder.toLocalFile());
+    if (folder.isEmpty() || !folder.isLocalFile() || dir.isRoot() || !dir.cdUp()) return {};
+    return QUrl::fromLocalFile(dir.absolutePath());
+}
+
+QmlDialogs::QmlDialogs(bool desktopChooser, QObject* parent) : QObject(parent), desktopChooser_(desktopChooser) {}
 
 void QmlDialogs::ask(const Question& question, std::function<void(std::optional<int>)> answer) {
     const int token = next_++;
@@ -32,7 +50,7 @@ void QmlDialogs::chooseToOpen(const OpenRequest& request, Chosen chosen) {
     const int token = next_++;
     choosers_[token] = std::move(chosen);
     emit openRequested(token, request.title, request.message, folderUrl(request.folder), request.nameFilters,
-                       request.folders);
+                       request.files, request.folders);
 }
 
 void QmlDialogs::chooseToSave(const SaveRequest& request, Chosen chosen) {

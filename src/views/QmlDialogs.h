@@ -11,17 +11,30 @@
 namespace brinquell {
 
 // The dialogs of the program: each request goes to the QML dialog host as a signal with a
-// token; the host shows the real dialog and reports back with that token.
+// token of its own; the host shows the real dialogs one after the other and reports back with
+// each request's token.
 class QmlDialogs : public QObject, public Dialogs {
     Q_OBJECT
+    // Files and folders are chosen with the desktop's own chooser (through its portal); else
+    // with the window's own.
+    Q_PROPERTY(bool desktopChooser READ desktopChooser CONSTANT)
 
 public:
-    explicit QmlDialogs(QObject* parent = nullptr);
+    explicit QmlDialogs(bool desktopChooser = false, QObject* parent = nullptr);
+
+    bool desktopChooser() const { return desktopChooser_; }
 
     void ask(const Question& question, std::function<void(std::optional<int>)> answer) override;
     void chooseToOpen(const OpenRequest& request, Chosen chosen) override;
     void chooseToSave(const SaveRequest& request, Chosen chosen) override;
     void showMessage(const QString& title, const QString& message, std::function<void()> done) override;
+
+    // For the window's own chooser: a location as a path to show and edit, and a typed path
+    // ("~" for the home folder) as a location.
+    Q_INVOKABLE static QString localPath(const QUrl& location);
+    Q_INVOKABLE static QUrl localUrl(const QString& path);
+    // The folder above a local folder; empty at the root.
+    Q_INVOKABLE static QUrl parentFolder(const QUrl& folder);
 
     // From the host: the pressed button (-1 when dismissed), the chosen location (empty when
     // cancelled), the message closed.
@@ -32,12 +45,13 @@ public:
 signals:
     void questionRequested(int token, const QString& title, const QString& message, const QStringList& buttons);
     void openRequested(int token, const QString& title, const QString& message, const QUrl& folder,
-                       const QStringList& nameFilters, bool folders);
+                       const QStringList& nameFilters, bool files, bool folders);
     void saveRequested(int token, const QString& title, const QUrl& folder, const QString& suggestedName,
                        const QStringList& nameFilters);
     void messageRequested(int token, const QString& title, const QString& message);
 
 private:
+    bool desktopChooser_ = false;
     int next_ = 1;
     std::map<int, std::function<void(std::optional<int>)>> questions_;
     std::map<int, Chosen> choosers_;

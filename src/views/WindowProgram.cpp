@@ -1,6 +1,9 @@
 #include "WindowProgram.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QQuickStyle>
+#include <QTranslator>
 
 #include "IconImageProvider.h"
 #include "QmlDialogs.h"
@@ -19,8 +22,32 @@
 
 namespace brinquell {
 
-WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, QObject* parent)
+namespace {
+
+// Qt's own German texts for what its dialogs and menus say themselves ("Abbrechen", "Strg").
+// Once per process; a machine without the translations keeps Qt's English.
+void installQtTranslations() {
+    static const bool installed = [] {
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        for (const char* catalogue : {"qtbase", "qtdeclarative"}) {
+            auto* translator = new QTranslator(QCoreApplication::instance());
+            if (translator->load(QLocale(QLocale::German, QLocale::Germany), QLatin1String(catalogue),
+                                 QStringLiteral("_"), folder))
+                QCoreApplication::installTranslator(translator);
+            else
+                delete translator;
+        }
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+}  // namespace
+
+WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, bool desktopChooser,
+                             QObject* parent)
     : QObject(parent) {
+    installQtTranslations();
     errors_ = std::make_unique<ErrorQueue>();
     settings_ = std::make_unique<Settings>(SettingsFile::standard(), *errors_);
     theme_ = std::make_unique<Theme>();
@@ -34,9 +61,10 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, Q
     library_ = std::make_unique<LibraryStore>(*settings_, *errors_, services);
     collections_ = std::make_unique<CollectionStore>(AppPaths::support() / "collections.json", *settings_, *errors_);
     favorites_ = std::make_unique<FavoritesStore>(AppPaths::support() / "favorites.json", *errors_);
-    appState_ = std::make_unique<AppState>();
-    dialogs_ = std::make_unique<QmlDialogs>();
-    commands_ = std::make_unique<WindowCommands>(*library_, *collections_, *appState_, *dialogs_, *settings_);
+    appState_ = std::make_unique<AppState>(settings_.get());
+    appState_->followLibrary(*library_);
+    dialogs_ = std::make_unique<QmlDialogs>(desktopChooser);
+    commands_ = std::make_unique<WindowCommands>(*library_, *dialogs_);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),

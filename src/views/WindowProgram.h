@@ -30,8 +30,10 @@ public:
     // Needs a QGuiApplication. `followAppearance` starts the appearance chain (override,
     // desktop portal, palette); tests set the scheme themselves.
     // `services` (the archive lock and the raw-backup loop) outlives the program; null in tests.
+    // `desktopChooser`: files and folders are chosen with the desktop's chooser, else with the
+    // window's own.
     explicit WindowProgram(bool followAppearance = true, ArchiveServices* services = nullptr,
-                           QObject* parent = nullptr);
+                           bool desktopChooser = false, QObject* parent = nullptr);
     ~WindowProgram() override;
 
     // Loads the root QML; false when it could not be built.

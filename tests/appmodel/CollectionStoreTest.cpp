@@ -115,6 +115,36 @@ private slots:
         QCOMPARE(reread.collections(), store.collections());
     }
 
+    // The collect toggle of the menu, the sidebar and the transcript: a partial item becomes
+    // whole, a whole one goes; the badge counts every item and follows each step.
+    void togglingWholeCountsEveryItem() {
+        Collections storeMade(file());
+        CollectionStore& store = storeMade.store;
+        QSignalSpy active(&store, &CollectionStore::activeChanged);
+        const QString x = QStringLiteral("code:x");
+        const QString y = QStringLiteral("ai:y");
+        QCOMPARE(store.activeItemCount(), 0);
+
+        store.toggle(QStringLiteral("m1#a0"), x);  // held in part
+        store.toggleWhole(y);
+        QCOMPARE(store.activeItemCount(), 2);
+        QVERIFY(store.contains(y));
+
+        store.toggleWhole(x);
+        QVERIFY(store.contains(x));
+        QCOMPARE(store.activeItemCount(), 2);
+        active.clear();
+        store.toggleWhole(x);
+        QVERIFY(!store.contains(x));
+        QVERIFY(!store.containsMessage(QStringLiteral("m1#a0"), x));
+        QCOMPARE(store.activeItemCount(), 1);
+        QVERIFY(!active.isEmpty());  // the count's notification
+
+        store.deleteCollection(store.activeIdText());
+        QCOMPARE(store.activeItemCount(), 0);
+        test::settleWrites();
+    }
+
     void theTwentyFirstResultKeepsTwenty() {
         Collections storeMade(file());
         CollectionStore& store = storeMade.store;

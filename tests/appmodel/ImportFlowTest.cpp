@@ -100,6 +100,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(holds(library, ids), 30000);
         QCOMPARE(exportCount(), before + 1);
     }
+
+    // "Entpackten Ordner wählen …": a chooser for folders alone, for desktops whose chooser
+    // offers files or folders but not both; the folder goes to the import as it is.
+    void theFolderEntryAsksForAFolderAndImportsIt() {
+        test::StoreContext context;
+        LibraryStore library(context.settings, context.errors);
+        ScriptedDialogs dialogs;
+        const auto before = exportCount();
+        auto ids = test::writeClaudeAIExport(base_->path() / "entpackt", 1, "Ordner");
+        dialogs.chosenPaths.push_back(base_->path() / "entpackt");
+        ImportPanel::runForFolder(dialogs, library);
+        QCOMPARE(dialogs.openRequests.size(), std::size_t(1));
+        const auto& request = dialogs.openRequests.front();
+        QVERIFY(request.folders && !request.files);
+        QVERIFY(request.nameFilters.isEmpty());
+        QCOMPARE(request.title, QStringLiteral("Entpackten Ordner wählen"));
+        QVERIFY(!request.message.isEmpty());
+        QCOMPARE(request.folder, base_->path() / "home" / "Downloads");
+        QTRY_VERIFY_WITH_TIMEOUT(holds(library, ids), 30000);
+        QCOMPARE(exportCount(), before + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(ImportFlowTest)

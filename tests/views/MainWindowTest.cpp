@@ -10,6 +10,7 @@
 #include "IconImageProvider.h"
 #include "QmlDialogs.h"
 #include "TestSupport.h"
+#include "IconTable.h"
 #include "WindowCommands.h"
 #include "WindowProgram.h"
 #include "stores/AppState.h"
@@ -101,7 +102,7 @@ private slots:
         QCOMPARE(window()->minimumSize(), QSize(980, 620));
         QCOMPARE(window()->size(), QSize(1320, 860));
         // The fixture's active collection holds a whole and a partial item.
-        QCOMPARE(program_->commands().badgeCount(), int(fixture_.collectionItems));
+        QCOMPARE(program_->collections().activeItemCount(), int(fixture_.collectionItems));
         QCOMPARE(program_->library().conversations().count(fixture_.archivedId), std::size_t(1));
         QVERIFY(program_->library().conversations().at(fixture_.archivedId).isArchived);
     }
@@ -125,6 +126,101 @@ private slots:
             // Between the sidebar and the welcome screen's cards.
             QVERIFY(near(pixel(image, {315, 500}), color("background", scheme)));
         });
+    }
+
+    // The sidebar widened to its maximum and the collection pane opened at the minimum size: the
+    // sidebar gives way, every pane and the pane's close button stay inside the window, and the
+    // sidebar's width comes back when the window grows again.
+    void atTheMinimumSizeEveryPaneStaysInside() {
+        setSize(980, 620);
+        auto* sidebar = qobject_cast<QQuickItem*>(find("sidebarColumn"));
+        auto* detail = qobject_cast<QQuickItem*>(find("detailColumn"));
+        auto* pane = qobject_cast<QQuickItem*>(find("collectionPane"));
+        QVERIFY(sidebar && detail && pane);
+        const int handle = int(sidebar->width());
+        QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(handle, 300));
+        for (int x = handle; x <= handle + 200; x += 20) QTest::mouseMove(window(), QPoint(x, 300));
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(handle + 200, 300));
+        QTRY_COMPARE(sidebar->width(), 420.0);
+
+        program_->appState().setShowCollection(true);
+        QTRY_VERIFY(pane->isVisible());
+        auto right = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width(), 0)).x(); };
+        QTRY_VERIFY(pane->width() >= 300.0);
+        qDebug() << "DBG" << sidebar->width() << detail->width() << pane->width() << right(pane);
+        QVERIFY(right(pane) <= 980.0);
+        QVERIFY(sidebar->width() >= 260.0);
+        QVERIFY(detail->width() >= 360.0);
+        QVERIFY(right(sidebar) <= detail->mapToScene(QPointF(0, 0)).x());
+        QVERIFY(right(detail) <= pane->mapToScene(QPointF(0, 0)).x());
+        auto* close = qobject_cast<QQuickItem*>(find("collectionPaneClose"));
+        QVERIFY(close && close->isVisible());
+        QVERIFY(right(close) <= 980.0);
+        shoot(QStringLiteral("main-minimum-panes"), [&](const QImage& image, ColorScheme scheme) {
+            QCOMPARE(image.size() / image.devicePixelRatio(), QSize(980, 620));
+            // The pane's ground reaches the window's edge.
+            QVERIFY(near(pixel(image, {975, 400}), color("sidebar", scheme)));
+        });
+
+        setSize(1320, 860);
+        QTRY_COMPARE(sidebar->width(), 420.0);
+        program_->appState().setShowCollection(false);
+        // Back to the sidebar's usual width for the tests after this one.
+        QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(420, 300));
+        for (int x = 420; x >= 300; x -= 20) QTest::mouseMove(window(), QPoint(x, 300));
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(300, 300));
+        QTRY_COMPARE(sidebar->width(), 300.0);
+    }
+
+    // The file menu: compact entries in the theme's colours, the shortcuts in German at the
+    // trailing edge, "Einstellungen …" visibly disabled (no settings window plugged in here); a
+    // click on it does nothing and closes the menu.
+    void theFileMenuShowsShortcutsAndADisabledEntry() {
+        auto* menu = find("fileMenu");
+        QVERIFY(menu);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(20, 14));
+        QTRY_VERIFY(menu->property("opened").toBool());
+
+        QQuickItem* settingsEntry = nullptr;
+        QQuickItem* importEntry = nullptr;
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+            const QString text = entry ? entry->property("text").toString() : QString();
+            if (text == QStringLiteral("Einstellungen …")) settingsEntry = entry;
+            if (text == QStringLiteral("claude.ai-Export importieren …")) importEntry = entry;
+        }
+        QVERIFY(settingsEntry && importEntry);
+        QVERIFY(!settingsEntry->isEnabled());
+        QCOMPARE(importEntry->property("shortcutText").toString(), QStringLiteral("Strg+Umschalt+I"));
+        QVERIFY(importEntry->height() <= 28);
+        // The first entry highlighted (as by the pointer or the arrow keys) stays readable.
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTRY_VERIFY(importEntry->property("highlighted").toBool());
+
+        shoot(QStringLiteral("menu-file"), [&](const QImage& image, ColorScheme scheme) {
+            // Dimmed text: the darkest (light) or brightest (dark) pixel of the disabled entry is
+            // far from the body text's colour, while the enabled entry reaches it.
+            auto strongest = [&](QQuickItem* entry) {
+                const QRectF r = entry->mapRectToScene(QRectF(0, 0, entry->width() / 2, entry->height()));
+                int best = scheme == ColorScheme::dark ? 0 : 255;
+                for (int y = int(r.top()); y < int(r.bottom()); ++y)
+                    for (int x = int(r.left()); x < int(r.right()); ++x) {
+                        const int l = pixel(image, {qreal(x), qreal(y)}).lightness();
+                        best = scheme == ColorScheme::dark ? std::max(best, l) : std::min(best, l);
+                    }
+                return best;
+            };
+            const int text = color("primaryText", scheme).lightness();
+            QVERIFY(std::abs(strongest(importEntry) - text) < 30);
+            QVERIFY(std::abs(strongest(settingsEntry) - text) > 50);
+        });
+
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          settingsEntry->mapToScene(QPointF(40, settingsEntry->height() / 2)).toPoint());
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QVERIFY(find("settingsLoader"));
+        QVERIFY(!find("settingsLoader")->property("active").toBool());
     }
 
     void collectionPaneFollowsTheShortcutAndTheMenuTitleFlips() {
@@ -179,43 +275,50 @@ private slots:
 
     void theDetailFollowsModeAndSelection() {
         auto& state = program_->appState();
-        auto& commands = program_->commands();
-        QCOMPARE(commands.detail(), WindowCommands::Detail::Welcome);
+        QCOMPARE(state.detail(), AppState::Detail::WelcomeScreen);
         state.setSelectedConversationId(QString::fromStdString(fixture_.richId));
-        QCOMPARE(commands.detail(), WindowCommands::Detail::Conversation);
+        QCOMPARE(state.detail(), AppState::Detail::ConversationScreen);
         state.setMode(AppState::Mode::Favorites);
-        QCOMPARE(commands.detail(), WindowCommands::Detail::Favorites);
+        QCOMPARE(state.detail(), AppState::Detail::FavoritesScreen);
         state.setMode(AppState::Mode::Chats);
-        QCOMPARE(commands.detail(), WindowCommands::Detail::Conversation);
+        QCOMPARE(state.detail(), AppState::Detail::ConversationScreen);
         state.setSelectedConversationId(QStringLiteral("code:not-loaded"));
-        QCOMPARE(commands.detail(), WindowCommands::Detail::Welcome);
+        QCOMPARE(state.detail(), AppState::Detail::WelcomeScreen);
     }
 
+    // Ctrl+D, the menu entry "Aktuellen Chat sammeln", through the window.
     void collectingTheCurrentChatTogglesItAndShowsThePane() {
         auto& state = program_->appState();
         auto& collections = program_->collections();
         const QString rich = QString::fromStdString(fixture_.richId);
         const QString partial = QString::fromStdString(fixture_.chatId);
+        auto* action = find("collectCurrentAction");
+        QVERIFY(action);
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        auto collect = [&] { QTest::keyClick(window(), Qt::Key_D, Qt::ControlModifier); };
 
-        program_->commands().collectCurrentChat();  // no selection: nothing
+        QVERIFY(!action->property("enabled").toBool());
+        collect();  // no selection: nothing
         QVERIFY(!state.showCollection());
 
         state.setSelectedConversationId(rich);
+        QVERIFY(action->property("enabled").toBool());
         QVERIFY(collections.contains(rich));
-        program_->commands().collectCurrentChat();
+        collect();
         QVERIFY(!collections.contains(rich));
         QVERIFY(state.showCollection());
         state.setShowCollection(false);
-        program_->commands().collectCurrentChat();
+        collect();
         QVERIFY(collections.contains(rich));
         QVERIFY(state.showCollection());
 
         // Held only in part: added as a whole.
         state.setSelectedConversationId(partial);
         QVERIFY(!collections.contains(partial));
-        program_->commands().collectCurrentChat();
+        collect();
         QVERIFY(collections.contains(partial));
-        QCOMPARE(program_->commands().badgeCount(), int(fixture_.collectionItems));
+        QCOMPARE(program_->collections().activeItemCount(), int(fixture_.collectionItems));
     }
 
     void aDroppedFileThatIsNoExportShowsTheAlert() {
@@ -233,8 +336,10 @@ private slots:
             QVERIFY(near(pixel(image, {660, 430}), color("card", scheme), 8));
         });
 
-        // Closing it in any way dismisses the message.
-        QTest::keyClick(window(), Qt::Key_Escape);
+        // Return answers "OK", the default button; closing it in any way dismisses the message.
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Return);
         QTRY_VERIFY(!alert->property("visible").toBool());
         QTRY_VERIFY(program_->errors().current().isEmpty());
     }
@@ -278,8 +383,10 @@ private slots:
     }
 
     void iconSheet() {
-        QQmlComponent component(&program_->engine(), QUrl(QStringLiteral("qrc:/Brinquell/qml/components/IconSheet.qml")));
-        std::unique_ptr<QObject> object(component.create());
+        QQmlComponent component(&program_->engine(),
+                                QUrl::fromLocalFile(QStringLiteral(BRINQUELL_TEST_QML_DIR "/IconSheet.qml")));
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({{QStringLiteral("symbols"), IconTable::symbols()}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto* sheet = qobject_cast<QQuickItem*>(object.get());
         QQuickWindow view;

@@ -5,10 +5,10 @@
 
 #include "QmlWarnings.h"
 #include "TestSupport.h"
-#include "WindowCommands.h"
 #include "WindowProgram.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
+#include "stores/AppState.h"
 #include "stores/Settings.h"
 
 using namespace brinquell;
@@ -25,10 +25,10 @@ private:
     // One start of the window program as far as the check goes: true when the sheet is due.
     static bool sheetDueAtStart() {
         WindowProgram program(false);
-        QSignalSpy changed(&program.commands(), &WindowCommands::showWhatsNewChanged);
-        program.commands().checkWhatsNew();
-        program.commands().checkWhatsNew();  // shown again: no second notification
-        const bool due = program.commands().showWhatsNew();
+        QSignalSpy changed(&program.appState(), &AppState::showWhatsNewChanged);
+        program.appState().checkWhatsNew();
+        program.appState().checkWhatsNew();  // shown again: no second notification
+        const bool due = program.appState().showWhatsNew();
         if (changed.count() != (due ? 1 : 0)) qFatal("showWhatsNew notified %d times", int(changed.count()));
         return due;
     }
@@ -50,10 +50,10 @@ private slots:
 
         {
             WindowProgram program(false);
-            program.commands().checkWhatsNew();
-            QVERIFY(program.commands().showWhatsNew());
-            program.commands().whatsNewClosed();
-            QVERIFY(!program.commands().showWhatsNew());
+            program.appState().checkWhatsNew();
+            QVERIFY(program.appState().showWhatsNew());
+            program.appState().whatsNewClosed();
+            QVERIFY(!program.appState().showWhatsNew());
             QCOMPARE(program.settings().whatsNew20Shown(), true);
         }
         QCOMPARE(file().boolean(settings::whatsNew20Shown), std::optional<bool>(true));
@@ -75,7 +75,7 @@ private slots:
         QVERIFY(program.load());
         QQuickWindow* window = program.window();
         QVERIFY(window);
-        QVERIFY(program.commands().showWhatsNew());
+        QVERIFY(program.appState().showWhatsNew());
 
         QQmlComponent sheet(&program.engine());
         sheet.setData("import QtQuick\nRectangle { objectName: \"whatsNewBody\"; implicitWidth: 500; implicitHeight: 200 }",
@@ -88,7 +88,7 @@ private slots:
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(!program.commands().showWhatsNew());
+        QTRY_VERIFY(!program.appState().showWhatsNew());
         QVERIFY(program.settings().whatsNew20Shown());
         QTRY_COMPARE(file().boolean(settings::whatsNew20Shown), std::optional<bool>(true));  // written off the main thread
         window->setProperty("whatsNewSheet", QVariant());

@@ -9,19 +9,36 @@
 
 namespace brinquell::ImportPanel {
 
+namespace {
+
+void choose(Dialogs& dialogs, LibraryStore& library, Dialogs::OpenRequest request) {
+    request.folder = std::filesystem::path(QDir::homePath().toStdString()) / "Downloads";
+    QPointer<LibraryStore> target(&library);
+    dialogs.chooseToOpen(request, [target](std::optional<std::filesystem::path> chosen) {
+        if (chosen && target) target->importClaudeAIExport(*chosen);
+    });
+}
+
+}  // namespace
+
 void run(Dialogs& dialogs, LibraryStore& library) {
     Dialogs::OpenRequest request;
     request.title = QCoreApplication::translate("ImportPanel", "claude.ai-Datenexport auswählen");
     request.message =
         QCoreApplication::translate("ImportPanel", "ZIP-Datei, entpackten Ordner oder conversations.json auswählen");
-    request.folder = std::filesystem::path(QDir::homePath().toStdString()) / "Downloads";
     request.nameFilters = {QCoreApplication::translate("ImportPanel", "ZIP-Archiv oder JSON-Datei (*.zip *.json)")};
     request.files = true;
     request.folders = true;
-    QPointer<LibraryStore> target(&library);
-    dialogs.chooseToOpen(request, [target](std::optional<std::filesystem::path> chosen) {
-        if (chosen && target) target->importClaudeAIExport(*chosen);
-    });
+    choose(dialogs, library, std::move(request));
+}
+
+void runForFolder(Dialogs& dialogs, LibraryStore& library) {
+    Dialogs::OpenRequest request;
+    request.title = QCoreApplication::translate("ImportPanel", "Entpackten Ordner wählen");
+    request.message = QCoreApplication::translate("ImportPanel", "Den entpackten Ordner des claude.ai-Datenexports auswählen");
+    request.files = false;
+    request.folders = true;
+    choose(dialogs, library, std::move(request));
 }
 
 std::optional<std::filesystem::path> droppedFile(const QList<QUrl>& urls) {

@@ -18,6 +18,10 @@ namespace ImportPanel {
 // to the library's import unchanged. Cancelling does nothing.
 void run(Dialogs& dialogs, LibraryStore& library);
 
+// The same for an unpacked export folder alone: the desktop's chooser offers files or folders,
+// never both at once.
+void runForFolder(Dialogs& dialogs, LibraryStore& library);
+
 // The file a drop brings: the first item as a local file; nothing when the drop holds no item
 // or the first is not a local file. No check of the kind: the importer decides.
 std::optional<std::filesystem::path> droppedFile(const QList<QUrl>& urls);

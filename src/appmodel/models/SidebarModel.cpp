@@ -56,12 +56,7 @@ bool SidebarModel::isWholeInCollection(const QString& id) const {
 }
 
 void SidebarModel::toggleCollection(const QString& id) {
-    if (!collections_) return;
-    if (collections_->contains(id)) {
-        collections_->remove(id);
-    } else {
-        collections_->add(id);
-    }
+    if (collections_) collections_->toggleWhole(id);
 }
 
 void SidebarModel::copyTitle(const QString& title) const {

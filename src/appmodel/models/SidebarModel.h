@@ -105,7 +105,7 @@ public:
     Q_INVOKABLE void select(const QString& id);
     // Whether the active collection holds the whole conversation (the context menu's question).
     Q_INVOKABLE bool isWholeInCollection(const QString& id) const;
-    // Puts the whole conversation into the active collection or takes it out,.
+    // Puts the whole conversation into the active collection or takes it out.
     Q_INVOKABLE void toggleCollection(const QString& id);
     Q_INVOKABLE void copyTitle(const QString& title) const;
     bool ranked() const { return listing_.ranked; }

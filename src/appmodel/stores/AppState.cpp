@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+#include "stores/LibraryStore.h"
+#include "stores/Settings.h"
+
 namespace brinquell {
 
 namespace {
@@ -20,7 +23,42 @@ HandoverRequest HandoverRequest::make(HandoverKind kind, QString collectionId) {
     return HandoverRequest{QUuid::createUuid(), kind, std::move(collectionId)};
 }
 
-AppState::AppState(QObject* parent) : QObject(parent) {}
+AppState::AppState(Settings* settings, QObject* parent) : QObject(parent), settings_(settings) {
+    connect(this, &AppState::modeChanged, this, &AppState::updateDetail);
+    connect(this, &AppState::selectedConversationIdChanged, this, &AppState::updateDetail);
+}
+
+void AppState::followLibrary(const LibraryStore& library) {
+    library_ = &library;
+    connect(&library, &LibraryStore::conversationsChanged, this, &AppState::updateDetail);
+    updateDetail();
+}
+
+void AppState::updateDetail() {
+    Detail next = Detail::WelcomeScreen;
+    if (mode_ == Mode::Favorites) {
+        next = Detail::FavoritesScreen;
+    } else if (selectedConversationId_ && library_ &&
+               library_->conversations().count(selectedConversationId_->toStdString())) {
+        next = Detail::ConversationScreen;
+    }
+    if (next == detail_) return;
+    detail_ = next;
+    emit detailChanged();
+}
+
+void AppState::checkWhatsNew() {
+    if (!settings_ || settings_->whatsNew20Shown() || showWhatsNew_) return;
+    showWhatsNew_ = true;
+    emit showWhatsNewChanged();
+}
+
+void AppState::whatsNewClosed() {
+    if (settings_) settings_->setWhatsNew20Shown(true);
+    if (!showWhatsNew_) return;
+    showWhatsNew_ = false;
+    emit showWhatsNewChanged();
+}
 
 void AppState::setMode(Mode mode) {
     if (mode_ == mode) return;

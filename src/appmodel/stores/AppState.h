@@ -32,10 +32,13 @@ public:
     bool isDocument() const { return kind == HandoverKind::document; }
 };
 
+class LibraryStore;
+class Settings;
+
 // The interface state the main window's screens share: which list the detail shows, the
-// selected conversation, the row to bring into view, the collection pane, and the three item
-// sheets. Nothing of it is stored. The main window chooses only from these fields; any screen
-// steers the window by writing them.
+// selected conversation, the row to bring into view, the collection pane, the three item
+// sheets and the what's-new sheet. Nothing of it is stored but the what's-new sheet's closing.
+// The main window chooses only from these fields; any screen steers the window by writing them.
 //
 // Notification: mode, selectedConversationId, scrollTarget and showCollection notify only when
 // the value changes (none and an empty text differ); viewingResult when presence or any field
@@ -52,13 +55,21 @@ class AppState : public QObject {
     Q_PROPERTY(QVariant viewingResult READ viewingResultVariant WRITE setViewingResultVariant
                    NOTIFY viewingResultChanged)
     Q_PROPERTY(QVariant imageViewer READ imageViewerVariant WRITE setImageViewerVariant NOTIFY imageViewerChanged)
+    Q_PROPERTY(Detail detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(bool showWhatsNew READ showWhatsNew NOTIFY showWhatsNewChanged)
 
 public:
     // Upper case: QML reaches enumerators only by capitalised names.
     enum class Mode { Chats, Favorites };
     Q_ENUM(Mode)
+    enum class Detail { WelcomeScreen, ConversationScreen, FavoritesScreen };
+    Q_ENUM(Detail)
 
-    explicit AppState(QObject* parent = nullptr);
+    // Without settings the what's-new sheet is never due.
+    explicit AppState(Settings* settings = nullptr, QObject* parent = nullptr);
+
+    // The detail follows the library's conversations from now on.
+    void followLibrary(const LibraryStore& library);
 
     Mode mode() const { return mode_; }
     void setMode(Mode mode);
@@ -78,6 +89,17 @@ public:
     void setViewingResult(std::optional<GeneratedResult> result);
     const std::optional<ImageViewerItem>& imageViewer() const { return imageViewer_; }
     void setImageViewer(std::optional<ImageViewerItem> item);
+
+    // Favourites in favourites mode; else the conversation when the library holds the selected
+    // id; else the welcome screen (also while the selected id is not loaded yet).
+    Detail detail() const { return detail_; }
+
+    // The what's-new sheet is up. Starts false with each window.
+    bool showWhatsNew() const { return showWhatsNew_; }
+    // The window's content is shown: the sheet comes up until it has been closed once.
+    Q_INVOKABLE void checkWhatsNew();
+    // The sheet went away, closed in any way: it is not shown again.
+    Q_INVOKABLE void whatsNewClosed();
 
     // QML forms: a null text, a null variant or undefined stands for none.
     QString selectedConversationIdText() const { return selectedConversationId_.value_or(QString()); }
@@ -100,8 +122,16 @@ signals:
     void handoverRequestChanged();
     void viewingResultChanged();
     void imageViewerChanged();
+    void detailChanged();
+    void showWhatsNewChanged();
 
 private:
+    void updateDetail();
+
+    Settings* settings_ = nullptr;
+    const LibraryStore* library_ = nullptr;
+    Detail detail_ = Detail::WelcomeScreen;
+    bool showWhatsNew_ = false;
     Mode mode_ = Mode::Chats;
     std::optional<QString> selectedConversationId_;
     std::optional<QString> scrollTarget_;

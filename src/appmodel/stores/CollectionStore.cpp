@@ -127,6 +127,16 @@ void CollectionStore::remove(const QString& conversationId) {
     change([&](auto& s) { return CollectionEditing::remove(s, toStd(conversationId)); });
 }
 
+void CollectionStore::toggleWhole(const QString& conversationId) {
+    if (contains(conversationId)) remove(conversationId);
+    else add(conversationId);
+}
+
+int CollectionStore::activeItemCount() const {
+    const auto* collection = active();
+    return collection ? int(collection->items.size()) : 0;
+}
+
 void CollectionStore::toggle(const QString& messageId, const QString& conversationId) {
     change([&](auto& s) {
         CollectionEditing::toggle(s, toStd(messageId), toStd(conversationId));

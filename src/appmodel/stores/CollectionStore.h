@@ -31,6 +31,7 @@ class CollectionStore : public QObject {
     Q_PROPERTY(QString activeId READ activeIdText WRITE setActiveIdText NOTIFY activeIdChanged)
     Q_PROPERTY(QString activeName READ activeName NOTIFY activeChanged)
     Q_PROPERTY(QString activeGoal READ activeGoal NOTIFY activeChanged)
+    Q_PROPERTY(int activeItemCount READ activeItemCount NOTIFY activeChanged)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
 
 public:
@@ -57,6 +58,8 @@ public:
     Q_INVOKABLE bool containsMessage(const QString& messageId, const QString& conversationId) const;
     Q_INVOKABLE void add(const QString& conversationId);
     Q_INVOKABLE void remove(const QString& conversationId);
+    // Removes the conversation when the active collection holds it whole, else adds it whole.
+    Q_INVOKABLE void toggleWhole(const QString& conversationId);
     Q_INVOKABLE void toggle(const QString& messageId, const QString& conversationId);
     Q_INVOKABLE void moveItems(const QList<int>& offsets, int destination);
     Q_INVOKABLE void removeItem(const QString& itemId);
@@ -74,6 +77,8 @@ public:
     // Empty texts when no collection is active.
     QString activeName() const;
     QString activeGoal() const;
+    // The active collection's items, whole and partial; 0 without an active collection.
+    int activeItemCount() const;
 
 signals:
     void collectionsChanged();

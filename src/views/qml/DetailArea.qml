@@ -15,8 +15,8 @@ Rectangle {
     Loader {
         id: loader
         anchors.fill: parent
-        sourceComponent: WindowCommands.detail === WindowCommands.Favorites ? area.favorites
-                       : WindowCommands.detail === WindowCommands.Conversation ? area.conversation
+        sourceComponent: AppState.detail === AppState.FavoritesScreen ? area.favorites
+                       : AppState.detail === AppState.ConversationScreen ? area.conversation
                        : area.welcome
     }
 }

@@ -44,6 +44,10 @@ ApplicationWindow {
     palette.placeholderText: Theme.secondaryText
     palette.toolTipBase: Theme.card
     palette.toolTipText: Theme.primaryText
+    // The lines above set every colour group alike; disabled controls must look disabled.
+    palette.disabled.windowText: Theme.secondaryText
+    palette.disabled.text: Theme.secondaryText
+    palette.disabled.buttonText: Theme.secondaryText
 
     menuBar: MenuBar {
         background: Rectangle {
@@ -57,13 +61,19 @@ ApplicationWindow {
                 color: Theme.border
             }
         }
-        Menu {
+        AppMenu {
             id: fileMenu
+            objectName: "fileMenu"
             title: qsTr("Datei")
             Action {
                 text: qsTr("claude.ai-Export importieren …")
                 shortcut: "Ctrl+Shift+I"
                 onTriggered: WindowCommands.importExport()
+            }
+            Action {
+                objectName: "importFolderAction"
+                text: qsTr("Entpackten Ordner wählen …")
+                onTriggered: WindowCommands.importExportFolder()
             }
             Action {
                 text: qsTr("Verlauf neu einlesen")
@@ -72,6 +82,7 @@ ApplicationWindow {
             }
             MenuSeparator {}
             Action {
+                objectName: "settingsAction"
                 text: qsTr("Einstellungen …")
                 shortcut: "Ctrl+,"
                 enabled: window.settingsWindow !== null
@@ -84,7 +95,7 @@ ApplicationWindow {
                 onTriggered: Qt.quit()
             }
         }
-        Menu {
+        AppMenu {
             id: collectionMenu
             objectName: "collectionMenu"
             title: qsTr("Sammlung")
@@ -95,10 +106,14 @@ ApplicationWindow {
                 onTriggered: AppState.toggleCollection()
             }
             Action {
+                objectName: "collectCurrentAction"
                 text: qsTr("Aktuellen Chat sammeln")
                 shortcut: "Ctrl+D"
                 enabled: AppState.selectedConversationId.length > 0
-                onTriggered: WindowCommands.collectCurrentChat()
+                onTriggered: {
+                    CollectionStore.toggleWhole(AppState.selectedConversationId)
+                    AppState.showCollection = true
+                }
             }
             MenuSeparator {}
             Action {
@@ -114,23 +129,37 @@ ApplicationWindow {
         anchors.fill: parent
         orientation: Qt.Horizontal
 
+        // Every pane stays inside the window: when the sidebar was widened and the collection
+        // pane is open, the sidebar gives way first, down to its minimum; the pane may not grow
+        // past what the sidebar's and the detail's minimums leave. The minimums add up to less
+        // than the window's minimum width.
+        readonly property real handleWidth: 1
+        readonly property real detailMinimum: 360
+        readonly property real sidebarMinimum: 260
+        readonly property real paneMaximum: Math.max(300, Math.min(480, width - sidebarMinimum - detailMinimum
+                                                                        - 2 * handleWidth))
+        // The width the pane takes when shown: its own (dragged) width within its bounds.
+        readonly property real paneWidth: Math.min(Math.max(collectionPane.SplitView.preferredWidth, 300), paneMaximum)
+
         handle: Rectangle {
-            implicitWidth: 1
+            implicitWidth: 1  // handleWidth
             color: Theme.border
         }
 
         SidebarColumn {
             objectName: "sidebarColumn"
             SplitView.preferredWidth: 300
-            SplitView.minimumWidth: 260
-            SplitView.maximumWidth: 420
+            SplitView.minimumWidth: split.sidebarMinimum
+            SplitView.maximumWidth: Math.max(split.sidebarMinimum,
+                                             Math.min(420, split.width - split.detailMinimum - split.handleWidth
+                                                           - (collectionPane.visible ? split.paneWidth + split.handleWidth : 0)))
             content: window.sidebar
         }
 
         Rectangle {
             objectName: "detailColumn"
             SplitView.fillWidth: true
-            SplitView.minimumWidth: 360
+            SplitView.minimumWidth: split.detailMinimum
             color: Theme.background
 
             Item {
@@ -147,7 +176,7 @@ ApplicationWindow {
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    count: WindowCommands.badgeCount
+                    count: CollectionStore.activeItemCount
                     onClicked: AppState.toggleCollection()
                 }
             }
@@ -162,11 +191,12 @@ ApplicationWindow {
         }
 
         CollectionPane {
+            id: collectionPane
             objectName: "collectionPane"
             visible: AppState.showCollection
             SplitView.preferredWidth: 340
             SplitView.minimumWidth: 300
-            SplitView.maximumWidth: 480
+            SplitView.maximumWidth: split.paneMaximum
             content: window.collectionPanel
         }
     }
@@ -204,6 +234,7 @@ ApplicationWindow {
 
     Loader {
         id: settingsLoader
+        objectName: "settingsLoader"
         active: false
         sourceComponent: window.settingsWindow
     }
@@ -212,7 +243,7 @@ ApplicationWindow {
     // runs returns at once.
     Component.onCompleted: {
         LibraryStore.reload()
-        WindowCommands.checkWhatsNew()
+        AppState.checkWhatsNew()
         showError()
     }
 }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Brinquell
 
 // The sheets over the whole window, each shown while its AppState field holds a value and
-// built from that value: the handover sheet, the result viewer and the image viewer. Closing
+// built from that value, which the sheet's root gets as its property `value`: the handover sheet, the result viewer and the image viewer. Closing
 // a sheet writes none back. The what's-new sheet is up while the window says it is due; its
 // closing is recorded so that it is not shown again. A sheet without its screen plugged in
 // stays closed.
@@ -20,6 +20,8 @@ Item {
         id: sheet
         property Component body: null
         property var value
+        // A value with another id (or another value without one) is shown by a fresh sheet.
+        readonly property var key: value !== undefined && value !== null && value.id !== undefined ? value.id : value
         signal dismissed()
 
         parent: Overlay.overlay
@@ -31,16 +33,22 @@ Item {
         visible: body !== null && value !== undefined && value !== null
         closePolicy: Popup.CloseOnEscape
         onClosed: sheet.dismissed()
+        onKeyChanged: {
+            const loader = sheet.contentItem as Loader
+            if (loader === null || loader.item === null) return
+            loader.active = false
+            loader.active = Qt.binding(() => sheet.visible)
+        }
         background: Rectangle {
             color: Theme.background
             border.color: Theme.border
             radius: 10
         }
+        // The sheet's root reads what it shows from its own `value` property, kept up to date.
         contentItem: Loader {
-            // A new value (another id) builds a fresh sheet.
             active: sheet.visible
             sourceComponent: sheet.body
-            property var sheetValue: sheet.value
+            onLoaded: if ("value" in item) item.value = Qt.binding(() => sheet.value)
         }
     }
 
@@ -61,7 +69,7 @@ Item {
     }
     Sheet {
         body: host.whatsNew
-        value: WindowCommands.showWhatsNew ? true : null
-        onDismissed: WindowCommands.whatsNewClosed()
+        value: AppState.showWhatsNew ? true : null
+        onDismissed: AppState.whatsNewClosed()
     }
 }

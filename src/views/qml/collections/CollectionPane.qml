@@ -44,6 +44,7 @@ Rectangle {
                     font: Theme.brand("Sora", 15, Font.DemiBold)
                 }
                 ToolButton {
+                    objectName: "collectionPaneClose"
                     icon.source: "image://icon/xmark/" + String(Theme.secondaryText).substring(1)
                     icon.color: "transparent"
                     onClicked: AppState.showCollection = false

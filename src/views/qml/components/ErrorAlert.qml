@@ -14,6 +14,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, parent ? parent.width - 80 : 420)
     closePolicy: Popup.CloseOnEscape
+    focus: true
+    // Return and Enter answer "OK", the default button.
+    onOpened: ok.forceActiveFocus()
     onClosed: alert.cleared()
 
     background: Rectangle {
@@ -38,26 +41,15 @@ Dialog {
     }
     footer: Item {
         implicitHeight: 52
-        Button {
+        DialogButton {
             id: ok
             objectName: "errorAlertOk"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("OK")
-            implicitWidth: 72
+            isDefault: true
             onClicked: alert.close()
-            contentItem: Text {
-                text: ok.text
-                color: "#ffffff"
-                font: Theme.system(13, Font.DemiBold)
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                radius: 6
-                color: ok.down ? Theme.accentDark : Theme.prominent
-            }
         }
     }
 }

@@ -101,7 +101,7 @@ Item {
     }
 
     // Built when it opens, so its first entry asks the collection at that moment.
-    Menu {
+    AppMenu {
         id: rowMenu
         objectName: "rowMenu"
         property string conversationId
@@ -115,7 +115,7 @@ Item {
             popup()
         }
 
-        MenuItem {
+        AppMenuItem {
             objectName: "rowMenuCollect"
             text: rowMenu.whole ? qsTr("Aus Sammlung entfernen") : qsTr("Zur Sammlung hinzufügen")
             onTriggered: {
@@ -123,7 +123,7 @@ Item {
                 AppState.showCollection = true
             }
         }
-        MenuItem {
+        AppMenuItem {
             objectName: "rowMenuCopyTitle"
             text: qsTr("Titel kopieren")
             onTriggered: SidebarModel.copyTitle(rowMenu.conversationTitle)

@@ -104,14 +104,18 @@ Item {
         ToolTip.text: qsTr("Importieren / neu einlesen")
         TapHandler { onTapped: importMenu.popup(importButton, 0, -importMenu.implicitHeight) }
 
-        Menu {
+        AppMenu {
             id: importMenu
             objectName: "importMenu"
-            MenuItem {
+            AppMenuItem {
                 text: qsTr("claude.ai-Export importieren …")
                 onTriggered: WindowCommands.importExport()
             }
-            MenuItem {
+            AppMenuItem {
+                text: qsTr("Entpackten Ordner wählen …")
+                onTriggered: WindowCommands.importExportFolder()
+            }
+            AppMenuItem {
                 text: qsTr("Verlauf neu einlesen")
                 onTriggered: WindowCommands.reload()
             }

@@ -55,36 +55,41 @@ ScrollView {
                 text: WelcomeModel.greeting()
                 color: Theme.primaryText
                 font: Theme.brand("Sora", 34, Font.DemiBold)
-                elide: Text.ElideRight
+                // A long first name in a narrow detail wraps rather than losing the greeting.
+                wrapMode: Text.Wrap
             }
         }
 
-        Row {
+        // Four figures in a row; two rows of two when the detail is narrow (the minimum
+        // window with the collection pane open).
+        GridLayout {
             objectName: "welcomeStats"
             Layout.alignment: Qt.AlignHCenter
-            spacing: 24
+            columns: stack.width < 440 ? 2 : 4
+            columnSpacing: 24
+            rowSpacing: 12
 
             WelcomeStat {
                 objectName: "welcomeStatClaudeCode"
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.alignment: Qt.AlignCenter
                 value: WelcomeModel.claudeCodeCount
                 caption: qsTr("Claude-Code-Sitzungen")
             }
             WelcomeStat {
                 objectName: "welcomeStatClaudeAI"
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.alignment: Qt.AlignCenter
                 value: WelcomeModel.claudeAICount
                 caption: qsTr("claude.ai-Chats")
             }
             WelcomeStat {
                 objectName: "welcomeStatFavorites"
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.alignment: Qt.AlignCenter
                 value: WelcomeModel.favoritesCount
                 caption: qsTr("Favoriten")
             }
             WelcomeStat {
                 objectName: "welcomeStatArchived"
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.alignment: Qt.AlignCenter
                 visible: WelcomeModel.archivedCount > 0
                 value: WelcomeModel.archivedCount
                 caption: qsTr("archiviert")

@@ -4,6 +4,7 @@ import Brinquell
 // Every symbol of the icon table, labelled, at 16 and 11 pixels: for looking the set over.
 Rectangle {
     id: sheet
+    required property var symbols
     width: 1180
     height: grid.height + 32
     color: Theme.background
@@ -17,7 +18,7 @@ Rectangle {
         rowSpacing: 8
 
         Repeater {
-            model: WindowCommands.iconSymbols
+            model: sheet.symbols
             delegate: Row {
                 required property string modelData
                 width: 275

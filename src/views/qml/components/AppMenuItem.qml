@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brinquell
+
+// An entry of AppMenu: its text, and the action's shortcut in the native words at the trailing
+// edge; dimmed and never highlighted while disabled.
+MenuItem {
+    id: entry
+
+    readonly property string shortcutText: entry.action && entry.action.shortcut
+                                           ? WindowCommands.shortcutText(String(entry.action.shortcut)) : ""
+    readonly property color textColor: entry.enabled ? Theme.primaryText : Theme.secondaryText
+
+    implicitWidth: leftPadding + rightPadding + implicitContentWidth
+    implicitHeight: 26
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 0
+    bottomPadding: 0
+    font: Theme.system(Theme.bodySize)
+    indicator: null
+    arrow: null
+    Accessible.name: entry.text
+
+    contentItem: RowLayout {
+        spacing: 32
+        Text {
+            Layout.fillWidth: true
+            text: entry.text
+            font: entry.font
+            color: entry.textColor
+            opacity: entry.enabled ? 1 : 0.7
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "menuShortcut"
+            visible: text.length > 0
+            text: entry.shortcutText
+            font: entry.font
+            color: Theme.secondaryText
+            opacity: entry.enabled ? 1 : 0.6
+        }
+    }
+
+    background: Rectangle {
+        implicitHeight: 26
+        radius: 4
+        color: entry.enabled && (entry.down || entry.highlighted) ? Theme.selection : "transparent"
+    }
+}

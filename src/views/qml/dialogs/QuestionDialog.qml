@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brinquell
+
+// A question or message over the window with any number of buttons in one row; the first is
+// the default and answers Return. Escape dismisses it.
+Popup {
+    id: dialog
+    objectName: "questionDialog"
+
+    property string title
+    property string message
+    property var buttons: []
+
+    // The pressed button's index, or -1 when dismissed.
+    signal answered(int index)
+
+    property bool done: false
+
+    function ask(title, message, buttons) {
+        dialog.title = title
+        dialog.message = message
+        dialog.buttons = buttons
+        dialog.done = false
+        dialog.open()
+    }
+
+    function choose(index) {
+        if (dialog.done) return
+        dialog.done = true
+        dialog.close()
+        dialog.answered(index)
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 80 : 440)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 16
+    onClosed: dialog.choose(-1)
+    onOpened: if (buttonRepeater.count > 0) buttonRepeater.itemAt(0).forceActiveFocus()
+
+    background: Rectangle {
+        color: Theme.card
+        border.color: Theme.border
+        radius: 10
+    }
+
+    contentHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        spacing: 10
+        Label {
+            Layout.fillWidth: true
+            visible: dialog.title.length > 0
+            text: dialog.title
+            color: Theme.primaryText
+            font: Theme.system(15, Font.DemiBold)
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: dialog.message.length > 0
+            text: dialog.message
+            color: Theme.primaryText
+            font: Theme.system(Theme.bodySize)
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            id: buttonRow
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            // The default (first) button sits at the trailing edge.
+            Repeater {
+                id: buttonRepeater
+                model: dialog.buttons
+                delegate: DialogButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "questionButton" + index
+                    text: modelData
+                    isDefault: index === 0
+                }
+                onItemAdded: (index, item) => item.clicked.connect(() => dialog.choose(index))
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+}

@@ -1,0 +1,253 @@
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "QmlDialogs.h"
+#include "TestSupport.h"
+#include "WindowCommands.h"
+#include "WindowFixture.h"
+#include "WindowProgram.h"
+#include "WindowShots.h"
+#include "stores/AppState.h"
+#include "stores/LibraryStore.h"
+#include "theme/Theme.h"
+
+using namespace brinquell;
+namespace fs = std::filesystem;
+
+// The dialogs of the real window as the user meets them: requests wait their turn and each
+// answers its own caller, questions take any number of buttons, the window's own chooser is
+// readable, German and works from the keyboard, and the sheets get their value.
+class DialogWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> base_;
+    test::WindowFixture fixture_;
+    std::unique_ptr<WindowProgram> program_;
+    fs::path downloads_;
+    std::vector<std::string> exportIds_;
+
+    QQuickWindow* window() { return program_->window(); }
+
+    // Popups and the rows of views are found through the item tree, not the object tree.
+    static QQuickItem* findItem(QQuickItem* root, const QString& name) {
+        for (auto* child : root->childItems()) {
+            if (child->objectName() == name) return child;
+            if (auto* found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    template <typename T = QObject>
+    T* find(const char* name) {
+        QObject* o = window()->findChild<QObject*>(QLatin1String(name));
+        if (!o) o = window()->contentItem()->findChild<QObject*>(QLatin1String(name));
+        if (!o) o = findItem(window()->contentItem(), QLatin1String(name));
+        return qobject_cast<T*>(o);
+    }
+
+    QPoint centre(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    void click(const char* name) {
+        auto* item = find<QQuickItem>(name);
+        QVERIFY2(item && item->isVisible(), name);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre(item));
+    }
+
+    bool open(const char* name) {
+        auto* o = find(name);
+        return o && o->property("opened").toBool();
+    }
+
+    // The chooser's list once its folder is read (null when it is not).
+    QQuickItem* chooserList() {
+        auto* chooser = find("fileChooser");
+        auto* list = find<QQuickItem>("chooserList");
+        if (!chooser || !list) return nullptr;
+        if (!QTest::qWaitFor([&] { return chooser->property("listed").toBool(); }, 10000)) return nullptr;
+        return list;
+    }
+
+    QStringList listedNames() {
+        QStringList names;
+        auto* list = chooserList();
+        if (!list) return names;
+        auto* rows = list->property("contentItem").value<QQuickItem*>();
+        for (auto* row : rows->childItems()) {
+            const QVariant name = row->property("fileName");
+            if (name.isValid() && row->isVisible()) names << name.toString();
+        }
+        names.sort();
+        return names;
+    }
+
+private slots:
+    void initTestCase() {
+        base_ = std::make_unique<test::TempDir>();
+        fixture_ = test::prepareWindowTest(base_->path());
+        downloads_ = base_->path() / "home" / "Downloads";
+        exportIds_ = test::writeClaudeAIExport(downloads_ / "claude-export", 1, "Aus dem Download");
+        test::writeFile(downloads_ / "data-2026-12-01.zip", "PK");
+        test::writeFile(downloads_ / "einkaufsliste.txt", "Milch");
+
+        program_ = std::make_unique<WindowProgram>(false);
+        QVERIFY(program_->load());
+        QTRY_VERIFY_WITH_TIMEOUT(!program_->library().isLoading(), 60000);
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(!program_->dialogs().desktopChooser());
+    }
+
+    void cleanupTestCase() { program_.reset(); }
+
+    // A question, a chooser and a message asked at once come one after the other; each answer
+    // reaches its own caller, and the fourth button of a question is there and answers 3.
+    void requestsWaitTheirTurnAndEachAnswersItsCaller() {
+        auto& dialogs = program_->dialogs();
+        std::optional<std::optional<int>> answer;
+        std::optional<std::optional<fs::path>> chosen;
+        bool closed = false;
+        dialogs.ask({QStringLiteral("Sammlung"), QStringLiteral("Was soll mit dem Chat geschehen?"),
+                     {QStringLiteral("Behalten"), QStringLiteral("Ersetzen"), QStringLiteral("Beide"),
+                      QStringLiteral("Verwerfen")}},
+                    [&](std::optional<int> a) { answer = a; });
+        Dialogs::OpenRequest request;
+        request.title = QStringLiteral("Ordner wählen");
+        request.folder = downloads_;
+        request.files = false;
+        request.folders = true;
+        dialogs.chooseToOpen(request, [&](std::optional<fs::path> p) { chosen = p; });
+        dialogs.showMessage(QStringLiteral("Fertig"), QStringLiteral("Alles erledigt."), [&] { closed = true; });
+
+        QTRY_VERIFY(open("questionDialog"));
+        QVERIFY(!open("fileChooser"));
+        click("questionButton3");
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, std::optional<int>(3));
+
+        // The chooser for folders alone: the folders only, the selected one is chosen.
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_COMPARE(listedNames(), QStringList{QStringLiteral("claude-export")});
+        QVERIFY(!find<QQuickItem>("chooserOpen")->isVisible());
+        QTest::keyClick(window(), Qt::Key_Down);
+        click("chooserChooseFolder");
+        QTRY_VERIFY(chosen.has_value());
+        QCOMPARE(*chosen, std::optional<fs::path>(downloads_ / "claude-export"));
+
+        // The message: Return answers its one button.
+        QTRY_VERIFY(open("questionDialog"));
+        QTRY_VERIFY(find<QQuickItem>("questionButton0") && find<QQuickItem>("questionButton0")->hasActiveFocus());
+        QVERIFY(!find<QQuickItem>("questionButton1"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(closed);
+        QTRY_VERIFY(!open("questionDialog"));
+    }
+
+    void escapeDismissesAQuestion() {
+        std::optional<std::optional<int>> answer;
+        program_->dialogs().ask({QString(), QStringLiteral("Wirklich?"), {QStringLiteral("Ja"), QStringLiteral("Nein")}},
+                                [&](std::optional<int> a) { answer = a; });
+        QTRY_VERIFY(open("questionDialog"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, std::optional<int>());
+    }
+
+    // The import through the window's own chooser, from the keyboard alone: into the unpacked
+    // export's folder, down to its conversations.json, Return.
+    void theImportChooserWorksFromTheKeyboard() {
+        program_->commands().importExport();
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_COMPARE(listedNames(), (QStringList{QStringLiteral("claude-export"), QStringLiteral("data-2026-12-01.zip")}));
+        QCOMPARE(find("chooserPath")->property("text").toString(), QString::fromStdString(downloads_.string()));
+        auto* filter = find<QQuickItem>("chooserFilter");
+        QVERIFY(filter->isVisible());
+        QVERIFY(filter->property("text").toString().contains(QStringLiteral("(*.zip *.json)")));
+        QVERIFY(!filter->property("truncated").toBool());
+        QCOMPARE(find("chooserCancel")->property("text").toString(), QStringLiteral("Abbrechen"));
+        QVERIFY(!find<QQuickItem>("chooserOpen")->isEnabled());  // nothing selected yet
+
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTRY_VERIFY(find<QQuickItem>("chooserOpen")->isEnabled());
+        shoot();
+
+        QTest::keyClick(window(), Qt::Key_Return);  // the folder opens
+        QTRY_VERIFY(find("chooserPath")->property("text").toString().endsWith(QStringLiteral("claude-export")));
+        QTRY_VERIFY(listedNames().contains(QStringLiteral("conversations.json")));
+        QVERIFY(open("fileChooser"));
+        auto* list = chooserList();
+        QVERIFY(list);
+        auto currentName = [&] {
+            auto* row = list->property("currentItem").value<QQuickItem*>();
+            return row ? row->property("fileName").toString() : QString();
+        };
+        for (int i = 0; i < list->property("count").toInt() && currentName() != QLatin1String("conversations.json"); ++i)
+            QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(currentName(), QStringLiteral("conversations.json"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(!open("fileChooser"));
+        QTRY_VERIFY_WITH_TIMEOUT(program_->library().conversations().count(exportIds_[0]), 60000);
+        QVERIFY(program_->library().lastError().isEmpty());
+    }
+
+    // Cancelling the chooser in any way answers its caller with nothing.
+    void cancellingTheChooserAnswersNothing() {
+        std::optional<std::optional<fs::path>> chosen;
+        Dialogs::OpenRequest request;
+        request.folder = downloads_;
+        program_->dialogs().chooseToOpen(request, [&](std::optional<fs::path> p) { chosen = p; });
+        QTRY_VERIFY(open("fileChooser"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(chosen.has_value());
+        QVERIFY(!chosen->has_value());
+    }
+
+    // The item sheets read their value as `value`; another request builds a fresh sheet.
+    void aSheetGetsItsValueAndAFreshOneForAnotherRequest() {
+        QQmlComponent sheet(&program_->engine());
+        sheet.setData("import QtQuick\nRectangle {\n  objectName: \"handoverBody\"\n  property var value\n"
+                      "  property string shownId: value ? value.id : \"\"\n}",
+                      QUrl());
+        QVERIFY2(sheet.isReady(), qPrintable(sheet.errorString()));
+        window()->setProperty("handoverSheet", QVariant::fromValue(&sheet));
+
+        auto& state = program_->appState();
+        const auto first = HandoverRequest::make(HandoverKind::document, QString::fromStdString(fixture_.collectionId));
+        state.setHandoverRequest(first);
+        QTRY_VERIFY(find("handoverBody"));
+        QPointer<QObject> body = find("handoverBody");
+        QCOMPARE(body->property("shownId").toString(), first.idText());
+
+        const auto second = HandoverRequest::make(HandoverKind::prompt, QString::fromStdString(fixture_.collectionId));
+        state.setHandoverRequest(second);
+        QTRY_VERIFY(body.isNull());
+        QTRY_VERIFY(find("handoverBody"));
+        QCOMPARE(find("handoverBody")->property("shownId").toString(), second.idText());
+
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!state.handoverRequest());
+        window()->setProperty("handoverSheet", QVariant());
+    }
+
+private:
+    void shoot() {
+        test::shootWindow(*program_, QStringLiteral("import-dialog"), [&](const QImage& image, ColorScheme scheme) {
+            // The list's ground and the selected row in the scheme's colours.
+            auto* list = find<QQuickItem>("chooserList");
+            const QPointF corner = list->mapToScene(QPointF(list->width() - 4, list->height() - 4));
+            QVERIFY(test::nearColor(test::pixelAt(image, corner), test::paletteColor("background", scheme), 4));
+            auto* row = list->property("currentItem").value<QQuickItem*>();
+            const QPointF rowEnd = row->mapToScene(QPointF(row->width() - 3, row->height() / 2));
+            QVERIFY(test::nearColor(test::pixelAt(image, rowEnd), test::paletteColor("selection", scheme), 4));
+        });
+    }
+};
+
+QTEST_MAIN(DialogWindowTest)
+#include "DialogWindowTest.moc"
