@@ -14,6 +14,10 @@
 #include "ViewEnvironment.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
+#include "images/ImageViewerState.h"
+#include "markdown/MarkdownBlockModel.h"
+#include "markdown/MarkdownText.h"
+#include "models/RowViewState.h"
 #include "models/SidebarModel.h"
 #include "models/WelcomeModel.h"
 #include "stores/AppState.h"
@@ -132,6 +136,37 @@ public:
     static brinquell::SidebarModel* create(QQmlEngine*, QJSEngine*) {
         return makeSidebarModel(ViewEnvironment::current());
     }
+};
+
+// The transcript's building blocks, made by the views that use them.
+struct MarkdownTextForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::MarkdownText)
+    QML_NAMED_ELEMENT(MarkdownText)
+};
+
+struct MarkdownBlockModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::MarkdownBlockModel)
+    QML_NAMED_ELEMENT(MarkdownBlockModel)
+};
+
+struct RowViewStateForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowViewState)
+    QML_NAMED_ELEMENT(RowViewState)
+};
+
+struct RowViewStateEntryForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowViewStateEntry)
+    QML_NAMED_ELEMENT(RowViewStateEntry)
+};
+
+struct ImageViewerStateForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ImageViewerState)
+    QML_NAMED_ELEMENT(ImageViewerState)
 };
 
 }  // namespace brinquell
