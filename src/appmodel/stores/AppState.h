@@ -78,6 +78,9 @@ public:
     void setViewingResult(std::optional<GeneratedResult> result);
     const std::optional<ImageViewerItem>& imageViewer() const { return imageViewer_; }
     void setImageViewer(std::optional<ImageViewerItem> item);
+    // A click on a thumbnail: a new item over `gallery` (or the image alone when it is empty),
+    // opened at the first occurrence of `name`.
+    Q_INVOKABLE void openImage(const QString& name, const QStringList& gallery = {});
 
     // QML forms: a null text, a null variant or undefined stands for none.
     QString selectedConversationIdText() const { return selectedConversationId_.value_or(QString()); }
