@@ -19,6 +19,7 @@
 #include "markdown/MarkdownText.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
+#include "models/TranscriptParts.h"
 #include "models/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
@@ -161,6 +162,16 @@ struct RowViewStateEntryForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::RowViewStateEntry)
     QML_NAMED_ELEMENT(RowViewStateEntry)
+};
+
+// One per engine; the user's name does not change while the program runs.
+struct TranscriptPartsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptParts)
+    QML_NAMED_ELEMENT(TranscriptParts)
+    QML_SINGLETON
+public:
+    static brinquell::TranscriptParts* create(QQmlEngine*, QJSEngine*) { return new brinquell::TranscriptParts; }
 };
 
 struct ImageViewerStateForeign {

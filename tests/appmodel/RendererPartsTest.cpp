@@ -11,6 +11,7 @@
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
 #include "models/AvatarInitial.h"
+#include "models/TranscriptParts.h"
 
 using namespace brinquell;
 
@@ -169,6 +170,17 @@ private slots:
         for (const auto& c : cases) QCOMPARE(Gallery::step(c.index, c.count, c.delta), c.next);
         QCOMPARE(Gallery::counterText(0, 2), QStringLiteral("1 von 2"));
         QCOMPARE(Gallery::pixelSizeText(QSize(1200, 800)), QStringLiteral("1200 × 800 px"));
+    }
+
+    void theRowsGetNoOverflowTextWhenNothingIsLeftOut() {
+        const TranscriptParts parts(QString(), nullptr);
+        QCOMPARE(parts.avatarInitial(), QStringLiteral("D"));
+        QCOMPARE(parts.stripOverflow(names(8), 8), QString());
+        QCOMPARE(parts.stripOverflow(names(9), 8), QStringLiteral("+1"));
+        QCOMPARE(parts.stripNames(names(9), 8), names(8));
+        QCOMPARE(parts.groupOverflow(names(3)), QString());
+        QCOMPARE(parts.groupOverflow(names(5)), QStringLiteral("+2"));
+        QCOMPARE(parts.groupThumbnails(names(5)), (QStringList{"i3", "i4", "i5"}));
     }
 
     void thumbnailSizes() {
