@@ -183,6 +183,24 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    void aReusedModelNeverShowsTheBlocksOfItsFormerText() {
+        MarkdownBlockModel model;
+        model.setText(fresh(QStringLiteral("# Erste Zeile")));
+        QVERIFY(settle(model));
+        QCOMPARE(model.rowCount(), 2);
+        // Another row's text: the old blocks go at once, before the new ones are styled.
+        model.setText(fresh(QStringLiteral("- anderer Punkt")));
+        QVERIFY(!model.ready());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(settle(model));
+        QCOMPARE(kindAt(model, 0), Kind::ListItem);
+        // A new search restyles the same text: the rows stay while that runs.
+        model.setHighlight(QStringLiteral("punkt"));
+        QVERIFY(!model.ready());
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(settle(model));
+    }
+
     void anOlderStylingNeverReplacesANewerText() {
         QString big;
         for (int i = 0; i < 2000; ++i) big += QStringLiteral("- Punkt %1 mit `code`\n").arg(i);

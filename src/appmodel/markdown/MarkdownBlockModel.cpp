@@ -20,16 +20,19 @@ MarkdownBlockModel::~MarkdownBlockModel() {
 
 void MarkdownBlockModel::setText(const QString& text) {
     if (text == text_) return;
+    // A growing answer keeps its rows until the new ones are styled. Any other text (a reused
+    // delegate showing another row) drops them at once: never another row's blocks.
+    const bool continues = text.startsWith(text_);
     text_ = text;
     emit textChanged();
-    restyle();
+    restyle(!continues);
 }
 
 void MarkdownBlockModel::setHighlight(const QString& highlight) {
     if (highlight == highlight_) return;
     highlight_ = highlight;
     emit highlightChanged();
-    restyle();
+    restyle(false);
 }
 
 void MarkdownBlockModel::setFontSize(qreal size) {
@@ -44,12 +47,12 @@ void MarkdownBlockModel::setInlineStyle(MarkdownText* style) {
     if (style == inlineStyle_) return;
     disconnect(styleConnection_);
     inlineStyle_ = style;
-    if (style) styleConnection_ = connect(style, &MarkdownText::styleChanged, this, &MarkdownBlockModel::restyle);
+    if (style) styleConnection_ = connect(style, &MarkdownText::styleChanged, this, [this] { restyle(false); });
     emit inlineStyleChanged();
-    restyle();
+    restyle(false);
 }
 
-void MarkdownBlockModel::restyle() {
+void MarkdownBlockModel::restyle(bool dropShown) {
     const quint64 generation = ++generation_;
     cancel_.cancel();
     cancel_ = CancelToken();
@@ -66,6 +69,7 @@ void MarkdownBlockModel::restyle() {
         return;
     }
     setReady(false);
+    if (dropShown) setRecords({});
     work_->post([this, generation, cancel = cancel_, key = std::move(key), text = std::move(text),
                  query = std::move(query), style] {
         const SearchQuery search(query);
@@ -81,21 +85,32 @@ void MarkdownBlockModel::restyle() {
 void MarkdownBlockModel::arrive(quint64 generation, StyledMarkdown::Blocks blocks) {
     if (generation != generation_) return;
     target_ = std::move(blocks);
+    synced_ = 0;
     applySlice(generation);
 }
 
 void MarkdownBlockModel::applySlice(quint64 generation) {
     if (generation != generation_ || !target_) return;
     const auto& all = *target_;
-    // Rows already shown are brought up to date at once; new ones come a slice at a time, so a
-    // view creates their items over several turns instead of all in one.
-    const std::size_t shown = static_cast<std::size_t>(rowCount());
-    const std::size_t n = std::min(all.size(), shown + kSliceBlocks);
-    std::vector<MarkdownBlockRow> next;
-    next.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) next.push_back({static_cast<int>(i), all[i]});
-    setRecords(std::move(next));
-    if (n < all.size()) {
+    auto rowsOf = [&all](std::size_t from, std::size_t to) {
+        std::vector<MarkdownBlockRow> rows;
+        rows.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) rows.push_back({static_cast<int>(i), all[i]});
+        return rows;
+    };
+    // The first step brings the rows already shown up to date through the diff (a growing
+    // answer changes only its end); later steps only append. New rows come a slice at a time,
+    // so a view creates their items over several turns instead of all in one.
+    if (synced_ == 0) {
+        const std::size_t n = std::min(all.size(), static_cast<std::size_t>(rowCount()) + kSliceBlocks);
+        setRecords(rowsOf(0, n));
+        synced_ = n;
+    } else {
+        const std::size_t n = std::min(all.size(), synced_ + kSliceBlocks);
+        appendRecords(rowsOf(synced_, n));
+        synced_ = n;
+    }
+    if (synced_ < all.size()) {
         QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation); }, Qt::QueuedConnection);
         setReady(false);
         return;

@@ -28,6 +28,7 @@ struct MarkdownBlockRow {
 // in a cache, so a row that comes back into view has them at once. A long text's blocks arrive
 // in slices, one slice per turn of the event loop. Row identity is the block's position: a
 // growing answer changes its last block and adds new ones, and the rows before stay untouched.
+// A text that does not continue the shown one empties the list at once.
 class MarkdownBlockModel : public RecordListModel<MarkdownBlockRow> {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -89,7 +90,8 @@ protected:
     std::string idOf(const MarkdownBlockRow& row) const override { return std::to_string(row.position); }
 
 private:
-    void restyle();
+    // Styles the current text; `dropShown` empties the list until the result is there.
+    void restyle(bool dropShown);
     void arrive(quint64 generation, StyledMarkdown::Blocks blocks);
     void applySlice(quint64 generation);
     void setReady(bool ready);
@@ -104,6 +106,7 @@ private:
     quint64 generation_ = 0;
     CancelToken cancel_;              // of the styling in flight
     StyledMarkdown::Blocks target_;   // what the list is growing towards
+    std::size_t synced_ = 0;          // rows of target_ the list already holds
     std::unique_ptr<WorkQueue> work_; // last: its destructor waits for the styling in flight
 };
 
