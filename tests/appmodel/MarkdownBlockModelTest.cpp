@@ -216,6 +216,38 @@ private slots:
         QCOMPARE(model.rowCount(), 2);
     }
 
+    void aLongCodeBlockOrParagraphComesInParts() {
+        QStringList lines;
+        for (int i = 1; i <= 250; ++i) lines << QStringLiteral("Zeile %1 <x>").arg(i);
+        const QString body = lines.join(u'\n');
+        MarkdownBlockModel model;
+        model.setText(QStringLiteral("```log\n") + body + QStringLiteral("\n```\n\n") + body);
+        QVERIFY(settle(model));
+        QCOMPARE(model.rowCount(), 6);
+        for (int row = 0; row < 6; ++row) {
+            QCOMPARE(kindAt(model, row), row < 3 ? Kind::Code : Kind::Paragraph);
+            QCOMPARE(role(model, row, MarkdownBlockModel::PartRole).toInt(), row % 3);
+            QCOMPARE(role(model, row, MarkdownBlockModel::PartsRole).toInt(), 3);
+            // Every part copies the whole block.
+            QCOMPARE(role(model, row, MarkdownBlockModel::PlainTextRole).toString(), body);
+        }
+        QCOMPARE(role(model, 1, MarkdownBlockModel::LabelRole).toString(), QStringLiteral("log"));
+        // Each part shows its own lines, no line twice and none lost.
+        const int bounds[][2] = {{1, 100}, {101, 200}, {201, 250}};
+        for (int row = 0; row < 6; ++row) {
+            const QString styled = role(model, row, MarkdownBlockModel::StyledTextRole).toString();
+            const auto [first, last] = bounds[row % 3];
+            QVERIFY(styled.contains(QStringLiteral("Zeile %1 &lt;x&gt;").arg(first)));
+            QVERIFY(styled.contains(QStringLiteral("Zeile %1 &lt;x&gt;").arg(last)));
+            QVERIFY(!styled.contains(QStringLiteral("Zeile %1 ").arg(first - 1)));
+            QVERIFY(!styled.contains(QStringLiteral("Zeile %1 ").arg(last + 1)));
+        }
+        // A short block is one part.
+        model.setText(QStringLiteral("```\na\n```"));
+        QVERIFY(settle(model));
+        QCOMPARE(role(model, 0, MarkdownBlockModel::PartsRole).toInt(), 1);
+    }
+
     void aBlankTextHasNoRows() {
         MarkdownBlockModel model;
         model.setText(QStringLiteral("  \n\n\t\n"));

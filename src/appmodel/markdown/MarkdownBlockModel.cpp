@@ -154,6 +154,8 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
         return rows;
     }
     case ColumnCountRole: return b.cells.empty() ? 0 : int(b.cells.front().size());
+    case PartRole: return b.part;
+    case PartsRole: return b.parts;
     default: return {};
     }
 }
@@ -162,7 +164,8 @@ QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
     return {{KindRole, "kind"},           {LevelRole, "level"},   {StyledTextRole, "styledText"},
             {PlainTextRole, "plainText"}, {LabelRole, "label"},   {MarkerRole, "marker"},
             {IndentRole, "indent"},       {TextSizeRole, "textSize"}, {TopPaddingRole, "topPadding"},
-            {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}};
+            {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
+            {PartsRole, "parts"}};
 }
 
 }  // namespace brinquell

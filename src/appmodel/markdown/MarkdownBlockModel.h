@@ -28,7 +28,8 @@ struct MarkdownBlockRow {
 // in a cache, so a row that comes back into view has them at once. A long text's blocks arrive
 // in slices, one slice per turn of the event loop. Row identity is the block's position: a
 // growing answer changes its last block and adds new ones, and the rows before stay untouched.
-// A text that does not continue the shown one empties the list at once.
+// A text that does not continue the shown one empties the list at once. A long paragraph or
+// code block (a pasted log) is several rows, one per part, each with the block's whole text.
 class MarkdownBlockModel : public RecordListModel<MarkdownBlockRow> {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -58,6 +59,8 @@ public:
         TopPaddingRole,  // points
         CellsRole,       // table: a list of rows, each a list of rich text cells
         ColumnCountRole,
+        PartRole,        // a long paragraph or code block in parts: this one's position,
+        PartsRole,       // and how many there are (1 for a block in one piece)
     };
 
     // Blocks put into the list per turn of the event loop.

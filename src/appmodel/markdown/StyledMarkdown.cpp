@@ -21,6 +21,41 @@ QString plainOf(std::string_view text, const SearchQuery* highlight, const RichT
     return InlineMarkdown::toRichText(StyledText::fromPlain(std::string(text)), style);
 }
 
+// The text cut after every kPartLines-th line; one piece for a shorter text.
+std::vector<std::string_view> partsOf(std::string_view text) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0, lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' || ++lines < kPartLines) continue;
+        if (i + 1 < text.size()) {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+        lines = 0;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// A paragraph or code block, in parts when it is long. Inline syntax does not reach across a
+// cut: a part boundary is a line break, which few spans cross.
+void styleLong(const MarkdownBlock& b, const SearchQuery* highlight, const RichTextStyle& style,
+               std::vector<StyledBlock>& out) {
+    const bool code = b.kind == MarkdownBlock::Kind::code;
+    const auto parts = partsOf(b.text);
+    StyledBlock first;
+    first.kind = b.kind;
+    first.plain = qtv::str(b.text);
+    if (code) first.label = BlockMetrics::codeLabel(b.language);
+    first.parts = static_cast<int>(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        StyledBlock piece = first;
+        piece.part = static_cast<int>(i);
+        piece.styled = code ? plainOf(parts[i], highlight, style) : inlineOf(parts[i], highlight, style);
+        out.push_back(std::move(piece));
+    }
+}
+
 StyledBlock styleOne(const MarkdownBlock& b, const SearchQuery* highlight, const RichTextStyle& style) {
     using Kind = MarkdownBlock::Kind;
     StyledBlock out;
@@ -31,15 +66,13 @@ StyledBlock styleOne(const MarkdownBlock& b, const SearchQuery* highlight, const
     out.plain = qtv::str(b.text);
     switch (b.kind) {
     case Kind::heading:
-    case Kind::paragraph:
     case Kind::listItem:
     case Kind::quote:
         out.styled = inlineOf(b.text, highlight, style);
         break;
+    case Kind::paragraph:
     case Kind::code:
-        out.label = BlockMetrics::codeLabel(b.language);
-        out.styled = plainOf(b.text, highlight, style);
-        break;
+        break;  // styleLong
     case Kind::table:
         for (const auto& row : BlockMetrics::paddedRows(b.rows)) {
             QStringList cells;
@@ -66,7 +99,10 @@ std::vector<StyledBlock> style(std::string_view text, const SearchQuery* highlig
     out.reserve(blocks->size());
     for (const auto& b : *blocks) {
         if (cancel.isCancelled()) return {};
-        out.push_back(styleOne(b, highlight, style));
+        if (b.kind == MarkdownBlock::Kind::paragraph || b.kind == MarkdownBlock::Kind::code)
+            styleLong(b, highlight, style, out);
+        else
+            out.push_back(styleOne(b, highlight, style));
     }
     return out;
 }

@@ -28,13 +28,19 @@ struct StyledBlock {
     QString label;       // code: the language, or "code"
     QString styled;      // rich text: running text with inline syntax and marks; code with marks
                          // only; a tag's name as shown
-    QString plain;       // the block's text as written (code: the code, for the copy button)
+    QString plain;       // the block's whole text as written (code: the code, for the copy button)
     std::vector<QStringList> cells;  // table: rich text cells, every row as long as the longest
+    // A long paragraph or code block (a pasted log) comes in parts of at most kPartLines lines,
+    // so that a view lays it out piece by piece; `styled` is then this part's text only.
+    int part = 0;
+    int parts = 1;
 
     bool operator==(const StyledBlock&) const = default;
 };
 
 namespace StyledMarkdown {
+
+inline constexpr std::size_t kPartLines = 100;
 
 using Blocks = std::shared_ptr<const std::vector<StyledBlock>>;
 
