@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <unordered_map>
 
 namespace brinquell {
 
