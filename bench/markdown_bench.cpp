@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "BenchTiming.h"
 
 #include "foundation/Text.h"
@@ -18,22 +19,9 @@ using namespace brinquell;
 
 namespace {
 
-// About 200 KB of a typical long answer: headings, paragraphs with inline syntax and umlauts,
-// lists, a table, code and quotes.
+// About 200 KB of a typical long answer.
 const std::string& answer() {
-    static const std::string text = [] {
-        std::string t;
-        for (int i = 0; t.size() < 200000; ++i) {
-            t += "## Abschnitt " + std::to_string(i) + "\n\n";
-            t += "Die Änderung in `SessionParser.cpp` behebt den **Fehler** beim *inkrementellen* Lesen; "
-                 "siehe [Doku](https://example.org/docs) und ~~alte~~ neue Größe. Über 👍 und café.\n";
-            t += "Eine zweite Zeile mit Text, der nichts Besonderes enthält, aber lang genug ist.\n\n";
-            t += "- erster Punkt mit `code`\n  - eingerückt\n1. nummeriert\n2) auch\n\n";
-            t += "| Spalte | Wert |\n|---|---:|\n| a | 1 |\n| b | 2 |\n\n";
-            t += "```cpp\nint main() {\n    return 0;\n}\n```\n\n> Ein Zitat\n> über zwei Zeilen\n\n---\n";
-        }
-        return t;
-    }();
+    static const std::string text = bench::markdownAnswer(200000);
     return text;
 }
 

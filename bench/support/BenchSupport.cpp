@@ -24,4 +24,18 @@ ScratchDir::~ScratchDir() {
     fs::remove_all(path_, ec);
 }
 
+std::string markdownAnswer(std::size_t bytes) {
+    std::string t;
+    for (int i = 0; t.size() < bytes; ++i) {
+        t += "## Abschnitt " + std::to_string(i) + "\n\n";
+        t += "Die Änderung in `SessionParser.cpp` behebt den **Fehler** beim *inkrementellen* Lesen; "
+             "siehe [Doku](https://example.org/docs) und ~~alte~~ neue Größe. Über 👍 und café.\n";
+        t += "Eine zweite Zeile mit Text, der nichts Besonderes enthält, aber lang genug ist.\n\n";
+        t += "- erster Punkt mit `code`\n  - eingerückt\n1. nummeriert\n2) auch\n\n";
+        t += "| Spalte | Wert |\n|---|---:|\n| a | 1 |\n| b | 2 |\n\n";
+        t += "```cpp\nint main() {\n    return 0;\n}\n```\n\n> Ein Zitat\n> über zwei Zeilen\n\n---\n";
+    }
+    return t;
+}
+
 }  // namespace brinquell::bench

@@ -40,4 +40,8 @@ public:
     std::map<std::string, double> seconds;
 };
 
+// A long answer of at least `bytes` bytes as Claude writes them: headings, paragraphs with inline
+// syntax and umlauts, lists, a table, code and quotes.
+std::string markdownAnswer(std::size_t bytes);
+
 }  // namespace brinquell::bench

@@ -14,7 +14,12 @@
 #include "ViewEnvironment.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
+#include "images/ImageViewerState.h"
+#include "markdown/MarkdownBlockModel.h"
+#include "markdown/MarkdownText.h"
+#include "models/RowViewState.h"
 #include "models/SidebarModel.h"
+#include "models/TranscriptParts.h"
 #include "models/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
@@ -142,6 +147,47 @@ public:
     static brinquell::SidebarModel* create(QQmlEngine*, QJSEngine*) {
         return makeSidebarModel(ViewEnvironment::current());
     }
+};
+
+// The transcript's building blocks, made by the views that use them.
+struct MarkdownTextForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::MarkdownText)
+    QML_NAMED_ELEMENT(MarkdownText)
+};
+
+struct MarkdownBlockModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::MarkdownBlockModel)
+    QML_NAMED_ELEMENT(MarkdownBlockModel)
+};
+
+struct RowViewStateForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowViewState)
+    QML_NAMED_ELEMENT(RowViewState)
+};
+
+struct RowViewStateEntryForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowViewStateEntry)
+    QML_NAMED_ELEMENT(RowViewStateEntry)
+};
+
+// One per engine; the user's name does not change while the program runs.
+struct TranscriptPartsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptParts)
+    QML_NAMED_ELEMENT(TranscriptParts)
+    QML_SINGLETON
+public:
+    static brinquell::TranscriptParts* create(QQmlEngine*, QJSEngine*) { return new brinquell::TranscriptParts; }
+};
+
+struct ImageViewerStateForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ImageViewerState)
+    QML_NAMED_ELEMENT(ImageViewerState)
 };
 
 }  // namespace brinquell

@@ -7,8 +7,11 @@
 
 #include "IconImageProvider.h"
 #include "QmlDialogs.h"
+#include "ThumbnailImageProvider.h"
 #include "ViewEnvironment.h"
+#include "ViewerImageProvider.h"
 #include "WindowCommands.h"
+#include "images/ThumbnailCache.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
 #include "stores/AppState.h"
@@ -81,6 +84,8 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/"));
     engine_->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
+    engine_->addImageProvider(QStringLiteral("thumbnail"), new ThumbnailImageProvider(ThumbnailCache::shared()));
+    engine_->addImageProvider(QStringLiteral("viewer"), new ViewerImageProvider);
 }
 
 WindowProgram::~WindowProgram() {

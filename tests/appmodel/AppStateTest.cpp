@@ -85,6 +85,28 @@ private slots:
         QCOMPARE(second.index, 1);
     }
 
+    void aThumbnailClickOpensItsGallery() {
+        AppState s;
+        const QStringList group = {"a", "b", "c", "d", "e"};
+        // The first thumbnail a collapsed group of five shows is its third image.
+        s.openImage("c", group);
+        QVERIFY(s.imageViewer());
+        const QUuid first = s.imageViewer()->id;
+        QCOMPARE(s.imageViewer()->names, group);
+        QCOMPARE(s.imageViewer()->index, 2);
+        // Clicking it again opens a new viewer over the same gallery.
+        s.openImage("c", group);
+        QVERIFY(s.imageViewer()->id != first);
+        QCOMPARE(s.imageViewer()->index, 2);
+        // An image row has no gallery: the image alone.
+        s.openImage("x");
+        QCOMPARE(s.imageViewer()->names, QStringList{"x"});
+        QCOMPARE(s.imageViewer()->index, 0);
+        // A name held twice opens at its first place.
+        s.openImage("b", {"a", "b", "b"});
+        QCOMPARE(s.imageViewer()->index, 1);
+    }
+
     void viewingResultNotifiesWhenAnyFieldDiffers() {
         AppState s;
         QSignalSpy spy(&s, &AppState::viewingResultChanged);

@@ -90,3 +90,45 @@ TEST(ImageStore, SavesImageBlocks) {
     EXPECT_FALSE(ImageStore::save(block(R"({"source":{"data":5}})"), dir.path()));
     EXPECT_FALSE(ImageStore::save(block(R"({"source":"QUJD"})"), dir.path()));
 }
+
+TEST(ImageStore, OnlyTheDigestFormIsAStoredName) {
+    // Every name the store itself writes passes.
+    for (const char* media : {"image/png", "image/jpeg", "image/gif", "image/webp"}) {
+        const std::string name = ImageStore::fileName("QUJD", std::string_view(media));
+        EXPECT_TRUE(ImageStore::isStoredName(name)) << name;
+    }
+    const std::string digest = "0123456789abcdef0123456789abcdef";
+    struct Case {
+        std::string name;
+        bool stored;
+    };
+    const Case cases[] = {
+        {digest + ".png", true},
+        {digest + ".webp", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {digest, false},                              // no extension
+        {digest + ".", false},
+        {digest + ".svg", false},                     // not an extension the store writes
+        {digest + ".PNG", false},
+        {"0123456789ABCDEF0123456789ABCDEF.png", false},   // the store writes lower case
+        {digest.substr(1) + ".png", false},           // 31 digits
+        {digest + "0.png", false},                    // 33 digits
+        {"../" + digest + ".png", false},
+        {digest + ".png/..", false},
+        {"sub/" + digest + ".png", false},
+        {"/etc/passwd", false},
+        {"file:///etc/" + digest + ".png", false},
+        {"https://example.org/" + digest + ".png", false},
+        {digest + ".png?x=1", false},
+        {digest + ".png\n", false},
+        {std::string(digest + ".png").insert(4, 1, '\0'), false},
+        {"0123456789abcdef0123456789abcdeg.png", false},   // not hex
+    };
+    for (const auto& c : cases) EXPECT_EQ(ImageStore::isStoredName(c.name), c.stored) << c.name;
+
+    test::TempDir dir;
+    EXPECT_EQ(ImageStore::storedFile(dir.path(), digest + ".jpg"), dir.path() / (digest + ".jpg"));
+    EXPECT_FALSE(ImageStore::storedFile(dir.path(), "../" + digest + ".jpg"));
+}

@@ -7,6 +7,11 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QString>
+
+#include <string_view>
+
+#include "model/ImageStore.h"
 
 namespace brinquell::test {
 
@@ -17,6 +22,12 @@ inline QImage sample() {
     p.fillRect(0, 0, 20, 20, Qt::red);
     p.fillRect(20, 0, 20, 20, Qt::blue);
     return image;
+}
+
+// A name in the image store's digest form, made from a readable seed: the only form the window
+// reads from the image folder.
+inline QString storedName(const char* seed, const char* mediaType = "image/png") {
+    return QString::fromStdString(ImageStore::fileName(seed, std::string_view(mediaType)));
 }
 
 inline QByteArray encode(const QImage& image, const char* format) {

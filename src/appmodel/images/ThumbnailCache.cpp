@@ -78,22 +78,18 @@ ThumbnailCache::ThumbnailCache(std::filesystem::path directory, std::size_t maxE
 
 ThumbnailCache::~ThumbnailCache() = default;
 
-bool ThumbnailCache::isPlainName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
-}
-
 QImage ThumbnailCache::cached(const QString& name, int maxPixel) const { return impl_->lookup(keyOf(name, maxPixel)); }
 
 QFuture<QImage> ThumbnailCache::load(const QString& name, int maxPixel) {
     const QString key = keyOf(name, maxPixel);
     if (QImage hit = impl_->lookup(key); !hit.isNull()) return QtFuture::makeReadyFuture(hit);
-    if (!isPlainName(name) || maxPixel <= 0) return QtFuture::makeReadyFuture(QImage());
+    const auto stored = ImageStore::storedFile(impl_->directory, name.toStdString());
+    if (!stored || maxPixel <= 0) return QtFuture::makeReadyFuture(QImage());
 
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> future = promise->future();
     promise->start();
-    const std::filesystem::path file = impl_->directory / name.toStdString();
+    const std::filesystem::path file = *stored;
     std::shared_ptr<Impl> impl = impl_;
     work_->post([impl, promise, file, key, maxPixel] {
         QImage image = decode(file, maxPixel);
@@ -105,7 +101,7 @@ QFuture<QImage> ThumbnailCache::load(const QString& name, int maxPixel) {
 }
 
 QImage ThumbnailCache::decode(const std::filesystem::path& file, int maxPixel) {
-    if (maxPixel <= 0) return {};
+    if (maxPixel < 0) return {};
     // Opened as an outside file: regular files only, never blocking on a FIFO or device.
     auto input = files::InputFile::open(file);
     if (!input || input->size() <= 0 || static_cast<std::size_t>(input->size()) > kMaxFileBytes) return {};
@@ -117,11 +113,11 @@ QImage ThumbnailCache::decode(const std::filesystem::path& file, int maxPixel) {
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > maxPixel) {
+    if (maxPixel > 0 && size.isValid() && std::max(size.width(), size.height()) > maxPixel) {
         reader.setScaledSize(size.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     }
     QImage image = reader.read();
-    if (!image.isNull() && std::max(image.width(), image.height()) > maxPixel) {
+    if (maxPixel > 0 && !image.isNull() && std::max(image.width(), image.height()) > maxPixel) {
         // A format that ignores the scaled size is scaled after decoding.
         image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }

@@ -15,7 +15,7 @@ class WorkQueue;
 // The in-memory thumbnails of the stored session images, keyed "<name>@<maxPixel>". Files are
 // read and decoded on a worker thread, only at the size asked for, with the orientation the
 // file records applied. At most 400 entries and a byte budget are kept (the least recently
-// used go first). Only plain file names directly inside the image folder are read.
+// used go first). Only stored image names (the store's digest form) are read.
 class ThumbnailCache {
 public:
     static constexpr std::size_t kMaxEntries = 400;
@@ -34,14 +34,12 @@ public:
     QImage cached(const QString& name, int maxPixel) const;
 
     // The cached image, or one newly decoded from the file and then cached; a null image when
-    // the name is not a plain file name, the file is missing or holds no readable image
+    // the name is not a stored image name, the file is missing or holds no readable image
     // (nothing is cached then, so a later request tries again).
     QFuture<QImage> load(const QString& name, int maxPixel);
 
-    // A plain file name: not empty, no "/", not "." or "..", no NUL.
-    static bool isPlainName(const QString& name);
-
-    // Decodes a file at most `maxPixel` pixels on its longer side, upright. Blocking.
+    // Decodes a file at most `maxPixel` pixels on its longer side (0: at its own size), upright.
+    // Blocking.
     static QImage decode(const std::filesystem::path& file, int maxPixel);
 
     std::size_t count() const;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,18 @@ public:
 
 protected:
     virtual std::string idOf(const Record& record) const = 0;
+
+    // Adds rows at the end without looking at the others: for a caller that knows the rows it
+    // shows are unchanged (a list filled in slices).
+    void appendRecords(std::vector<Record> more) {
+        if (more.empty()) return;
+        if (!filled_) return setRecords(std::move(more));
+        const int first = static_cast<int>(rows_.size());
+        beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+        rows_.insert(rows_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        endInsertRows();
+        emit countChanged();
+    }
 
     const Record* recordAt(const QModelIndex& index) const {
         if (!index.isValid() || index.parent().isValid() || index.row() < 0 ||

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "images/Gallery.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
 
@@ -99,6 +100,12 @@ void AppState::setViewingResult(std::optional<GeneratedResult> result) {
 void AppState::setImageViewer(std::optional<ImageViewerItem> item) {
     imageViewer_ = std::move(item);
     emit imageViewerChanged();
+}
+
+void AppState::openImage(const QString& name, const QStringList& gallery) {
+    QStringList names = Gallery::galleryFor(name, gallery);
+    const int index = Gallery::openingIndex(names, name);
+    setImageViewer(ImageViewerItem::make(std::move(names), index));
 }
 
 void AppState::setSelectedConversationIdText(const QString& id) { setSelectedConversationId(optionalText(id)); }

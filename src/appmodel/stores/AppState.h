@@ -89,6 +89,9 @@ public:
     void setViewingResult(std::optional<GeneratedResult> result);
     const std::optional<ImageViewerItem>& imageViewer() const { return imageViewer_; }
     void setImageViewer(std::optional<ImageViewerItem> item);
+    // A click on a thumbnail: a new item over `gallery` (or the image alone when it is empty),
+    // opened at the first occurrence of `name`.
+    Q_INVOKABLE void openImage(const QString& name, const QStringList& gallery = {});
 
     // Favourites in favourites mode; else the conversation when the library holds the selected
     // id; else the welcome screen (also while the selected id is not loaded yet).

@@ -36,6 +36,22 @@ std::string fileName(std::string_view base64, std::optional<std::string_view> me
     return name;
 }
 
+bool isStoredName(std::string_view name) {
+    constexpr std::size_t kDigits = 32;
+    if (name.size() <= kDigits + 1 || name[kDigits] != '.') return false;
+    for (std::size_t i = 0; i < kDigits; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    const std::string_view ext = name.substr(kDigits + 1);
+    return ext == "png" || ext == "jpg" || ext == "gif" || ext == "webp";
+}
+
+std::optional<std::filesystem::path> storedFile(const std::filesystem::path& dir, std::string_view name) {
+    if (!isStoredName(name)) return std::nullopt;
+    return dir / std::string(name);
+}
+
 std::optional<std::string> save(std::string_view base64, std::optional<std::string_view> mediaType,
                                 const std::filesystem::path& dir) {
     if (base64.empty()) return std::nullopt;

@@ -30,4 +30,12 @@ std::optional<std::string> save(const simdjson::dom::element& block,
 // the extension of the media type.
 std::string fileName(std::string_view base64, std::optional<std::string_view> mediaType);
 
+// Whether `name` has exactly the form fileName() gives: 32 lower-case hex digits, a dot and one of
+// the extensions the store writes. Names come from session files and archives written by others,
+// so nothing else (a path, "..", a URL) may reach the image folder or the desktop.
+bool isStoredName(std::string_view name);
+
+// The file of a stored image in `dir`; nothing when the name is not a stored name.
+std::optional<std::filesystem::path> storedFile(const std::filesystem::path& dir, std::string_view name);
+
 }  // namespace brinquell::ImageStore

@@ -1,0 +1,171 @@
+#include "markdown/MarkdownBlockModel.h"
+
+#include <QVariantList>
+
+#include <algorithm>
+
+#include "markdown/BlockMetrics.h"
+#include "model/SearchQuery.h"
+#include "stores/WorkQueue.h"
+
+namespace brinquell {
+
+MarkdownBlockModel::MarkdownBlockModel(QObject* parent)
+    : RecordListModel(parent), work_(std::make_unique<WorkQueue>()) {}
+
+MarkdownBlockModel::~MarkdownBlockModel() {
+    // The styling in flight ends at its next block; work_ then waits only for that.
+    cancel_.cancel();
+}
+
+void MarkdownBlockModel::setText(const QString& text) {
+    if (text == text_) return;
+    // A growing answer keeps its rows until the new ones are styled. Any other text (a reused
+    // delegate showing another row) drops them at once: never another row's blocks.
+    const bool continues = text.startsWith(text_);
+    text_ = text;
+    emit textChanged();
+    restyle(!continues);
+}
+
+void MarkdownBlockModel::setHighlight(const QString& highlight) {
+    if (highlight == highlight_) return;
+    highlight_ = highlight;
+    emit highlightChanged();
+    restyle(false);
+}
+
+void MarkdownBlockModel::setFontSize(qreal size) {
+    if (qFuzzyCompare(size, fontSize_)) return;
+    fontSize_ = size;
+    emit fontSizeChanged();
+    // Only the derived sizes change; nothing is styled again.
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextSizeRole});
+}
+
+void MarkdownBlockModel::setInlineStyle(MarkdownText* style) {
+    if (style == inlineStyle_) return;
+    disconnect(styleConnection_);
+    inlineStyle_ = style;
+    if (style) styleConnection_ = connect(style, &MarkdownText::styleChanged, this, [this] { restyle(false); });
+    emit inlineStyleChanged();
+    restyle(false);
+}
+
+void MarkdownBlockModel::restyle(bool dropShown) {
+    const quint64 generation = ++generation_;
+    cancel_.cancel();
+    cancel_ = CancelToken();
+    if (text_.isEmpty()) {
+        arrive(generation, std::make_shared<const std::vector<StyledBlock>>());
+        return;
+    }
+    const RichTextStyle style = inlineStyle_ ? inlineStyle_->style() : RichTextStyle();
+    std::string text = text_.toStdString();
+    std::string query = highlight_.toStdString();
+    std::string key = StyledMarkdown::cacheKey(text, query, style);
+    if (auto hit = StyledMarkdown::cache().find(key)) {
+        arrive(generation, std::move(hit));
+        return;
+    }
+    setReady(false);
+    if (dropShown) setRecords({});
+    work_->post([this, generation, cancel = cancel_, key = std::move(key), text = std::move(text),
+                 query = std::move(query), style] {
+        const SearchQuery search(query);
+        auto styled = StyledMarkdown::style(text, &search, style, cancel);
+        if (cancel.isCancelled()) return;
+        auto blocks = std::make_shared<const std::vector<StyledBlock>>(std::move(styled));
+        StyledMarkdown::cache().insert(key, blocks, StyledMarkdown::cost(key, *blocks));
+        QMetaObject::invokeMethod(
+            this, [this, generation, blocks] { arrive(generation, blocks); }, Qt::QueuedConnection);
+    });
+}
+
+void MarkdownBlockModel::arrive(quint64 generation, StyledMarkdown::Blocks blocks) {
+    if (generation != generation_) return;
+    target_ = std::move(blocks);
+    synced_ = 0;
+    applySlice(generation);
+}
+
+void MarkdownBlockModel::applySlice(quint64 generation) {
+    if (generation != generation_ || !target_) return;
+    const auto& all = *target_;
+    auto rowsOf = [&all](std::size_t from, std::size_t to) {
+        std::vector<MarkdownBlockRow> rows;
+        rows.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) rows.push_back({static_cast<int>(i), all[i]});
+        return rows;
+    };
+    // The first step brings the rows already shown up to date through the diff (a growing
+    // answer changes only its end); later steps only append. New rows come a slice at a time,
+    // so a view creates their items over several turns instead of all in one.
+    if (synced_ == 0) {
+        const std::size_t n = std::min(all.size(), static_cast<std::size_t>(rowCount()) + kSliceBlocks);
+        setRecords(rowsOf(0, n));
+        synced_ = n;
+    } else {
+        const std::size_t n = std::min(all.size(), synced_ + kSliceBlocks);
+        appendRecords(rowsOf(synced_, n));
+        synced_ = n;
+    }
+    if (synced_ < all.size()) {
+        QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation); }, Qt::QueuedConnection);
+        setReady(false);
+        return;
+    }
+    target_.reset();
+    setReady(true);
+}
+
+void MarkdownBlockModel::setReady(bool ready) {
+    if (ready == ready_) return;
+    ready_ = ready;
+    emit readyChanged();
+}
+
+QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
+    const MarkdownBlockRow* row = recordAt(index);
+    if (!row) return {};
+    const StyledBlock& b = row->block;
+    using K = MarkdownBlock::Kind;
+    switch (role) {
+    case KindRole: return static_cast<int>(b.kind);
+    case LevelRole: return b.level;
+    case StyledTextRole: return b.styled;
+    case PlainTextRole: return b.plain;
+    case LabelRole: return b.label;
+    case MarkerRole: return b.marker;
+    case IndentRole: return BlockMetrics::listIndent(b.indent);
+    case TextSizeRole:
+        if (b.kind == K::heading) return BlockMetrics::headingSize(fontSize_, b.level);
+        if (b.kind == K::table) return BlockMetrics::tableSize(fontSize_);
+        return fontSize_;
+    case TopPaddingRole:
+        if (b.kind == K::heading) return BlockMetrics::headingTopPadding(b.level);
+        if (b.kind == K::tag) return qreal(8);
+        if (b.kind == K::rule) return qreal(4);
+        return qreal(0);
+    case CellsRole: {
+        QVariantList rows;
+        rows.reserve(static_cast<qsizetype>(b.cells.size()));
+        for (const auto& cells : b.cells) rows.append(QVariant(cells));
+        return rows;
+    }
+    case ColumnCountRole: return b.cells.empty() ? 0 : int(b.cells.front().size());
+    case PartRole: return b.part;
+    case PartsRole: return b.parts;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
+    return {{KindRole, "kind"},           {LevelRole, "level"},   {StyledTextRole, "styledText"},
+            {PlainTextRole, "plainText"}, {LabelRole, "label"},   {MarkerRole, "marker"},
+            {IndentRole, "indent"},       {TextSizeRole, "textSize"}, {TopPaddingRole, "topPadding"},
+            {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
+            {PartsRole, "parts"}};
+}
+
+}  // namespace brinquell

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/ThreadPool.h"
+#include "markdown/MarkdownText.h"
+#include "markdown/StyledMarkdown.h"
+#include "models/RecordListModel.h"
+
+namespace brinquell {
+
+class WorkQueue;
+
+// One row of the list: a styled block and its position, which is its identity.
+struct MarkdownBlockRow {
+    int position = 0;
+    StyledBlock block;
+    bool operator==(const MarkdownBlockRow&) const = default;
+};
+
+// The blocks of one Markdown text as rows for a view: what the Markdown view of an answer, a
+// favourite card or a handover preview stacks. Reading and styling run on a worker thread, so a
+// pasted log of several hundred kilobytes never holds up the window; the styled blocks are kept
+// in a cache, so a row that comes back into view has them at once. A long text's blocks arrive
+// in slices, one slice per turn of the event loop. Row identity is the block's position: a
+// growing answer changes its last block and adds new ones, and the rows before stay untouched.
+// A text that does not continue the shown one empties the list at once. A long paragraph or
+// code block (a pasted log) is several rows, one per part, each with the block's whole text.
+class MarkdownBlockModel : public RecordListModel<MarkdownBlockRow> {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    // The search whose terms are marked; empty for none.
+    Q_PROPERTY(QString highlight READ highlight WRITE setHighlight NOTIFY highlightChanged)
+    // The size of running text; headings and tables derive theirs from it (the textSize role).
+    Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
+    // The colours and the code font of the rich text; the defaults without one.
+    Q_PROPERTY(brinquell::MarkdownText* inlineStyle READ inlineStyle WRITE setInlineStyle NOTIFY inlineStyleChanged)
+    // Every block of the current text, search and style is in the list.
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+
+public:
+    // In the reader's order. Upper case: QML reaches enumerators only by capitalised names.
+    enum class Kind { Heading, Paragraph, Code, ListItem, Quote, Table, Rule, Tag };
+    Q_ENUM(Kind)
+
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        LevelRole,
+        StyledTextRole,
+        PlainTextRole,
+        LabelRole,
+        MarkerRole,
+        IndentRole,      // points from the leading edge
+        TextSizeRole,    // points
+        TopPaddingRole,  // points
+        CellsRole,       // table: a list of rows, each a list of rich text cells
+        ColumnCountRole,
+        PartRole,        // a long paragraph or code block in parts: this one's position,
+        PartsRole,       // and how many there are (1 for a block in one piece)
+    };
+
+    // Blocks put into the list per turn of the event loop.
+    static constexpr int kSliceBlocks = 64;
+
+    explicit MarkdownBlockModel(QObject* parent = nullptr);
+    ~MarkdownBlockModel() override;
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    QString highlight() const { return highlight_; }
+    void setHighlight(const QString& highlight);
+    qreal fontSize() const { return fontSize_; }
+    void setFontSize(qreal size);
+    MarkdownText* inlineStyle() const { return inlineStyle_; }
+    void setInlineStyle(MarkdownText* style);
+    bool ready() const { return ready_; }
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void textChanged();
+    void highlightChanged();
+    void fontSizeChanged();
+    void inlineStyleChanged();
+    void readyChanged();
+
+protected:
+    std::string idOf(const MarkdownBlockRow& row) const override { return std::to_string(row.position); }
+
+private:
+    // Styles the current text; `dropShown` empties the list until the result is there.
+    void restyle(bool dropShown);
+    void arrive(quint64 generation, StyledMarkdown::Blocks blocks);
+    void applySlice(quint64 generation);
+    void setReady(bool ready);
+
+    QString text_;
+    QString highlight_;
+    qreal fontSize_ = 15.5;
+    QPointer<MarkdownText> inlineStyle_;
+    QMetaObject::Connection styleConnection_;
+    bool ready_ = true;
+
+    quint64 generation_ = 0;
+    CancelToken cancel_;              // of the styling in flight
+    StyledMarkdown::Blocks target_;   // what the list is growing towards
+    std::size_t synced_ = 0;          // rows of target_ the list already holds
+    std::unique_ptr<WorkQueue> work_; // last: its destructor waits for the styling in flight
+};
+
+}  // namespace brinquell
