@@ -195,8 +195,9 @@ TEST_F(ArchiveModeFixture, ASessionThatCouldNotBeReadIsReadByTheNextPass) {
     auto denied = test::runProcess(
         {setpriv.string(), "--bounding-set=-dac_override,-dac_read_search", test::brinquellExe().string(), "--archive"},
         env());
-    if (denied.status != 0 || denied.out.rfind("0 Sessions im Archiv, 0 Rohdateien neu gesichert, 1 Fehler", 0) != 0)
+    if (denied.out.rfind("0 Sessions im Archiv, 0 Rohdateien neu gesichert, 1 Fehler", 0) != 0)
         GTEST_SKIP() << "cannot keep this process from reading the file: " << denied.out << denied.err;
+    EXPECT_EQ(denied.status, 1);   // the line counts an error
 
     // Readable again, with the same size and date: a read error was no result.
     ::chmod(file.c_str(), 0644);
@@ -207,6 +208,33 @@ TEST_F(ArchiveModeFixture, ASessionThatCouldNotBeReadIsReadByTheNextPass) {
     EXPECT_EQ(line->sessions, 1);
     EXPECT_EQ(line->copied, 1);
     EXPECT_EQ(line->failed, 0);
+}
+
+// A full disk: cache files and manifests that could not be written are errors of the pass,
+// counted in its line and its stored result, and its exit status says so.
+TEST_F(ArchiveModeFixture, WritesThatFailAreErrorsOfThePass) {
+    struct Case {
+        fs::path failing;
+        long failed;   // cache files and manifest, or the raw manifest
+    };
+    for (const Case& c : {Case{codeArchive, 3}, Case{raw, 1}}) {
+        fs::remove_all(data);
+        fs::create_directories(raw);
+        writeFile(projects / "p" / "a.jsonl", test::sessionUserLine("u1", "Hallo") + test::sessionAssistantLine("a1", "Antwort"));
+        writeFile(projects / "p" / "b.jsonl", test::sessionUserLine("u2", "Servus") + test::sessionAssistantLine("a2", "Antwort"));
+        auto environment = env();
+        environment.push_back("BRINQUELL_TEST_FAIL_WRITES=" + c.failing.string());
+        auto result = test::runProcess({test::brinquellExe().string(), "--archive"}, environment);
+        EXPECT_EQ(result.status, 1) << c.failing << result.out << result.err;
+        auto line = parseLine(result.out);
+        ASSERT_TRUE(line) << result.out;
+        EXPECT_EQ(line->failed, c.failed) << c.failing;
+        EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);
+    }
+    // Nothing failing: exit status 0.
+    fs::remove_all(data);
+    auto clean = pass();
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
 }
 
 TEST_F(ArchiveModeFixture, APassRemovesTheTemporaryFilesAKilledPassLeftBehind) {

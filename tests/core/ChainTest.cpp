@@ -216,6 +216,36 @@ TEST(Chain, UndatedNodesComeFirst) {
     EXPECT_FALSE(chain->created(ghost));
 }
 
+// The prompt that links is the person's first line with only system reminders taken out: an
+// editor note naming a handover and shell input naming a session link as written.
+TEST(Chain, EditorNotesAndShellInputLinkAsWritten) {
+    Scene scene;
+    auto& home = scene.home();
+    std::string old = scene.app(AppRecord(key("d1000000")).archived().created(day(0)), "x");
+    std::string echoed = scene.app(AppRecord(key("d2000000")).archived().created(day(1)), "x");
+    std::string next = scene.app(AppRecord(key("d3000000")).archived().created(day(2)), "x");
+    fs::path handover = home.addHandover("p", "2026-02-01.md", "# Übergabe\nAus " + short8(old) + "\n");
+
+    auto live = [&](const std::string& k, const SessionLines& lines) {
+        AppRecord record(k);
+        record.created(day(3));
+        record.cliSessionId = k.substr(6);
+        home.addLive("-p", *record.cliSessionId, lines);
+        home.addRecord(record);
+        return k;
+    };
+    std::string viaNote = live(key("d4000000"), SessionLines().user("<ide_opened_file>The user opened the file " +
+                                                                    handover.string() + " in the IDE.</ide_opened_file>")
+                                                    .user("Mach weiter"));
+    std::string viaShell = live(key("d5000000"), SessionLines()
+                                                     .user("<bash-input>echo " + short8(echoed) + "</bash-input>")
+                                                     .user(short8(next)));
+
+    auto chain = scene.chain(viaNote);
+    EXPECT_EQ(chain->predecessors(viaNote), (std::vector<Link>{{old, viaNote, "uebergabe", handover.string()}}));
+    EXPECT_EQ(chain->predecessors(viaShell), (std::vector<Link>{{echoed, viaShell, "auftrag", std::nullopt}}));
+}
+
 TEST(Chain, SuccessorsComeFromCandidatesIncludingArchivedPrompts) {
     Scene scene;
     auto& home = scene.home();

@@ -487,6 +487,43 @@ TEST(ClaudeCodeImporter, AnUnfinishedLineIsSearchedOnceAndParsedOnlyWhenItCanBeC
     EXPECT_EQ(messageCount(session), 2u);
 }
 
+// A line longer than the cap is passed over without being held: memory stays bounded for a
+// file without line feeds, and the lines after it are read as usual.
+TEST(ClaudeCodeImporter, ALineLongerThanTheCapIsPassedOverUnheld) {
+    test::TempDir dir;
+    const fs::path file = dir / "p" / "S.jsonl";
+    for (std::size_t chunk : {64u, 1000u, 5000u}) {
+        test::writeFile(file, prompt("a", "erste") + "\n" + prompt("long", std::string(3000, 'x')) + "\n" +
+                                  prompt("b", "danach") + "\n");
+        IncrementalSession whole(file, std::nullopt);
+        whole.chunkSize = chunk;
+        whole.maxLineBytes = 1024;
+        ASSERT_TRUE(whole.readNewLines());
+        EXPECT_EQ(whole.offset, fs::file_size(file)) << chunk;
+        ASSERT_EQ(messageCount(whole), 2u) << chunk;
+        EXPECT_EQ(whole.parser.messages[1].text(), "danach") << chunk;
+
+        // Growing without a line feed: the long line stays unconsumed and only new bytes are
+        // looked at; its line feed ends it, and what follows is read.
+        const std::string first = prompt("a", "erste") + "\n";
+        test::writeFile(file, first + std::string(1500, '\0'));
+        IncrementalSession growing(file, std::nullopt);
+        growing.chunkSize = chunk;
+        growing.maxLineBytes = 1024;
+        ASSERT_TRUE(growing.readNewLines());
+        EXPECT_EQ(growing.offset, first.size()) << chunk;
+        EXPECT_EQ(growing.pending.searched, 1500u) << chunk;
+        append(file, std::string(2000, '\0'));
+        ASSERT_TRUE(growing.readNewLines());
+        EXPECT_EQ(growing.offset, first.size()) << chunk;
+        EXPECT_EQ(growing.pending.searched, 3500u) << chunk;
+        append(file, "\n" + prompt("b", "danach") + "\n");
+        ASSERT_TRUE(growing.readNewLines());
+        EXPECT_EQ(growing.offset, fs::file_size(file)) << chunk;
+        EXPECT_EQ(messageCount(growing), 2u) << chunk;
+    }
+}
+
 TEST(ClaudeCodeImporter, ReadingInPiecesOfEverySizeEqualsOneWholeRead) {
     // Lines of every kind, a last line without line feed, and text that looks like structure.
     std::string content = prompt("u1", "one {\\\"x\\\": [1]}") + "\n\n" + answer("a1", "} ] \\\\") + "\n";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeClaude.h"
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
@@ -214,7 +215,7 @@ TEST_F(CodeArchiveFixture, VanishedFiles) {
     const fs::path empty = root / "a" / "nothing.jsonl";
     test::writeFile(empty, "{}\n");
     auto first = load();
-    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(first.size(), 2u);   // the twins give one conversation, read from one of them
 
     // The file of a twin vanishes while the other file still gives the conversation; the
     // file that gave nothing vanishes too.
@@ -386,6 +387,58 @@ TEST_F(CodeArchiveFixture, StopRequests) {
     finished = 0;
     list = load([&] { return ++calls == 2; }, [&](std::size_t done, std::size_t) { finished = done; });
     EXPECT_EQ(finished, count + 1);
+}
+
+// One session file name in two project folders gives one conversation id and one cache file.
+// The cache follows the larger file, as the session index does; the smaller one's content never
+// replaces it, and content the cache held for another file stays beside it.
+TEST_F(CodeArchiveFixture, NamesakesInTwoProjectsCacheOnlyTheLargerFile) {
+    const fs::path first = writeSession("p1", "same", "Kurz");
+    const fs::path second = writeSession("p2", "same", "Eine deutlich längere erste Frage");
+    auto cachedPrompt = [&] {
+        auto c = decodeConversation(test::readFile(cache / "code_same.json"));
+        return c ? c->messages.front().text() : std::string("(nicht lesbar)");
+    };
+
+    auto list = load();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].messages.front().text(), "Eine deutlich längere erste Frage");
+    EXPECT_EQ(cachedPrompt(), "Eine deutlich längere erste Frage");
+    EXPECT_TRUE(manifest().count(second.string()));
+    EXPECT_FALSE(manifest().count(first.string()));
+
+    // The first one grows past the second: it takes the cache over, the other content is kept.
+    test::writeFile(first, sessionText("Jetzt ist die erste Datei die weitaus längste von beiden"));
+    list = load();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(cachedPrompt(), "Jetzt ist die erste Datei die weitaus längste von beiden");
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(cache))
+        if (e.path().filename().string().rfind("code_same.json.namesake-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(decodeConversation(test::readFile(aside[0]))->messages.front().text(), "Eine deutlich längere erste Frage");
+
+    // The smaller one changes, in a load and in live watching: the cache stays the larger's.
+    test::writeFile(second, sessionText("Geändert, aber kürzer"));
+    load();
+    CodeArchive::store(*ClaudeCodeImporter::parse(second, images), second, cache);
+    EXPECT_EQ(cachedPrompt(), "Jetzt ist die erste Datei die weitaus längste von beiden");
+    EXPECT_FALSE(manifest().count(second.string()));
+}
+
+// Cache files and manifests that cannot be written are counted, not passed over in silence.
+TEST_F(CodeArchiveFixture, FailedWritesAreCounted) {
+    writeSession("p", "a", "Frage a");
+    writeSession("p", "b", "Frage b");
+    std::size_t failed = 99;
+    ASSERT_EQ(CodeArchive::load(root, cache, {}, {}, images, nullptr, &failed).size(), 2u);
+    EXPECT_EQ(failed, 0u);
+
+    writeSession("p", "c", "Frage c");
+    test::ScopedEnv full({{"BRINQUELL_TEST_FAIL_WRITES", cache.string()}});
+    ASSERT_EQ(CodeArchive::load(root, cache, {}, {}, images, nullptr, &failed).size(), 3u);
+    EXPECT_EQ(failed, 2u);   // the new session's cache file and the manifest
+    EXPECT_FALSE(fs::exists(cache / "code_c.json"));
 }
 
 TEST_F(CodeArchiveFixture, StoreWritesCacheAndEntry) {

@@ -173,6 +173,17 @@ TEST(HandoverFilesText, MentionTextsFollowThePattern) {
     for (const auto& c : cases) EXPECT_EQ(HandoverFiles::mentionTexts(c.prompt), c.mentions) << c.prompt;
 }
 
+// A first prompt can be megabytes long (the head is read up to 8 MiB): a mention near its start
+// followed by many words must not make every later word look back over the text before it.
+// Quadratic work here runs for hours, far past the test's time-out.
+TEST(HandoverFilesText, MentionsOfALongPromptAreFoundInOnePass) {
+    std::string prompt = "Lies ~/Claude/p/werkstatt/uebergabe/anfang.md und dann";
+    while (prompt.size() < (std::size_t{4} << 20)) prompt += " wort";
+    prompt += " werkstatt/uebergabe/ende.md";
+    EXPECT_EQ(HandoverFiles::mentionTexts(prompt),
+              (std::vector<std::string>{"~/Claude/p/werkstatt/uebergabe/anfang.md", "werkstatt/uebergabe/ende.md"}));
+}
+
 TEST(HandoverFilesText, MentionedResolvesDirectThenKnownFiles) {
     TempDir tmp;
     HomeGuard home(tmp.path());

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "FakeClaude.h"
 #include "TestSupport.h"
 #include "archive/RawArchive.h"
 #include "archive/RawBackup.h"
@@ -172,21 +173,43 @@ TEST_F(RawArchiveFixture, EmptyListWritesAnEmptyManifest) {
     EXPECT_EQ(readFile(raw / "manifest.json"), "{}");
 }
 
-TEST_F(RawArchiveFixture, ManifestIsWrittenAfterEveryTwentyFifthCopy) {
+// The manifest grows with every copy ever made; it is rewritten by time while a sync copies,
+// not after a number of copies, and always at the end.
+TEST_F(RawArchiveFixture, ManifestIsWrittenEveryFewSecondsAndAtTheEnd) {
     std::vector<ClaudeCodeImporter::SessionFile> listing;
     for (int i = 0; i < 60; ++i) listing.push_back(listed(session("p", "s" + std::to_string(i) + ".jsonl", "{}\n")));
-    std::vector<std::size_t> seen;  // manifest size each time the stop test is asked
-    RawArchive::sync(listing, raw, [&] {
-        seen.push_back(RawArchive::loadManifest(raw).size());
-        return false;
-    });
-    ASSERT_EQ(seen.size(), 60u);
-    EXPECT_EQ(seen[0], 0u);
-    EXPECT_EQ(seen[24], 0u);
-    EXPECT_EQ(seen[25], 25u);   // asked before file 26, after the 25th copy
-    EXPECT_EQ(seen[49], 25u);
-    EXPECT_EQ(seen[50], 50u);
-    EXPECT_EQ(RawArchive::loadManifest(raw).size(), 60u);
+    auto run = [&](std::chrono::seconds step) {
+        fs::remove_all(raw);
+        auto now = std::chrono::steady_clock::time_point{};
+        std::vector<std::size_t> seen;  // manifest size each time the stop test is asked
+        RawArchive::sync(
+            listing, raw,
+            [&] {
+                seen.push_back(RawArchive::loadManifest(raw).size());
+                return false;
+            },
+            [&] { return now += step; });
+        EXPECT_EQ(RawArchive::loadManifest(raw).size(), 60u);
+        return seen;
+    };
+
+    // A fast run writes the manifest once, at its end.
+    auto fast = run(std::chrono::seconds(0));
+    ASSERT_EQ(fast.size(), 60u);
+    EXPECT_EQ(fast[59], 0u);
+    // A slow one writes it as it goes: each copy here takes the whole interval.
+    auto slow = run(RawArchive::manifestWriteInterval);
+    ASSERT_EQ(slow.size(), 60u);
+    for (std::size_t i = 0; i < slow.size(); ++i) EXPECT_EQ(slow[i], i) << i;
+}
+
+// A manifest that cannot be written is reported; the copies are made all the same.
+TEST_F(RawArchiveFixture, AManifestThatCannotBeWrittenIsReported) {
+    fs::create_directories(raw);
+    test::ScopedEnv full({{"BRINQUELL_TEST_FAIL_WRITES", raw.string()}});
+    auto result = RawArchive::sync({listed(session("p", "s.jsonl", "{}\n"))}, raw, {});
+    EXPECT_EQ(result.copied, 1);
+    EXPECT_TRUE(result.manifestWriteFailed);
 }
 
 // ---- manifest reading ----

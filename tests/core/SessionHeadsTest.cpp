@@ -4,7 +4,9 @@
 
 #include "FixtureHome.h"
 #include "TestSupport.h"
+#include "foundation/Text.h"
 #include "model/ClaudeCodeImporter.h"
+#include "model/ClaudeCodeText.h"
 #include "sessions/Noise.h"
 #include "sessions/SessionIndex.h"
 
@@ -57,10 +59,20 @@ TEST_F(SessionHeadsTest, StopsAtTheFirstRealPrompt) {
              .userBlocks(R"([{"type":"text","text":"neben"},{"type":"tool_result","tool_use_id":"x","content":"o"}])")
              .user("danach"),
          {"danach", std::nullopt}},
-        {"editor context that the reader drops is dropped here too",
+        // Chains link through what these name, so only system reminders are taken out.
+        {"editor notes stay part of the prompt",
          SessionLines().userBlocks(
              R"([{"type":"text","text":"<ide_opened_file>Datei a.txt offen</ide_opened_file>"},{"type":"text","text":"Repariere das"}])"),
-         {"Repariere das", std::nullopt}},
+         {"<ide_opened_file>Datei a.txt offen</ide_opened_file>\nRepariere das", std::nullopt}},
+        {"an editor note alone is a prompt",
+         SessionLines().user("<ide_opened_file>Datei a.md offen</ide_opened_file>").user("Mach weiter"),
+         {"<ide_opened_file>Datei a.md offen</ide_opened_file>", std::nullopt}},
+        {"shell input stays as written",
+         SessionLines().user("<bash-input>echo local_aaaa0001</bash-input>").user("local_bbbb0002"),
+         {"<bash-input>echo local_aaaa0001</bash-input>", std::nullopt}},
+        {"pasted-content markers stay as written",
+         SessionLines().user("<pasted_content id=1>local_cccc0003</pasted_content>"),
+         {"<pasted_content id=1>local_cccc0003</pasted_content>", std::nullopt}},
         {"compact summaries and side-chain prompts are not the person's",
          SessionLines()
              .raw(R"({"type":"user","isCompactSummary":true,"message":{"role":"user","content":"Zusammenfassung"}})")
@@ -146,8 +158,34 @@ TEST_F(SessionHeadsTest, FirstPromptAndLauncherOfSessions) {
     EXPECT_EQ(index.head(silent), RawHead{});
 }
 
+// An archived copy that does not decode as a whole holds no readable conversation, so it has no
+// first prompt either, however good its beginning looks; asked singly or in the parallel pass.
+TEST_F(SessionHeadsTest, ArchivedCopyThatDoesNotDecodeWholeHasNoFirstPrompt) {
+    std::string whole = cliId("7c7c0001", 1), cut = cliId("7c7c0002", 2), broken = cliId("7c7c0003", 3);
+    for (const auto& cli : {whole, cut, broken})
+        home.addArchived("p", cli, SessionLines().user("Aus local_7c7c0000 weiter").assistant("Gut."));
+    fs::path cutFile = home.cacheDir() / ("code_" + cut + ".json");
+    std::string bytes = test::readFile(cutFile);
+    test::writeFile(cutFile, bytes.substr(0, bytes.size() - 3));   // cut off at the end
+    fs::path brokenFile = home.cacheDir() / ("code_" + broken + ".json");
+    bytes = test::readFile(brokenFile);
+    auto archived = bytes.find("\"isArchived\":false");
+    ASSERT_NE(archived, std::string::npos);
+    test::writeFile(brokenFile, bytes.replace(archived, 18, "\"isArchived\":\"no\""));   // a wrong type after the messages
+
+    for (bool parallel : {false, true}) {
+        SessionIndex index(home.paths());
+        if (parallel) index.scanAllHeads();
+        EXPECT_EQ(index.firstPrompt("cli:" + whole), "Aus local_7c7c0000 weiter") << parallel;
+        EXPECT_EQ(index.firstPrompt("cli:" + cut), std::nullopt) << parallel;
+        EXPECT_EQ(index.firstPrompt("cli:" + broken), std::nullopt) << parallel;
+        EXPECT_EQ(index.conversation(cut), nullptr);
+    }
+}
+
 // Over real sessions written by others, the head names the prompt a person reading the file
-// would call its first one, and the archived form of the session names the same.
+// would call its first one, and the archived form of the session names the same once the
+// editor notes that the head keeps for linking are taken out as the reader takes them out.
 TEST(SessionHeadsCorpus, FirstPromptsOfRealSessions) {
     if (!test::hasCorpus()) GTEST_SKIP() << "no corpus";
     fs::path projects = test::corpusDir() / "claude-code" / "projects";
@@ -159,7 +197,8 @@ TEST(SessionHeadsCorpus, FirstPromptsOfRealSessions) {
         {"-Users-dain-workspace-claude-code-log-sample/fe869ecb-c176-478f-9734-7e4b8ef12cff.jsonl",
          "Hey Claude, can you please add a Github Action to run tests and linting?"},
         {"-Users-dain-workspace-danieldemmel-me-next/9e953218-585f-4692-89df-9e0747a31c68.jsonl",
-         "I have @public/tokenizer.css, @public/tokenizer.html"},
+         "<ide_opened_file>The user opened the file /Users/dain/workspace/danieldemmel.me-next/public/tokenizer.html "
+         "in the IDE."},
         {"-experiments-ideas/03eb5929-52b3-4b13-ada3-b93ae35806b8.jsonl", "Ok, so there's isn't much to see here"},
         // The slash command is noise and the helpers' prompts are not the person's.
         {"sample-project/fe5e1c67-53e7-4862-81ae-d0e013e3270b.jsonl",
@@ -189,7 +228,10 @@ TEST(SessionHeadsCorpus, FirstPromptsOfRealSessions) {
                 }
             }
         }
-        EXPECT_EQ(head.firstPrompt, parsedFirst) << file.url;
+        std::optional<std::string> headFirst;
+        if (head.firstPrompt) headFirst = ClaudeCodeText::clean(*head.firstPrompt);
+        if (headFirst) headFirst = std::string(text::trimWhitespaceAndNewlines(*headFirst));
+        EXPECT_EQ(headFirst, parsedFirst) << file.url;
     }
     EXPECT_GE(sessions, 8u);
 }

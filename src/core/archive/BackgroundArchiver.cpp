@@ -66,10 +66,15 @@ int run() {
     auto root = AppPaths::codeRoot();
     auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
     holdForTest(shouldStop);
-    auto conversations = CodeArchive::load(root, archiveDir, shouldStop, [](std::size_t, std::size_t) {});
+    std::size_t failedWrites = 0;
+    auto conversations =
+        CodeArchive::load(root, archiveDir, shouldStop, [](std::size_t, std::size_t) {}, std::nullopt, nullptr, &failedWrites);
     auto raw = RawBackup::sync(root, shouldStop);
     bool stopped = shouldStop();
-    std::string text = resultText(conversations.size(), raw.copied, raw.failed, stopped);
+    // A cache file or manifest that could not be written (a full disk) is an error like a failed
+    // copy: the pass must not report it as done.
+    std::int64_t failed = raw.failed + static_cast<std::int64_t>(failedWrites) + (raw.manifestWriteFailed ? 1 : 0);
+    std::string text = resultText(conversations.size(), raw.copied, failed, stopped);
 
     auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     auto& settings = SettingsFile::standard();
@@ -80,7 +85,7 @@ int run() {
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
     lock->unlock();
-    return 0;
+    return failed > 0 ? 1 : 0;
 }
 
 }  // namespace brinquell::BackgroundArchiver

@@ -8,8 +8,9 @@
 
 namespace brinquell::BackgroundArchiver {
 
-// Runs one pass and prints its one line on standard output; returns 0. When the data folder
-// cannot be made, says so on standard error, naming it, and returns 1.
+// Runs one pass and prints its one line on standard output; returns 0, or 1 when the line
+// counts errors (a copy, a cache file or a manifest that could not be made). When the data
+// folder cannot be made, says so on standard error, naming it, and returns 1.
 //
 // When the window (or another pass) holds the archive lock: prints
 // "Brinquell läuft; die App sichert selbst." and does nothing else. Otherwise it writes the

@@ -1,5 +1,6 @@
 #include "archive/CodeArchive.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,8 +152,8 @@ std::vector<Entry> rediscoverEntries(const fs::path& cacheDir, const fs::path& r
     return found;
 }
 
-void writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
-    files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest));
+bool writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
+    return files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest));
 }
 
 // A cache file that can be read but does not decode is moved aside before anything replaces it.
@@ -174,8 +175,19 @@ void keepLongerCache(const fs::path& cacheDir, const std::optional<Entry>& old, 
     files::keepAside(cacheDir / cacheFileName(id), "longer");
 }
 
-// Writes a cache file for a load unless a store replaced it after the load began.
-void writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uint64_t loadStamp) {
+// The cache file of a conversation holds what one session file gave. When another file of the
+// same name (in another project folder) gave what it holds now, that content stays beside it
+// before this file's content takes its place.
+void keepNamesakeCache(const fs::path& cacheDir, const std::string& id, const std::optional<std::string>& owner,
+                       const std::string& path) {
+    if (!owner || *owner == path) return;
+    fs::path file = cacheDir / cacheFileName(id);
+    if (existsAnything(file)) files::keepAside(file, "namesake");
+}
+
+// Writes a cache file for a load unless a store replaced it after the load began; false when
+// the write failed.
+bool writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uint64_t loadStamp) {
     std::string bytes = encodeConversation(c);
     fs::path file = cacheDir / cacheFileName(c.id);
     auto& writes = cacheWrites();
@@ -183,9 +195,39 @@ void writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uin
     {
         std::lock_guard lock(writes.mapMutex);
         auto it = writes.storedAt.find(file.string());
-        if (it != writes.storedAt.end() && it->second > loadStamp) return;
+        if (it != writes.storedAt.end() && it->second > loadStamp) return true;
     }
-    files::writeAtomically(file, bytes);
+    return files::writeAtomically(file, bytes);
+}
+
+// Whether a file of the same name in another project folder is the one a load and the session
+// index choose: a larger one, or one of equal size listed first.
+bool hasChosenNamesake(const fs::path& sessionFile) {
+    struct stat own {};
+    if (::stat(sessionFile.c_str(), &own) != 0) return false;
+    const fs::path folder = sessionFile.parent_path();
+    const fs::path root = folder.parent_path();
+    const std::string name = sessionFile.filename().string();
+    DIR* top = ::opendir(root.c_str());
+    if (!top) return false;
+    bool ownSeen = false, found = false;
+    while (dirent* project = ::readdir(top)) {
+        std::string_view entry = project->d_name;
+        if (entry == "." || entry == "..") continue;
+        if (entry == folder.filename().native()) {
+            ownSeen = true;
+            continue;
+        }
+        struct stat other {};
+        fs::path candidate = root / std::string(entry) / name;
+        if (::stat(candidate.c_str(), &other) != 0 || !S_ISREG(other.st_mode)) continue;
+        if (other.st_size > own.st_size || (other.st_size == own.st_size && !ownSeen)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(top);
+    return found;
 }
 
 bool isCurrent(const Entry& old, const ClaudeCodeImporter::SessionFile& file) {
@@ -197,10 +239,14 @@ bool isCurrent(const Entry& old, const ClaudeCodeImporter::SessionFile& file) {
 struct FileResult {
     std::optional<Entry> entry;  // nothing only when the work failed unexpectedly
     std::optional<Conversation> conversation;
+    bool writeFailed = false;    // its cache file could not be written
 };
 
+// `cacheOwner`: the path of the session file whose conversation the old manifest says the cache
+// file of this file's name holds, when that is another file.
 FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::optional<Entry>& old,
-                       const fs::path& cacheDir, const fs::path& imageDir, std::uint64_t loadStamp) {
+                       const std::optional<std::string>& cacheOwner, const fs::path& cacheDir,
+                       const fs::path& imageDir, std::uint64_t loadStamp) {
     FileResult result;
     try {
         if (old && isCurrent(*old, file)) {
@@ -224,7 +270,8 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
         }
         if (conversation) {
             keepLongerCache(cacheDir, old, conversation->id, file.size);
-            writeCacheForLoad(cacheDir, *conversation, loadStamp);
+            keepNamesakeCache(cacheDir, conversation->id, cacheOwner, file.url.string());
+            result.writeFailed = !writeCacheForLoad(cacheDir, *conversation, loadStamp);
         }
         Entry entry;
         entry.path = file.url.string();
@@ -324,7 +371,8 @@ Manifest salvageManifest(std::string_view text) {
 
 std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, const StopTest& shouldStop,
                                const Progress& progress, const std::optional<fs::path>& imageDir,
-                               std::vector<ClaudeCodeImporter::SessionFile>* listing) {
+                               std::vector<ClaudeCodeImporter::SessionFile>* listing, std::size_t* failedWrites) {
+    std::size_t writeFailures = 0;
     files::ensureDirectory(cacheDir);
     const fs::path images = imageDir ? *imageDir : ImageStore::directory();
 
@@ -346,10 +394,28 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
             if (!vanishedSource.count(e.path)) vanishedSource[e.path] = std::move(e);
     }
 
-    const auto files = ClaudeCodeImporter::listSessionFiles(root);
-    if (listing) *listing = files;
+    const auto allFiles = ClaudeCodeImporter::listSessionFiles(root);
+    if (listing) *listing = allFiles;
     std::set<std::string> listed;
-    for (const auto& f : files) listed.insert(f.url.string());
+    for (const auto& f : allFiles) listed.insert(f.url.string());
+    // Files of one name in several project folders give one conversation id and so share one
+    // cache file: only the larger file (the first listed at equal sizes) is read, as the session
+    // index chooses it, so the cache never holds a smaller namesake's content.
+    std::vector<ClaudeCodeImporter::SessionFile> files;
+    {
+        std::map<std::string, std::size_t> byName;
+        for (const auto& f : allFiles) {
+            auto [it, isNew] = byName.try_emplace(f.url.filename().string(), files.size());
+            if (isNew) files.push_back(f);
+            else if (files[it->second].size < f.size) files[it->second] = f;
+        }
+    }
+    std::set<std::string> chosen;
+    for (const auto& f : files) chosen.insert(f.url.string());
+    // Which session file each conversation's cache file was last written for.
+    std::map<std::string, std::string> cacheOwners;
+    for (const auto& [path, entry] : old)
+        if (entry.conversationId) cacheOwners[*entry.conversationId] = path;
 
     std::vector<Conversation> conversations;
     Manifest fresh;
@@ -369,9 +435,12 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
             const auto& file = files[next++];
             std::optional<Entry> oldEntry;
             if (auto it = old.find(file.url.string()); it != old.end()) oldEntry = it->second;
+            std::optional<std::string> owner;
+            if (auto it = cacheOwners.find("code:" + file.url.stem().string()); it != cacheOwners.end())
+                owner = it->second;
             ++running;
-            pool.post([&, file, oldEntry = std::move(oldEntry)] {
-                FileResult result = processFile(file, oldEntry, cacheDir, images, loadStamp);
+            pool.post([&, file, oldEntry = std::move(oldEntry), owner = std::move(owner)] {
+                FileResult result = processFile(file, oldEntry, owner, cacheDir, images, loadStamp);
                 std::lock_guard lock(doneMutex);
                 done.push_back(std::move(result));
                 doneCv.notify_one();
@@ -392,15 +461,16 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
             --running;
             ++finished;
             if (progress) progress(finished, files.size());
+            if (result.writeFailed) ++writeFailures;
             if (result.entry) fresh[result.entry->path] = *result.entry;
             if (result.conversation) conversations.push_back(std::move(*result.conversation));
             addNext();
         }
     }
 
-    // Files a stop left unstarted keep their entries.
+    // Files a stop left unstarted keep their entries; a smaller namesake keeps none.
     for (const auto& [path, entry] : old)
-        if (listed.count(path) && !fresh.count(path)) fresh[path] = entry;
+        if (chosen.count(path) && !fresh.count(path)) fresh[path] = entry;
 
     // Sessions whose files are gone come back archived from their cache files.
     std::set<std::string> loadedIds;
@@ -425,13 +495,16 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
             auto it = snapshot.find(path);
             if (it == snapshot.end() || !(it->second == entry)) fresh[path] = entry;
         }
-        writeManifest(cacheDir, fresh);
+        if (!writeManifest(cacheDir, fresh)) ++writeFailures;
     }
+    if (failedWrites) *failedWrites = writeFailures;
     return conversations;
 }
 
 void store(const Conversation& conversation, const fs::path& sessionFile, const fs::path& cacheDir) {
     files::ensureDirectory(cacheDir);
+    // The cache file of this name belongs to a namesake in another project folder.
+    if (hasChosenNamesake(sessionFile)) return;
     const auto st = statFile(sessionFile);
     {
         // The cache of a longer form of this session stays beside the new one.

@@ -51,13 +51,18 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 // true no further file is started (a file already started is finished). Images go to `imageDir`, by default the data directory's
 // image folder. `listing`, when given, receives the session files as this load listed them
 // (before reading any), so that a watcher can take growth after that moment for news.
+// Of session files of one name in several project folders only the larger one (the first
+// listed at equal sizes) is read and cached, as the session index chooses. `failedWrites`, when
+// given, receives the number of cache files and manifests that could not be written.
 std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
                                const StopTest& shouldStop = {}, const Progress& progress = {},
                                const std::optional<std::filesystem::path>& imageDir = std::nullopt,
-                               std::vector<ClaudeCodeImporter::SessionFile>* listing = nullptr);
+                               std::vector<ClaudeCodeImporter::SessionFile>* listing = nullptr,
+                               std::size_t* failedWrites = nullptr);
 
 // Records one conversation that live watching has just read from `sessionFile`: its cache file
-// and its manifest entry. Never fails. May run while a load runs in the same process: the load's
+// and its manifest entry; nothing when a namesake in another project folder is the file a load
+// chooses. Never fails. May run while a load runs in the same process: the load's
 // final manifest keeps this entry.
 void store(const Conversation& conversation, const std::filesystem::path& sessionFile,
            const std::filesystem::path& cacheDir);

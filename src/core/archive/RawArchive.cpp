@@ -418,12 +418,12 @@ std::string copyName(const fs::path& sessionFile) {
 
 Manifest loadManifest(const fs::path& dir) { return readManifest(dir).entries; }
 
-void saveManifest(const Manifest& manifest, const fs::path& dir) {
-    files::writeAtomically(dir / std::string(manifestName), encodeManifest(manifest));
+bool saveManifest(const Manifest& manifest, const fs::path& dir) {
+    return files::writeAtomically(dir / std::string(manifestName), encodeManifest(manifest));
 }
 
 SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const fs::path& into,
-                const std::function<bool()>& shouldStop) {
+                const std::function<bool()>& shouldStop, const Clock& clock) {
     files::ensureDirectory(into);
     ManifestRead read = readManifest(into);
     // Kept aside before the first write replaces it; its decodable entries carry on. When it
@@ -438,12 +438,15 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
             if (it->first == it->second.source) root = fs::path(it->second.source).parent_path().parent_path();
         if (root) rediscoverCopies(into, *root, manifest);
     }
-    auto save = [&] {
-        if (mayWrite) saveManifest(manifest, into);
-    };
-
     SyncResult result;
-    int sinceWrite = 0;
+    // The manifest grows with every file ever copied: rewriting it after a fixed number of
+    // copies makes a first pass over many small sessions quadratic. It is rewritten by time.
+    auto now = [&] { return clock ? clock() : std::chrono::steady_clock::now(); };
+    auto lastWrite = now();
+    auto save = [&] {
+        if (mayWrite && !saveManifest(manifest, into)) result.manifestWriteFailed = true;
+        lastWrite = now();
+    };
     for (const auto& file : files) {
         if (shouldStop && shouldStop()) break;
         std::string key = file.url.string();
@@ -482,10 +485,7 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         manifest[key] = Entry{key, file.modified, file.size, name, written};
         ++result.copied;
         result.bytesWritten += written;
-        if (++sinceWrite == manifestWriteEvery) {
-            save();
-            sinceWrite = 0;
-        }
+        if (now() - lastWrite >= manifestWriteInterval) save();
     }
     save();
     return result;

@@ -3,6 +3,7 @@
 // Compressed raw copies of Claude Code session files, so that a session file that Claude Code
 // has deleted can be written back byte for byte and resumed again.
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -24,7 +25,8 @@ inline constexpr std::int64_t marginDays = 10;
 inline constexpr std::int64_t defaultCleanupDays = 30;
 inline constexpr std::size_t readChunk = 4'194'304;
 inline constexpr std::size_t filterBuffer = 65'536;
-inline constexpr int manifestWriteEvery = 25;
+// While a sync copies, the manifest is rewritten at most this often (and always at its end).
+inline constexpr std::chrono::seconds manifestWriteInterval{5};
 
 // One copy in the raw folder. JSON keys: "source", "modified" (ISO 8601, whole seconds, UTC),
 // "size", "file", and "fileSize" when known.
@@ -50,6 +52,7 @@ struct SyncResult {
     int unchanged = 0;
     int failed = 0;
     std::int64_t bytesWritten = 0;
+    bool manifestWriteFailed = false;   // the manifest could not be written (once or more)
     bool operator==(const SyncResult&) const = default;
 };
 
@@ -77,8 +80,11 @@ private:
 
 // Compresses every file whose copy is not current into `into`; asks `shouldStop` before each
 // file and between the chunks of one (a copy cut short leaves no trace). Never throws.
+// `clock` paces the manifest's rewrites (the steady clock when not given).
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
 SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files,
-                const std::filesystem::path& into, const std::function<bool()>& shouldStop);
+                const std::filesystem::path& into, const std::function<bool()>& shouldStop,
+                const Clock& clock = {});
 
 // The newest entry whose source has `forSessionFile` as its last path component.
 std::optional<Entry> entry(std::string_view forSessionFile, const std::filesystem::path& dir);
@@ -103,7 +109,7 @@ std::string copyName(const std::filesystem::path& sessionFile);
 // decode (possibly none); nothing is reported.
 Manifest loadManifest(const std::filesystem::path& dir);
 // Compact, sorted keys, whole-second UTC dates, written atomically. Failures are ignored.
-void saveManifest(const Manifest& manifest, const std::filesystem::path& dir);
+bool saveManifest(const Manifest& manifest, const std::filesystem::path& dir);  // false when not written
 
 // Removes the temporary files that an ended run left in the raw folder (copies being written
 // and manifest writes), and returns how many. Only while no one else can be writing there:

@@ -43,8 +43,23 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+namespace {
+
+// Tests only: with BRINQUELL_TEST_FAIL_WRITES naming a folder, every atomic write of a file
+// directly in it fails as on a full disk, so that a test can see how a failed write is reported.
+bool failsForTest(const fs::path& dir) {
+    const char* folder = std::getenv("BRINQUELL_TEST_FAIL_WRITES");
+    return folder && *folder && fs::path(folder).lexically_normal() == dir.lexically_normal();
+}
+
+}  // namespace
+
 bool writeAtomically(const fs::path& target, std::string_view bytes, std::string* error) {
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (failsForTest(dir)) {
+        if (error) *error = std::strerror(ENOSPC);
+        return false;
+    }
     fs::path temp = dir / ("." + target.filename().string() + ".tmp-" + randomSuffix());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -244,8 +244,16 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
     simdjson::dom::element record;
     // Leading bytes of the buffer known to hold no line feed.
     std::size_t scanned = static_cast<std::size_t>(std::min<std::uint64_t>(pending.searched, end - offset));
-    // A long unfinished line is read whole again: room for it at once, not by doubling.
-    if (scanned > 0) buffer.reserve(scanned + std::min<std::uint64_t>(chunk, end - offset - scanned));
+    // Inside a line longer than maxLineBytes: its bytes are passed over up to its line feed,
+    // never held (a file of gigabytes without a line feed is no session).
+    bool skipping = scanned > maxLineBytes;
+    if (skipping) {
+        readPos = bufferStart = offset + scanned;
+        scanned = 0;
+    } else if (scanned > 0) {
+        // A long unfinished line is read whole again: room for it at once, not by doubling.
+        buffer.reserve(scanned + std::min<std::uint64_t>(chunk, end - offset - scanned));
+    }
 
     while (readPos < end) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, end - readPos));
@@ -262,6 +270,17 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
         const char* data = buffer.data();
         const std::size_t size = buffer.size();
         std::size_t lineStart = 0;
+        if (skipping) {
+            const void* lf = std::memchr(data, '\n', size);
+            if (!lf) {
+                buffer.setSize(0);
+                bufferStart = readPos;
+                continue;
+            }
+            lineStart = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+            offset = bufferStart + lineStart;
+            skipping = false;
+        }
         while (lineStart < size) {
             // A long line spans chunks: bytes already searched hold no line feed.
             std::size_t from = std::max(lineStart, scanned);
@@ -270,7 +289,7 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
             if (!lf) break;
             std::size_t i = static_cast<const char*>(lf) - data;
             std::size_t len = i - lineStart;
-            if (len > 0 && shouldParse(std::string_view(data + lineStart, len)) &&
+            if (len > 0 && len <= maxLineBytes && shouldParse(std::string_view(data + lineStart, len)) &&
                 parseLine(jsonParser, data + lineStart, len, record) && record.is_object()) {
                 parser.consume(record, bufferStart + lineStart);
             }
@@ -280,8 +299,20 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
         buffer.dropFront(lineStart);
         bufferStart += lineStart;
         scanned = lineStart > 0 ? buffer.size() : std::max(scanned, buffer.size());
+        if (buffer.size() > maxLineBytes) {
+            skipping = true;
+            buffer.setSize(0);
+            bufferStart = readPos;
+            scanned = 0;
+        }
     }
     if (offset != startOffset) pending = PendingLine();
+    if (skipping) {
+        // The over-long line has no line feed yet: the next reading looks only at what follows.
+        pending.state = PendingLine::State::never;
+        pending.searched = readPos - offset;
+        return true;
+    }
 
     // A remainder without line feed at the end: consumed only when it is complete JSON, and
     // parsed only when its structure says it may be.

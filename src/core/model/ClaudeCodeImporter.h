@@ -53,12 +53,15 @@ struct IncrementalSession {
     // file cannot be opened (or is not a regular file, or its name or folder name is not valid
     // UTF-8) or is shorter than `offset`; true
     // otherwise, also when nothing was new. The file is read in chunks of `chunkSize` bytes,
-    // never whole, so a file of any size is read in bounded memory (a single line is held whole).
+    // never whole, so a file of any size is read in bounded memory (a line is held whole up to
+    // `maxLineBytes`).
     bool readNewLines();
     // The same over bytes already read from `file`, standing for the whole file as it was then.
     bool readNewLines(std::string_view content);
 
     std::size_t chunkSize = 256u << 10;
+    // A longer line is passed over unread, so that memory stays bounded without line feeds.
+    std::size_t maxLineBytes = std::size_t{64} << 20;
     // The last readNewLines() could not open the file or hit a read error: what it gave is not
     // all there is.
     bool readFailed = false;

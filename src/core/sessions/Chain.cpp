@@ -123,7 +123,8 @@ const std::map<std::string, std::vector<std::string>>& Chain::successorCandidate
     std::map<std::string, std::vector<std::string>> candidates;
     for (const auto& [id, session] : index_->sessions) {
         if (session.forkedFrom) candidates[prefixOf(*session.forkedFrom)].push_back(session.localId);
-        if (auto prompt = index_->firstPrompt(session.localId)) {
+        // Candidates only: their links are made from the checked first prompt.
+        if (auto prompt = index_->headPrompt(session.localId)) {
             for (const auto& prefix : HandoverFiles::localPrefixes(*prompt)) candidates[prefix].push_back(session.localId);
             if (text::contains(*prompt, "uebergabe/")) candidates["*"].push_back(session.localId);
         }

@@ -173,19 +173,20 @@ std::vector<std::string> mentionTexts(std::string_view prompt) {
             if (excludedFromMention(text::decodeUtf8(prompt, after))) break;
             runEnd = after;
         }
-        std::string_view run = prompt.substr(0, runEnd);
+        // Every search stays inside the run, so the scan is linear in the prompt's length.
+        std::string_view run = prompt.substr(pos, runEnd - pos);
 
         // Within the run a match starts at the left-most place it can; the folder mark is the
         // last one that still has ".md" at least one character after it, and the end is the
         // first ".md" after that mark (what a greedy prefix and a lazy name give).
-        std::size_t segment = pos;
-        while (segment < runEnd) {
+        std::size_t segment = 0;
+        while (segment < run.size()) {
             std::size_t lastMd = run.rfind(".md");
             if (lastMd == std::string_view::npos || lastMd < segment + kFolderMark.size() + 1) break;
             std::size_t mark = run.rfind(kFolderMark, lastMd - kFolderMark.size() - 1);
             if (mark == std::string_view::npos || mark < segment) break;
             std::size_t end = run.find(".md", mark + kFolderMark.size() + 1) + 3;
-            out.emplace_back(prompt.substr(segment, end - segment));
+            out.emplace_back(run.substr(segment, end - segment));
             segment = end;
         }
         pos = runEnd;

@@ -6,7 +6,6 @@
 #include "foundation/JsonRead.h"
 #include "foundation/Text.h"
 #include "foundation/ThreadPool.h"
-#include "model/ClaudeCodeText.h"
 #include "sessions/ArchivedHead.h"
 #include "sessions/Noise.h"
 #include "sessions/SessionIndex.h"
@@ -61,21 +60,18 @@ bool evaluate(std::string_view line, RawHead& head) {
     }
     if (*type != "user") return false;
     if (json::getBool(root, "isMeta") == true || json::getBool(root, "isCompactSummary") == true) return false;
-    // A side-chain prompt is one that Claude wrote to a helper of its own, not the person's.
+    // A side-chain prompt is one that Claude wrote to a helper of its own, not the person's:
+    // never the session's first prompt.
     if (json::getBool(root, "isSidechain") == true) return false;
     auto message = json::get(root, "message");
     if (!message || !message->is_object()) return false;
     std::optional<std::string> raw = std::string();
     if (auto content = json::get(*message, "content")) raw = contentText(*content);
     if (!raw) return false;
+    // Only system reminders are removed: editor notes and shell input may name the handover or
+    // the session a chain links through, so they stay part of the prompt.
     std::string withoutReminders = Noise::removeSystemReminders(*raw);
-    if (Noise::isNoise(withoutReminders)) return false;
-    // What the person typed, without the editor context that the session reader drops too (an
-    // opened file, a selection, pasted-content wrappers), so that a live head and an archived
-    // conversation name the same first prompt.
-    auto typed = ClaudeCodeText::clean(withoutReminders);
-    if (!typed) return false;
-    std::string_view prompt = text::trimWhitespaceAndNewlines(*typed);
+    std::string_view prompt = text::trimWhitespaceAndNewlines(withoutReminders);
     if (Noise::isNoise(prompt)) return false;
     head.firstPrompt = std::string(prompt);
     return true;
@@ -135,11 +131,11 @@ void SessionIndex::scanAllHeads() {
             if (!live.count(cli)) archived.push_back(&cli);
     ThreadPool::shared().parallelFor(ids.size() + archived.size(), [&](std::size_t i) {
         if (i < ids.size()) head(*ids[i]);
-        else archivedFirstPrompt(*archived[i - ids.size()]);
+        else archivedHeadPrompt(*archived[i - ids.size()]);
     });
 }
 
-std::optional<std::string> SessionIndex::archivedFirstPrompt(const std::string& cli) {
+std::optional<std::string> SessionIndex::archivedHeadPrompt(const std::string& cli) {
     {
         std::lock_guard guard(lock_);
         if (auto it = archivedPrompts_.find(cli); it != archivedPrompts_.end()) return it->second;
@@ -164,16 +160,28 @@ std::optional<std::string> SessionIndex::archivedFirstPrompt(const std::string& 
     return prompt;
 }
 
-std::optional<std::string> SessionIndex::firstPrompt(std::string_view key) {
+std::optional<std::string> SessionIndex::archivedFirstPrompt(const std::string& cli) {
+    auto prompt = archivedHeadPrompt(cli);
+    // A good beginning does not make a readable copy: without a conversation that decodes as a
+    // whole there is no first prompt, as for everything else that shows the session.
+    if (prompt && !conversation(cli)) return std::nullopt;
+    return prompt;
+}
+
+std::optional<std::string> SessionIndex::firstPrompt(std::string_view key, bool headsOnly) {
     for (const auto& cli : cliIds(key)) {
         if (live.count(cli)) {
             if (auto h = head(cli); h && h->firstPrompt) return h->firstPrompt;
             continue;
         }
-        if (auto prompt = archivedFirstPrompt(cli)) return prompt;
+        if (auto prompt = headsOnly ? archivedHeadPrompt(cli) : archivedFirstPrompt(cli)) return prompt;
     }
     return std::nullopt;
 }
+
+std::optional<std::string> SessionIndex::firstPrompt(std::string_view key) { return firstPrompt(key, false); }
+
+std::optional<std::string> SessionIndex::headPrompt(std::string_view key) { return firstPrompt(key, true); }
 
 std::optional<std::string> SessionIndex::launchedBy(std::string_view key) {
     for (const auto& cli : cliIds(key)) {

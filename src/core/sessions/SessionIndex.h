@@ -126,8 +126,12 @@ public:
     void scanAllHeads();
 
     // The first real prompt of a session: from the heads of its live files, from the archived
-    // conversation for a CLI id without live file.
+    // conversation for a CLI id without live file (none when that copy does not decode whole).
     std::optional<std::string> firstPrompt(std::string_view key);
+
+    // The same from the heads alone: an archived copy is not yet known to decode whole. Cheap
+    // after scanAllHeads(); enough to find the sessions that may link, never to link them.
+    std::optional<std::string> headPrompt(std::string_view key);
 
     // The CLI id of the session that launched this one (live files only).
     std::optional<std::string> launchedBy(std::string_view key);
@@ -143,8 +147,12 @@ private:
     std::map<std::string, std::shared_ptr<const Conversation>> conversations_;
     std::map<std::string, std::optional<std::string>> archivedPrompts_;   // CLI ids without live file
 
-    // The first real prompt of a CLI id without live file, from its archived copy; cached.
+    // The first real prompt of a CLI id without live file, from the head of its archived copy;
+    // cached.
+    std::optional<std::string> archivedHeadPrompt(const std::string& cli);
+    // The same, given only when the whole copy decodes.
     std::optional<std::string> archivedFirstPrompt(const std::string& cli);
+    std::optional<std::string> firstPrompt(std::string_view key, bool headsOnly);
 };
 
 }  // namespace brinquell
