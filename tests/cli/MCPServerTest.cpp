@@ -283,32 +283,24 @@ TEST_F(MCPServerTest, MalformedLinesUnknownMethodsAndSilentMessages) {
 }
 
 TEST_F(MCPServerTest, IdsAreEchoedWhateverTheirShape) {
-    struct Case {
-        std::string id;        // as written in the request
-        std::string echoed;    // as read back from the answer
-    };
-    const Case cases[] = {
-        {R"("abc")", R"("abc")"},
-        {"-17", "-17"},
-        {"2.5", "2.5"},
-        {"18446744073709551615", "18446744073709551615"},
-        {"123456789012345678901234567890", "1.2345678901234568e+29"},
-        {"1e400", "1.7976931348623157e+308"},
-        {"-1e400", "-1.7976931348623157e+308"},
-        {R"({"a":[1,"/"]})", R"({"a":[1,"/"]})"},
-        {R"([1,[2,{}]])", R"([1,[2,{}]])"},
-        {"true", "true"},
+    // Each id as written in the request must stand so in the answer: a client matches answers by
+    // id, and a number no double holds would otherwise come back changed.
+    const std::string ids[] = {
+        R"("abc")", "-17", "2.5", "18446744073709551615", "123456789012345678901234567890", "1e400", "-1e400",
+        R"({"a":[1,"/"]})", R"([1,[2,{}]])", "true",
     };
     std::vector<std::string> lines;
-    for (const auto& c : cases) lines.push_back(R"({"jsonrpc":"2.0","method":"ping","id":)" + c.id + "}");
+    for (const auto& id : ids) lines.push_back(R"({"jsonrpc":"2.0","method":"ping","id":)" + id + "}");
     lines.push_back(R"({"jsonrpc":"2.0","method":"ping","id":"still here"})");
-    auto answers = serve(lines);
-    ASSERT_EQ(answers.size(), std::size(cases) + 1) << last.out;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(answers[i]["id"], json::parse(cases[i].echoed)) << cases[i].id;
-        EXPECT_EQ(answers[i]["result"], json::object());
+    last = runProcess({brinquellExe().string(), "--mcp"}, home.env(), text::join(lines, "\n"));
+    EXPECT_EQ(last.status, 0) << last.err;
+    auto answers = text::split(last.out, '\n');
+    ASSERT_EQ(answers.size(), std::size(ids) + 2) << last.out;   // and the empty rest after the last line feed
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        EXPECT_NE(answers[i].find("\"id\":" + ids[i] + ","), std::string::npos) << ids[i] << "\n" << answers[i];
+        EXPECT_NE(answers[i].find("\"result\":{}"), std::string::npos) << answers[i];
     }
-    EXPECT_EQ(answers.back()["id"], "still here");
+    EXPECT_EQ(json::parse(answers[std::size(ids)])["id"], "still here");
 }
 
 TEST_F(MCPServerTest, ArgumentErrorsAreToolResultsWithoutWrapper) {
