@@ -16,6 +16,9 @@ struct Case {
     const char* absent;       // in neither
 };
 
+// The case's name stands for it in test listings (not its bytes).
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class Dispatch : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Dispatch, RunsTheModeThatTakesPrecedence) {
@@ -32,8 +35,8 @@ TEST_P(Dispatch, RunsTheModeThatTakesPrecedence) {
                                        "QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY="};
     auto r = test::runProcess(argv, env);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
-    if (*c.outContains) EXPECT_NE(r.out.find(c.outContains), std::string::npos) << r.out;
-    if (*c.errContains) EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+    if (*c.outContains) { EXPECT_NE(r.out.find(c.outContains), std::string::npos) << r.out; }
+    if (*c.errContains) { EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err; }
     if (*c.absent) {
         EXPECT_EQ(r.out.find(c.absent), std::string::npos) << r.out;
         EXPECT_EQ(r.err.find(c.absent), std::string::npos) << r.err;
@@ -93,6 +96,38 @@ TEST(DispatchLibraries, WindowModeLoadsTheWindowModule) {
     EXPECT_NE(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.err.find("brinquell-no-such-platform"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Fensterprogramm"), std::string::npos) << r.err;
+}
+
+// Where no display can be reached, the window program says so in German and names the way to
+// the command line, instead of ending in the toolkit's abort.
+TEST(DispatchLibraries, WithoutADisplayTheWindowPointsToTheCommandLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"no platform chosen", {"QT_QPA_PLATFORM"}, {}},
+        {"no platform, asked for help", {"QT_QPA_PLATFORM"}, {"--help"}},
+        {"X11 chosen", {"QT_QPA_PLATFORM=xcb"}, {}},
+        {"Wayland chosen", {"QT_QPA_PLATFORM=wayland"}, {}},
+        {"X11 then Wayland", {"QT_QPA_PLATFORM=xcb;wayland"}, {}},
+        {"chosen on the command line", {"QT_QPA_PLATFORM=offscreen"}, {"-platform", "xcb"}},
+    };
+    for (const auto& c : cases) {
+        test::TempDir base;
+        auto env = headlessEnvironment(base.path());
+        std::filesystem::create_directories(base.path() / "runtime");
+        env.push_back("XDG_RUNTIME_DIR=" + (base.path() / "runtime").string());
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        std::vector<std::string> argv{test::brinquellExe().string()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = test::runProcess(argv, env);
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("Kein Bildschirm gefunden"), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("brinquell --cli hilfe"), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Reinstalling"), std::string::npos) << c.name << "\n" << r.err;
+    }
 }
 
 }  // namespace

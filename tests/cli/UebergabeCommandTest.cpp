@@ -447,7 +447,7 @@ TEST_F(Uebergabe, AnInterruptedRunLeavesNoChildBehind) {
         ASSERT_EQ(::kill(pid, c.signal), 0);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         EXPECT_TRUE(WIFSIGNALED(status)) << status;
-        if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), c.signal);
+        if (WIFSIGNALED(status)) { EXPECT_EQ(WTERMSIG(status), c.signal); }
         EXPECT_EQ(test::readFile(out), "");
 
         // brinquell reaps its child before it goes; the helper in the child's group was ended

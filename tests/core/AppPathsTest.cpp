@@ -79,14 +79,14 @@ TEST(AppPathsSupport, DefaultFolderAndTheMoveOfTheFormerOne) {
         fs::path dir = AppPaths::locateSupport(c.env, appSupport.path());
         EXPECT_EQ(dir, fresh);
         EXPECT_EQ(fs::exists(former), c.former && !c.expectMoved);
-        if (c.expectMoved) EXPECT_EQ(test::readFile(fresh / "code-archive" / "manifest.json"), "{}");
+        if (c.expectMoved) { EXPECT_EQ(test::readFile(fresh / "code-archive" / "manifest.json"), "{}"); }
         if (c.freshIsFile) {
             EXPECT_TRUE(fs::is_regular_file(fresh));
         } else {
             EXPECT_TRUE(fs::is_directory(fresh));
         }
-        if (!c.former && !c.fresh && !c.freshIsFile) EXPECT_EQ(modeOf(fresh), 0700u);
-        if (c.fresh) EXPECT_TRUE(fs::exists(fresh / "favorites.json"));
+        if (!c.former && !c.fresh && !c.freshIsFile) { EXPECT_EQ(modeOf(fresh), 0700u); }
+        if (c.fresh) { EXPECT_TRUE(fs::exists(fresh / "favorites.json")); }
     }
 }
 

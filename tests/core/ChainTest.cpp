@@ -64,13 +64,6 @@ private:
 std::string key(const std::string& prefix8, int serial = 0) { return test::appKey(prefix8, serial); }
 std::string short8(const std::string& k) { return k.substr(0, 14); }   // "local_" and the 8-digit prefix
 
-std::vector<Link> linksTo(const std::vector<Link>& links, const std::string& to) {
-    std::vector<Link> out;
-    for (const auto& l : links)
-        if (l.to == to) out.push_back(l);
-    return out;
-}
-
 bool contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }

@@ -73,3 +73,14 @@ TEST(CommandText, ShortenedCutsByCharactersOnOneLine) {
     };
     for (const auto& c : cases) EXPECT_EQ(Commands::shortened(c.text, c.limit), c.expected) << c.text.substr(0, 40);
 }
+
+TEST(CommandText, MaxHitsOption) {
+    const std::pair<std::optional<std::string>, int> cases[] = {
+        {std::nullopt, 30}, {"", 30}, {"zehn", 30}, {"5x", 30}, {"1.5", 30},
+        {"5", 5}, {"+7", 7}, {"0", 0}, {"-3", 0},
+        // Beyond every limit: as many as there are, like any other large number.
+        {"9999999999", 1000000000}, {"99999999999999999999", 1000000000},
+        {"-99999999999999999999", 0},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(Commands::maxHits(value), expected) << value.value_or("(none)");
+}

@@ -108,8 +108,8 @@ TEST(Json, NumbersBeyondTheirRangesNextToOthers) {
         EXPECT_EQ(json::parse(parser, c.text, root) == simdjson::SUCCESS, c.parses) << c.text;
         ASSERT_EQ(json::parseClamped(parser, c.text, root) == simdjson::SUCCESS, c.clampedParses) << c.text;
         if (!c.clampedParses) continue;
-        if (auto n = json::getNumber(root, "n")) EXPECT_EQ(*n, c.n) << c.text;
-        if (auto s = json::getString(root, "s")) EXPECT_EQ(*s, "1e400");
+        if (auto n = json::getNumber(root, "n")) { EXPECT_EQ(*n, c.n) << c.text; }
+        if (auto s = json::getString(root, "s")) { EXPECT_EQ(*s, "1e400"); }
     }
 }
 

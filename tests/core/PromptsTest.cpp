@@ -77,7 +77,7 @@ TEST(AppLanguage, PreferenceList) {
     };
     for (const auto& c : cases) {
         LanguageScope scope(c.env);
-        if (c.setting) ASSERT_TRUE(scope.settings().setStringList("AppleLanguages", *c.setting));
+        if (c.setting) { ASSERT_TRUE(scope.settings().setStringList("AppleLanguages", *c.setting)); }
         EXPECT_EQ(AppLanguage::isEnglish(), c.english) << c.name;
     }
 }

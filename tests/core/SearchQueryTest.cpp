@@ -112,6 +112,18 @@ TEST(SearchQuerySnippet, ExcerptsAroundTheFirstMatchOfTheFirstTerm) {
     EXPECT_EQ(SearchQuery("k").snippet("a   k", 70), "a  k");
 }
 
+// One character can be made of any number of code points: the excerpt is bounded in bytes as
+// well, cut between code points, and still holds the match.
+TEST(SearchQuerySnippet, HugeCharactersAroundTheMatchAreCutInBytes) {
+    const std::string huge = "a" + repeat("\xCC\x81", 200000);
+    for (const std::string& text : {huge + " Ziel " + huge, "Ziel" + huge, huge + "Ziel"}) {
+        const std::string snippet = SearchQuery("ziel").snippet(text, 70);
+        EXPECT_LT(snippet.size(), 16u * 1024) << snippet.size();
+        EXPECT_NE(snippet.find("Ziel"), std::string::npos);
+        EXPECT_TRUE(text::isValidUtf8(snippet));
+    }
+}
+
 TEST(SearchQuerySnippet, StartingAtALineGivesTheSameExcerpt) {
     std::string text = repeat("filler text\n", 20) + "the Target line\n" + repeat("more\n", 30);
     SearchQuery q("target");

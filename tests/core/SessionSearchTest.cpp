@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+
 #include "FakeClaude.h"
 #include "SearchScene.h"
 #include "TestSupport.h"
@@ -138,4 +141,31 @@ TEST(SessionSearchTest, HitsOfTheSameDateComeInOneOrder) {
         for (const auto& hit : Commands::searchHits(index, request)) order.push_back(hit.cli);
         ASSERT_EQ(order, expected) << "run " << run;
     }
+}
+
+// A cache file cut short in place while it is searched (a backup tool restoring over it, say):
+// that transcript gives no hits, the others still do, and the process lives on.
+TEST(SessionSearchTest, ACacheCutShortDuringTheSearchIsSkipped) {
+    TempDir dir;
+    FixtureHome home(dir.path());
+    auto scene = populateSearch(home);
+    SessionIndex index(home.paths());
+    Commands::SearchRequest request;
+    request.raw = "Archiv";
+    const auto before = Commands::searchHits(index, request);
+    std::set<std::string> cut;
+    std::mutex lock;
+    request.afterCacheOpened = [&](const std::filesystem::path& file) {
+        std::error_code ec;
+        std::filesystem::resize_file(file, 0, ec);
+        std::lock_guard guard(lock);
+        cut.insert(file.filename().string());
+    };
+    const auto after = Commands::searchHits(index, request);
+    EXPECT_FALSE(cut.empty());
+    std::vector<Commands::Hit> expected;
+    for (const auto& hit : before)
+        if (!cut.count(CodeArchive::cacheFileName("code:" + hit.cli))) expected.push_back(hit);
+    EXPECT_LT(expected.size(), before.size());
+    EXPECT_EQ(after, expected);
 }

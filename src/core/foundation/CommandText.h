@@ -17,4 +17,8 @@ std::string sizeLabel(std::optional<std::int64_t> bytes);
 // " …" when it is longer.
 std::string shortened(std::string_view text, std::size_t limit);
 
+// The value of "--max": a decimal whole number with an optional sign gives at most 1000000000,
+// 0 for a negative one (0 shows all); anything else (also an empty value) gives the default 30.
+int maxHits(const std::optional<std::string>& value);
+
 }  // namespace brinquell::Commands

@@ -26,6 +26,12 @@ bool utcParts(double unixSeconds, std::tm& out) {
 
 }  // namespace
 
+bool Date::isCalendarDate() const {
+    // 0001-01-01T00:00:00Z and 10000-01-01T00:00:00Z in Unix seconds.
+    const double unix = unixTime();
+    return unix >= -62135596800.0 && unix < 253402300800.0;
+}
+
 std::string Date::iso8601() const {
     std::tm tm{};
     if (!utcParts(unixTime(), tm)) return "1970-01-01T00:00:00Z";

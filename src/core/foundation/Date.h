@@ -24,6 +24,10 @@ struct Date {
 
     double unixTime() const { return seconds + kUnixOffset; }
 
+    // Whether the date falls within the years 1 to 9999 (UTC), the dates a calendar form shows;
+    // reports leave other dates out.
+    bool isCalendarDate() const;
+
     // ISO 8601 in UTC with whole seconds: "2026-05-01T09:30:00Z".
     std::string iso8601() const;
 

@@ -9,6 +9,7 @@
 namespace brinquell::Format {
 
 std::string date(Date date) {
+    if (!date.isCalendarDate()) return "–";
     std::time_t t = static_cast<std::time_t>(std::floor(date.unixTime()));
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return "–";

@@ -202,6 +202,39 @@ bool isWhitespaceChar(char32_t c) {
     return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
 }
 
+bool isDefaultIgnorable(char32_t c) {
+    if (c < 0xA0) return false;
+    return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->ignorable;
+}
+
+std::string oneLine(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const std::size_t start = pos;
+        const unsigned char b = static_cast<unsigned char>(s[pos]);
+        if (b >= 0x20 && b < 0x80) {
+            out += s[pos++];
+            continue;
+        }
+        char32_t c = decodeUtf8(s, pos);
+        if (!isNewlineChar(c)) {
+            out.append(s.substr(start, pos - start));
+            continue;
+        }
+        if (c == '\r' && pos < s.size() && s[pos] == '\n') ++pos;
+        out += ' ';
+    }
+    return out;
+}
+
+std::size_t codePointStart(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return s.size();
+    while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
 namespace {
 
 template <typename Pred>

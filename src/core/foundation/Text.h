@@ -43,6 +43,20 @@ std::string_view trimWhitespaceAndNewlines(std::string_view s);
 bool isWhitespaceChar(char32_t c);
 bool isNewlineChar(char32_t c);
 
+// The text on one line: every line break (LF, CR, CR LF, VT, FF, NEL, LS, PS) becomes one blank.
+// For fields that a reader takes line by line, so that no field can begin a line of its own.
+std::string oneLine(std::string_view s);
+
+// Zero-width spaces, joiners, soft hyphens and the like: characters shown as nothing.
+bool isDefaultIgnorable(char32_t c);
+
+// A character can be made of any number of code points; texts cut to a number of characters are
+// also cut to this many bytes per character, between code points.
+inline constexpr std::size_t kMaxCharacterBytes = 32;
+
+// The start of the code point that holds byte `at` (`s.size()` for `at` at or past the end).
+std::size_t codePointStart(std::string_view s, std::size_t at);
+
 // Small helpers.
 bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);

@@ -154,6 +154,12 @@ std::size_t clustersBefore(std::string_view text, std::size_t pos, std::size_t c
 std::string excerpt(std::string_view text, SearchQuery::Range match, std::size_t radius) {
     std::size_t start = clustersBefore(text, match.start, radius);
     std::size_t end = match.end + text::graphemePrefixBytes(text.substr(match.end), radius);
+    // A character may be made of any number of code points: each side, and the match itself,
+    // is also cut in bytes, between code points.
+    const std::size_t side = std::max<std::size_t>(radius, 1) * text::kMaxCharacterBytes;
+    if (match.start > side && start < match.start - side) start = text::codePointStart(text, match.start - side);
+    const std::size_t matchEnd = std::min(match.end, text::codePointStart(text, match.start + side));
+    if (end > matchEnd + side) end = text::codePointStart(text, matchEnd + side);
     std::string part(text.substr(start, end - start));
     for (auto& c : part)
         if (c == '\n') c = ' ';

@@ -115,7 +115,7 @@ void putOptional(nlohmann::json& j, const char* key, const std::optional<T>& val
 }
 
 void putDate(nlohmann::json& j, const char* key, const std::optional<Date>& value) {
-    if (value) j[key] = Format::isoDate(*value);
+    if (value && value->isCalendarDate()) j[key] = Format::isoDate(*value);
 }
 
 nlohmann::json toJson(const TranscriptJSON& t) {

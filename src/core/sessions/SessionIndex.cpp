@@ -239,7 +239,8 @@ CLIError SessionIndex::ambiguous(const std::string& input, const std::vector<std
             if (auto s2 = sessions.find(owner->second); s2 != sessions.end()) title = s2->second.title;
         }
         if (i > 0) message += '\n';
-        message += "  " + id + "  " + title;
+        // One line per match, whatever line breaks a title holds.
+        message += "  " + text::oneLine(id) + "  " + text::oneLine(title);
     }
     if (matches.size() > kAmbiguousLines)
         message += "\n  … und " + std::to_string(matches.size() - kAmbiguousLines) + " weitere";

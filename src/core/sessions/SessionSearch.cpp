@@ -1,16 +1,12 @@
 #include "sessions/SessionSearch.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "foundation/Files.h"
 #include "foundation/Text.h"
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"
@@ -31,7 +27,7 @@ nlohmann::json toJson(const Hit& hit) {
     j["cli"] = hit.cli;
     j["titel"] = hit.titel;
     if (hit.projekt) j["projekt"] = *hit.projekt;
-    if (hit.datum) j["datum"] = hit.datum->iso8601();
+    if (hit.datum && hit.datum->isCalendarDate()) j["datum"] = hit.datum->iso8601();
     j["rolle"] = hit.rolle;
     j["auszug"] = hit.auszug;
     j["archiviert"] = hit.archiviert;
@@ -48,36 +44,6 @@ struct Source {
     bool isCache = false;   // a cache file of the archive, else a live session file
     bool archived = false;  // only the archive holds it
     std::int64_t size = 0;
-};
-
-// Our own cache files are replaced atomically, never cut short in place, so they may be mapped.
-class MappedFile {
-public:
-    explicit MappedFile(const fs::path& path) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                data_ = static_cast<const char*>(p);
-                size_ = static_cast<std::size_t>(st.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    ~MappedFile() {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    bool ok() const { return data_ != nullptr; }
-    std::string_view bytes() const { return {data_, size_}; }
-
-private:
-    const char* data_ = nullptr;
-    std::size_t size_ = 0;
 };
 
 }  // namespace
@@ -115,11 +81,17 @@ bool allTermsIn(const std::string& folded, const std::vector<std::string>& terms
     return true;
 }
 
-std::optional<Conversation> loadSource(const Source& source, const Needles& needles, ScanBuffer& buffer) {
+std::optional<Conversation> loadSource(const Source& source, const SearchRequest& request, const Needles& needles,
+                                      ScanBuffer& buffer) {
     if (source.isCache) {
-        MappedFile file(source.url);
-        if (!file.ok() || !containsAll(file.bytes(), needles)) return std::nullopt;
-        return decodeConversation(file.bytes());
+        // Read, never mapped: a cache file cut short in place by another program (a backup
+        // restored over it) would end the whole process with a bus error once mapped.
+        auto file = files::InputFile::open(source.url);
+        if (!file) return std::nullopt;
+        if (request.afterCacheOpened) request.afterCacheOpened(source.url);
+        auto bytes = file->readFrom(0, static_cast<std::size_t>(file->size()));
+        if (!bytes || !containsAll(*bytes, needles)) return std::nullopt;
+        return decodeConversation(*bytes);
     }
     if (scanFile(source.url, needles, buffer) != FileScan::allFound) return std::nullopt;
     // A file the scan read whole is not read a second time.
@@ -129,7 +101,7 @@ std::optional<Conversation> loadSource(const Source& source, const Needles& need
 
 void searchSource(const Source& source, SessionIndex& index, const SearchRequest& request, const SearchQuery& query,
                   const Needles& needles, ScanBuffer& buffer, std::vector<Hit>& out) {
-    auto conversation = loadSource(source, needles, buffer);
+    auto conversation = loadSource(source, request, needles, buffer);
     if (!conversation) return;
     std::optional<std::string> key;
     const AppSession* app = nullptr;
@@ -157,7 +129,7 @@ void searchSource(const Source& source, SessionIndex& index, const SearchRequest
         hit.projekt = conversation->project;
         hit.datum = message.date;
         hit.rolle = message.role == ChatRole::assistant ? std::string("Claude") : Turns::origin(message);
-        hit.auszug = text::replaceAll(query.snippet(text, SearchQuery::kSnippetRadius), "\n", " ");
+        hit.auszug = text::oneLine(query.snippet(text, SearchQuery::kSnippetRadius));
         hit.archiviert = archiviert;
         out.push_back(std::move(hit));
     }

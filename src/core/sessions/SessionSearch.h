@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -49,6 +50,8 @@ struct SearchRequest {
     std::optional<Date> since;             // messages dated earlier are left out
     bool includeNoise = false;             // also wake-ups, system notes and the like
     std::set<std::string> excluded;        // CLI ids not to search
+    // Runs when a cache file has been opened, before its bytes are read (tests change the file there).
+    std::function<void(const std::filesystem::path&)> afterCacheOpened;
 };
 
 // Progress note, one line ("Durchsuche N Verläufe (A nur im Archiv, F frisch einzulesen) …").

@@ -9,14 +9,14 @@ namespace brinquell {
 
 nlohmann::json toJson(const Turn::Answer& answer) {
     nlohmann::json j = nlohmann::json::object();
-    if (answer.datum) j["datum"] = answer.datum->iso8601();
+    if (answer.datum && answer.datum->isCalendarDate()) j["datum"] = answer.datum->iso8601();
     j["text"] = answer.text;
     return j;
 }
 
 nlohmann::json toJson(const Turn& turn) {
     nlohmann::json j = nlohmann::json::object();
-    if (turn.datum) j["datum"] = turn.datum->iso8601();
+    if (turn.datum && turn.datum->isCalendarDate()) j["datum"] = turn.datum->iso8601();
     j["von"] = turn.von;
     j["auftrag"] = turn.auftrag;
     j["antworten"] = nlohmann::json::array();

@@ -1,11 +1,11 @@
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <set>
 
 #include "foundation/Text.h"
-#include "sessions/CLIError.h"
+#include "foundation/CommandText.h"
 #include "headless/cli/CLI.h"
+#include "sessions/CLIError.h"
 #include "headless/cli/Commands.h"
 #include "foundation/Format.h"
 #include "model/SearchQuery.h"
@@ -16,26 +16,6 @@
 namespace brinquell::Commands {
 
 namespace {
-
-constexpr int kDefaultMax = 30;
-
-// "--max": a decimal whole number with an optional sign; anything else (also an empty value or
-// one too large to hold) is the default.
-int readMax(const std::optional<std::string>& value) {
-    if (!value) return kDefaultMax;
-    std::string_view s = *value;
-    bool negative = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return kDefaultMax;
-    long long n = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc() || end != s.data() + s.size()) return kDefaultMax;
-    if (negative) return 0;  // 0 or less: all
-    return n > 1000000000 ? 1000000000 : static_cast<int>(n);
-}
 
 std::string markdown(const std::string& raw, const std::vector<Hit>& hits, std::size_t sessions,
                      const std::vector<Hit>& shown, std::size_t listed, bool excludedAny) {
@@ -60,7 +40,7 @@ std::string markdown(const std::string& raw, const std::vector<Hit>& hits, std::
 void suche(const Arguments& arguments, const CLI::IO& io) {
     std::string raw = text::join(arguments.positional, " ");
     if (!SearchQuery(raw).hasTerms()) throw CLI::missingSearchTerm();
-    const int max = readMax(arguments.value("--max"));
+    const int max = maxHits(arguments.value("--max"));
 
     SearchRequest request;
     request.raw = raw;

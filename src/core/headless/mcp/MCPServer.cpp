@@ -89,6 +89,71 @@ Json toGeneric(brinquell::json::element value) {
     return nullptr;
 }
 
+bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The text of the value of the top-level member `name` (its first occurrence, as the generic
+// value keeps it) in `text`, which simdjson has already accepted as a JSON object.
+std::optional<std::string_view> memberText(std::string_view text, std::string_view name) {
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && isJsonBlank(text[i])) ++i;
+    };
+    auto skipString = [&] {   // from the opening quote to past the closing one
+        ++i;
+        while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+        ++i;
+    };
+    auto skipValue = [&] {
+        if (text[i] == '"') return skipString();
+        if (text[i] == '{' || text[i] == '[') {
+            int depth = 0;
+            while (i < text.size()) {
+                const char c = text[i];
+                if (c == '"') {
+                    skipString();
+                    continue;
+                }
+                ++i;
+                if (c == '{' || c == '[') ++depth;
+                else if ((c == '}' || c == ']') && --depth == 0) return;
+            }
+            return;
+        }
+        while (i < text.size() && text[i] != ',' && text[i] != '}' && !isJsonBlank(text[i])) ++i;
+    };
+    auto isName = [&](std::string_view quotedKey) {
+        if (quotedKey.find('\\') == std::string_view::npos) return quotedKey.substr(1, quotedKey.size() - 2) == name;
+        try {
+            return Json::parse(quotedKey).get<std::string>() == name;   // a key spelled with escapes
+        } catch (...) {
+            return false;
+        }
+    };
+    skipBlanks();
+    if (i >= text.size() || text[i] != '{') return std::nullopt;
+    ++i;
+    while (true) {
+        skipBlanks();
+        if (i >= text.size() || text[i] != '"') return std::nullopt;
+        const std::size_t keyStart = i;
+        skipString();
+        if (i > text.size()) return std::nullopt;
+        const std::string_view key = text.substr(keyStart, i - keyStart);
+        skipBlanks();
+        if (i >= text.size() || text[i] != ':') return std::nullopt;
+        ++i;
+        skipBlanks();
+        if (i >= text.size()) return std::nullopt;
+        const std::size_t valueStart = i;
+        skipValue();
+        if (i > text.size()) return std::nullopt;
+        if (isName(key)) return text.substr(valueStart, i - valueStart);
+        skipBlanks();
+        if (i >= text.size() || text[i] != ',') return std::nullopt;
+        ++i;
+    }
+}
+
 // The line as a JSON object, or nothing when it is no JSON or no object.
 std::optional<Json> parseMessage(std::string_view line) {
     auto& parser = brinquell::json::threadParser();
@@ -100,21 +165,46 @@ std::optional<Json> parseMessage(std::string_view line) {
     return toGeneric(root);
 }
 
-std::optional<std::string> line(const Json& message) {
+// A request's id. A number is echoed as it was written: a client matches answers by id, and a
+// number no double holds (a long integer, 1e400) would come back changed.
+struct Id {
+    Json value;
+    std::string numberText;   // empty unless the id is a number
+};
+
+Id idOf(const Json& value, std::string_view line) {
+    Id id{value, {}};
+    if (value.is_number()) {
+        auto text = memberText(line, "id");
+        if (text && !text->empty() && (text->front() == '-' || (text->front() >= '0' && text->front() <= '9')))
+            id.numberText = std::string(*text);
+    }
+    return id;
+}
+
+std::optional<std::string> line(const Id& id, Json message) {
     try {
-        return brinquell::json::dump(message) + "\n";
+        if (id.numberText.empty()) {
+            message["id"] = id.value;
+            return brinquell::json::dump(message) + "\n";
+        }
+        // The rest of the object as usual, with the id's own text put in front.
+        const std::string rest = brinquell::json::dump(message);
+        return "{\"id\":" + id.numberText + "," + rest.substr(1) + "\n";
     } catch (...) {
         return std::nullopt;   // a reply that cannot be written is dropped
     }
 }
 
-std::optional<std::string> reply(const Json& id, Json result) {
-    return line(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+std::optional<std::string> reply(const Id& id, Json result) {
+    return line(id, Json{{"jsonrpc", "2.0"}, {"result", std::move(result)}});
 }
 
-std::optional<std::string> error(const Json& id, int code, const std::string& message) {
-    return line(Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+std::optional<std::string> error(const Id& id, int code, const std::string& message) {
+    return line(id, Json{{"jsonrpc", "2.0"}, {"error", {{"code", code}, {"message", message}}}});
 }
+
+std::optional<std::string> parseError() { return error(Id{nullptr, {}}, -32700, "Parse error"); }
 
 Json toolResult(const std::string& text, bool isError) {
     return Json{{"content", Json::array({Json{{"type", "text"}, {"text", text}}})}, {"isError", isError}};
@@ -130,7 +220,7 @@ Json objectField(const Json& object, const char* key) {
     return it != object.end() && it->is_object() ? *it : Json::object();
 }
 
-std::optional<std::string> dispatch(const Json& id, const std::string& method, const Json& params) {
+std::optional<std::string> dispatch(const Id& id, const std::string& method, const Json& params) {
     if (method == "initialize") {
         const std::string asked = textField(params, "protocolVersion");
         const auto& versions = supportedVersions();
@@ -173,22 +263,55 @@ const std::string& appVersion() {
 std::optional<std::string> handle(std::string_view text) {
     try {
         auto message = parseMessage(text);
-        if (!message) return error(nullptr, -32700, "Parse error");
+        if (!message) return parseError();
         auto id = message->find("id");
         if (id == message->end()) return std::nullopt;   // a notification, or anything else without id
-        return dispatch(*id, textField(*message, "method"), objectField(*message, "params"));
+        return dispatch(idOf(*id, text), textField(*message, "method"), objectField(*message, "params"));
     } catch (...) {
         // Only running out of memory gets here; the server goes on with the next line.
         return std::nullopt;
     }
 }
 
+namespace {
+
+// Reads the next line, its line feed removed, into `text`; false at the end of the input. The
+// bytes of a line longer than kMaxLineBytes are read to its end but not kept: `tooLong` says so.
+bool readLine(std::streambuf& in, std::string& text, bool& tooLong) {
+    using Traits = std::streambuf::traits_type;
+    text.clear();
+    tooLong = false;
+    auto c = in.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) return false;
+    for (; !Traits::eq_int_type(c, Traits::eof()) && Traits::to_char_type(c) != '\n'; c = in.sbumpc()) {
+        if (tooLong) continue;
+        if (text.size() == kMaxLineBytes) {
+            tooLong = true;
+            std::string().swap(text);
+            continue;
+        }
+        text.push_back(Traits::to_char_type(c));
+    }
+    return true;
+}
+
+}  // namespace
+
 int run(std::istream& in, const Writer& write) {
+    // Ordinary lines reuse one buffer; the memory of a huge one is given back at once.
+    constexpr std::size_t kKeptCapacity = std::size_t{1} << 20;
     std::string text;
-    while (std::getline(in, text)) {
+    bool tooLong = false;
+    while (in.rdbuf() && readLine(*in.rdbuf(), text, tooLong)) {
+        if (tooLong) {
+            if (auto answer = parseError()) write(*answer);
+            continue;
+        }
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (text::trimWhitespace(text).empty()) continue;
-        if (auto answer = handle(text)) write(*answer);
+        if (!text::trimWhitespace(text).empty()) {
+            if (auto answer = handle(text)) write(*answer);
+        }
+        if (text.capacity() > kKeptCapacity) std::string().swap(text);
     }
     return 0;
 }

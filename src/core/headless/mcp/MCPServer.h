@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -21,6 +22,10 @@ const std::string& appVersion();
 // included) is exactly "--mcp"; otherwise serves standard input until it ends and gives the exit
 // status 0. While it serves, only answers reach standard output.
 std::optional<int> runIfRequested(const std::vector<std::string>& processArgs);
+
+// The longest input line that is read; a longer one is answered as a parse error. Requests are
+// small: this leaves room for any real one and keeps a runaway client from filling the memory.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
 
 // Receives one whole answer line, line feed included.
 using Writer = std::function<void(std::string_view line)>;

@@ -52,14 +52,71 @@ json tool(const char* name, const char* title, const char* description, json pro
             {"annotations", {{"readOnlyHint", true}, {"openWorldHint", false}}}};
 }
 
-// Prompt origins are German labels; the tools speak English only for the user.
-std::string origin(const std::string& von) { return von == "Nutzer" ? "user" : von; }
+// Prompt origins are German labels; the tools speak English only for the user. A label names a
+// routine or a session and may hold anything: it stays on its line.
+std::string origin(const std::string& von) { return von == "Nutzer" ? "user" : text::oneLine(von); }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+// The query as the caller gave it, on one line like every other field.
+std::string quoted(const std::string& s) { return "\"" + text::oneLine(s) + "\""; }
 
 template <typename T>
 T clamped(T value, T low, T high) {
     return std::min(std::max(value, low), high);
+}
+
+// --- Tags of the data wrapper, as a reader may see them ---
+
+// A character as it may look inside a tag: folded alone (compatibility forms mapped, case folded,
+// marks dropped), with the letters of other scripts that look like those of the tag's name and
+// that no folding maps. Characters shown as nothing give nothing; every kind of blank gives " ".
+std::string tagFolded(char32_t c) {
+    if (c < 0x80) {
+        if (c == ' ' || (c >= '\t' && c <= '\r')) return " ";
+        return std::string(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    }
+    if (text::isDefaultIgnorable(c)) return {};
+    if (text::isWhitespaceChar(c) || text::isNewlineChar(c)) return " ";
+    static const std::map<char32_t, char> lookAlikes{
+        {0x0430, 'a'}, {0x0410, 'a'}, {0x0391, 'a'},   // Cyrillic and Greek A
+        {0x0412, 'b'}, {0x0392, 'b'},                   // Cyrillic Ve, Greek Beta
+        {0x0501, 'd'},                                  // Cyrillic Komi De
+        {0x0435, 'e'}, {0x0415, 'e'}, {0x0395, 'e'},   // Cyrillic Ie, Greek Epsilon
+        {0x0456, 'i'}, {0x0406, 'i'}, {0x0399, 'i'}, {0x0131, 'i'},   // Ukrainian I, Iota, dotless i
+        {0x039D, 'n'},                                  // Greek Nu
+        {0x051B, 'q'}, {0x051A, 'q'},                   // Cyrillic Qa
+        {0x0422, 't'}, {0x03A4, 't'},                   // Cyrillic Te, Greek Tau
+    };
+    if (auto it = lookAlikes.find(c); it != lookAlikes.end()) return std::string(1, it->second);
+    std::string one;
+    text::appendUtf8(one, c);
+    return text::fold(one);
+}
+
+// "<" and every character that folds to it: the full-width and small forms, and "≮" ("<" with
+// a stroke, which loses its stroke as a mark).
+bool opensTag(char32_t c) { return c == '<' || c == 0xFF1C || c == 0xFE64 || c == 0x226E; }
+
+// Whether the text from `at` (just after a "<") reads as the wrapper's tag name: blanks and an
+// optional "/" with blanks around it first, then the name in any case, with characters that are
+// shown as nothing anywhere in between.
+bool isDataTagAfter(std::string_view s, std::size_t at) {
+    const std::string_view tag = kDataTag;
+    std::size_t matched = 0;
+    bool slash = false;
+    // Enough for the name with a few blanks and invisible characters; nobody reads a tag out of more.
+    for (int steps = 0; steps < 256 && at < s.size(); ++steps) {
+        const std::string folded = tagFolded(text::decodeUtf8(s, at));
+        for (char f : folded) {
+            if (matched == 0 && f == ' ') continue;
+            if (matched == 0 && f == '/' && !slash) {
+                slash = true;
+                continue;
+            }
+            if (f != tag[matched]) return false;
+            if (++matched == tag.size()) return true;
+        }
+    }
+    return false;
 }
 
 // --- The chain report in English ---
@@ -219,9 +276,15 @@ const json& tools() {
 
 std::string call(const std::string& name, const json& arguments) {
     static const json empty = json::object();
-    auto it = handlers().find(name);
-    if (it == handlers().end()) throw CLIError("Unknown tool " + name + ".");
-    return it->second(arguments.is_object() ? arguments : empty);
+    try {
+        auto it = handlers().find(name);
+        if (it == handlers().end()) throw CLIError("Unknown tool " + name + ".");
+        return it->second(arguments.is_object() ? arguments : empty);
+    } catch (const CLIError& e) {
+        // Error texts are not wrapped, yet some quote session data (the titles of an ambiguous
+        // id): they must not be able to close or open a data block either.
+        throw CLIError(neutraliseDataTags(e.errorDescription()));
+    }
 }
 
 std::optional<std::string> stringArgument(const json& arguments, std::string_view name) {
@@ -290,15 +353,15 @@ std::string search(SessionIndex& index, const std::string& query, std::int64_t m
     out += "\n\n";
     for (std::size_t i = 0; i < shown; ++i) {
         const auto& hit = best[i];
-        out += "- id: " + (hit.session ? *hit.session : hit.cli) + "\n";
-        out += "  title: " + hit.titel + "\n";
+        out += "- id: " + text::oneLine(hit.session ? *hit.session : hit.cli) + "\n";
+        out += "  title: " + text::oneLine(hit.titel) + "\n";
         out += "  date: " + date(hit.datum) + "\n";
-        if (hit.projekt) out += "  project: " + *hit.projekt + "\n";
+        if (hit.projekt) out += "  project: " + text::oneLine(*hit.projekt) + "\n";
         out += "  hit_by: " + origin(hit.rolle) + "\n";
         if (hit.trefferInSession && *hit.trefferInSession > 1)
             out += "  hits_in_session: " + std::to_string(*hit.trefferInSession) + "\n";
         if (hit.archiviert) out += "  archived: true\n";
-        out += "  snippet: " + hit.auszug + "\n";
+        out += "  snippet: " + text::oneLine(hit.auszug) + "\n";
     }
     return out;
 }
@@ -310,8 +373,8 @@ std::string read(SessionIndex& index, const std::string& id, const std::optional
     const auto& turns = record.auftraege;
     const auto total = static_cast<std::int64_t>(turns.size());
 
-    std::string out = "session: " + record.titel + "\n";
-    out += "id: " + key + "\n";
+    std::string out = "session: " + text::oneLine(record.titel) + "\n";
+    out += "id: " + text::oneLine(key) + "\n";
     if (record.archiviert) out += "archived: true\n";
     out += "period: " + date(record.von) + " \u2013 " + date(record.bis) + "\n";
     out += "turns: " + std::to_string(total) + "\n";
@@ -343,7 +406,9 @@ std::string read(SessionIndex& index, const std::string& id, const std::optional
     for (std::int64_t t = start; t <= last; ++t) {
         std::string block = turnBlock(turns[static_cast<std::size_t>(t - 1)], static_cast<std::size_t>(t));
         const std::size_t blockLength = text::graphemeCount(block);
-        if (length + blockLength > kPageBudget && t != start) break;
+        const bool full = length + blockLength > kPageBudget ||
+                          out.size() + block.size() > kPageBudget * text::kMaxCharacterBytes;
+        if (full && t != start) break;
         out += block;
         length += blockLength;
         shownUpTo = t;
@@ -363,25 +428,22 @@ std::string englishJSON(const Commands::ChainJSON& report) {
 std::string neutraliseDataTags(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    const std::string_view tag = kDataTag;
     std::size_t i = 0;
     while (i < s.size()) {
-        if (s[i] == '<') {
-            // "<", then an optional "/", with blanks allowed around it, then the tag name.
-            std::size_t j = i + 1;
-            auto skipBlanks = [&] {
-                while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\n' || s[j] == '\r')) ++j;
-            };
-            skipBlanks();
-            if (j < s.size() && s[j] == '/') {
-                ++j;
-                skipBlanks();
-            }
-            if (s.size() - j >= tag.size() && text::toLowerAscii(s.substr(j, tag.size())) == tag) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b == '<' || b >= 0x80) {
+            std::size_t next = i;
+            const char32_t c = text::decodeUtf8(s, next);
+            if (opensTag(c) && isDataTagAfter(s, next)) {
                 out += "&lt;";
-                ++i;
+                // "≮" is "<" with a stroke: the stroke stays, as a combining mark.
+                if (c == 0x226E) out += "\u0338";
+                i = next;
                 continue;
             }
+            out.append(s.substr(i, next - i));
+            i = next;
+            continue;
         }
         out += s[i++];
     }
@@ -397,15 +459,23 @@ std::string wrap(std::string_view tool, std::string_view body) {
 }
 
 std::string cut(std::string_view s, std::size_t limit) {
+    std::size_t bytes = text::graphemePrefixBytes(s, limit);
+    std::size_t shown = limit;
+    if (const std::size_t most = limit * text::kMaxCharacterBytes; bytes > most) {
+        // Characters of many code points: cut between code points, and count the character cut
+        // in two as dropped.
+        bytes = text::codePointStart(s, most);
+        shown = text::graphemeCount(s.substr(0, bytes));
+        if (shown > 0 && text::graphemePrefixBytes(s, shown) != bytes) --shown;
+    }
+    if (bytes == s.size()) return std::string(s);
     const std::size_t length = text::graphemeCount(s);
-    if (length <= limit) return std::string(s);
-    return text::graphemePrefix(s, limit) + " [\u2026" + std::to_string(length - limit) + " more characters]";
+    return std::string(s.substr(0, bytes)) + " [\u2026" + std::to_string(length - shown) + " more characters]";
 }
 
 std::string date(const std::optional<Date>& value) {
-    if (!value) return "?";
+    if (!value || !value->isCalendarDate()) return "?";
     const double unix = std::floor(value->unixTime());
-    if (!std::isfinite(unix) || std::fabs(unix) > 1e15) return "?";
     std::time_t t = static_cast<std::time_t>(unix);
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return "?";

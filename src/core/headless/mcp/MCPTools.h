@@ -54,12 +54,14 @@ std::string englishJSON(const Commands::ChainJSON& report);
 // inside the text are neutralised, so that a transcript cannot end the data block early.
 std::string wrap(std::string_view tool, std::string_view text);
 
-// Every "<brinquell_data" and "</brinquell_data" (any letter case, blanks after "<" or "/")
-// with its "<" written as "&lt;".
+// Every "<brinquell_data" and "</brinquell_data" with its "<" written as "&lt;", also where
+// it only looks like one: any letter case, blanks of every kind after "<" or "/", invisible
+// characters anywhere, full-width and other compatibility forms, look-alike letters of other
+// scripts. The rest of the text stays as it was.
 std::string neutraliseDataTags(std::string_view text);
 
 // The text when it has at most `limit` characters, else its first `limit` characters and a note
-// of how many were dropped.
+// of how many were dropped. A character of many code points is cut in bytes as well.
 std::string cut(std::string_view text, std::size_t limit);
 
 // "yyyy-MM-dd HH:mm" in the local time zone, "?" without a date.
