@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     // Another build of the program may be named for a comparison.
     const char* exe = std::getenv("BRINQUELL_BENCH_EXE");
     if (!exe || !*exe) exe = BRINQUELL_EXE;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 7; ++run) {
         auto self = runProcess({exe, "--selftest", s.realistic.path.string()});
         auto bareRun = runProcess({"/proc/self/exe", "--bare-parse", s.realistic.path.string()});
         if (self.seconds < 0 || bareRun.seconds < 0) {
@@ -253,10 +253,14 @@ int main(int argc, char** argv) {
                 realisticPeak / 1024.0, barePeak / 1024.0, s.realistic.bytes / 1048576.0,
                 realisticPeak / 1024.0 / (s.realistic.bytes / 1048576.0));
 
+    // The best of the runs as well: on a shared machine it is the one least slowed by others.
     const double selfMedian = median(selfSeconds), bareMedian = median(bareSeconds);
-    std::printf("fresh programs: --selftest %.3f s, bare parse %.3f s, time ratio %.2f; peak memory %.1f MB "
-                "(%.2f of the file), bare %.1f MB\n",
-                selfMedian, bareMedian, bareMedian > 0 ? selfMedian / bareMedian : 0.0, selfPeak / 1024.0,
+    const double selfBest = *std::min_element(selfSeconds.begin(), selfSeconds.end());
+    const double bareBest = *std::min_element(bareSeconds.begin(), bareSeconds.end());
+    std::printf("fresh programs: --selftest %.3f s (best %.3f), bare parse %.3f s (best %.3f), time ratio %.2f "
+                "(best %.2f); peak memory %.1f MB (%.2f of the file), bare %.1f MB\n",
+                selfMedian, selfBest, bareMedian, bareBest, bareMedian > 0 ? selfMedian / bareMedian : 0.0,
+                bareBest > 0 ? selfBest / bareBest : 0.0, selfPeak / 1024.0,
                 selfPeak / 1024.0 / (s.realistic.bytes / 1048576.0), barePeakProcess / 1024.0);
     return 0;
 }
