@@ -567,9 +567,9 @@ TEST(ClaudeCodeImporter, ReadingForASearchKeepsEveryMessageAndItsText) {
     test::TempDir dir;
     std::vector<fs::path> files = test::corpusSessionFiles();
     const std::string call =
-        R"({"type":"assistant","uuid":"a1","cwd":"/w/one","timestamp":"2026-01-02T10:00:01.000Z","message":{"content":[{"type":"text","text":"Ich lese"},{"type":"tool_use","id":"t1","name":"Read","input":{"file_path":"/w/one/x.cpp"}}]}})";
+        R"({"parentUuid":null,"type":"assistant","uuid":"a1","cwd":"/w/one","timestamp":"2026-01-02T10:00:01.000Z","message":{"content":[{"type":"text","text":"Ich lese"},{"type":"tool_use","id":"t1","name":"Read","input":{"file_path":"/w/one/x.cpp"}}]}})";
     auto result = [](std::string_view cwd, std::string_view extra, std::string_view items) {
-        return R"({"type":"user","uuid":"r)" + std::string(cwd.substr(cwd.size() - 1)) + R"(","cwd":")" + std::string(cwd) +
+        return R"({"parentUuid":null,"type":"user","uuid":"r)" + std::string(cwd.substr(cwd.size() - 1)) + R"(","cwd":")" + std::string(cwd) +
                "\"" + std::string(extra) +
                R"(,"timestamp":"2026-01-02T10:00:02.000Z","message":{"role":"user","content":[)" + std::string(items) +
                R"(]},"toolUseResult":{"stdout":"viel Ausgabe"}})";
@@ -582,6 +582,7 @@ TEST(ClaudeCodeImporter, ReadingForASearchKeepsEveryMessageAndItsText) {
     const Case cases[] = {
         {"output only", result("/w/one", "", output)},
         {"another working folder", result("/w/two", "", output)},
+        {"a working folder cut inside a character", result("/w/t\\ud800wo", "", output)},
         {"a side chain in another folder", result("/w/three", R"(,"isSidechain":true)", output)},
         {"output and a prompt", result("/w/one", "", output + R"(,{"type":"text","text":"und dazu"})")},
         {"output and a picture", result("/w/one", "", output + R"(,{"type":"image","source":{"type":"base64","data":"xx"}})")},
@@ -625,6 +626,9 @@ TEST(ClaudeCodeImporter, ReadingForASearchKeepsEveryMessageAndItsText) {
     auto whole = ClaudeCodeImporter::parse(dir / "p" / "c0.jsonl", std::nullopt);
     auto forSearch = ClaudeCodeImporter::parseForSearch(dir / "p" / "c0.jsonl");
     ASSERT_TRUE(whole && forSearch);
+    ASSERT_EQ(whole->messages.size(), 3u);
+    ASSERT_EQ(whole->messages[1].blocks.size(), 3u);
+    ASSERT_TRUE(whole->messages[1].blocks[1].isTool());
     EXPECT_EQ(whole->messages[1].blocks[1].tool.output, "viel Ausgabe");
     EXPECT_EQ(forSearch->messages[1].blocks[1].tool.output, std::nullopt);
 }

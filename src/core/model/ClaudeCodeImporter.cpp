@@ -127,6 +127,18 @@ simdjson::ondemand::parser& skimParser() {
     return parser;
 }
 
+// A string value into `out`, nothing for a value of another type. False when the string does
+// not decode (a whole reading may still repair it, so nothing is assumed about it).
+bool readString(simdjson::ondemand::value value, std::optional<std::string_view>& out) {
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type)) return false;
+    if (type != simdjson::ondemand::json_type::string) return true;
+    std::string_view s;
+    if (value.get_string().get(s)) return false;
+    out = s;
+    return true;
+}
+
 // Whether no item of a user message's content makes a block or prompt text of its own: only
 // tool results (their output is all they bring), or items the reader passes over.
 bool contentMakesNoText(simdjson::ondemand::value message) {
@@ -158,9 +170,9 @@ bool contentMakesNoText(simdjson::ondemand::value message) {
                 if (blockField.unescaped_key().get(blockKey) || blockField.value().get(blockValue)) return false;
                 if (blockKey == "type" && !typeSeen) {
                     typeSeen = true;
-                    std::string_view t;
-                    if (blockValue.get_string().get(t)) continue;
-                    if (t == "text" || t == "image" || t == "document") return false;
+                    std::optional<std::string_view> t;
+                    if (!readString(blockValue, t)) return false;
+                    if (t && (*t == "text" || *t == "image" || *t == "document")) return false;
                 } else if (blockKey == "text" && !textSeen) {
                     textSeen = true;
                     // A prompt from elsewhere is read from the items' texts.
@@ -194,8 +206,9 @@ bool onlyAttachesToolOutput(const char* data, std::size_t size, const std::optio
             if (value.get_string().get(type) || type != "user") return false;
         } else if (key == "cwd" && !cwdSeen) {
             cwdSeen = true;
-            std::string_view folder;
-            if (!value.get_string().get(folder) && (!cwd || *cwd != folder)) return false;
+            std::optional<std::string_view> folder;
+            if (!readString(value, folder)) return false;
+            if (folder && (!cwd || *cwd != *folder)) return false;
         } else if (key == "message" && !messageSeen) {
             messageSeen = true;
             if (!contentMakesNoText(value)) return false;
