@@ -9,12 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "CorpusGenerator.h"
@@ -125,6 +129,42 @@ BENCHMARK_CAPTURE(BM_BareSimdjson, heavy, &Setup::session)->Unit(benchmark::kMil
 BENCHMARK(BM_RealisticReadFinishRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_BareSimdjson, realistic, &Setup::realistic)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A program run to its end: the seconds it printed first on its output, and its peak memory.
+struct ProcessRun {
+    double seconds = -1;
+    long peakKiB = -1;
+};
+
+ProcessRun runProcess(std::vector<std::string> args) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {std::strtod(text.c_str(), nullptr), usage.ru_maxrss};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 // Peak resident memory of `work`, in a child process of its own.
 template <typename Work>
 long peakKiB(Work work) {
@@ -139,6 +179,14 @@ long peakKiB(Work work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The bare parse as a program of its own: prints its seconds.
+    if (argc == 3 && std::string_view(argv[1]) == "--bare-parse") {
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t documents = bareParse(argv[2]);
+        std::printf("%.4f s, %zu documents\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), documents);
+        return documents > 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     std::uint64_t megabytes = 200;
     if (const char* mb = std::getenv("BRINQUELL_BENCH_SESSION_MB")) megabytes = std::strtoull(mb, nullptr, 10);
@@ -153,6 +201,26 @@ int main(int argc, char** argv) {
 
     s.realistic = bench::writeSession(s.scratch->path() / "-home-dev-projects-app" / "realistic-session.jsonl",
                                       megabytes << 20, 7, bench::SessionShape::realistic);
+    // The same as fresh programs, as a user meets it (and first, while this process is small: a
+    // child's peak counts its parent's pages at the fork): `brinquell --selftest FILE` (its own figure
+    // for read, finish and rows) against the bare parse started the same way, taking turns.
+    std::vector<double> selfSeconds, bareSeconds;
+    long selfPeak = 0, barePeakProcess = 0;
+    // Another build of the program may be named for a comparison.
+    const char* exe = std::getenv("BRINQUELL_BENCH_EXE");
+    if (!exe || !*exe) exe = BRINQUELL_EXE;
+    for (int run = 0; run < 7; ++run) {
+        auto self = runProcess({exe, "--selftest", s.realistic.path.string()});
+        auto bareRun = runProcess({"/proc/self/exe", "--bare-parse", s.realistic.path.string()});
+        if (self.seconds < 0 || bareRun.seconds < 0) {
+            std::printf("fresh programs: a run failed\n");
+            return 1;
+        }
+        selfSeconds.push_back(self.seconds);
+        bareSeconds.push_back(bareRun.seconds);
+        selfPeak = std::max(selfPeak, self.peakKiB);
+        barePeakProcess = std::max(barePeakProcess, bareRun.peakKiB);
+    }
     // Peaks first, while this process is still small (a child starts with its parent's pages).
     const long peak = peakKiB([&] { return ClaudeCodeImporter::parse(s.session.path, s.imageDir).has_value(); });
     const long realisticPeak = peakKiB([&] { return readFinishRows(s.realistic.path) > 0; });
@@ -184,5 +252,15 @@ int main(int argc, char** argv) {
     std::printf("realistic: peak memory read+finish+rows %.1f MB (bare parse %.1f MB) for a %.1f MB file (%.2f of it)\n",
                 realisticPeak / 1024.0, barePeak / 1024.0, s.realistic.bytes / 1048576.0,
                 realisticPeak / 1024.0 / (s.realistic.bytes / 1048576.0));
+
+    // The best of the runs as well: on a shared machine it is the one least slowed by others.
+    const double selfMedian = median(selfSeconds), bareMedian = median(bareSeconds);
+    const double selfBest = *std::min_element(selfSeconds.begin(), selfSeconds.end());
+    const double bareBest = *std::min_element(bareSeconds.begin(), bareSeconds.end());
+    std::printf("fresh programs: --selftest %.3f s (best %.3f), bare parse %.3f s (best %.3f), time ratio %.2f "
+                "(best %.2f); peak memory %.1f MB (%.2f of the file), bare %.1f MB\n",
+                selfMedian, selfBest, bareMedian, bareBest, bareMedian > 0 ? selfMedian / bareMedian : 0.0,
+                bareBest > 0 ? selfBest / bareBest : 0.0, selfPeak / 1024.0,
+                selfPeak / 1024.0 / (s.realistic.bytes / 1048576.0), barePeakProcess / 1024.0);
     return 0;
 }

@@ -11,7 +11,9 @@ of the two.
 usage: bench/suche-vs-rg.py [--build build/release] [--dir DIR] [--megabytes 1024] [--runs 5]
 """
 import argparse
+import json
 import statistics
+import subprocess
 
 from suche_corpus_home import default_dir, prepare
 from bench_process import run
@@ -30,7 +32,7 @@ def main():
     exe, projects, env = prepare(args.build, args.dir, args.megabytes)
 
     print(f"{'term':<14}{'suche s':>9}{'rg s':>8}{'ratio':>7}{'suche cpu':>11}{'rg cpu':>8}{'ratio':>7}"
-          f"{'suche MB':>10}{'rg MB':>7}")
+          f"{'suche MB':>10}{'rg MB':>7}{'hits':>8}{'sessions':>10}")
     for term in (args.rare, args.common):
         ours = [exe, "--cli", "suche", term, "--json"]
         theirs = ["rg", "-i", "-c", term, projects]
@@ -47,8 +49,10 @@ def main():
                 peaks[name] = max(peaks[name], mb)
         a, b = statistics.median(times["suche"]), statistics.median(times["rg"])
         ca, cb = statistics.median(cpu["suche"]), statistics.median(cpu["rg"])
+        # How common the term is: hits and sessions with hits, as the search counts them.
+        found = json.loads(subprocess.run(ours, env=env, capture_output=True, check=True).stdout)
         print(f"{term:<14}{a:>9.3f}{b:>8.3f}{a / b:>7.2f}{ca:>11.3f}{cb:>8.3f}{ca / cb:>7.2f}"
-              f"{peaks['suche']:>10.0f}{peaks['rg']:>7.0f}")
+              f"{peaks['suche']:>10.0f}{peaks['rg']:>7.0f}{found['treffer']:>8}{found['sessions']:>10}")
 
 
 if __name__ == "__main__":

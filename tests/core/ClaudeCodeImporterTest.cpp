@@ -597,3 +597,75 @@ TEST(ClaudeCodeImporter, BytesReadAlreadyGiveTheSameConversationAsTheFile) {
         EXPECT_EQ(fromBytes->messages, fromFile->messages);
     }
 }
+
+// A search passes over lines that only bring tool output: it still finds every message with the
+// text, role, date and origin a whole reading gives, and the same title and project.
+TEST(ClaudeCodeImporter, ReadingForASearchKeepsEveryMessageAndItsText) {
+    test::TempDir dir;
+    std::vector<fs::path> files = test::corpusSessionFiles();
+    const std::string call =
+        R"({"parentUuid":null,"type":"assistant","uuid":"a1","cwd":"/w/one","timestamp":"2026-01-02T10:00:01.000Z","message":{"content":[{"type":"text","text":"Ich lese"},{"type":"tool_use","id":"t1","name":"Read","input":{"file_path":"/w/one/x.cpp"}}]}})";
+    auto result = [](std::string_view cwd, std::string_view extra, std::string_view items) {
+        return R"({"parentUuid":null,"type":"user","uuid":"r)" + std::string(cwd.substr(cwd.size() - 1)) + R"(","cwd":")" + std::string(cwd) +
+               "\"" + std::string(extra) +
+               R"(,"timestamp":"2026-01-02T10:00:02.000Z","message":{"role":"user","content":[)" + std::string(items) +
+               R"(]},"toolUseResult":{"stdout":"viel Ausgabe"}})";
+    };
+    const std::string output = R"({"type":"tool_result","tool_use_id":"t1","content":"viel Ausgabe"})";
+    struct Case {
+        const char* name;
+        std::string resultLine;
+    };
+    const Case cases[] = {
+        {"output only", result("/w/one", "", output)},
+        {"another working folder", result("/w/two", "", output)},
+        {"a working folder cut inside a character", result("/w/t\\ud800wo", "", output)},
+        {"a side chain in another folder", result("/w/three", R"(,"isSidechain":true)", output)},
+        {"output and a prompt", result("/w/one", "", output + R"(,{"type":"text","text":"und dazu"})")},
+        {"output and a picture", result("/w/one", "", output + R"(,{"type":"image","source":{"type":"base64","data":"xx"}})")},
+        {"a message from another session",
+         result("/w/one", R"(,"origin":{"kind":"peer","name":"B"})",
+                output + R"(,{"type":"tool_result","text":"<cross-session-message from-name=\"B\">Hallo</cross-session-message>"})")},
+        {"content as text", text::replaceAll(result("/w/one", "", "\"x\""), R"("content":["x"])", R"("content":"nur Text")")},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        files.push_back(dir / "p" / ("c" + std::to_string(i) + ".jsonl"));
+        test::writeFile(files.back(), prompt("u1", "Lies die Datei") + "\n" + call + "\n" + cases[i].resultLine + "\n" +
+                                          answer("a2", "Gelesen") + "\n" + prompt("u2", "Danke") + "\n");
+    }
+
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        auto whole = ClaudeCodeImporter::parse(file, std::nullopt);
+        auto forSearch = ClaudeCodeImporter::parseForSearch(file);
+        auto fromBytes = ClaudeCodeImporter::parseForSearch(file, test::readFile(file));
+        ASSERT_EQ(whole.has_value(), forSearch.has_value());
+        ASSERT_EQ(whole.has_value(), fromBytes.has_value());
+        if (!whole) continue;
+        for (const auto* read : {&*forSearch, &*fromBytes}) {
+            EXPECT_EQ(read->id, whole->id);
+            EXPECT_EQ(read->title, whole->title);
+            EXPECT_EQ(read->project, whole->project);
+            ASSERT_EQ(read->messages.size(), whole->messages.size());
+            for (std::size_t m = 0; m < whole->messages.size(); ++m) {
+                const auto& a = read->messages[m];
+                const auto& b = whole->messages[m];
+                EXPECT_EQ(a.id, b.id);
+                EXPECT_EQ(a.role, b.role);
+                EXPECT_EQ(a.date, b.date);
+                EXPECT_EQ(a.automated, b.automated);
+                EXPECT_EQ(a.searchableText(), b.searchableText());
+            }
+        }
+    }
+
+    // The output itself is what the search leaves unread.
+    auto whole = ClaudeCodeImporter::parse(dir / "p" / "c0.jsonl", std::nullopt);
+    auto forSearch = ClaudeCodeImporter::parseForSearch(dir / "p" / "c0.jsonl");
+    ASSERT_TRUE(whole && forSearch);
+    ASSERT_EQ(whole->messages.size(), 3u);
+    ASSERT_EQ(whole->messages[1].blocks.size(), 3u);
+    ASSERT_TRUE(whole->messages[1].blocks[1].isTool());
+    EXPECT_EQ(whole->messages[1].blocks[1].tool.output, "viel Ausgabe");
+    EXPECT_EQ(forSearch->messages[1].blocks[1].tool.output, std::nullopt);
+}

@@ -29,6 +29,12 @@ TEST(Text, GraphemesCountUserPerceivedCharacters) {
         {"e\xCC\x81", 1},                                    // e + combining acute
         {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", 1},  // woman technologist (ZWJ sequence)
         {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 1},              // flag DE
+        // Where ASCII meets characters whose clusters depend on what stands beside them.
+        {"a\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xA9" "b", 4},  // a, flag DE, lone D, b
+        {"\xD8\x80" "1x", 2},                                // Arabic number sign joins the digit after it
+        {"x\xE2\x80\x8D" "y", 2},                             // a joiner stays with the letter before it
+        {"\r\xCC\x81", 2},                                   // nothing joins a control character
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D" "a", 2},                 // a joiner before a letter joins nothing
     };
     for (const auto& c : cases) EXPECT_EQ(text::graphemeCount(c.text), c.count) << c.text;
 }
@@ -43,6 +49,7 @@ TEST(Text, PrefixNeverSplitsACluster) {
     EXPECT_EQ(text::graphemePrefix("\r\na\xCC\x81" "b", 2), "\r\na\xCC\x81");
     EXPECT_EQ(text::graphemePrefixBytes("\r\na\xCC\x81" "b", 2), 5u);
     EXPECT_EQ(text::graphemePrefix("ab\xCC\x81", 1), "a");
+    EXPECT_EQ(text::graphemePrefix("\xD8\x80" "1x", 1), "\xD8\x80" "1");
     EXPECT_EQ(text::graphemeSuffix("abcdef", 2), "ef");
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -44,12 +46,56 @@ struct StreamFailure {
     int error = 0;  // errno for read and write
 };
 
+// A file up to this size is compressed in one piece, which is several times faster than the
+// streamed compressor and gives the same kind of stream (one raw DEFLATE stream, level 6). Larger
+// files are streamed in constant memory.
+constexpr std::int64_t wholeCompressLimit = 16 << 20;
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// Compresses the whole of a file that fits under wholeCompressLimit into `outFd`; returns the
+// bytes written (only counted when `outFd` is -1), or nothing when the file grew past the limit
+// while it was read (the caller streams it then). Throws like stream().
+std::optional<std::int64_t> compressWhole(const files::InputFile& in, int outFd,
+                                          const std::function<bool()>& shouldStop) {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(6));
+    if (!compressor) throw StreamFailure{StreamFailure::Where::write, ENOMEM};
+    // One byte more than the limit tells a file that grew past it.
+    std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(in.size(), 0)) + 1, '\0');
+    std::size_t used = 0;
+    while (true) {
+        if (used == bytes.size()) {
+            if (bytes.size() > static_cast<std::size_t>(wholeCompressLimit)) return std::nullopt;
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2, wholeCompressLimit + 1));
+        }
+        // Between two chunks (a small file is not asked about again).
+        if (used > 0 && static_cast<std::int64_t>(used) < in.size() && shouldStop && shouldStop())
+            throw StreamStopped{};
+        std::size_t want = std::min(bytes.size() - used, readChunk);
+        std::int64_t n = in.readAt(static_cast<std::int64_t>(used), bytes.data() + used, want);
+        if (n < 0) throw StreamFailure{StreamFailure::Where::read, errno};
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    if (used > static_cast<std::size_t>(wholeCompressLimit)) return std::nullopt;
+    std::string out(libdeflate_deflate_compress_bound(compressor.get(), used), '\0');
+    std::size_t produced = libdeflate_deflate_compress(compressor.get(), bytes.data(), used, out.data(), out.size());
+    if (produced == 0) throw StreamFailure{StreamFailure::Where::write, EIO};
+    if (outFd >= 0 && !files::writeAll(outFd, out.data(), produced))
+        throw StreamFailure{StreamFailure::Where::write, errno};
+    return static_cast<std::int64_t>(produced);
+}
+
 // Streams the whole of `in` through the filter into `outFd` in constant memory; returns the
 // bytes written (only counted when `outFd` is -1). Throws StreamFailure, or StreamStopped when
 // `shouldStop` answers true between two chunks (a file of several GB is not copied to its end
 // when the program quits).
 std::int64_t stream(const files::InputFile& in, int outFd, Operation op,
                     const std::function<bool()>& shouldStop = {}) {
+    if (op == Operation::compress && in.size() <= wholeCompressLimit)
+        if (auto written = compressWhole(in, outFd, shouldStop)) return *written;
     z_stream z{};
     int rc = op == Operation::compress
                  ? deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY)

@@ -60,72 +60,80 @@ std::string sanitizeUtf8(std::string_view s) {
     return out;
 }
 
-std::vector<std::size_t> graphemeBoundaries(std::string_view s) {
-    std::vector<std::size_t> b;
-    b.reserve(s.size() + 1);
+namespace {
+
+// Calls `atStart(offset)` for the first byte of every grapheme cluster, in order, until it
+// answers false. Between two ASCII characters other than CR LF a cluster always ends, so the
+// character tables are only asked where a non-ASCII character stands on either side; the break
+// state after an ASCII character is what a fresh state gives for it, so it is started anew.
+template <typename AtStart>
+void forEachClusterStart(std::string_view s, AtStart atStart) {
+    const std::size_t n = s.size();
     std::size_t pos = 0;
     utf8proc_int32_t state = 0;
     char32_t prev = 0;
-    bool first = true;
-    while (pos < s.size()) {
-        std::size_t start = pos;
-        char32_t c = decodeUtf8(s, pos);
-        if (first || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
-                                                      static_cast<utf8proc_int32_t>(c), &state)) {
-            b.push_back(start);
+    bool prevAscii = false;
+    while (pos < n) {
+        const std::size_t start = pos;
+        const auto byte = static_cast<unsigned char>(s[pos]);
+        bool breaks;
+        char32_t c;
+        if (byte < 0x80) {
+            c = byte;
+            ++pos;
+            if (pos == 1) breaks = true;
+            else if (prevAscii) breaks = !(prev == '\r' && c == '\n');
+            else breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
+                                                           static_cast<utf8proc_int32_t>(c), &state);
+            state = 0;
+            prevAscii = true;
+        } else {
+            c = decodeUtf8(s, pos);
+            breaks = start == 0 || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
+                                                                    static_cast<utf8proc_int32_t>(c), &state);
+            prevAscii = false;
         }
-        first = false;
+        if (breaks && !atStart(start)) return;
         prev = c;
     }
+}
+
+}  // namespace
+
+std::vector<std::size_t> graphemeBoundaries(std::string_view s) {
+    std::vector<std::size_t> b;
+    b.reserve(s.size() + 1);
+    forEachClusterStart(s, [&](std::size_t start) {
+        b.push_back(start);
+        return true;
+    });
     b.push_back(s.size());
     return b;
 }
 
 std::size_t graphemeCount(std::string_view s) {
-    if (allAscii(s)) {
-        // CR LF is one cluster; every other ASCII byte is one.
-        std::size_t n = s.size();
-        for (std::size_t i = 0; i + 1 < s.size(); ++i)
-            if (s[i] == '\r' && s[i + 1] == '\n') --n;
-        return n;
-    }
-    return graphemeBoundaries(s).size() - 1;
+    std::size_t n = 0;
+    forEachClusterStart(s, [&](std::size_t) {
+        ++n;
+        return true;
+    });
+    return n;
 }
 
 std::size_t graphemePrefixBytes(std::string_view s, std::size_t count) {
     if (count == 0) return 0;
-    if (s.size() <= count) {
-        // Never more clusters than bytes, so the whole text fits.
-        return s.size();
-    }
-    {
-        // ASCII fast path. A CR LF makes the cut land past byte `count`, so the byte after the
-        // cut must itself be ASCII: a combining mark there belongs to the last character.
-        std::size_t bytes = 0, clusters = 0;
-        while (bytes < s.size() && clusters < count) {
-            if (s[bytes] == '\r' && bytes + 1 < s.size() && s[bytes + 1] == '\n') bytes += 2;
-            else if (static_cast<unsigned char>(s[bytes]) >= 0x80) break;
-            else bytes += 1;
-            ++clusters;
+    // Never more clusters than bytes, so a short text fits whole.
+    if (s.size() <= count) return s.size();
+    std::size_t clusters = 0, end = s.size();
+    forEachClusterStart(s, [&](std::size_t start) {
+        if (clusters == count) {
+            end = start;
+            return false;
         }
-        if (clusters == count && (bytes == s.size() || static_cast<unsigned char>(s[bytes]) < 0x80)) return bytes;
-    }
-    std::size_t pos = 0, clusters = 0;
-    utf8proc_int32_t state = 0;
-    char32_t prev = 0;
-    bool first = true;
-    while (pos < s.size()) {
-        std::size_t start = pos;
-        char32_t c = decodeUtf8(s, pos);
-        if (first || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
-                                                      static_cast<utf8proc_int32_t>(c), &state)) {
-            if (clusters == count) return start;
-            ++clusters;
-        }
-        first = false;
-        prev = c;
-    }
-    return s.size();
+        ++clusters;
+        return true;
+    });
+    return end;
 }
 
 std::string graphemePrefix(std::string_view s, std::size_t count) {

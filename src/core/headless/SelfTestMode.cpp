@@ -90,7 +90,7 @@ int selfTest(const std::vector<std::string>& args) {
             printLine("– " + name + " (keine Nachrichten)");
             continue;
         }
-        const auto rows = Transcript::rows(*conversation);
+        const std::size_t rows = Transcript::rows(*conversation).size();
         std::size_t userMessages = 0;
         for (const auto& m : conversation->messages) userMessages += m.role == ChatRole::user ? 1 : 0;
         totalMessages += conversation->messages.size();
@@ -99,7 +99,7 @@ int selfTest(const std::vector<std::string>& args) {
         const std::size_t material = text::graphemeCount(TranscriptFormatter::format(*conversation));
         printLine(took + " | " + oneLine(conversation->title) + " | " + oneLine(conversation->project.value_or("-")) +
                   " | Nachrichten: " + std::to_string(conversation->messages.size()) +
-                  " Nutzer: " + std::to_string(userMessages) + " Zeilen: " + std::to_string(rows.size()) +
+                  " Nutzer: " + std::to_string(userMessages) + " Zeilen: " + std::to_string(rows) +
                   " | Material: " + std::to_string(material) + " Zeichen");
 
         // Only for a path typed on the command line, not for a listing that found one file.

@@ -118,6 +118,105 @@ std::string projectFolderName(const fs::path& file) {
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Lines up to this size are looked at for searchTextOnly; the look costs the parser's working
+// memory for the longest line, which each searching thread keeps.
+constexpr std::size_t kSkimmedLineBytes = 2u << 20;
+
+simdjson::ondemand::parser& skimParser() {
+    thread_local simdjson::ondemand::parser parser;
+    return parser;
+}
+
+// A string value into `out`, nothing for a value of another type. False when the string does
+// not decode (a whole reading may still repair it, so nothing is assumed about it).
+bool readString(simdjson::ondemand::value value, std::optional<std::string_view>& out) {
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type)) return false;
+    if (type != simdjson::ondemand::json_type::string) return true;
+    std::string_view s;
+    if (value.get_string().get(s)) return false;
+    out = s;
+    return true;
+}
+
+// Whether no item of a user message's content makes a block or prompt text of its own: only
+// tool results (their output is all they bring), or items the reader passes over.
+bool contentMakesNoText(simdjson::ondemand::value message) {
+    simdjson::ondemand::object fields;
+    if (message.get_object().get(fields)) return true;  // not an object: no content at all
+    for (auto field : fields) {
+        std::string_view key;
+        simdjson::ondemand::value value;
+        if (field.unescaped_key().get(key) || field.value().get(value)) return false;
+        if (key != "content") continue;
+        simdjson::ondemand::json_type type;
+        if (value.type().get(type)) return false;
+        if (type == simdjson::ondemand::json_type::string) return false;
+        if (type != simdjson::ondemand::json_type::array) return true;
+        simdjson::ondemand::array items;
+        if (value.get_array().get(items)) return false;
+        for (auto element : items) {
+            simdjson::ondemand::value item;
+            if (element.get(item)) return false;
+            simdjson::ondemand::json_type itemType;
+            if (item.type().get(itemType)) return false;
+            if (itemType != simdjson::ondemand::json_type::object) continue;
+            simdjson::ondemand::object blockFields;
+            if (item.get_object().get(blockFields)) return false;
+            bool typeSeen = false, textSeen = false;
+            for (auto blockField : blockFields) {
+                std::string_view blockKey;
+                simdjson::ondemand::value blockValue;
+                if (blockField.unescaped_key().get(blockKey) || blockField.value().get(blockValue)) return false;
+                if (blockKey == "type" && !typeSeen) {
+                    typeSeen = true;
+                    std::optional<std::string_view> t;
+                    if (!readString(blockValue, t)) return false;
+                    if (t && (*t == "text" || *t == "image" || *t == "document")) return false;
+                } else if (blockKey == "text" && !textSeen) {
+                    textSeen = true;
+                    // A prompt from elsewhere is read from the items' texts.
+                    simdjson::ondemand::json_type textType;
+                    if (blockValue.type().get(textType) || textType == simdjson::ondemand::json_type::string) return false;
+                }
+            }
+        }
+        return true;  // the first "content" is the one read
+    }
+    return true;
+}
+
+// For a search: whether a line is a user record that can only attach tool output to earlier
+// calls and names no other working folder than `cwd`. Parsing it whole would change nothing a
+// search sees. Unsure answers are false (the line is then parsed as always).
+bool onlyAttachesToolOutput(const char* data, std::size_t size, const std::optional<std::string>& cwd) {
+    if (size > kSkimmedLineBytes) return false;
+    simdjson::ondemand::document doc;
+    if (skimParser().iterate(data, size, size + simdjson::SIMDJSON_PADDING).get(doc)) return false;
+    simdjson::ondemand::object top;
+    if (doc.get_object().get(top)) return false;
+    bool typeSeen = false, cwdSeen = false, messageSeen = false;
+    for (auto field : top) {
+        std::string_view key;
+        simdjson::ondemand::value value;
+        if (field.unescaped_key().get(key) || field.value().get(value)) return false;
+        if (key == "type" && !typeSeen) {
+            typeSeen = true;
+            std::string_view type;
+            if (value.get_string().get(type) || type != "user") return false;
+        } else if (key == "cwd" && !cwdSeen) {
+            cwdSeen = true;
+            std::optional<std::string_view> folder;
+            if (!readString(value, folder)) return false;
+            if (folder && (!cwd || *cwd != *folder)) return false;
+        } else if (key == "message" && !messageSeen) {
+            messageSeen = true;
+            if (!contentMakesNoText(value)) return false;
+        }
+    }
+    return typeSeen;
+}
+
 }  // namespace
 
 void IncrementalSession::PendingLine::feed(const char* data, std::size_t size) {
@@ -290,6 +389,7 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
             std::size_t i = static_cast<const char*>(lf) - data;
             std::size_t len = i - lineStart;
             if (len > 0 && len <= maxLineBytes && shouldParse(std::string_view(data + lineStart, len)) &&
+                !(searchTextOnly && onlyAttachesToolOutput(data + lineStart, len, parser.cwd)) &&
                 parseLine(jsonParser, data + lineStart, len, record) && record.is_object()) {
                 parser.consume(record, bufferStart + lineStart);
             }
@@ -345,6 +445,14 @@ std::optional<Conversation> parseContent(const fs::path& file, std::string_view 
                                          const std::optional<fs::path>& imageDir) {
     IncrementalSession session(file, imageDir);
     if (!session.readNewLines(content)) return std::nullopt;
+    return std::move(session.parser).finish(projectFolderName(file));
+}
+
+std::optional<Conversation> parseForSearch(const fs::path& file, std::optional<std::string_view> content) {
+    IncrementalSession session(file, std::nullopt);
+    session.searchTextOnly = true;
+    bool read = content ? session.readNewLines(*content) : session.readNewLines();
+    if (!read || session.readFailed) return std::nullopt;
     return std::move(session.parser).finish(projectFolderName(file));
 }
 

@@ -62,6 +62,9 @@ struct IncrementalSession {
     std::size_t chunkSize = 256u << 10;
     // A longer line is passed over unread, so that memory stays bounded without line feeds.
     std::size_t maxLineBytes = std::size_t{64} << 20;
+    // Only the text a search looks at is wanted: tool output is not, so lines that can do no
+    // more than attach it to earlier calls are passed over without being parsed whole.
+    bool searchTextOnly = false;
     // The last readNewLines() could not open the file or hit a read error: what it gave is not
     // all there is.
     bool readFailed = false;
@@ -86,6 +89,11 @@ std::optional<Conversation> parseContent(const std::filesystem::path& file, std:
 // was read whole and gave nothing.
 std::optional<Conversation> parse(const std::filesystem::path& file,
                                   const std::optional<std::filesystem::path>& imageDir, bool& readFailed);
+
+// The conversation as a search needs it: every message and its text as `parse` gives them, but
+// tool calls without their output. `content`, when given, holds the file's bytes already read.
+std::optional<Conversation> parseForSearch(const std::filesystem::path& file,
+                                           std::optional<std::string_view> content = std::nullopt);
 
 // The cheap test before any JSON parsing, on the first 200 bytes of a line: lines that begin
 // with the "type" key pass only as title records, attachment lines only as queued commands.

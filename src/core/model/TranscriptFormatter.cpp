@@ -62,10 +62,26 @@ void appendActivity(std::string& out, std::span<const MessageBlock> blocks) {
     out += '\n';
 }
 
+// About the length of the text: room for it at once spares a long transcript the copies of a
+// growing string (room never written to takes no memory).
+std::size_t expectedLength(const Conversation& conversation) {
+    std::size_t n = 512 + conversation.title.size();
+    for (const auto& m : conversation.messages) {
+        n += 96;
+        for (const auto& b : m.blocks) {
+            n += 64 + b.value.size() + b.tool.name.size() + b.tool.summary.size();
+            if (b.content) n += std::min<std::size_t>(b.content->size(), 16000);
+            if (b.tool.isError && b.tool.output) n += std::min<std::size_t>(b.tool.output->size(), 800);
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 std::string format(const Conversation& conversation, const std::optional<std::vector<std::string>>& only) {
     std::string out;
+    out.reserve(expectedLength(conversation));
     out += "### Chat: ";
     out += conversation.title;
     out += '\n';

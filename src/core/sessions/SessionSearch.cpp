@@ -95,8 +95,8 @@ std::optional<Conversation> loadSource(const Source& source, const SearchRequest
     }
     if (scanFile(source.url, needles, buffer) != FileScan::allFound) return std::nullopt;
     // A file the scan read whole is not read a second time.
-    if (!buffer.wholeFile.empty()) return ClaudeCodeImporter::parseContent(source.url, buffer.wholeFile, std::nullopt);
-    return ClaudeCodeImporter::parse(source.url, std::nullopt);
+    if (!buffer.wholeFile.empty()) return ClaudeCodeImporter::parseForSearch(source.url, buffer.wholeFile);
+    return ClaudeCodeImporter::parseForSearch(source.url);
 }
 
 void searchSource(const Source& source, SessionIndex& index, const SearchRequest& request, const SearchQuery& query,
