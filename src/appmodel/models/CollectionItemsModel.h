@@ -8,7 +8,7 @@ namespace brinquell {
 class CollectionStore;
 
 // The items of the active collection in their order; empty when none is active.
-class CollectionItemsModel : public ListModelBase {
+class CollectionItemsModel : public brinquell::ListModelBase {
     Q_OBJECT
 
 public:

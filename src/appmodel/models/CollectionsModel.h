@@ -8,7 +8,7 @@ namespace brinquell {
 class CollectionStore;
 
 // The user's collections in file order, as the collection panel lists them to choose from.
-class CollectionsModel : public ListModelBase {
+class CollectionsModel : public brinquell::ListModelBase {
     Q_OBJECT
 
 public:

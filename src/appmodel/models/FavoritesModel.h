@@ -9,7 +9,7 @@ class FavoritesStore;
 
 // The favourites, newest first, as the favourites screen and the sidebar list them. Follows the
 // store: every change arrives as inserts, removes, moves and changed rows.
-class FavoritesModel : public ListModelBase {
+class FavoritesModel : public brinquell::ListModelBase {
     Q_OBJECT
 
 public:

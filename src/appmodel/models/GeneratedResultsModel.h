@@ -8,7 +8,7 @@ namespace brinquell {
 class CollectionStore;
 
 // The texts Claude wrote for the active collection, newest first; empty when none is active.
-class GeneratedResultsModel : public ListModelBase {
+class GeneratedResultsModel : public brinquell::ListModelBase {
     Q_OBJECT
 
 public:

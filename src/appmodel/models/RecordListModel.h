@@ -17,8 +17,8 @@ template <typename Record>
 class RecordRows;
 
 // What every list model of the window shares: the `count` property QML binds to. The models
-// derive from this plain class and keep their rows in a RecordRows member, so that moc and the
-// QML tooling see an ordinary QAbstractListModel chain.
+// derive from this plain class (named in full, so that the QML tooling finds it) and keep their
+// rows in a RecordRows member: moc and the QML tooling see an ordinary QAbstractListModel chain.
 class ListModelBase : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)

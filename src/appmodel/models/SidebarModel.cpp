@@ -125,15 +125,20 @@ void SidebarModel::apply(const Input& input, const QDateTime& now, const QLocale
 void SidebarModel::show(std::shared_ptr<const SidebarListing::Listing> listing, std::shared_ptr<const SearchQuery> query,
                         const std::set<std::string>& collected, std::optional<SidebarListing::Overlay> overlay,
                         const QDateTime& now) {
-    std::vector<SidebarRow> rows;
-    rows.reserve(listing->rows.size());
-    for (const auto& r : listing->rows)
-        rows.push_back(SidebarRow{std::shared_ptr<const SidebarListing::Row>(listing, &r),
-                                  collected.count(r.summary.id) > 0});
-    if (!markQuery_ || !query || markQuery_->terms() != query->terms()) marked_.clear();
-    markQuery_ = listing->ranked ? std::move(query) : nullptr;
+    // Each keystroke shows the last search's listing again until the next one lands: then the
+    // rows stand as they are.
+    if (listing != shown_.listing || collected != shown_.collected) {
+        std::vector<SidebarRow> rows;
+        rows.reserve(listing->rows.size());
+        for (const auto& r : listing->rows)
+            rows.push_back(SidebarRow{std::shared_ptr<const SidebarListing::Row>(listing, &r),
+                                      collected.count(r.summary.id) > 0});
+        if (!markQuery_ || !query || markQuery_->terms() != query->terms()) marked_.clear();
+        markQuery_ = listing->ranked ? std::move(query) : nullptr;
+        shown_ = {listing, collected};
+        rows_.set(std::move(rows));
+    }
     listedOn_ = now.date();
-    rows_.set(std::move(rows));
     SidebarListing::Listing sections;
     sections.sections = listing->sections;
     sections.ranked = listing->ranked;

@@ -43,7 +43,7 @@ struct SidebarRow {
 // live session moves its row instead of resetting the list, and the view keeps its place.
 // A live change to a few conversations moves, inserts or removes just their rows. The view tells
 // it which conversation is selected.
-class SidebarModel : public ListModelBase {
+class SidebarModel : public brinquell::ListModelBase {
     Q_OBJECT
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY selectedIdChanged)
     Q_PROPERTY(bool ranked READ ranked NOTIFY listingChanged)
@@ -164,6 +164,11 @@ private:
         std::array<QString, 2> text;
     };
     std::shared_ptr<const SearchQuery> markQuery_;
+    // What the rows were last made from.
+    struct Shown {
+        std::shared_ptr<const SidebarListing::Listing> listing;
+        std::set<std::string> collected;
+    } shown_;
     mutable std::unordered_map<std::string, Marked> marked_;
 };
 
