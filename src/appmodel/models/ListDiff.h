@@ -129,8 +129,41 @@ void removeWhere(Rows<Record>& rows, Leaves leaves, Sink& sink) {
 }
 }  // namespace detail
 
+namespace detail {
+// Reports the rows that differ (the lists have the same ids in the same order), adjacent ones
+// together, and takes their new values.
+template <typename Record, typename Sink>
+void replaceChanged(std::vector<Record>& list, std::vector<Record>& next, const std::vector<bool>& isNew, Sink& sink) {
+    for (std::size_t i = 0; i < list.size();) {
+        if (isNew[i] || list[i] == next[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t last = i;
+        list[i] = std::move(next[i]);
+        while (last + 1 < list.size() && !isNew[last + 1] && !(list[last + 1] == next[last + 1])) {
+            ++last;
+            list[last] = std::move(next[last]);
+        }
+        sink.changed(i, last);
+        i = last + 1;
+    }
+}
+}  // namespace detail
+
 template <typename Record, typename IdOf, typename Sink>
 void apply(Rows<Record>& rows, std::vector<Record> next, IdOf idOf, Sink& sink, Options options = {}) {
+    // The usual case of a list shown again (a search that found the same, a state that only
+    // changed elsewhere): the same ids in the same order, with no key or index worked out.
+    if (rows.size() == next.size()) {
+        bool sameIds = true;
+        for (std::size_t i = 0; i < next.size() && sameIds; ++i) sameIds = idOf(rows[i]) == idOf(next[i]);
+        if (sameIds) {
+            detail::replaceChanged(rows.vector(), next, std::vector<bool>(next.size(), false), sink);
+            return;
+        }
+    }
+
     // The key of every row: its id, and for a repeat the number of earlier rows with that id.
     auto keysOf = [&idOf](const std::vector<Record>& list) {
         std::vector<std::string> keys;
@@ -267,20 +300,7 @@ void apply(Rows<Record>& rows, std::vector<Record> next, IdOf idOf, Sink& sink, 
     rows.closeHole();
 
     // 4. Rows that stayed but differ take their new value; adjacent ones are reported together.
-    for (std::size_t i = 0; i < list.size();) {
-        if (isNew[i] || list[i] == next[i]) {
-            ++i;
-            continue;
-        }
-        std::size_t last = i;
-        list[i] = std::move(next[i]);
-        while (last + 1 < list.size() && !isNew[last + 1] && !(list[last + 1] == next[last + 1])) {
-            ++last;
-            list[last] = std::move(next[last]);
-        }
-        sink.changed(i, last);
-        i = last + 1;
-    }
+    detail::replaceChanged(list, next, isNew, sink);
 }
 
 }  // namespace brinquell::ListDiff
