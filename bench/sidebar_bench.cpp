@@ -1,5 +1,6 @@
 // The main thread's share of the sidebar over 10,000 conversations: applying a new library
-// state to the list model (a live session moving to the top, a search publishing its hits) and
+// state to the list model (a live session moving to the top, as a whole new state and as the
+// patch of its one row, a search publishing its hits) and
 // reading the rows of one screen while scrolling. The search itself runs on worker threads
 // (search_bench measures it). Each benchmark reports its time relative to copying the list of
 // summaries once (what every change of the library costs anyway) as the counter "x_copy".
@@ -46,7 +47,6 @@ const std::vector<ConversationSummary>& summaries() {
 
 SidebarModel::Input input(std::vector<ConversationSummary> rows) {
     SidebarModel::Input in;
-    in.summaries = rows;
     in.visible = std::move(rows);
     return in;
 }
@@ -78,11 +78,24 @@ void BM_LiveMove(benchmark::State& state) {
     grown.updatedAt = Date::fromUnix(static_cast<double>(now().toSecsSinceEpoch()) + 60);
     b.visible.erase(b.visible.begin() + 5000);
     b.visible.insert(b.visible.begin(), grown);
-    b.summaries = b.visible;
     model.apply(a, now());
     bool flip = false;
     measure(state, [&] {
         model.apply(flip ? a : b, now());
+        flip = !flip;
+    });
+}
+
+// The same growth as a live change of one conversation: its row alone moves, back and forth.
+void BM_LivePatch(benchmark::State& state) {
+    SidebarModel model;
+    model.apply(input(summaries()), now());
+    auto grown = summaries()[5000];
+    grown.updatedAt = Date::fromUnix(static_cast<double>(now().toSecsSinceEpoch()) + 60);
+    const auto back = summaries()[5000];
+    bool flip = false;
+    measure(state, [&] {
+        model.patch({flip ? back : grown}, now(), SourceFilter::all, true, {});
         flip = !flip;
     });
 }
@@ -135,6 +148,7 @@ void BM_ScrollScreen(benchmark::State& state) {
 
 BENCHMARK(BM_CopySummaries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LivePatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PublishHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollScreen)->Unit(benchmark::kMillisecond);
 

@@ -5,12 +5,15 @@
 //   - BM_TypeInSearch: one character after another typed into the search field; the search runs
 //     on worker threads, the main thread applies the hits to the list and draws.
 //   - BM_ScrollList: the list of 10,000 rows scrolled from top to bottom, one screen a frame.
+//   - BM_LiveAppend: a Claude Code session that grows while the window runs, one line at a
+//     time; each time until its row stands at the top of the list and is drawn.
 // Counters: stall_ms (longest gap), stall_x_idle (against the idle baseline of the same run),
 // and for scrolling the number of row items the list holds after the scroll (reused, not one
 // per row) beside the rows passed. Offscreen with the software renderer.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +22,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -249,9 +253,56 @@ static void BM_ScrollList(benchmark::State& state) {
     state.counters["row_items_alive"] = content ? double(content->childItems().size()) : 0;
 }
 
+// Appends a line to a live session file a few times; each time the session moves to (or first
+// arrives at) the top of the 10,000 rows. The wait includes the poll interval: the stall is
+// what counts, not the time.
+static void BM_LiveAppend(benchmark::State& state) {
+    Window& w = window();
+    const char* home = std::getenv("HOME");
+    const fs::path dir = fs::path(home) / ".claude" / "projects" / "bench-live";
+    fs::create_directories(dir);
+    static int session = 0;
+    const std::string stem = "live-" + std::to_string(::getpid()) + "-" + std::to_string(session++);
+    const fs::path file = dir / (stem + ".jsonl");
+    const std::string id = "code:" + stem;
+    auto* model = w.list->property("model").value<QAbstractItemModel*>();
+    if (!model) std::abort();
+    auto messages = [&]() -> std::size_t {
+        const auto& all = w.program.library().conversations();
+        auto it = all.find(id);
+        return it == all.end() ? 0 : it->second.messages.size();
+    };
+    Heartbeat beat;
+    double stall = 0;
+    int line = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 6; ++k, ++line) {
+            const std::size_t before = messages();
+            {
+                std::ofstream out(file, std::ios::binary | std::ios::app);
+                out << R"({"parentUuid":null,"uuid":"live-)" << line << R"(","type":"user","sessionId":")" << stem
+                    << R"(","timestamp":")" << iso(std::time(nullptr)) << R"(","message":{"role":"user","content":"Zeile )"
+                    << line << R"( der laufenden Sitzung"}})" << "\n";
+            }
+            beat.start();
+            runUntil([&] {
+                return messages() > before && model->rowCount() > 0 &&
+                       model->index(0, 0).data(Qt::UserRole + 1).toString() == QString::fromStdString(id);
+            });
+            w.nextFrame();
+            stall = std::max(stall, beat.stop());
+        }
+    }
+    fs::remove(file);
+    state.counters["stall_ms"] = stall;
+    state.counters["stall_x_idle"] = idleStall() > 0 ? stall / idleStall() : 0;
+    state.counters["rows"] = double(model->rowCount());
+}
+
 BENCHMARK(BM_IdleHeartbeat)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypeInSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScrollList)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     const fs::path base = prepareHome();

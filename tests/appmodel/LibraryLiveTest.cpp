@@ -9,12 +9,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "StoreContext.h"
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
 #include "platform/SettingsFile.h"
+#include "model/Library.h"
 #include "stores/LibraryStore.h"
 
 using namespace brinquell;
@@ -113,9 +115,25 @@ private slots:
     }
 
     void aNewFileAppears() {
+        // A live change arrives as the touched rows, not as a new list of every row.
+        const int chats = store_->chatCount();
+        int whole = 0;
+        std::vector<std::string> patched;
+        auto c1 = connect(store_.get(), &LibraryStore::summariesChanged, this, [&] { ++whole; });
+        auto c2 = connect(store_.get(), &LibraryStore::summariesPatched, this,
+                          [&](const std::vector<ConversationSummary>& rows) {
+                              for (const auto& r : rows) patched.push_back(r.id);
+                          });
         fs::create_directories(projects_ / "neu");
         test::writeFile(session("neu", "fresh"), test::sessionUserLine("u1", "Ganz neu hier"));
         QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:fresh"), std::size_t(1), kTimeout);
+        disconnect(c1);
+        disconnect(c2);
+        QCOMPARE(whole, 0);
+        QVERIFY(!patched.empty());
+        QVERIFY(std::all_of(patched.begin(), patched.end(), [](const std::string& id) { return id == "code:fresh"; }));
+        QCOMPARE(store_->chatCount(), chats + 1);
+        QCOMPARE(store_->counts(), Library::countSummaries(store_->summaries()));
         QVERIFY(!store_->conversations().at("code:fresh").isArchived);
         QCOMPARE(store_->summaries().size(), store_->conversations().size());
         // Indexed too: found by a new search.
@@ -134,6 +152,7 @@ private slots:
                                 [](const ConversationSummary& s) { return s.id == "code:gone"; });
         QVERIFY(row != store_->summaries().end());
         QVERIFY(row->isArchived);
+        QCOMPARE(store_->counts().archived, std::size_t(1));
         // Its text stays searchable.
         store_->setQuery("bald weg");
         QTRY_VERIFY_WITH_TIMEOUT(store_->hits().count("code:gone") == 1, kTimeout);

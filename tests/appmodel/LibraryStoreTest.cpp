@@ -243,6 +243,39 @@ private slots:
         QCOMPARE(visibleIds(store), std::vector<std::string>{"code:gamma"});
     }
 
+    void aSearchBringsItsRankedListingAlongForTheFilterItRanWith() {
+        writeSession("proj", "once", test::sessionUserLine("u1", "ein Zebra"));
+        writeSession("proj", "thrice", test::sessionUserLine("u2", "Zebra, Zebra und noch ein Zebra"));
+        writeSession("proj", "none", test::sessionUserLine("u3", "kein Tier"));
+        importJson("export", conversationsJson({{"chat", "ein Zebra im Export"}}));
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors);
+        loadFully(store);
+        QVERIFY(!store.rankedListing());  // no terms, no listing
+
+        store.setQuery("zebra");
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
+        auto listed = [&] {
+            std::vector<std::string> ids;
+            for (const auto& row : store.rankedListing()->listing.rows) ids.push_back(row.summary.id);
+            return ids;
+        };
+        QVERIFY(store.rankedListing());
+        QCOMPARE(store.rankedListing()->listing.sections, std::vector<QString>{QStringLiteral("3 Treffer")});
+        QCOMPARE(listed().front(), std::string("code:thrice"));  // most hits first
+        QCOMPARE(listed().size(), std::size_t(3));
+
+        // Another source filter: the old listing no longer counts, the next search lists anew.
+        store.setSourceFilter(SourceFilter::claudeCode);
+        QVERIFY(!store.rankedListing());
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isSearching(), kTimeout);
+        QVERIFY(store.rankedListing());
+        QCOMPARE(listed(), (std::vector<std::string>{"code:thrice", "code:once"}));
+
+        store.setQuery("");
+        QVERIFY(!store.rankedListing());
+    }
+
     void queryMatchingNothingAndQueryOfBlanks() {
         writeSession("proj", "one", test::sessionUserLine("u1", "etwas Text"));
         writeSession("proj", "two", test::sessionUserLine("u2", "anderer Text"));

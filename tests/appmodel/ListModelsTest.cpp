@@ -29,19 +29,22 @@ struct Row {
     bool operator==(const Row&) const = default;
 };
 
-class RowsModel : public RecordListModel<Row> {
+class RowsModel : public ListModelBase {
 public:
-    using RecordListModel::RecordListModel;
+    explicit RowsModel(ListDiff::Options options = {}) : rows_(*this, [](const Row& r) { return r.id; }, options) {}
+    void setRecords(std::vector<Row> next) { rows_.set(std::move(next)); }
+    const std::vector<Row>& records() const { return rows_.all(); }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override {
-        const Row* r = recordAt(index);
+        const Row* r = rows_.at(index);
         if (!r) return {};
         if (role == Qt::DisplayRole) return QString::fromStdString(r->id);
         if (role == Qt::UserRole) return r->value;
         return {};
     }
 
-protected:
-    std::string idOf(const Row& r) const override { return r.id; }
+private:
+    RecordRows<Row> rows_;
 };
 
 // "a b c" → rows a, b, c with value 0; "a=3" gives a the value 3.
@@ -59,6 +62,14 @@ std::vector<Row> rows(const std::string& text) {
         pos = end + 1;
     }
     return out;
+}
+
+// Rows r0 … r(n-1), and every third of them (r0, r3, …).
+std::pair<std::vector<Row>, std::vector<Row>> everyThirdOf(int n) {
+    std::vector<Row> all, thirds;
+    for (int i = 0; i < n; ++i) all.push_back(Row{"r" + std::to_string(i), 0});
+    for (int i = 0; i < n; i += 3) thirds.push_back(all[std::size_t(i)]);
+    return {all, thirds};
 }
 
 // Counts of what a model told its views.
@@ -239,13 +250,39 @@ private slots:
         QCOMPARE(kept.data().toString(), QStringLiteral("r399"));
     }
 
-    void aNarrowingToScatteredRowsEmptiesAndRefills() {
-        // A long list narrowed to every third row: one removal and one insertion, not one
-        // removal per gap.
-        std::vector<Row> before, after;
-        for (int i = 0; i < 3000; ++i) before.push_back(Row{"r" + std::to_string(i), 0});
-        for (int i = 0; i < 3000; i += 3) after.push_back(Row{"r" + std::to_string(i), 0});
+    void aNarrowingToScatteredRowsRemovesThemWhereTheyStand() {
+        // A long list narrowed to every third row (a search narrowing its hits): the rows leave
+        // in place, one removal per gap, never a reset or an emptied list; the rows that stay
+        // keep their indexes, and widening again brings the others back where they were.
+        const auto [before, after] = everyThirdOf(600);
         RowsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRecords(before);
+        QPersistentModelIndex kept(model.index(501));  // r501 stays, as row 167
+        QPersistentModelIndex gone(model.index(502));
+        Signals s(&model);
+        model.setRecords(after);
+        QVERIFY(model.records() == after);
+        QCOMPARE(s.resets.count(), 0);
+        QCOMPARE(s.inserts.count(), 0);
+        QCOMPARE(s.removes.count(), 200);
+        QVERIFY(kept.isValid());
+        QCOMPARE(kept.row(), 167);
+        QCOMPARE(kept.data().toString(), QStringLiteral("r501"));
+        QVERIFY(!gone.isValid());
+
+        s.clear();
+        model.setRecords(before);
+        QVERIFY(model.records() == before);
+        QCOMPARE(s.resets.count(), 0);
+        QCOMPARE(s.removes.count(), 0);
+        QCOMPARE(s.inserts.count(), 200);
+        QCOMPARE(kept.row(), 501);
+    }
+
+    void aModelMayAskToBeRefilledInsteadOfManyRemovals() {
+        const auto [before, after] = everyThirdOf(600);
+        RowsModel model(ListDiff::Options{.refillWhenScattered = true});
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setRecords(before);
         Signals s(&model);

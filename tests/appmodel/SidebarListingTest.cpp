@@ -82,12 +82,6 @@ private slots:
         QCOMPARE(describe(make({a, b}, "x", hitsOf({{"b", 1}}), false)), QStringList{"2 Treffer: b,a"});
     }
 
-    void footerCountFollowsOnlyTheAutomatedSwitch() {
-        std::vector<ConversationSummary> all{summary("a", 0), summary("b", 0, true), summary("c", 0)};
-        QCOMPARE(SidebarListing::chatCount(all, true), std::size_t(3));
-        QCOMPARE(SidebarListing::chatCount(all, false), std::size_t(2));
-    }
-
     void overlays() {
         using O = SidebarListing::Overlay;
         QVERIFY(!SidebarListing::overlay(false, true, true, true));

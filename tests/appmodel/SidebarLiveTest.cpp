@@ -67,7 +67,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!library.isLoading() && library.isLive(), kTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 3, kTimeout);
         QCOMPARE(ids(model), (QStringList{"code:newest", "code:middle", "code:oldest"}));
-        QCOMPARE(model.chatCount(), 3);
+        QCOMPARE(library.chatCount(), 3);
         model.select(QStringLiteral("code:middle"));
         // A growth that keeps the order shows that the poller watches the files.
         append(file("middle"), test::sessionUserLine("m2", "Mitte", "2026-03-02T10:00:00Z"));

@@ -6,6 +6,11 @@
 #include <QTextDocument>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "model/Library.h"
 #include "models/SidebarModel.h"
 #include "stores/AppState.h"
 
@@ -31,7 +36,6 @@ ConversationSummary summary(std::string id, double age, ChatSource source = Chat
 
 SidebarModel::Input input(std::vector<ConversationSummary> rows) {
     SidebarModel::Input in;
-    in.summaries = rows;
     in.visible = std::move(rows);
     return in;
 }
@@ -170,27 +174,6 @@ private slots:
         QCOMPARE(m.overlayText(), QStringLiteral("Chats werden geladen …"));
     }
 
-    void footerCount() {
-        SidebarModel m;
-        QSignalSpy listingChanged(&m, &SidebarModel::listingChanged);
-        auto auto1 = summary("auto", 0);
-        auto1.isAutomated = true;
-        auto in = input({summary("a", 0), auto1, summary("ai", 0, ChatSource::claudeAI)});
-        m.apply(in, kNow);
-        QCOMPARE(m.chatCount(), 3);
-        // The source filter and the search narrow the list, not the count.
-        in.visible = {in.summaries[2]};
-        in.query = "x";
-        in.hits = {{"ai", SearchHit{"ai", "x", 1}}};
-        m.apply(in, kNow);
-        QCOMPARE(m.chatCount(), 3);
-        // The automated switch does.
-        in.showAutomated = false;
-        m.apply(in, kNow);
-        QCOMPARE(m.chatCount(), 2);
-        QVERIFY(listingChanged.count() >= 2);
-    }
-
     // The list changes in place: a grown live session moves to the top, nothing is reset, and
     // the other rows are neither removed nor inserted again.
     void updatesInPlace() {
@@ -233,6 +216,78 @@ private slots:
         int changedBefore = spies.changed.count();
         m.apply(input(rows), kNow);
         QCOMPARE(spies.changed.count(), changedBefore);
+    }
+
+    // Live changes to a few conversations go in row by row, and the list ends as a whole new
+    // listing of the same library would show it: same rows, order, sections and marks.
+    void patchesEndAsAWholeListingWould() {
+        std::mt19937 random(5);
+        std::vector<ConversationSummary> library;
+        for (int i = 0; i < 40; ++i) {
+            auto s = summary("s" + std::to_string(i), (i % 12) * 3.0, i % 4 ? ChatSource::claudeCode : ChatSource::claudeAI);
+            s.isAutomated = i % 7 == 0;
+            library.push_back(s);
+        }
+        std::sort(library.begin(), library.end(), Library::listedBefore);
+        for (auto [filter, showAutomated] : {std::pair{SourceFilter::all, true}, std::pair{SourceFilter::claudeCode, false}}) {
+            const std::set<std::string> collected{"s3", "s41"};
+            auto wholeInput = [&] {
+                auto in = input(Library::visibleSummaries(library, filter, showAutomated, false, {}));
+                in.collected = collected;
+                return in;
+            };
+            SidebarModel m;
+            QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            m.apply(wholeInput(), kNow);
+            Spies spies(m);
+            for (int round = 0; round < 60; ++round) {
+                std::vector<ConversationSummary> changed;
+                for (int k = int(random() % 3) + 1; k > 0; --k) {
+                    auto s = summary("s" + std::to_string(random() % 45), double(random() % 40),
+                                     random() % 3 ? ChatSource::claudeCode : ChatSource::claudeAI);
+                    s.isAutomated = random() % 5 == 0;
+                    s.messageCount = random() % 9;
+                    auto same = [&](const ConversationSummary& r) { return r.id == s.id; };
+                    std::erase_if(changed, same);
+                    std::erase_if(library, same);
+                    library.insert(std::lower_bound(library.begin(), library.end(), s, Library::listedBefore), s);
+                    changed.push_back(s);
+                }
+                m.patch(changed, kNow, filter, showAutomated, collected);
+                SidebarModel whole;
+                whole.apply(wholeInput(), kNow);
+                QCOMPARE(ids(m), ids(whole));
+                QCOMPARE(sections(m), sections(whole));
+                QCOMPARE(m.emptySectionTitle(), whole.emptySectionTitle());
+                for (int r = 0; r < m.rowCount(); ++r)
+                    for (int role : {int(SidebarModel::TitleRole), int(SidebarModel::InCollectionRole),
+                                     int(SidebarModel::UpdatedAtRole), int(SidebarModel::SourceRole)})
+                        QCOMPARE(m.data(m.index(r), role), whole.data(whole.index(r), role));
+            }
+            QCOMPARE(spies.reset.count(), 0);
+        }
+    }
+
+    void aGrownSessionMovesWithoutLeaving() {
+        SidebarModel m;
+        std::vector<ConversationSummary> rows;
+        for (int i = 0; i < 30; ++i) rows.push_back(summary("s" + std::to_string(i), 2 + i * 0.5));
+        m.apply(input(rows), kNow);
+        QPersistentModelIndex selected(m.index(5));
+        Spies spies(m);
+        QSignalSpy listing(&m, &SidebarModel::listingChanged);
+        auto grown = rows[20];
+        grown.updatedAt = daysAgo(0);
+        grown.messageCount = 12;
+        m.patch({grown}, kNow, SourceFilter::all, true, {});
+        QCOMPARE(spies.moved.count(), 1);
+        QCOMPARE(spies.changed.count(), 1);
+        QCOMPARE(spies.removed.count() + spies.inserted.count() + spies.reset.count(), 0);
+        QCOMPARE(ids(m).first(), QStringLiteral("s20"));
+        QCOMPARE(sections(m).first(), QStringLiteral("Heute"));
+        QCOMPARE(listing.count(), 1);  // a section came
+        QCOMPARE(selected.row(), 6);
+        QCOMPARE(selected.data(SidebarModel::IdRole).toString(), QStringLiteral("s5"));
     }
 
     void selectionMarksTheSnippetBold() {

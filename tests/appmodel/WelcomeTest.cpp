@@ -54,10 +54,10 @@ private slots:
         rows[1].isAutomated = true;
         rows[2].source = ChatSource::claudeAI;
         rows[3].source = ChatSource::claudeCode;
-        QCOMPARE(Welcome::figures(rows, 5), (Welcome::Figures{3, 1, 5, 0}));
+        QCOMPARE(Welcome::figures(Library::countSummaries(rows), 5), (Welcome::Figures{3, 1, 5, 0}));
         rows[3].isArchived = true;
-        QCOMPARE(Welcome::figures(rows, 0), (Welcome::Figures{3, 1, 0, 1}));
-        QCOMPARE(Welcome::figures({}, 0), Welcome::Figures{});
+        QCOMPARE(Welcome::figures(Library::countSummaries(rows), 0), (Welcome::Figures{3, 1, 0, 1}));
+        QCOMPARE(Welcome::figures(Library::SummaryCounts{}, 0), Welcome::Figures{});
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +145,52 @@ TEST(LibraryLiveChanges, ChangedReplaceAndRemovedBecomeArchived) {
     EXPECT_TRUE(map.at("code:gone").isArchived);
     EXPECT_EQ(map.at("code:gone").messages.at(0).text(), "keep me");  // messages stay
     EXPECT_FALSE(map.count("code:never-seen"));
+}
+
+TEST(LibraryLiveChanges, RowsFollowEachBatchAsIfDerivedAnew) {
+    // Random batches over a library with many equal dates: after each, the rows kept up to date
+    // batch by batch equal the rows derived from the whole library, and so do the counts.
+    std::mt19937 random(7);
+    ConversationMap map;
+    for (int i = 0; i < 60; ++i) {
+        auto c = conv("code:" + std::to_string(i), i % 3 ? ChatSource::claudeCode : ChatSource::claudeAI,
+                      double(i % 9) * 10);
+        c.automated = i % 5 == 0;
+        map.emplace(c.id, c);
+    }
+    auto rows = Library::deriveSummaries(map);
+    auto counts = Library::countSummaries(rows);
+    for (int batch = 0; batch < 200; ++batch) {
+        std::vector<Conversation> changed;
+        std::vector<std::string> removed;
+        for (int k = int(random() % 4); k > 0; --k) {
+            const std::string id = "code:" + std::to_string(random() % 80);  // some new
+            auto c = conv(id, ChatSource::claudeCode, double(random() % 12) * 10,
+                          std::vector<std::string>(random() % 3, "x"), "Titel " + std::to_string(batch));
+            c.automated = random() % 4 == 0;
+            changed.push_back(std::move(c));
+        }
+        for (int k = int(random() % 2); k > 0; --k) removed.push_back("code:" + std::to_string(random() % 90));
+        auto touched = Library::applyLiveChanges(map, rows, changed, removed);
+        for (const auto& r : touched.previous) counts.remove(r);
+        for (const auto& r : touched.current) counts.add(r);
+        ASSERT_EQ(rows, Library::deriveSummaries(map)) << "batch " << batch;
+        ASSERT_EQ(counts, Library::countSummaries(rows)) << "batch " << batch;
+    }
+}
+
+TEST(LibraryLiveChanges, TouchedRowsNameBeforeAndAfter) {
+    ConversationMap map{{"code:a", conv("code:a", ChatSource::claudeCode, 10, {"x"})},
+                        {"code:b", conv("code:b", ChatSource::claudeCode, 20, {"x"})}};
+    auto rows = Library::deriveSummaries(map);
+    auto touched = Library::applyLiveChanges(
+        map, rows, {conv("code:a", ChatSource::claudeCode, 30, {"x", "y"}), conv("code:n", ChatSource::claudeCode, 5)},
+        {"code:b"});
+    EXPECT_EQ(ids(touched.previous), (std::vector<std::string>{"code:a", "code:b"}));  // none for the new one
+    EXPECT_EQ(ids(touched.current), (std::vector<std::string>{"code:a", "code:b", "code:n"}));
+    EXPECT_EQ(touched.current[0].messageCount, 2u);
+    EXPECT_TRUE(touched.current[1].isArchived);
+    EXPECT_EQ(ids(rows), (std::vector<std::string>{"code:a", "code:b", "code:n"}));
 }
 
 TEST(SearchIndexText, TitleAndMessagesJoinedAndFolded) {

@@ -11,7 +11,7 @@
 namespace brinquell {
 
 MarkdownBlockModel::MarkdownBlockModel(QObject* parent)
-    : RecordListModel(parent), work_(std::make_unique<WorkQueue>()) {}
+    : ListModelBase(parent), work_(std::make_unique<WorkQueue>()) {}
 
 MarkdownBlockModel::~MarkdownBlockModel() {
     // The styling in flight ends at its next block; work_ then waits only for that.
@@ -69,7 +69,7 @@ void MarkdownBlockModel::restyle(bool dropShown) {
         return;
     }
     setReady(false);
-    if (dropShown) setRecords({});
+    if (dropShown) rows_.set({});
     work_->post([this, generation, cancel = cancel_, key = std::move(key), text = std::move(text),
                  query = std::move(query), style] {
         const SearchQuery search(query);
@@ -103,11 +103,11 @@ void MarkdownBlockModel::applySlice(quint64 generation) {
     // so a view creates their items over several turns instead of all in one.
     if (synced_ == 0) {
         const std::size_t n = std::min(all.size(), static_cast<std::size_t>(rowCount()) + kSliceBlocks);
-        setRecords(rowsOf(0, n));
+        rows_.set(rowsOf(0, n));
         synced_ = n;
     } else {
         const std::size_t n = std::min(all.size(), synced_ + kSliceBlocks);
-        appendRecords(rowsOf(synced_, n));
+        rows_.append(rowsOf(synced_, n));
         synced_ = n;
     }
     if (synced_ < all.size()) {
@@ -126,7 +126,7 @@ void MarkdownBlockModel::setReady(bool ready) {
 }
 
 QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
-    const MarkdownBlockRow* row = recordAt(index);
+    const MarkdownBlockRow* row = rows_.at(index);
     if (!row) return {};
     const StyledBlock& b = row->block;
     using K = MarkdownBlock::Kind;

@@ -30,7 +30,7 @@ struct MarkdownBlockRow {
 // growing answer changes its last block and adds new ones, and the rows before stay untouched.
 // A text that does not continue the shown one empties the list at once. A long paragraph or
 // code block (a pasted log) is several rows, one per part, each with the block's whole text.
-class MarkdownBlockModel : public RecordListModel<MarkdownBlockRow> {
+class MarkdownBlockModel : public brinquell::ListModelBase {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     // The search whose terms are marked; empty for none.
@@ -79,6 +79,7 @@ public:
     void setInlineStyle(MarkdownText* style);
     bool ready() const { return ready_; }
 
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -89,10 +90,9 @@ signals:
     void inlineStyleChanged();
     void readyChanged();
 
-protected:
-    std::string idOf(const MarkdownBlockRow& row) const override { return std::to_string(row.position); }
-
 private:
+    RecordRows<MarkdownBlockRow> rows_{*this, [](const MarkdownBlockRow& row) { return std::to_string(row.position); }};
+
     // Styles the current text; `dropShown` empties the list until the result is there.
     void restyle(bool dropShown);
     void arrive(quint64 generation, StyledMarkdown::Blocks blocks);

@@ -5,17 +5,17 @@
 
 namespace brinquell {
 
-CollectionItemsModel::CollectionItemsModel(const CollectionStore& store, QObject* parent) : RecordListModel(parent) {
+CollectionItemsModel::CollectionItemsModel(const CollectionStore& store, QObject* parent) : ListModelBase(parent) {
     auto follow = [this, &store] {
         const ChatCollection* active = store.active();
-        setRecords(active ? active->items : std::vector<CollectionItem>{});
+        rows_.set(active ? active->items : std::vector<CollectionItem>{});
     };
     follow();
     connect(&store, &CollectionStore::activeChanged, this, follow);
 }
 
 QVariant CollectionItemsModel::data(const QModelIndex& index, int role) const {
-    const CollectionItem* item = recordAt(index);
+    const CollectionItem* item = rows_.at(index);
     if (!item) return {};
     switch (role) {
         case IdRole: return qtv::str(item->id);

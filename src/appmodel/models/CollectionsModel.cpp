@@ -5,13 +5,13 @@
 
 namespace brinquell {
 
-CollectionsModel::CollectionsModel(const CollectionStore& store, QObject* parent) : RecordListModel(parent) {
-    setRecords(store.collections());
-    connect(&store, &CollectionStore::collectionsChanged, this, [this, &store] { setRecords(store.collections()); });
+CollectionsModel::CollectionsModel(const CollectionStore& store, QObject* parent) : ListModelBase(parent) {
+    rows_.set(store.collections());
+    connect(&store, &CollectionStore::collectionsChanged, this, [this, &store] { rows_.set(store.collections()); });
 }
 
 QVariant CollectionsModel::data(const QModelIndex& index, int role) const {
-    const ChatCollection* c = recordAt(index);
+    const ChatCollection* c = rows_.at(index);
     if (!c) return {};
     switch (role) {
         case IdRole: return qtv::str(c->id);

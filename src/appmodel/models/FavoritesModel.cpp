@@ -5,13 +5,13 @@
 
 namespace brinquell {
 
-FavoritesModel::FavoritesModel(const FavoritesStore& store, QObject* parent) : RecordListModel(parent) {
-    setRecords(store.favorites());
-    connect(&store, &FavoritesStore::favoritesChanged, this, [this, &store] { setRecords(store.favorites()); });
+FavoritesModel::FavoritesModel(const FavoritesStore& store, QObject* parent) : ListModelBase(parent) {
+    rows_.set(store.favorites());
+    connect(&store, &FavoritesStore::favoritesChanged, this, [this, &store] { rows_.set(store.favorites()); });
 }
 
 QVariant FavoritesModel::data(const QModelIndex& index, int role) const {
-    const Favorite* f = recordAt(index);
+    const Favorite* f = rows_.at(index);
     if (!f) return {};
     switch (role) {
         case IdRole: return qtv::str(f->id);

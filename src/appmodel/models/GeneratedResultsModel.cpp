@@ -5,17 +5,17 @@
 
 namespace brinquell {
 
-GeneratedResultsModel::GeneratedResultsModel(const CollectionStore& store, QObject* parent) : RecordListModel(parent) {
+GeneratedResultsModel::GeneratedResultsModel(const CollectionStore& store, QObject* parent) : ListModelBase(parent) {
     auto follow = [this, &store] {
         const ChatCollection* active = store.active();
-        setRecords(active ? active->results : std::vector<GeneratedResult>{});
+        rows_.set(active ? active->results : std::vector<GeneratedResult>{});
     };
     follow();
     connect(&store, &CollectionStore::activeChanged, this, follow);
 }
 
 QVariant GeneratedResultsModel::data(const QModelIndex& index, int role) const {
-    const GeneratedResult* r = recordAt(index);
+    const GeneratedResult* r = rows_.at(index);
     if (!r) return {};
     switch (role) {
         case IdRole: return qtv::str(r->id);

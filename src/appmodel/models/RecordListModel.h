@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -13,7 +14,12 @@
 
 namespace brinquell {
 
-// What every list model of the window shares: the `count` property QML binds to.
+template <typename Record>
+class RecordRows;
+
+// What every list model of the window shares: the `count` property QML binds to. The models
+// derive from this plain class (named in full, so that the QML tooling finds it) and keep their
+// rows in a RecordRows member: moc and the QML tooling see an ordinary QAbstractListModel chain.
 class ListModelBase : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -24,62 +30,102 @@ public:
 
 signals:
     void countChanged();
+
+private:
+    template <typename Record>
+    friend class RecordRows;
 };
 
-// A list of core records shown as a list model. `setRecords` applies a new list through the
-// id-keyed diff (inserts, removes, moves, dataChanged), so a view keeps its place and its open
-// rows; only the first fill is a reset. A subclass names the id and the roles.
+// A list of core records shown by a model. `set` applies a new list through the id-keyed diff
+// (inserts, removes, moves, dataChanged), so a view keeps its place and its open rows; only the
+// first fill is a reset. `insert`, `remove`, `move` and `replace` change single rows for a
+// model that knows what changed.
 template <typename Record>
-class RecordListModel : public ListModelBase {
+class RecordRows {
 public:
-    using ListModelBase::ListModelBase;
+    using IdOf = std::function<std::string(const Record&)>;
 
-    const std::vector<Record>& records() const { return rows_; }
+    RecordRows(ListModelBase& model, IdOf idOf, ListDiff::Options options = {})
+        : model_(model), idOf_(std::move(idOf)), options_(options) {}
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-    }
+    const std::vector<Record>& all() const { return rows_.vector(); }
+    std::size_t size() const { return rows_.size(); }
+    const Record& operator[](std::size_t row) const { return rows_[row]; }
 
-    void setRecords(std::vector<Record> next) {
-        const auto before = rows_.size();
-        if (!filled_) {
-            filled_ = true;
-            beginResetModel();
-            rows_ = std::move(next);
-            endResetModel();
-        } else {
-            Sink sink{*this};
-            ListDiff::apply(rows_, std::move(next), [this](const Record& r) { return idOf(r); }, sink);
-        }
-        if (rows_.size() != before) emit countChanged();
-    }
+    // For QAbstractItemModel::rowCount.
+    int rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(rows_.size()); }
 
-protected:
-    virtual std::string idOf(const Record& record) const = 0;
-
-    // Adds rows at the end without looking at the others: for a caller that knows the rows it
-    // shows are unchanged (a list filled in slices).
-    void appendRecords(std::vector<Record> more) {
-        if (more.empty()) return;
-        if (!filled_) return setRecords(std::move(more));
-        const int first = static_cast<int>(rows_.size());
-        beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
-        rows_.insert(rows_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-        endInsertRows();
-        emit countChanged();
-    }
-
-    const Record* recordAt(const QModelIndex& index) const {
+    const Record* at(const QModelIndex& index) const {
         if (!index.isValid() || index.parent().isValid() || index.row() < 0 ||
             index.row() >= static_cast<int>(rows_.size()))
             return nullptr;
         return &rows_[static_cast<std::size_t>(index.row())];
     }
 
+    void set(std::vector<Record> next) {
+        const auto before = rows_.size();
+        if (!filled_) {
+            filled_ = true;
+            model_.beginResetModel();
+            rows_.vector() = std::move(next);
+            model_.endResetModel();
+        } else {
+            Sink sink{model_};
+            ListDiff::apply(rows_, std::move(next), idOf_, sink, options_);
+        }
+        if (rows_.size() != before) emit model_.countChanged();
+    }
+
+    // Adds rows at the end without looking at the others: for a caller that knows the rows it
+    // shows are unchanged (a list filled in slices).
+    void append(std::vector<Record> more) {
+        if (more.empty()) return;
+        if (!filled_) return set(std::move(more));
+        const int first = i(rows_.size());
+        model_.beginInsertRows({}, first, first + i(more.size()) - 1);
+        auto& v = rows_.vector();
+        v.insert(v.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        model_.endInsertRows();
+        emit model_.countChanged();
+    }
+
+    void insert(std::size_t row, Record record) {
+        filled_ = true;
+        model_.beginInsertRows({}, i(row), i(row));
+        auto& v = rows_.vector();
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(row), std::move(record));
+        model_.endInsertRows();
+        emit model_.countChanged();
+    }
+    void remove(std::size_t row) {
+        model_.beginRemoveRows({}, i(row), i(row));
+        auto& v = rows_.vector();
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(row));
+        model_.endRemoveRows();
+        emit model_.countChanged();
+    }
+    // `to` is the row's index after the move.
+    void move(std::size_t from, std::size_t to) {
+        if (from == to) return;
+        model_.beginMoveRows({}, i(from), i(from), {}, i(to > from ? to + 1 : to));
+        auto& v = rows_.vector();
+        auto at = [&v](std::size_t r) { return v.begin() + static_cast<std::ptrdiff_t>(r); };
+        if (to < from) std::rotate(at(to), at(from), at(from) + 1);
+        else std::rotate(at(from), at(from) + 1, at(to) + 1);
+        model_.endMoveRows();
+    }
+    void replace(std::size_t row, Record record) {
+        auto& v = rows_.vector();
+        if (v[row] == record) return;
+        v[row] = std::move(record);
+        emit model_.dataChanged(model_.index(i(row)), model_.index(i(row)));
+    }
+
 private:
+    static int i(std::size_t v) { return static_cast<int>(v); }
+
     struct Sink {
-        RecordListModel& m;
-        static int i(std::size_t v) { return static_cast<int>(v); }
+        ListModelBase& m;
         void beginRemove(std::size_t first, std::size_t last) { m.beginRemoveRows({}, i(first), i(last)); }
         void endRemove() { m.endRemoveRows(); }
         void beginMove(std::size_t from, std::size_t destination) {
@@ -93,7 +139,10 @@ private:
         }
     };
 
-    std::vector<Record> rows_;
+    ListModelBase& model_;
+    IdOf idOf_;
+    ListDiff::Options options_;
+    ListDiff::Rows<Record> rows_;
     bool filled_ = false;
 };
 

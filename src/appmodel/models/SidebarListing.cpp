@@ -72,12 +72,6 @@ Listing make(const std::vector<ConversationSummary>& visible, const SearchQuery&
     return out;
 }
 
-std::size_t chatCount(const std::vector<ConversationSummary>& summaries, bool showAutomated) {
-    if (showAutomated) return summaries.size();
-    return static_cast<std::size_t>(std::count_if(summaries.begin(), summaries.end(),
-                                                  [](const ConversationSummary& s) { return !s.isAutomated; }));
-}
-
 std::optional<Overlay> overlay(bool listEmpty, bool queryHasTerms, bool isSearching, bool isLoading) {
     if (!listEmpty) return std::nullopt;
     if (isSearching || isLoading)

@@ -44,10 +44,6 @@ std::vector<ConversationSummary> sortedByHits(std::vector<ConversationSummary> r
 // "1 Treffer", else the number and " Treffer".
 QString hitsTitle(std::size_t count);
 
-// The footer's number of chats: every summary the automated switch lets through, whatever the
-// source filter and the search.
-std::size_t chatCount(const std::vector<ConversationSummary>& summaries, bool showAutomated);
-
 // The centred text over an empty list, or nothing while the list has rows.
 struct Overlay {
     bool busy = false;  // with a spinner

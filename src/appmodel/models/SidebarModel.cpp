@@ -4,9 +4,13 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 #include "foundation/DateDisplay.h"
 #include "markdown/MarkdownParser.h"
+#include "model/Library.h"
 #include "model/SearchQuery.h"
+#include "models/DateGrouping.h"
 #include "models/QtValues.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
@@ -14,10 +18,11 @@
 
 namespace brinquell {
 
-SidebarModel::SidebarModel(QObject* parent) : RecordListModel(parent) {}
+SidebarModel::SidebarModel(QObject* parent) : ListModelBase(parent) {}
 
 SidebarModel::SidebarModel(const LibraryStore& library, CollectionStore& collections, QObject* parent)
-    : RecordListModel(parent), library_(&library), collections_(&collections) {
+    : ListModelBase(parent), library_(&library), collections_(&collections) {
+    connect(&library, &LibraryStore::summariesPatched, this, &SidebarModel::patchFromLibrary);
     for (auto signal : {&LibraryStore::summariesChanged, &LibraryStore::visibleSummariesChanged,
                         &LibraryStore::hitsChanged, &LibraryStore::queryChanged,
                         &LibraryStore::isSearchingChanged, &LibraryStore::isLoadingChanged,
@@ -72,49 +77,143 @@ void SidebarModel::scheduleRefresh() {
     }, Qt::QueuedConnection);
 }
 
+std::set<std::string> SidebarModel::collectedIds() const {
+    std::set<std::string> ids;
+    if (const ChatCollection* active = collections_ ? collections_->active() : nullptr)
+        for (const auto& item : active->items) ids.insert(item.conversationId);
+    return ids;
+}
+
 void SidebarModel::refresh() {
     refreshPending_ = false;
     if (!library_ || !collections_) return;
+    // Ranked hits come ready from the search job; the main thread only shows them.
+    if (auto ranked = library_->rankedListing()) {
+        const bool searching = library_->isSearching();
+        std::shared_ptr<const SidebarListing::Listing> listing(ranked, &ranked->listing);
+        // While the next search runs, an empty listing shows no "0 Treffer" yet.
+        if (searching && listing->rows.empty()) listing = std::make_shared<const SidebarListing::Listing>(
+            SidebarListing::Listing{{}, {}, true});
+        auto overlay = SidebarListing::overlay(listing->rows.empty(), true, searching, library_->isLoading());
+        return show(std::move(listing), ranked->query, collectedIds(), std::move(overlay),
+                    QDateTime::currentDateTime());
+    }
     Input in;
-    in.summaries = library_->summaries();
     in.visible = library_->visibleSummaries();
     in.hits = library_->hits();
     in.query = library_->query().toStdString();
     in.isSearching = library_->isSearching();
     in.isLoading = library_->isLoading();
-    in.showAutomated = library_->showAutomated();
-    if (const ChatCollection* active = collections_->active())
-        for (const auto& item : active->items) in.collected.insert(item.conversationId);
+    in.collected = collectedIds();
     apply(in, QDateTime::currentDateTime());
 }
 
 void SidebarModel::apply(const Input& input, const QDateTime& now, const QLocale& locale) {
-    SearchQuery query(input.query);
-    SidebarListing::Listing listing =
-        SidebarListing::make(input.visible, query, input.hits, input.isSearching, now, locale);
-    std::vector<SidebarRow> rows;
-    rows.reserve(listing.rows.size());
-    for (auto& r : listing.rows) {
-        bool collected = input.collected.count(r.summary.id) > 0;
-        rows.push_back(SidebarRow{std::make_shared<const SidebarRow::Data>(
-            SidebarRow::Data{std::move(r), collected, listing.ranked ? input.query : std::string()})});
-    }
-    listing.rows.clear();
-    auto overlay = SidebarListing::overlay(input.visible.empty(), query.hasTerms(), input.isSearching,
+    auto query = std::make_shared<const SearchQuery>(input.query);
+    auto listing = std::make_shared<SidebarListing::Listing>(
+        SidebarListing::make(input.visible, *query, input.hits, input.isSearching, now, locale));
+    auto overlay = SidebarListing::overlay(input.visible.empty(), query->hasTerms(), input.isSearching,
                                            input.isLoading);
-    int count = static_cast<int>(SidebarListing::chatCount(input.summaries, input.showAutomated));
+    show(std::move(listing), std::move(query), input.collected, std::move(overlay), now);
+}
 
-    setRecords(std::move(rows));
-    if (!(listing == listing_) || overlay != overlay_ || count != chatCount_) {
-        listing_ = std::move(listing);
-        overlay_ = std::move(overlay);
-        chatCount_ = count;
-        emit listingChanged();
+void SidebarModel::show(std::shared_ptr<const SidebarListing::Listing> listing, std::shared_ptr<const SearchQuery> query,
+                        const std::set<std::string>& collected, std::optional<SidebarListing::Overlay> overlay,
+                        const QDateTime& now) {
+    // Each keystroke shows the last search's listing again until the next one lands: then the
+    // rows stand as they are.
+    if (listing != shown_.listing || collected != shown_.collected) {
+        std::vector<SidebarRow> rows;
+        rows.reserve(listing->rows.size());
+        for (const auto& r : listing->rows)
+            rows.push_back(SidebarRow{std::shared_ptr<const SidebarListing::Row>(listing, &r),
+                                      collected.count(r.summary.id) > 0});
+        if (!markQuery_ || !query || markQuery_->terms() != query->terms()) marked_.clear();
+        markQuery_ = listing->ranked ? std::move(query) : nullptr;
+        shown_ = {listing, collected};
+        rows_.set(std::move(rows));
     }
+    listedOn_ = now.date();
+    SidebarListing::Listing sections;
+    sections.sections = listing->sections;
+    sections.ranked = listing->ranked;
+    setListing(std::move(sections), std::move(overlay));
+}
+
+void SidebarModel::setListing(SidebarListing::Listing listing, std::optional<SidebarListing::Overlay> overlay) {
+    if (listing == listing_ && overlay == overlay_) return;
+    listing_ = std::move(listing);
+    overlay_ = std::move(overlay);
+    emit listingChanged();
+}
+
+void SidebarModel::patchFromLibrary(const std::vector<ConversationSummary>& changed) {
+    if (!library_ || refreshPending_) return;  // a whole new listing comes anyway, with these rows
+    const QDateTime now = QDateTime::currentDateTime();
+    // A new day moves every row's section: then the whole list is worked out again.
+    if (now.date() != listedOn_) return scheduleRefresh();
+    patch(changed, now, library_->sourceFilter(), library_->showAutomated(), collectedIds());
+}
+
+void SidebarModel::patch(const std::vector<ConversationSummary>& changed, const QDateTime& now, SourceFilter filter,
+                         bool showAutomated, const std::set<std::string>& collected, const QLocale& locale) {
+    const bool wasEmpty = rows_.size() == 0;
+    bool sectionsMayChange = false;
+    for (const auto& s : changed) {
+        const int at = rowOf(qtv::str(s.id));
+        if (listing_.ranked) {
+            // The hits keep their places until the search that the change started has run.
+            if (at < 0) continue;
+            auto row = std::make_shared<SidebarListing::Row>(rows_[std::size_t(at)].listing());
+            row->summary = s;
+            rows_.replace(std::size_t(at), SidebarRow{std::move(row), rows_[std::size_t(at)].inCollection});
+            continue;
+        }
+        if (!admits(filter, s.source) || (!showAutomated && s.isAutomated)) {
+            if (at >= 0) {
+                rows_.remove(std::size_t(at));
+                sectionsMayChange = true;
+            }
+            continue;
+        }
+        SidebarRow next{std::make_shared<const SidebarListing::Row>(
+                            SidebarListing::Row{s, std::nullopt, DateGrouping::label(s.updatedAt, now, locale)}),
+                        collected.count(s.id) > 0};
+        // The rows stand in the library's order, the changed one's old row included.
+        const auto& all = rows_.all();
+        const auto place = std::size_t(std::partition_point(all.begin(), all.end(), [&](const SidebarRow& r) {
+                                           return Library::listedBefore(r.listing().summary, s);
+                                       }) - all.begin());
+        if (at >= 0) {
+            const std::size_t from = std::size_t(at);
+            const std::size_t to = from < place ? place - 1 : place;
+            sectionsMayChange |= rows_[from].listing().section != next.listing().section;
+            rows_.move(from, to);
+            rows_.replace(to, std::move(next));
+        } else {
+            rows_.insert(place, std::move(next));
+            sectionsMayChange = true;
+        }
+    }
+    auto listing = listing_;
+    if (sectionsMayChange && !listing.ranked) listing.sections = sectionsOfRows();
+    auto overlay = overlay_;
+    if (wasEmpty != (rows_.size() == 0))
+        overlay = SidebarListing::overlay(rows_.size() == 0, listing.ranked, false, library_ && library_->isLoading());
+    setListing(std::move(listing), std::move(overlay));
+}
+
+std::vector<QString> SidebarModel::sectionsOfRows() const {
+    std::vector<QString> sections;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (sections.empty() || sections.back() != rows_[i].listing().section)
+            sections.push_back(rows_[i].listing().section);
+    return sections;
 }
 
 void SidebarModel::setRichTextStyle(const RichTextStyle& style) {
     style_ = style;
+    marked_.clear();
     if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {SnippetRole});
 }
 
@@ -140,9 +239,8 @@ void SidebarModel::notifySelection(const QString& id) {
 int SidebarModel::rowOf(const QString& id) const {
     if (id.isEmpty()) return -1;
     std::string key = id.toStdString();
-    const auto& rows = records();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].listing().summary.id == key) return static_cast<int>(i);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].listing().summary.id == key) return static_cast<int>(i);
     return -1;
 }
 
@@ -161,8 +259,22 @@ QString hitLine(const SidebarListing::Row& r) {
 }
 }  // namespace
 
+QString SidebarModel::markedSnippet(const SidebarListing::Row& row, bool selected) const {
+    if (!row.hit) return QString();
+    // Made once per row, search and style; the delegates read it at every scroll.
+    Marked& marked = marked_[row.summary.id];
+    if (marked.snippet != row.hit->snippet) marked = Marked{row.hit->snippet, {}};
+    QString& text = marked.text[selected ? 1 : 0];
+    if (text.isNull()) {
+        static const SearchQuery none;
+        text = MarkdownParser::highlightedPlain(row.hit->snippet, markQuery_ ? *markQuery_ : none, style_,
+                                                selected ? HighlightMark::bold : HighlightMark::background);
+    }
+    return text;
+}
+
 QVariant SidebarModel::data(const QModelIndex& index, int role) const {
-    const SidebarRow* row = recordAt(index);
+    const SidebarRow* row = rows_.at(index);
     if (!row) return {};
     const SidebarListing::Row& r = row->listing();
     const ConversationSummary& s = r.summary;
@@ -176,14 +288,9 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const {
         return (!r.hit && hasProject && s.source == ChatSource::claudeCode) ? qtv::str(*s.project) : QString();
     case IsAutomatedRole: return s.isAutomated;
     case IsArchivedRole: return s.isArchived;
-    case InCollectionRole: return row->data->inCollection;
+    case InCollectionRole: return row->inCollection;
     case HasHitRole: return r.hit.has_value();
-    case SnippetRole: {
-        if (!r.hit) return QString();
-        bool selected = qtv::str(s.id) == selectedId_;
-        return MarkdownParser::highlightedPlain(r.hit->snippet, SearchQuery(row->data->query), style_,
-                                                selected ? HighlightMark::bold : HighlightMark::background);
-    }
+    case SnippetRole: return markedSnippet(r, qtv::str(s.id) == selectedId_);
     case HitLineRole: return r.hit ? hitLine(r) : QString();
     case SectionRole: return r.section;
     case IsSelectedRole: return !selectedId_.isEmpty() && qtv::str(s.id) == selectedId_;

@@ -4,14 +4,19 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "markdown/StyledText.h"
 #include "model/ChatRecords.h"
 #include "model/SearchHit.h"
+#include "model/SearchQuery.h"
+#include "model/SourceFilter.h"
 #include "models/RecordListModel.h"
 #include "models/SidebarListing.h"
 
@@ -21,26 +26,24 @@ class AppState;
 class CollectionStore;
 class LibraryStore;
 
-// One row of the sidebar's list. The row's data is shared and never changed, so that the diff's
-// moves over a long list swap pointers instead of strings.
+// One row of the sidebar's list: a row of a listing, shared with the listing it came from and
+// never changed, so that the diff's moves over a long list swap pointers instead of strings.
 struct SidebarRow {
-    struct Data {
-        SidebarListing::Row listing;
-        bool inCollection = false;  // the active collection holds an item of this conversation
-        std::string query;          // the search text the snippet is marked with
-        bool operator==(const Data&) const = default;
-    };
-    std::shared_ptr<const Data> data;
+    std::shared_ptr<const SidebarListing::Row> row;
+    bool inCollection = false;  // the active collection holds an item of this conversation
 
-    const SidebarListing::Row& listing() const { return data->listing; }
-    bool operator==(const SidebarRow& other) const { return data == other.data || *data == *other.data; }
+    const SidebarListing::Row& listing() const { return *row; }
+    bool operator==(const SidebarRow& other) const {
+        return inCollection == other.inCollection && (row == other.row || *row == *other.row);
+    }
 };
 
 // The sidebar's conversation list: date sections, or one section of hits ranked by their count
 // while the search text has terms. Follows the library through the id-keyed diff, so a growing
 // live session moves its row instead of resetting the list, and the view keeps its place.
-// The view tells it which conversation is selected.
-class SidebarModel : public RecordListModel<SidebarRow> {
+// A live change to a few conversations moves, inserts or removes just their rows. The view tells
+// it which conversation is selected.
+class SidebarModel : public brinquell::ListModelBase {
     Q_OBJECT
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY selectedIdChanged)
     Q_PROPERTY(bool ranked READ ranked NOTIFY listingChanged)
@@ -48,7 +51,6 @@ class SidebarModel : public RecordListModel<SidebarRow> {
     Q_PROPERTY(bool overlayVisible READ overlayVisible NOTIFY listingChanged)
     Q_PROPERTY(bool overlayBusy READ overlayBusy NOTIFY listingChanged)
     Q_PROPERTY(QString overlayText READ overlayText NOTIFY listingChanged)
-    Q_PROPERTY(int chatCount READ chatCount NOTIFY listingChanged)
 
 public:
     enum Role {
@@ -71,13 +73,11 @@ public:
 
     // Everything the list is worked out from.
     struct Input {
-        std::vector<ConversationSummary> summaries;  // all, for the footer's count
-        std::vector<ConversationSummary> visible;    // newest first
+        std::vector<ConversationSummary> visible;  // newest first
         SearchHits hits;
         std::string query;
         bool isSearching = false;
         bool isLoading = false;
-        bool showAutomated = true;
         std::set<std::string> collected;  // conversation ids in the active collection
     };
 
@@ -89,6 +89,10 @@ public:
     void apply(const Input& input, const QDateTime& now, const QLocale& locale = QLocale());
     // Works the stores' state in now, instead of on the next turn of the event loop.
     void refresh();
+    // Live changes to a few conversations (their summaries as they are now), applied row by row
+    // while the list shows dates; `now` decides their sections.
+    void patch(const std::vector<ConversationSummary>& changed, const QDateTime& now, SourceFilter filter,
+               bool showAutomated, const std::set<std::string>& collected, const QLocale& locale = QLocale());
 
     void setRichTextStyle(const RichTextStyle& style);
 
@@ -113,7 +117,6 @@ public:
     bool overlayVisible() const { return overlay_.has_value(); }
     bool overlayBusy() const { return overlay_ && overlay_->busy; }
     QString overlayText() const { return overlay_ ? overlay_->text : QString(); }
-    int chatCount() const { return chatCount_; }
 
     // The row of a conversation, or -1.
     Q_INVOKABLE int rowOf(const QString& id) const;
@@ -121,6 +124,7 @@ public:
     Q_INVOKABLE QString idAt(int row) const;
     Q_INVOKABLE QString titleAt(int row) const;
 
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -128,11 +132,17 @@ signals:
     void selectedIdChanged();
     void listingChanged();
 
-protected:
-    std::string idOf(const SidebarRow& row) const override { return row.listing().summary.id; }
-
 private:
     void scheduleRefresh();
+    void patchFromLibrary(const std::vector<ConversationSummary>& changed);
+    std::set<std::string> collectedIds() const;
+    QString markedSnippet(const SidebarListing::Row& row, bool selected) const;
+    // Shows `listing`'s rows (shared, not copied) with `query` marking the snippets.
+    void show(std::shared_ptr<const SidebarListing::Listing> listing, std::shared_ptr<const SearchQuery> query,
+              const std::set<std::string>& collected, std::optional<SidebarListing::Overlay> overlay,
+              const QDateTime& now);
+    void setListing(SidebarListing::Listing listing, std::optional<SidebarListing::Overlay> overlay);
+    std::vector<QString> sectionsOfRows() const;
     void notifySelection(const QString& id);
     void takeSelection();
 
@@ -141,11 +151,25 @@ private:
     AppState* appState_ = nullptr;
     bool refreshPending_ = false;
 
-    SidebarListing::Listing listing_;  // sections only; the rows live in the base
+    RecordRows<SidebarRow> rows_{*this, [](const SidebarRow& row) { return row.listing().summary.id; }};
+    SidebarListing::Listing listing_;  // sections only; the rows live in rows_
     std::optional<SidebarListing::Overlay> overlay_;
-    int chatCount_ = 0;
+    QDate listedOn_;  // the day the date sections were worked out for
     QString selectedId_;
     RichTextStyle style_;
+    // The marked snippets by conversation id (plain, then bold), for markQuery_ and style_; each
+    // with the snippet it was made from.
+    struct Marked {
+        std::string snippet;
+        std::array<QString, 2> text;
+    };
+    std::shared_ptr<const SearchQuery> markQuery_;
+    // What the rows were last made from.
+    struct Shown {
+        std::shared_ptr<const SidebarListing::Listing> listing;
+        std::set<std::string> collected;
+    } shown_;
+    mutable std::unordered_map<std::string, Marked> marked_;
 };
 
 }  // namespace brinquell

@@ -23,15 +23,8 @@ QString greeting(int hour, std::string_view userName) {
     return text;
 }
 
-Figures figures(const std::vector<ConversationSummary>& summaries, std::size_t favoriteCount) {
-    Figures f;
-    f.favorites = favoriteCount;
-    for (const auto& s : summaries) {
-        if (s.source == ChatSource::claudeCode) ++f.claudeCode;
-        if (s.source == ChatSource::claudeAI) ++f.claudeAI;
-        if (s.isArchived) ++f.archived;
-    }
-    return f;
+Figures figures(const Library::SummaryCounts& counts, std::size_t favoriteCount) {
+    return Figures{counts.claudeCode, counts.claudeAI, favoriteCount, counts.archived};
 }
 
 }  // namespace brinquell::Welcome

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ChatRecords.h"
+#include "model/Library.h"
 
 // What the welcome screen says: the greeting and the figures of the library.
 namespace brinquell::Welcome {
@@ -31,6 +31,6 @@ struct Figures {
 };
 
 // Over every loaded conversation, automated ones included, whatever the sidebar filters.
-Figures figures(const std::vector<ConversationSummary>& summaries, std::size_t favoriteCount);
+Figures figures(const Library::SummaryCounts& counts, std::size_t favoriteCount);
 
 }  // namespace brinquell::Welcome

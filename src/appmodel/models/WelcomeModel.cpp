@@ -10,7 +10,7 @@ namespace brinquell {
 
 WelcomeModel::WelcomeModel(const LibraryStore& library, const FavoritesStore& favorites, QObject* parent)
     : QObject(parent), library_(library), favorites_(favorites) {
-    connect(&library, &LibraryStore::summariesChanged, this, &WelcomeModel::update);
+    connect(&library, &LibraryStore::countsChanged, this, &WelcomeModel::update);
     connect(&favorites, &FavoritesStore::favoritesChanged, this, &WelcomeModel::update);
     update();
 }
@@ -20,7 +20,7 @@ QString WelcomeModel::greeting() const {
 }
 
 void WelcomeModel::update() {
-    auto next = Welcome::figures(library_.summaries(), favorites_.favorites().size());
+    auto next = Welcome::figures(library_.counts(), favorites_.favorites().size());
     if (next == figures_) return;
     figures_ = next;
     emit figuresChanged();

@@ -62,6 +62,7 @@ LibraryLoader::Result LibraryLoader::loadBothSources(std::uint64_t generation) {
     auto fromExports = claudeAI.get();
     if (stop.isCancelled()) return r;  // the program quits: nothing is shown any more
     r.merged = Library::merge(std::move(fromExports), std::move(claudeCode));
+    r.summaries = Library::deriveSummaries(r.merged);
     if (stop.isCancelled()) return r;
     r.index = std::make_shared<SearchTextIndex>(SearchIndex::build(r.merged));
     return r;

@@ -25,6 +25,8 @@ public:
     // What one reload found.
     struct Result {
         ConversationMap merged;
+        // The rows of `merged` (Library::deriveSummaries), worked out beside it.
+        std::vector<ConversationSummary> summaries;
         // The search texts of `merged`, built beside it so that the conversations are never
         // copied for the index; none when the reload was stopped.
         std::shared_ptr<SearchTextIndex> index;

@@ -1,5 +1,10 @@
 #include "stores/LibrarySearch.h"
 
+#include <QDateTime>
+#include <QLocale>
+
+#include <mutex>
+
 namespace brinquell {
 
 LibrarySearch::LibrarySearch(WorkQueue& work, QObject* parent) : QObject(parent), work_(work) {
@@ -26,7 +31,7 @@ void LibrarySearch::schedule() {
         running_.reset();
     }
     if (!query_.hasTerms()) {
-        setHits({});
+        setHits({}, nullptr);
         setIsSearching(false);
         return;
     }
@@ -35,22 +40,41 @@ void LibrarySearch::schedule() {
     delay_.start();
 }
 
+std::shared_ptr<const SearchTextIndex> LibrarySearch::index() const {
+    std::lock_guard lock(indexMutex_);
+    return index_;
+}
+
 void LibrarySearch::start() {
-    if (!index_) return;
+    auto index = this->index();
+    if (!index) return;
     const auto generation = searchGeneration_;
     CancelToken cancel;
     running_ = cancel;
-    work_.post([this, generation, cancel, index = index_, query = query_, stop = work_.stopToken()] {
+    auto query = std::make_shared<const SearchQuery>(query_);
+    work_.post([this, generation, cancel, index = std::move(index), query, source = listingSource_ ? listingSource_() : ListingSource{},
+                stop = work_.stopToken()] {
         if (stop.isCancelled()) return;
-        auto hits = SearchIndex::search(*index, query, &cancel);
+        auto hits = SearchIndex::search(*index, *query, &cancel);
         if (!hits) return;
+        // The ranked rows too, here: over ten thousand hits they are the heavy part.
+        auto ranked = std::make_shared<Ranked>();
+        ranked->query = query;
+        ranked->filter = source.filter;
+        ranked->showAutomated = source.showAutomated;
+        if (source.summaries)
+            ranked->listing = SidebarListing::make(
+                Library::visibleSummaries(*source.summaries, source.filter, source.showAutomated, true, *hits), *query,
+                *hits, false, QDateTime::currentDateTime(), QLocale());
+        if (cancel.isCancelled()) return;
         QMetaObject::invokeMethod(
             this,
-            [this, generation, cancel, hits = std::make_shared<SearchHits>(std::move(*hits))] {
+            [this, generation, cancel, hits = std::make_shared<SearchHits>(std::move(*hits)),
+             ranked = std::shared_ptr<const Ranked>(std::move(ranked))] {
                 // A search that a newer one replaced never publishes.
                 if (cancel.isCancelled() || generation != searchGeneration_) return;
                 running_.reset();
-                setHits(std::move(*hits));
+                setHits(std::move(*hits), ranked);
                 setIsSearching(false);
             },
             Qt::QueuedConnection);
@@ -58,7 +82,10 @@ void LibrarySearch::start() {
 }
 
 void LibrarySearch::adopt(std::shared_ptr<SearchTextIndex> built) {
-    index_ = std::move(built);
+    {
+        std::lock_guard lock(indexMutex_);
+        index_ = std::move(built);
+    }
     setIndexReady(true);
     schedule();
 }
@@ -66,21 +93,28 @@ void LibrarySearch::adopt(std::shared_ptr<SearchTextIndex> built) {
 void LibrarySearch::addLive(std::shared_ptr<const std::vector<Conversation>> changed) {
     liveWork_.post([this, changed = std::move(changed), stop = liveWork_.stopToken()] {
         if (stop.isCancelled()) return;
-        auto texts = std::make_shared<SearchTextIndex>(SearchIndex::build(*changed));
-        QMetaObject::invokeMethod(this, [this, texts] { mergeLive(texts); }, Qt::QueuedConnection);
+        const SearchTextIndex texts = SearchIndex::build(*changed);
+        // Merged here as well: the copy of a large index is no work for the main thread. A
+        // reload's index that lands meanwhile gets the texts merged into it instead.
+        for (;;) {
+            auto base = index();
+            auto merged = base ? std::make_shared<SearchTextIndex>(*base) : std::make_shared<SearchTextIndex>();
+            SearchIndex::merge(*merged, texts);
+            std::lock_guard lock(indexMutex_);
+            if (index_ != base) continue;
+            index_ = std::move(merged);
+            break;
+        }
+        QMetaObject::invokeMethod(this, [this] { if (query_.hasTerms()) schedule(); }, Qt::QueuedConnection);
     });
 }
 
-void LibrarySearch::mergeLive(std::shared_ptr<SearchTextIndex> texts) {
-    auto merged = index_ ? std::make_shared<SearchTextIndex>(*index_) : std::make_shared<SearchTextIndex>();
-    SearchIndex::merge(*merged, *texts);
-    index_ = std::move(merged);
-    if (query_.hasTerms()) schedule();
-}
-
-void LibrarySearch::setHits(SearchHits hits) {
-    if (hits == hits_) return;
+void LibrarySearch::setHits(SearchHits hits, std::shared_ptr<const Ranked> ranked) {
+    // A finished search always publishes: comparing ten thousand hits would cost the main
+    // thread more than showing them again.
+    if (hits.empty() && hits_.empty() && !ranked && !ranked_) return;
     hits_ = std::move(hits);
+    ranked_ = std::move(ranked);
     emit hitsChanged();
 }
 

@@ -5,7 +5,9 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "model/SearchHit.h"
 #include "model/SearchIndex.h"
 #include "model/SearchQuery.h"
+#include "model/SourceFilter.h"
+#include "models/SidebarListing.h"
 #include "stores/WorkQueue.h"
 
 namespace brinquell {
@@ -27,6 +31,21 @@ class LibrarySearch : public QObject {
 public:
     static constexpr int kSearchDelayMs = 180;
 
+    // The rows a search ranks its hits among, as they were when it started.
+    struct ListingSource {
+        std::shared_ptr<const std::vector<ConversationSummary>> summaries;  // newest first
+        SourceFilter filter = SourceFilter::all;
+        bool showAutomated = true;
+    };
+    // The sidebar's ranked listing of one search's hits, worked out inside the search job so
+    // that the main thread only shows it.
+    struct Ranked {
+        SidebarListing::Listing listing;
+        std::shared_ptr<const SearchQuery> query;
+        SourceFilter filter = SourceFilter::all;
+        bool showAutomated = true;
+    };
+
     explicit LibrarySearch(WorkQueue& work, QObject* parent = nullptr);
 
     const QString& text() const { return text_; }
@@ -38,6 +57,10 @@ public:
     void schedule();
 
     const SearchHits& hits() const { return hits_; }
+    // The listing of the last search's hits; none without terms or before the first search.
+    const std::shared_ptr<const Ranked>& ranked() const { return ranked_; }
+    // Asked at the start of each search; without it a search ranks nothing.
+    void setListingSource(std::function<ListingSource()> source) { listingSource_ = std::move(source); }
     bool isSearching() const { return isSearching_; }
     bool indexReady() const { return indexReady_; }
 
@@ -53,8 +76,8 @@ signals:
 
 private:
     void start();
-    void mergeLive(std::shared_ptr<SearchTextIndex> texts);
-    void setHits(SearchHits hits);
+    std::shared_ptr<const SearchTextIndex> index() const;
+    void setHits(SearchHits hits, std::shared_ptr<const Ranked> ranked);
     void setIsSearching(bool searching);
     void setIndexReady(bool ready);
 
@@ -62,10 +85,14 @@ private:
     QString text_;
     SearchQuery query_;
     SearchHits hits_;
+    std::shared_ptr<const Ranked> ranked_;
+    std::function<ListingSource()> listingSource_;
     bool isSearching_ = false;
     bool indexReady_ = false;
 
-    // Shared with running searches and replaced, never changed in place.
+    // Shared with running searches and replaced, never changed in place; live merges replace
+    // it from the live work queue, hence the lock.
+    mutable std::mutex indexMutex_;
     std::shared_ptr<const SearchTextIndex> index_;
     std::uint64_t searchGeneration_ = 0;
     std::optional<CancelToken> running_;

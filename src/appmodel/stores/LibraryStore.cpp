@@ -1,5 +1,7 @@
 #include "stores/LibraryStore.h"
 
+#include <QThreadPool>
+
 #include <utility>
 
 #include "stores/ErrorQueue.h"
@@ -29,6 +31,13 @@ LibraryStore::LibraryStore(Settings& settings, ErrorQueue& errors, ArchiveServic
 
     connect(&watcher_, &LiveWatcher::isLiveChanged, this, &LibraryStore::isLiveChanged);
     connect(&watcher_, &LiveWatcher::updated, this, &LibraryStore::applyLiveUpdates);
+    connect(this, &LibraryStore::showAutomatedChanged, this, [this] {
+        emit chatCountChanged();
+        if (search_.query().hasTerms()) search_.schedule();  // its ranked rows follow the switch
+    });
+    search_.setListingSource([this] {
+        return LibrarySearch::ListingSource{summaries_, sourceFilter_, showAutomated()};
+    });
 }
 
 LibraryStore::~LibraryStore() {
@@ -92,24 +101,44 @@ void LibraryStore::followShowAutomated() {
     emit visibleSummariesChanged();
 }
 
-void LibraryStore::setConversations(ConversationMap conversations) {
-    if (conversations == conversations_) {
-        conversations_ = std::move(conversations);
-        return;
-    }
+void LibraryStore::setConversations(ConversationMap conversations, bool changed) {
+    // The old library is freed off the main thread: a million small blocks.
+    auto old = std::make_shared<ConversationMap>(std::move(conversations_));
     conversations_ = std::move(conversations);
-    emit conversationsChanged();
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    if (changed) emit conversationsChanged();
 }
 
 void LibraryStore::setSummaries(std::vector<ConversationSummary> summaries) {
-    if (summaries == summaries_) return;
-    summaries_ = std::move(summaries);
+    if (summaries == *summaries_) return;
+    summaries_ = std::make_shared<std::vector<ConversationSummary>>(std::move(summaries));
+    setCounts(Library::countSummaries(*summaries_));
     emit summariesChanged();
     emit visibleSummariesChanged();
 }
 
+void LibraryStore::setCounts(const Library::SummaryCounts& counts) {
+    if (counts == counts_) return;
+    const int chats = chatCount();
+    counts_ = counts;
+    emit countsChanged();
+    if (chatCount() != chats) emit chatCountChanged();
+}
+
+int LibraryStore::chatCount() const {
+    return static_cast<int>(showAutomated() ? counts_.all : counts_.all - counts_.automated);
+}
+
+std::shared_ptr<const LibrarySearch::Ranked> LibraryStore::rankedListing() const {
+    const auto& ranked = search_.ranked();
+    if (!ranked || !search_.query().hasTerms() || ranked->filter != sourceFilter_ ||
+        ranked->showAutomated != showAutomated())
+        return nullptr;
+    return ranked;
+}
+
 std::vector<ConversationSummary> LibraryStore::visibleSummaries() const {
-    return Library::visibleSummaries(summaries_, sourceFilter_, showAutomated_, search_.query().hasTerms(),
+    return Library::visibleSummaries(*summaries_, sourceFilter_, showAutomated_, search_.query().hasTerms(),
                                      search_.hits());
 }
 
@@ -124,8 +153,10 @@ void LibraryStore::importClaudeAIExport(const QString& from) {
 void LibraryStore::importClaudeAIExport(const std::filesystem::path& from) { loader_.importClaudeAIExport(from); }
 
 void LibraryStore::applyReload(const std::shared_ptr<LibraryLoader::Result>& result) {
-    setConversations(std::move(result->merged));
-    setSummaries(Library::deriveSummaries(conversations_));
+    // Equal rows mean equal conversations as Conversation compares them (id, date, number of
+    // messages), without walking the two libraries.
+    setConversations(std::move(result->merged), result->summaries != *summaries_);
+    setSummaries(std::move(result->summaries));
     search_.adopt(std::move(result->index));
     watcher_.start(result->root, result->imageDir, result->archiveDir, std::move(result->listing));
 }
@@ -142,10 +173,18 @@ void LibraryStore::applyLiveUpdates(std::vector<LiveSessionReaders::Update> upda
             removedIds.push_back(Library::conversationIdForSessionFile(u.path));
     }
     if (!changed.empty() || !removedIds.empty()) {
+        // Only the touched conversations' rows are worked out again: a live session that grows
+        // costs the same in a library of ten or of ten thousand conversations.
         auto toIndex = std::make_shared<const std::vector<Conversation>>(changed);
-        Library::applyLiveChanges(conversations_, std::move(changed), removedIds);
+        if (summaries_.use_count() > 1)  // a search ranks among them
+            summaries_ = std::make_shared<std::vector<ConversationSummary>>(*summaries_);
+        auto touched = Library::applyLiveChanges(conversations_, *summaries_, std::move(changed), removedIds);
         emit conversationsChanged();
-        setSummaries(Library::deriveSummaries(conversations_));
+        auto counts = counts_;
+        for (const auto& row : touched.previous) counts.remove(row);
+        for (const auto& row : touched.current) counts.add(row);
+        setCounts(counts);
+        if (touched.previous != touched.current) emit summariesPatched(touched.current);
         search_.addLive(std::move(toIndex));
     }
     watcher_.batchApplied();

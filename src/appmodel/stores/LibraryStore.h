@@ -39,6 +39,7 @@ class LibraryStore : public QObject {
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
     Q_PROPERTY(bool indexReady READ indexReady NOTIFY indexReadyChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY isLiveChanged)
+    Q_PROPERTY(int chatCount READ chatCount NOTIFY chatCountChanged)
 
 public:
     // The source filter as QML switches on it; the same cases as SourceFilter.
@@ -59,8 +60,13 @@ public:
     ~LibraryStore() override;
 
     const ConversationMap& conversations() const { return conversations_; }
-    const std::vector<ConversationSummary>& summaries() const { return summaries_; }  // newest first
+    const std::vector<ConversationSummary>& summaries() const { return *summaries_; }  // newest first
     const SearchHits& hits() const { return search_.hits(); }
+    // Kept up to date with the summaries, row by row for live changes.
+    const Library::SummaryCounts& counts() const { return counts_; }
+    // The footer's number of chats: every summary the automated switch lets through, whatever
+    // the source filter and the search.
+    int chatCount() const;
 
     bool isLoading() const { return loader_.isLoading(); }
     QString loadingStatus() const { return loader_.status(); }
@@ -80,6 +86,10 @@ public:
 
     // The rows the sidebar lists, computed anew at each call.
     std::vector<ConversationSummary> visibleSummaries() const;
+    // The sidebar's ranked listing of the last search's hits, made in the search job; none
+    // without terms, before the first search, or while the source filter or the automated
+    // switch differ from the ones it was made with.
+    std::shared_ptr<const LibrarySearch::Ranked> rankedListing() const;
 
     // Loads both sources, merges and applies them, then watches the session folder. A call
     // while a reload runs does nothing.
@@ -98,7 +108,14 @@ public:
 
 signals:
     void conversationsChanged();
+    // The summaries were replaced as a whole (a reload).
     void summariesChanged();
+    // Live changes touched a few conversations: `rows` are their summaries as they are now, and
+    // they stand in summaries() at their places. Neither summariesChanged nor
+    // visibleSummariesChanged comes for such a change.
+    void summariesPatched(const std::vector<brinquell::ConversationSummary>& rows);
+    void countsChanged();
+    void chatCountChanged();
     void hitsChanged();
     // Any input of visibleSummaries() changed.
     void visibleSummariesChanged();
@@ -115,15 +132,19 @@ signals:
 private:
     void applyReload(const std::shared_ptr<LibraryLoader::Result>& result);
     void applyLiveUpdates(std::vector<LiveSessionReaders::Update> updates);
-    void setConversations(ConversationMap conversations);
+    void setConversations(ConversationMap conversations, bool changed);
     void setSummaries(std::vector<ConversationSummary> summaries);
     void setLastError(const QString& error);
     void followShowAutomated();
+    void setCounts(const Library::SummaryCounts& counts);
 
     Settings& settings_;
     ErrorQueue& errors_;
     ConversationMap conversations_;
-    std::vector<ConversationSummary> summaries_;
+    // Shared with running searches, which rank their hits among them: copied before a change
+    // while one holds them.
+    std::shared_ptr<std::vector<ConversationSummary>> summaries_ = std::make_shared<std::vector<ConversationSummary>>();
+    Library::SummaryCounts counts_;
     QString lastError_;
     SourceFilter sourceFilter_ = SourceFilter::all;
     bool showAutomated_ = true;

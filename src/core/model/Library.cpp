@@ -29,17 +29,51 @@ ConversationSummary summary(const Conversation& c) {
     return s;
 }
 
+bool listedBefore(const ConversationSummary& a, const ConversationSummary& b) {
+    // Equal dates by id, so that a list that follows sees no false moves.
+    if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
+    return a.id < b.id;
+}
+
 std::vector<ConversationSummary> deriveSummaries(const ConversationMap& conversations) {
     std::vector<ConversationSummary> rows;
     rows.reserve(conversations.size());
     for (const auto& [id, c] : conversations) rows.push_back(summary(c));
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const ConversationSummary& a, const ConversationSummary& b) {
-                         // Equal dates by id, so that a list that follows sees no false moves.
-                         if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
-                         return a.id < b.id;
-                     });
+    std::sort(rows.begin(), rows.end(), listedBefore);
     return rows;
+}
+
+void replaceSummaries(std::vector<ConversationSummary>& rows, const std::vector<ConversationSummary>& previous,
+                      const std::vector<ConversationSummary>& current) {
+    for (const auto& old : previous) {
+        auto it = std::lower_bound(rows.begin(), rows.end(), old, listedBefore);
+        if (it == rows.end() || it->id != old.id)  // not where its date puts it: look it up
+            it = std::find_if(rows.begin(), rows.end(), [&](const ConversationSummary& r) { return r.id == old.id; });
+        if (it != rows.end()) rows.erase(it);
+    }
+    for (const auto& row : current) rows.insert(std::lower_bound(rows.begin(), rows.end(), row, listedBefore), row);
+}
+
+void SummaryCounts::add(const ConversationSummary& row) {
+    ++all;
+    claudeCode += row.source == ChatSource::claudeCode;
+    claudeAI += row.source == ChatSource::claudeAI;
+    archived += row.isArchived;
+    automated += row.isAutomated;
+}
+
+void SummaryCounts::remove(const ConversationSummary& row) {
+    --all;
+    claudeCode -= row.source == ChatSource::claudeCode;
+    claudeAI -= row.source == ChatSource::claudeAI;
+    archived -= row.isArchived;
+    automated -= row.isAutomated;
+}
+
+SummaryCounts countSummaries(const std::vector<ConversationSummary>& rows) {
+    SummaryCounts counts;
+    for (const auto& row : rows) counts.add(row);
+    return counts;
 }
 
 std::vector<ConversationSummary> visibleSummaries(const std::vector<ConversationSummary>& summaries,
@@ -71,6 +105,23 @@ bool applyLiveChanges(ConversationMap& conversations, std::vector<Conversation> 
         if (it != conversations.end()) it->second.isArchived = true;
     }
     return true;
+}
+
+TouchedRows applyLiveChanges(ConversationMap& conversations, std::vector<ConversationSummary>& rows,
+                             std::vector<Conversation> changed, const std::vector<std::string>& removedIds) {
+    TouchedRows touched;
+    std::vector<std::string> ids;
+    for (const auto& c : changed) ids.push_back(c.id);
+    ids.insert(ids.end(), removedIds.begin(), removedIds.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (const auto& id : ids)
+        if (auto it = conversations.find(id); it != conversations.end()) touched.previous.push_back(summary(it->second));
+    applyLiveChanges(conversations, std::move(changed), removedIds);
+    for (const auto& id : ids)
+        if (auto it = conversations.find(id); it != conversations.end()) touched.current.push_back(summary(it->second));
+    replaceSummaries(rows, touched.previous, touched.current);
+    return touched;
 }
 
 }  // namespace brinquell::Library

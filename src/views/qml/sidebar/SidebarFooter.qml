@@ -49,7 +49,7 @@ Item {
             objectName: "footerCount"
             anchors.verticalCenter: parent.verticalCenter
             visible: !LibraryStore.isLoading
-            text: qsTr("%1 Chats").arg(SidebarModel.chatCount)
+            text: qsTr("%1 Chats").arg(LibraryStore.chatCount)
             color: Theme.secondaryText
             font: Theme.system(10)
         }
