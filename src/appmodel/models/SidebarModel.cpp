@@ -14,6 +14,27 @@
 
 namespace brinquell {
 
+namespace {
+
+// A snippet is one line in a narrow row: runs of spaces, tabs and line breaks show as one space.
+std::string collapseWhitespace(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    bool gap = false;
+    for (char c : in) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.empty()) out += ' ';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 SidebarModel::SidebarModel(QObject* parent) : RecordListModel(parent) {}
 
 SidebarModel::SidebarModel(const LibraryStore& library, CollectionStore& collections, QObject* parent)
@@ -186,7 +207,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const {
     case SnippetRole: {
         if (!r.hit) return QString();
         bool selected = qtv::str(s.id) == selectedId_;
-        return MarkdownParser::highlightedPlain(r.hit->snippet, SearchQuery(row->data->query), style_,
+        return MarkdownParser::highlightedPlain(collapseWhitespace(r.hit->snippet), SearchQuery(row->data->query), style_,
                                                 selected ? HighlightMark::bold : HighlightMark::background);
     }
     case HitLineRole: return r.hit ? hitLine(r) : QString();

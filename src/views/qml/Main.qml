@@ -36,7 +36,7 @@ ApplicationWindow {
     palette.button: Theme.card
     palette.buttonText: Theme.primaryText
     palette.highlight: Theme.accent
-    palette.highlightedText: Theme.dark ? Theme.ink : "#ffffff"
+    palette.highlightedText: Theme.onAccent
     palette.light: Theme.card
     palette.midlight: Theme.codeBackground
     palette.mid: Theme.border
@@ -133,19 +133,20 @@ ApplicationWindow {
             SplitView.minimumWidth: 360
             color: Theme.background
 
-            Item {
+            // The toolbar has the detail area's ground, so that nothing scrolls under its button.
+            Rectangle {
                 id: toolbar
                 objectName: "toolbar"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                height: 44
-                z: 1
+                height: Theme.toolbarHeight
+                color: Theme.background
 
                 CollectionButton {
                     objectName: "collectionButton"
                     anchors.right: parent.right
-                    anchors.rightMargin: 12
+                    anchors.rightMargin: Theme.spacingM
                     anchors.verticalCenter: parent.verticalCenter
                     count: WindowCommands.badgeCount
                     onClicked: AppState.toggleCollection()
@@ -154,7 +155,10 @@ ApplicationWindow {
 
             DetailArea {
                 objectName: "detailArea"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: toolbar.bottom
+                anchors.bottom: parent.bottom
                 welcome: window.welcome
                 conversation: window.conversation
                 favorites: window.favorites
@@ -189,27 +193,37 @@ ApplicationWindow {
     ErrorAlert {
         id: errorAlert
         objectName: "errorAlert"
-        property QtObject source: null
+        // Which store's error shows: 0 library, 1 collections, 2 favourites, -1 none.
+        property int source: -1
         onCleared: {
             // Forget the source first: clearing it may already bring up the next error.
-            const shown = source
-            source = null
-            if (shown !== null) shown.lastError = ""
-            Qt.callLater(window.showError)
+            var shown = source
+            source = -1
+            if (shown === 0) LibraryStore.lastError = ""
+            else if (shown === 1) CollectionStore.lastError = ""
+            else if (shown === 2) FavoritesStore.lastError = ""
+            nextError.restart()
         }
     }
 
     function showError() {
         if (errorAlert.visible) return
-        const sources = [LibraryStore, CollectionStore, FavoritesStore]
-        for (const source of sources) {
-            if (source.lastError.length > 0) {
-                errorAlert.source = source
-                errorAlert.message = source.lastError
-                errorAlert.open()
-                return
-            }
-        }
+        if (LibraryStore.lastError.length > 0) window.openError(0, LibraryStore.lastError)
+        else if (CollectionStore.lastError.length > 0) window.openError(1, CollectionStore.lastError)
+        else if (FavoritesStore.lastError.length > 0) window.openError(2, FavoritesStore.lastError)
+    }
+
+    function openError(source: int, message: string) {
+        errorAlert.source = source
+        errorAlert.message = message
+        errorAlert.open()
+    }
+
+    // The next error shows once the alert that closed is gone.
+    Timer {
+        id: nextError
+        interval: 0
+        onTriggered: window.showError()
     }
 
     Connections {

@@ -34,7 +34,7 @@ Item {
         background: Rectangle {
             color: Theme.background
             border.color: Theme.border
-            radius: 10
+            radius: Theme.radiusL
         }
         contentItem: Loader {
             // A new value (another id) builds a fresh sheet.

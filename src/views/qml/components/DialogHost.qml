@@ -18,14 +18,16 @@ Item {
     Connections {
         target: Dialogs
         enabled: host.showsDialogs
-        function onOpenRequested(token, title, message, folder, nameFilters, folders) {
+        function onOpenRequested(token: int, title: string, message: string, folder: url, nameFilters: var,
+                                 folders: bool) {
             host.openToken = token
             openDialog.title = title
             openDialog.currentFolder = folder
             openDialog.nameFilters = nameFilters
             openDialog.open()
         }
-        function onSaveRequested(token, title, folder, suggestedName, nameFilters) {
+        function onSaveRequested(token: int, title: string, folder: url, suggestedName: string,
+                                 nameFilters: var) {
             host.saveToken = token
             saveDialog.title = title
             saveDialog.currentFolder = folder
@@ -33,13 +35,13 @@ Item {
             saveDialog.nameFilters = nameFilters
             saveDialog.open()
         }
-        function onMessageRequested(token, title, message) {
+        function onMessageRequested(token: int, title: string, message: string) {
             host.messageToken = token
             messageDialog.title = title
             messageDialog.text = message
             messageDialog.open()
         }
-        function onQuestionRequested(token, title, message, buttons) {
+        function onQuestionRequested(token: int, title: string, message: string, buttons: var) {
             host.questionToken = token
             question.title = title
             question.text = message
@@ -68,18 +70,18 @@ Item {
     Dialog {
         id: question
         property string text
-        property var buttons: []
+        property list<string> buttons: []
         modal: true
         anchors.centerIn: Overlay.overlay
         closePolicy: Popup.CloseOnEscape
         onRejected: Dialogs.answered(host.questionToken, -1)
         // Answers with the index of the pressed button; a question offers at most three.
-        function choose(index) {
+        function choose(index: int) {
             question.close()
             Dialogs.answered(host.questionToken, index)
         }
         contentItem: Column {
-            spacing: 12
+            spacing: Theme.spacingM
             Label {
                 width: 360
                 text: question.text
@@ -87,7 +89,7 @@ Item {
                 color: Theme.primaryText
             }
             Row {
-                spacing: 8
+                spacing: Theme.spacingS
                 Button {
                     visible: question.buttons.length > 0
                     text: visible ? question.buttons[0] : ""
