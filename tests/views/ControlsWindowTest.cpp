@@ -222,6 +222,16 @@ private slots:
         QCOMPARE(picker->property("currentIndex").toInt(), 0);
     }
 
+    // The tooltip shows after the pointer rests on the control, and goes when it leaves.
+    void theToolTipShowsOnHover() {
+        rest();
+        QVERIFY(test::shownToolTip(window_.get()).isEmpty());
+        QTest::mouseMove(window_.get(), centre(item(QStringLiteral("iconButton-normal"))));
+        QTRY_COMPARE(test::shownToolTip(window_.get()), QStringLiteral("Importieren"));
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+        QTRY_VERIFY(test::shownToolTip(window_.get()).isEmpty());
+    }
+
     // The window wiring hands the reading settings to the theme's reading styles.
     void theReadingStylesFollowTheSettings() {
         program_->settings().setFontSize(18);

@@ -15,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "WindowFixture.h"
+#include "WindowShots.h"
 #include "WindowProgram.h"
 #include "models/SidebarModel.h"
 #include "stores/AppState.h"
@@ -356,7 +357,7 @@ private slots:
         });
 
         QTest::keyClick(window(), Qt::Key_Tab);
-        QCOMPARE(focused(), list());
+        QVERIFY(list()->hasActiveFocus());
         const int rows = model()->rowCount();
         QVERIFY(rows >= 4);
         auto selectedRow = [&] { return model()->rowOf(state().selectedConversationId().value_or(QString())); };
@@ -401,9 +402,26 @@ private slots:
         // Shift+Tab goes back the same way.
         find("importMenuButton")->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window(), Qt::Key_Backtab);
-        QCOMPARE(focused(), list());
+        QVERIFY(list()->hasActiveFocus());
         QTest::keyClick(window(), Qt::Key_Backtab);
         QCOMPARE(focused(), find("favoritesButton"));
+    }
+
+    // A title cut at the row's end shows whole as the row's tooltip; a whole one shows none.
+    void aCutTitleShowsAsTooltip() {
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY((row = delegateOf(fixture_.richId)));
+        auto* title = row->findChild<QQuickItem*>(QStringLiteral("rowTitle"));
+        QVERIFY(title && title->property("truncated").toBool());
+        QTest::mouseMove(window(), centreOf(title));
+        const QString whole = model()->titleAt(model()->rowOf(QString::fromStdString(fixture_.richId)));
+        QTRY_COMPARE(test::shownToolTip(window()), whole);
+
+        QTRY_VERIFY((row = delegateOf(fixture_.chatId)));
+        title = row->findChild<QQuickItem*>(QStringLiteral("rowTitle"));
+        QVERIFY(!title->property("truncated").toBool());
+        QTest::mouseMove(window(), centreOf(title));
+        QTRY_VERIFY(test::shownToolTip(window()).isEmpty());
     }
 
     // A right-clicked row stays marked while its menu is open, and only then.

@@ -20,8 +20,8 @@ Item {
         model: SidebarModel
         activeFocusOnTab: true
         keyNavigationEnabled: false
-        // The list keeps no current row of its own: one would take the keyboard focus from the
-        // list (a view is a focus scope) and answer Space itself. The selection is the model's.
+        // The current row is the one the keys moved to (the selection itself is the model's);
+        // none at first, so that nothing scrolls before a key is pressed.
         currentIndex: -1
         // The row whose menu is open, marked while the menu shows.
         property ConversationDelegate menuRow: null
@@ -67,25 +67,15 @@ Item {
 
         function selectRow(row: int) {
             SidebarModel.select(SidebarModel.idAt(row))
-            view.keepInView(row)
-        }
-
-        // Scrolls as little as needed to show the whole row; the first row with its section
-        // title. The view places rows it has not made yet by an estimate of their height, so
-        // the row, once made, decides.
-        function keepInView(row: int) {
+            // The view keeps its current row in view, also while rows it placed by an estimate
+            // of their height are made and measured.
+            view.currentIndex = row
+            // The first row comes with its section title: twice, since the first call makes
+            // the rows at the top and the second measures by them.
             if (row === 0) {
-                // Twice: the first makes the rows at the top, the second measures by them.
                 view.positionViewAtBeginning()
                 view.positionViewAtBeginning()
-                return
             }
-            view.positionViewAtIndex(row, ListView.Contain)
-            const item = view.itemAtIndex(row)
-            if (item === null) return
-            const lowest = item.y + item.height + view.bottomMargin - view.height
-            if (view.contentY < lowest) view.contentY = lowest
-            else if (view.contentY > item.y) view.contentY = item.y
         }
 
         // The row menu opens for the row under the pointer.
