@@ -20,15 +20,16 @@ AbstractButton {
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 
-    contentItem: Item {
-        Icon {
-            anchors.centerIn: parent
-            name: control.iconName
-            color: control.tint
-            size: control.iconSize
-            opacity: control.enabled ? 1 : 0.4
-        }
+    // The symbol centres on the whole button, so that it lands on whole pixels.
+    contentItem: Item {}
+    Icon {
+        anchors.centerIn: parent
+        name: control.iconName
+        color: control.tint
+        size: control.iconSize
+        opacity: control.enabled ? 1 : 0.4
     }
+
     background: Rectangle {
         radius: Theme.radiusS
         color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : "transparent")

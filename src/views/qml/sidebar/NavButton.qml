@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Brinquell
 
 // A navigation entry of the sidebar: symbol, title and count; filled with the selection colour
@@ -22,12 +21,14 @@ AbstractButton {
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
 
-    contentItem: RowLayout {
-        spacing: Theme.spacingS
+    contentItem: Item {
+        implicitHeight: Math.max(18, countMetrics.height)
 
         Item {
-            Layout.preferredWidth: 18
-            Layout.preferredHeight: 18
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
             Icon {
                 anchors.centerIn: parent
                 name: button.symbol
@@ -37,7 +38,11 @@ AbstractButton {
         }
 
         Text {
-            Layout.fillWidth: true
+            anchors.left: parent.left
+            anchors.leftMargin: 18 + Theme.spacingS
+            anchors.right: parent.right
+            anchors.rightMargin: countMetrics.advanceWidth + Theme.spacingS
+            anchors.verticalCenter: parent.verticalCenter
             text: button.text
             color: Theme.primaryText
             font: Theme.body
@@ -45,10 +50,18 @@ AbstractButton {
         }
 
         Text {
-            text: qsTr("%1").arg(button.count)
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: countMetrics.text
             color: Theme.secondaryText
-            font: Theme.caption
+            font: countMetrics.font
         }
+    }
+
+    TextMetrics {
+        id: countMetrics
+        text: qsTr("%1").arg(button.count)
+        font: Theme.caption
     }
 
     background: Rectangle {
