@@ -181,6 +181,15 @@ private slots:
         QVERIFY2(archivedSection.contains(QRegularExpression(QStringLiteral("^\\S+ \\d{4}$"))),
                  qPrintable(archivedSection));
 
+        // The section titles are drawn above their rows.
+        auto titleShown = [&](const QString& title) {
+            auto* content = list()->property("contentItem").value<QQuickItem*>();
+            for (QQuickItem* child : content->childItems())
+                if (child->property("title").toString() == title && child->isVisible() && child->height() > 0) return true;
+            return false;
+        };
+        QTRY_VERIFY(titleShown(QStringLiteral("Heute")));
+        QVERIFY(titleShown(QStringLiteral("Gestern")));
         QTRY_VERIFY(markShown(fixture_.automatedId, "automatedMark"));
         QVERIFY(!markShown(fixture_.automatedId, "archivedMark"));
         QTRY_VERIFY(markShown(fixture_.archivedId, "archivedMark"));

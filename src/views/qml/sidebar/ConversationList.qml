@@ -23,6 +23,9 @@ Item {
         // The current row is the one the keys moved to (the selection itself is the model's);
         // none at first, so that nothing scrolls before a key is pressed.
         currentIndex: -1
+        // The view follows its current row at once, not at the highlight's pace.
+        highlightMoveVelocity: -1
+        highlightMoveDuration: 0
         // The row whose menu is open, marked while the menu shows.
         property ConversationDelegate menuRow: null
         ScrollBar.vertical: ThemedScrollBar {}
