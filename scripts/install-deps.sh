@@ -19,6 +19,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev ripgrep
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth
+  # The usual desktop fonts: the tests must hold whichever of them a machine has.
+  fonts-dejavu fonts-noto-mono fonts-urw-base35
   gzip python3 locales libc-bin
   nodejs npm
 )

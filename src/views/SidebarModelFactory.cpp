@@ -16,6 +16,8 @@ SidebarModel* makeSidebarModel(const ViewEnvironment& env) {
             RichTextStyle style;
             style.codeBackground = theme->codeBackground();
             style.highlight = theme->highlight();
+            // Secondary text on the highlight is too faint in the dark scheme.
+            style.highlightText = theme->primaryText();
             style.monoFamily = theme->mono().family();
             model->setRichTextStyle(style);
         };

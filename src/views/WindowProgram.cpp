@@ -60,6 +60,11 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
         appearance_->start();
         theme_->setScheme(appearance_->scheme());
     }
+    // The reading styles follow the reading settings.
+    auto reading = [this] { theme_->setReading(settings_->fontSize(), settings_->serifFont()); };
+    reading();
+    connect(settings_.get(), &Settings::fontSizeChanged, theme_.get(), reading);
+    connect(settings_.get(), &Settings::serifFontChanged, theme_.get(), reading);
 
     library_ = std::make_unique<LibraryStore>(*settings_, *errors_, services);
     collections_ = std::make_unique<CollectionStore>(AppPaths::support() / "collections.json", *settings_, *errors_);

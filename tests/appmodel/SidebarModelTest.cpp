@@ -104,9 +104,10 @@ private slots:
         QCOMPARE(at(0, SidebarModel::SectionRole).toString(), QStringLiteral("Heute"));
         QCOMPARE(m.roleNames().value(SidebarModel::HitLineRole), QByteArray("hitLine"));
 
-        // With a hit: snippet with the term marked, and the hit line with the project.
+        // With a hit: snippet with the term marked, and the hit line with the project. The
+        // snippet is one line: runs of spaces and tabs show as one space.
         in.query = "über";
-        in.hits = {{"ai:2", SearchHit{"ai:2", "… Größe <b> über alles …", 3}}};
+        in.hits = {{"ai:2", SearchHit{"ai:2", "… Größe  <b>\t \t über   alles …", 3}}};
         in.visible = {ai};
         m.apply(in, kNow);
         QCOMPARE(m.rowCount(), 1);

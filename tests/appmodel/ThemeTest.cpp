@@ -1,10 +1,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
 
 #include "theme/Appearance.h"
 #include "theme/BrandFonts.h"
@@ -18,52 +22,92 @@ class ThemeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void paletteInBothSchemes_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("light");
-        QTest::addColumn<QString>("dark");
-        QTest::addColumn<double>("alpha");
-        const struct {
-            const char* name;
-            const char* light;
-            const char* dark;
-            double alpha;
-        } rows[] = {
-            {"accent", "#0b4f6c", "#5db3d5", 1},         {"accentDark", "#072f42", "#0e5e80", 1},
-            {"prominent", "#0b4f6c", "#11638a", 1},      {"background", "#f7fafb", "#0a1a22", 1},
-            {"sidebar", "#eaf3f6", "#0e222b", 1},        {"userBubble", "#e4eff3", "#13303c", 1},
-            {"card", "#ffffff", "#10262f", 1},           {"border", "#d3e3e9", "#1c3a47", 1},
-            {"primaryText", "#0d1b22", "#e3eef2", 1},    {"secondaryText", "#4a616d", "#9fb6c0", 1},
-            {"codeBackground", "#eef4f6", "#081419", 1}, {"highlight", "#c8f169", "#5e7a1f", 0.75},
-            {"selection", "#d3e6ee", "#11465e", 1},      {"lime", "#c8f169", "#c8f169", 1},
-            {"ink", "#0d1b22", "#0d1b22", 1},
-        };
-        for (const auto& r : rows)
-            QTest::newRow(r.name) << QString(r.name) << QString(r.light) << QString(r.dark) << r.alpha;
+    // Text stays readable on every surface it is drawn on, in both schemes: at least 4.5:1, the
+    // contrast body text needs. A translucent surface is judged over what lies beneath it.
+    void textContrastOnItsBackgrounds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("surface");
+        QTest::addColumn<QString>("beneath");
+        const char* surfaces[] = {"background", "sidebar", "card", "userBubble", "codeBackground", "selection"};
+        for (const char* text : {"primaryText", "secondaryText"})
+            for (const char* surface : surfaces)
+                QTest::addRow("%s on %s", text, surface) << QString(text) << QString(surface) << QString();
+        // Labels and symbols in the brand colour sit on the plain surfaces.
+        for (const char* surface : {"background", "sidebar", "card", "codeBackground"})
+            QTest::addRow("accent on %s", surface) << "accent" << QString(surface) << QString();
+        // Marked search terms: the highlight over the surfaces that show snippets and transcripts.
+        for (const char* surface : {"sidebar", "background", "card", "selection"})
+            QTest::addRow("primaryText on highlight over %s", surface) << "primaryText" << "highlight" << QString(surface);
+        QTest::newRow("ink on lime") << "ink" << "lime" << QString();
+        QTest::newRow("onProminent on prominent") << "onProminent" << "prominent" << QString();
+        QTest::newRow("onProminent on accentDark") << "onProminent" << "accentDark" << QString();
+        QTest::newRow("onAccent on accent") << "onAccent" << "accent" << QString();
     }
 
-    void paletteInBothSchemes() {
-        QFETCH(QString, name);
-        QFETCH(QString, light);
-        QFETCH(QString, dark);
-        QFETCH(double, alpha);
+    void textContrastOnItsBackgrounds() {
+        QFETCH(QString, text);
+        QFETCH(QString, surface);
+        QFETCH(QString, beneath);
         Theme theme;
-        const QByteArray property = name.toLatin1();
-        auto read = [&] { return theme.property(property.constData()).value<QColor>(); };
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            theme.setScheme(scheme);
+            auto colour = [&](const QString& name) { return theme.property(name.toLatin1().constData()).value<QColor>(); };
+            QColor back = colour(surface);
+            if (!beneath.isEmpty()) back = over(back, colour(beneath));
+            QCOMPARE(back.alphaF(), 1.0f);
+            const double ratio = contrast(colour(text), back);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 in %2: %3:1")
+                                                  .arg(QTest::currentDataTag(), theme.dark() ? "dark" : "light")
+                                                  .arg(ratio, 0, 'f', 2)));
+        }
+    }
 
-        QCOMPARE(read().name(), light);
-        QCOMPARE(read().alphaF(), float(alpha));
+    // A change of scheme changes the scheme-dependent colours at once, with one signal.
+    void theSchemeFlipsTheColoursTogether() {
+        Theme theme;
         QSignalSpy spy(&theme, &Theme::schemeChanged);
+        const QColor lightText = theme.primaryText(), lightBack = theme.background(), lime = theme.lime();
         theme.setScheme(ColorScheme::dark);
-        QCOMPARE(read().name(), dark);
-        QCOMPARE(read().alphaF(), float(alpha));
         theme.setScheme(ColorScheme::dark);
         QCOMPARE(spy.count(), 1);
+        QVERIFY(theme.dark());
+        QVERIFY(theme.primaryText() != lightText);
+        QVERIFY(theme.background() != lightBack);
+        QCOMPARE(theme.lime(), lime);  // fixed in both schemes
+        // Dark text on light ground turns into light text on dark ground.
+        QVERIFY(lightText.lightnessF() < lightBack.lightnessF());
+        QVERIFY(theme.primaryText().lightnessF() > theme.background().lightnessF());
+        // Hover and press are visible on the sidebar, and the press is the stronger of the two.
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            theme.setScheme(scheme);
+            const QColor ground = theme.sidebar();
+            const double hover = contrast(over(theme.hoverFill(), ground), ground);
+            const double pressed = contrast(over(theme.pressedFill(), ground), ground);
+            QVERIFY2(hover > 1.05 && pressed > hover, qPrintable(QString::number(hover) + " " + QString::number(pressed)));
+        }
+    }
+
+    // The reading styles follow the reading settings; the interface's styles do not.
+    void readingStylesFollowTheReadingSettings() {
+        Theme theme;
+        QSignalSpy spy(&theme, &Theme::readingChanged);
+        const QFont body = theme.body();
+        QCOMPARE(theme.reading().pointSizeF(), Theme::kReadingSize * 0.75);
+        theme.setReading(18, true);
+        theme.setReading(18, true);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(theme.reading().pointSizeF(), 18 * 0.75);
+        QCOMPARE(theme.readingCode().pointSizeF(), 18 * 0.75);
+        QCOMPARE(theme.reading().styleHint(), QFont::Serif);
+        QCOMPARE(theme.body(), body);
+        theme.setReading(12, false);
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(theme.reading().styleHint() != QFont::Serif);
+        QCOMPARE(theme.reading().family(), body.family());
     }
 
     void everyPaletteEntryIsAProperty() {
         Theme theme;
-        QCOMPARE(Palette::entries().size(), std::size_t(15));
         for (const auto& e : Palette::entries()) QVERIFY2(theme.property(e.name).isValid(), e.name);
         QVERIFY(!Palette::color(QStringLiteral("nope"), ColorScheme::light));
     }
@@ -153,17 +197,50 @@ private slots:
         if (family == BrandFonts::kJetBrainsMono) QVERIFY(QFontInfo(font).fixedPitch());
     }
 
+    // The code font is monospaced whatever fonts the machine has: without the bundled family the
+    // system's fixed face stands in, even where the platform names no fixed font of its own.
     void withoutBrandFontsTheSystemFontStandsIn() {
         BrandFonts::resetForTests();
         const QFont mono = BrandFonts::font(BrandFonts::kJetBrainsMono, 11.5, QFont::Normal);
-        QVERIFY(QFontInfo(mono).fixedPitch());
         QCOMPARE(mono.pointSizeF(), 11.5 * 0.75);
+        const QStringList families = QFontDatabase::families();
+        const bool anyMonospaced = std::any_of(families.begin(), families.end(), [](const QString& f) {
+            return monospaced(QFont(f)) && !QFontDatabase::isPrivateFamily(f);
+        });
+        if (anyMonospaced) QVERIFY2(monospaced(mono), qPrintable(QFontInfo(mono).family()));
+        else QCOMPARE(mono.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        QVERIFY(monospaced(Theme().code()));
+
         const QFont sora = BrandFonts::font(BrandFonts::kSora, 22, QFont::DemiBold);
         QVERIFY(!sora.family().startsWith(QLatin1String("Sora")));
         QCOMPARE(sora.weight(), QFont::DemiBold);
         BrandFonts::registerFonts(QStringLiteral("/nonexistent-folder"));
         QVERIFY(BrandFonts::registered().empty());
         BrandFonts::registerFonts();
+    }
+
+private:
+    // Narrow and wide letters on the same advance, as the face is actually drawn.
+    static bool monospaced(const QFont& font) {
+        const QFontMetricsF m(font);
+        return qFuzzyCompare(m.horizontalAdvance(QStringLiteral("iiiiii")), m.horizontalAdvance(QStringLiteral("MMMMMM")));
+    }
+
+    // A translucent colour laid over an opaque one.
+    static QColor over(const QColor& top, const QColor& ground) {
+        const float a = top.alphaF();
+        return QColor::fromRgbF(top.redF() * a + ground.redF() * (1 - a), top.greenF() * a + ground.greenF() * (1 - a),
+                                top.blueF() * a + ground.blueF() * (1 - a));
+    }
+
+    // The contrast ratio of two opaque sRGB colours (relative luminance, 1:1 to 21:1).
+    static double contrast(const QColor& a, const QColor& b) {
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 
 #include "QmlWarnings.h"
 #include "TestSupport.h"
@@ -55,6 +56,21 @@ inline QColor pixelAt(const QImage& image, QPointF at) {
 inline bool nearColor(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The text of the tooltip the window shows, or nothing. A tooltip is a popup: its item sits in
+// the window's overlay, not under the item it belongs to.
+inline QString shownToolTip(QQuickWindow* window) {
+    std::function<QString(QQuickItem*, bool)> walk = [&](QQuickItem* item, bool inToolTip) -> QString {
+        if (!item->isVisible()) return {};
+        inToolTip = inToolTip || QByteArray(item->metaObject()->className()).contains("ToolTip") ||
+                    (item->inherits("QQuickPopupItem") && item->parent() && item->parent()->inherits("QQuickToolTip"));
+        if (inToolTip && item->inherits("QQuickText")) return item->property("text").toString();
+        for (QQuickItem* child : item->childItems())
+            if (QString text = walk(child, inToolTip); !text.isEmpty()) return text;
+        return {};
+    };
+    return walk(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(), false);
 }
 
 // Saves the program's window in both schemes as <name>-light.png and <name>-dark.png and hands

@@ -6,41 +6,42 @@ Rectangle {
     id: sheet
     required property var symbols
     width: 1180
-    height: grid.height + 32
+    height: grid.height + 2 * Theme.spacingL
     color: Theme.background
 
     Grid {
         id: grid
-        x: 16
-        y: 16
+        x: Theme.spacingL
+        y: Theme.spacingL
         columns: 4
-        columnSpacing: 12
-        rowSpacing: 8
+        columnSpacing: Theme.spacingM
+        rowSpacing: Theme.spacingS
 
         Repeater {
             model: sheet.symbols
             delegate: Row {
+                id: symbolRow
                 required property string modelData
                 width: 275
-                spacing: 8
+                spacing: Theme.spacingS
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: parent.modelData
+                    name: symbolRow.modelData
                     color: Theme.accent
-                    size: 16
+                    size: Theme.iconL
                 }
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: parent.modelData
+                    name: symbolRow.modelData
                     color: Theme.primaryText
                     size: 11
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 230
-                    text: parent.modelData
+                    text: symbolRow.modelData
                     color: Theme.primaryText
-                    font: Theme.system(11)
+                    font: Theme.subheadline
                     elide: Text.ElideRight
                 }
             }

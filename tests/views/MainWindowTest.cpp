@@ -384,7 +384,7 @@ private slots:
 
     void iconSheet() {
         QQmlComponent component(&program_->engine(),
-                                QUrl::fromLocalFile(QStringLiteral(BRINQUELL_TEST_QML_DIR "/IconSheet.qml")));
+                                QUrl::fromLocalFile(QStringLiteral(BRINQUELL_VIEWS_TEST_DIR "/IconSheet.qml")));
         std::unique_ptr<QObject> object(
             component.createWithInitialProperties({{QStringLiteral("symbols"), IconTable::symbols()}}));
         QVERIFY2(object, qPrintable(component.errorString()));

@@ -16,6 +16,7 @@
 #include "QmlWarnings.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
+#include "WindowShots.h"
 #include "WindowProgram.h"
 #include "models/SidebarModel.h"
 #include "stores/AppState.h"
@@ -156,6 +157,7 @@ private slots:
         state().setSelectedConversationId(std::nullopt);
         window()->resize(1320, 860);
         QTRY_COMPARE(window()->height(), 860);
+        QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
         waitForList();
     }
 
@@ -181,6 +183,15 @@ private slots:
         QVERIFY2(archivedSection.contains(QRegularExpression(QStringLiteral("^\\S+ \\d{4}$"))),
                  qPrintable(archivedSection));
 
+        // The section titles are drawn above their rows.
+        auto titleShown = [&](const QString& title) {
+            auto* content = list()->property("contentItem").value<QQuickItem*>();
+            for (QQuickItem* child : content->childItems())
+                if (child->property("title").toString() == title && child->isVisible() && child->height() > 0) return true;
+            return false;
+        };
+        QTRY_VERIFY(titleShown(QStringLiteral("Heute")));
+        QVERIFY(titleShown(QStringLiteral("Gestern")));
         QTRY_VERIFY(markShown(fixture_.automatedId, "automatedMark"));
         QVERIFY(!markShown(fixture_.automatedId, "archivedMark"));
         QTRY_VERIFY(markShown(fixture_.archivedId, "archivedMark"));
@@ -322,6 +333,127 @@ private slots:
         QVERIFY(collections.contains(chat));  // copying changes nothing else
     }
 
+    // The sidebar from the keyboard alone: Tab walks search field, source picker, favourites,
+    // list and the footer's button; Space and Enter activate; the arrow keys, Home, End and the
+    // page keys move the list's selection and keep it in view.
+    void theKeyboardReachesAndWorksEverything() {
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        auto* input = find("searchInput");
+        input->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(input->hasActiveFocus());
+        auto focused = [&] { return window()->activeFocusItem(); };
+
+        QTest::keyClick(window(), Qt::Key_Tab);
+        auto* picker = find("sourcePicker");
+        QVERIFY(picker->isAncestorOf(focused()));
+        QCOMPARE(focused()->objectName(), QStringLiteral("segment0"));
+        // Right chooses claude.ai at once; Enter on it keeps it.
+        QTest::keyClick(window(), Qt::Key_Right);
+        QCOMPARE(library().sourceFilter(), SourceFilter::claudeAI);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QCOMPARE(library().sourceFilter(), SourceFilter::claudeAI);
+        QTest::keyClick(window(), Qt::Key_Left);
+        QCOMPARE(library().sourceFilter(), SourceFilter::all);
+        waitForList();
+
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(focused(), find("favoritesButton"));
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(state().mode(), AppState::Mode::Favorites);
+        shoot(QStringLiteral("keyboard-favorites"), [&](const QImage& image, ColorScheme scheme) {
+            // The focus ring around the entry.
+            QRectF ring = sceneRect(find("favoritesButton")).adjusted(-2, -2, 2, 2);
+            QVERIFY(count(image, ring, color("accent", scheme), 30) > 100);
+        });
+
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QVERIFY(list()->hasActiveFocus());
+        const int rows = model()->rowCount();
+        QVERIFY(rows >= 4);
+        auto selectedRow = [&] { return model()->rowOf(state().selectedConversationId().value_or(QString())); };
+        // Down with nothing selected takes the first row and opens it.
+        QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(state().mode(), AppState::Mode::Chats);
+        QCOMPARE(selectedRow(), 0);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(selectedRow(), 2);
+        QTest::keyClick(window(), Qt::Key_Up);
+        QCOMPARE(selectedRow(), 1);
+        QTest::keyClick(window(), Qt::Key_End);
+        QCOMPARE(selectedRow(), rows - 1);
+        QTest::keyClick(window(), Qt::Key_Down);  // at the end: stays
+        QCOMPARE(selectedRow(), rows - 1);
+        QTest::keyClick(window(), Qt::Key_Home);
+        QCOMPARE(selectedRow(), 0);
+        QTest::keyClick(window(), Qt::Key_PageDown);
+        QVERIFY(selectedRow() > 0);
+        QTest::keyClick(window(), Qt::Key_PageUp);
+        QCOMPARE(selectedRow(), 0);
+        // Enter opens the selected row: back from favourites to it.
+        state().setMode(AppState::Mode::Favorites);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QCOMPARE(state().mode(), AppState::Mode::Chats);
+        QCOMPARE(selectedRow(), 0);
+        QTRY_VERIFY(delegateAt(0) && delegateAt(0)->property("isSelected").toBool());
+        shoot(QStringLiteral("keyboard-list"), [&](const QImage& image, ColorScheme scheme) {
+            // The selected row carries the focus ring while the list has the focus.
+            QVERIFY(count(image, sceneRect(delegateAt(0)), color("accent", scheme), 30) > 100);
+        });
+
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(focused(), find("importMenuButton"));
+        auto* menu = find<QObject>("importMenu");
+        QTest::keyClick(window(), Qt::Key_Space);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("opened").toBool());
+
+        // Shift+Tab goes back the same way.
+        find("importMenuButton")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Backtab);
+        QVERIFY(list()->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_Backtab);
+        QCOMPARE(focused(), find("favoritesButton"));
+    }
+
+    // A title cut at the row's end shows whole as the row's tooltip; a whole one shows none.
+    void aCutTitleShowsAsTooltip() {
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY((row = delegateOf(fixture_.richId)));
+        auto* title = row->findChild<QQuickItem*>(QStringLiteral("rowTitle"));
+        QVERIFY(title && title->property("truncated").toBool());
+        QTest::mouseMove(window(), centreOf(title));
+        const QString whole = model()->titleAt(model()->rowOf(QString::fromStdString(fixture_.richId)));
+        QTRY_COMPARE(test::shownToolTip(window()), whole);
+
+        QTRY_VERIFY((row = delegateOf(fixture_.chatId)));
+        title = row->findChild<QQuickItem*>(QStringLiteral("rowTitle"));
+        QVERIFY(!title->property("truncated").toBool());
+        QTest::mouseMove(window(), centreOf(title));
+        QTRY_VERIFY(test::shownToolTip(window()).isEmpty());
+    }
+
+    // A right-clicked row stays marked while its menu is open, and only then.
+    void theRowOfAnOpenMenuIsMarked() {
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY((row = delegateOf(fixture_.secondChatId)));
+        QVERIFY(!row->property("menuOpen").toBool());
+        QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(row));
+        auto* menu = find<QObject>("rowMenu");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(row->property("menuOpen").toBool());
+        shoot(QStringLiteral("row-menu"), [&](const QImage& image, ColorScheme scheme) {
+            QVERIFY(count(image, sceneRect(row), color("accent", scheme), 30) > 100);
+        });
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("opened").toBool());
+        QVERIFY(!row->property("menuOpen").toBool());
+        for (int i = 0; i < model()->rowCount(); ++i)
+            if (delegateAt(i)) QVERIFY(!delegateAt(i)->property("menuOpen").toBool());
+    }
+
     // Last: it adds sessions. A session that grows while the window runs moves its row to the
     // top through a move; the list keeps its scroll position and the selection its conversation.
     void aGrowingSessionMovesItsRowInPlace() {
@@ -365,6 +497,35 @@ private slots:
         QCOMPARE(state().selectedConversationId(), std::optional<QString>(growerId));
         QCOMPARE(model()->selectedId(), growerId);
         QVERIFY(model()->data(model()->index(0), SidebarModel::IsSelectedRole).toBool());
+    }
+
+    // After the growing session, with the forty more: the keys keep the selected row in view.
+    void theSelectionMovedByKeysStaysInView() {
+        QVERIFY(model()->rowCount() > 40);
+        window()->resize(1320, 620);
+        QTRY_VERIFY(list()->mapToScene(QPointF(0, list()->height())).y() < 620);
+        list()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_End);
+        const int last = model()->rowCount() - 1;
+        QCOMPARE(model()->rowOf(model()->selectedId()), last);
+        auto inView = [&](int row) {
+            QQuickItem* item = delegateAt(row);
+            if (!item || !item->isVisible()) return false;
+            const QRectF r = item->mapRectToItem(list(), QRectF(0, 0, item->width(), item->height()));
+            return r.top() >= -1 && r.bottom() <= list()->height() + 1;
+        };
+        QTRY_VERIFY(inView(last));
+        QTest::keyClick(window(), Qt::Key_Home);
+        QTRY_VERIFY(inView(0));
+        // With the first section's title above it.
+        QVERIFY(delegateAt(0)->mapToItem(list(), QPointF(0, 0)).y() > 15);
+        QTest::keyClick(window(), Qt::Key_PageDown);
+        const int paged = model()->rowOf(model()->selectedId());
+        QVERIFY(paged > 3);
+        QTRY_VERIFY(inView(paged));
+        QTest::keyClick(window(), Qt::Key_PageDown);
+        QVERIFY(model()->rowOf(model()->selectedId()) > paged);
+        QTRY_VERIFY(inView(model()->rowOf(model()->selectedId())));
     }
 };
 

@@ -568,8 +568,9 @@ QString toRichText(const StyledText& text, const RichTextStyle& style) {
     out += QLatin1String("<span style=\"white-space:pre-wrap\">");
     const QString code = QStringLiteral("<span style=\"font-family:'%1'; background-color:%2\">")
                              .arg(cssFamily(style.monoFamily), cssColor(style.codeBackground));
-    const QString highlight =
-        QStringLiteral("<span style=\"background-color:%1\">").arg(cssColor(style.highlight));
+    QString highlight = QStringLiteral("<span style=\"background-color:%1").arg(cssColor(style.highlight));
+    if (style.highlightText.isValid()) highlight += QStringLiteral("; color:%1").arg(cssColor(style.highlightText));
+    highlight += QLatin1String("\">");
     for (const auto& run : text.runs) {
         QString piece = QString::fromUtf8(text.plain.data() + run.start,
                                           static_cast<qsizetype>(run.end - run.start));

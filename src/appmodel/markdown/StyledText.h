@@ -53,6 +53,8 @@ enum class HighlightMark { background, bold };
 struct RichTextStyle {
     QColor codeBackground = QColor(127, 127, 127, 38);
     QColor highlight = QColor(255, 204, 0, 110);
+    // The text colour of marked terms; invalid keeps the surrounding colour.
+    QColor highlightText;
     QString monoFamily = QStringLiteral("monospace");
 };
 

@@ -18,6 +18,27 @@
 
 namespace brinquell {
 
+namespace {
+
+// A snippet is one line in a narrow row: runs of spaces, tabs and line breaks show as one space.
+std::string collapseWhitespace(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    bool gap = false;
+    for (char c : in) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.empty()) out += ' ';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 SidebarModel::SidebarModel(QObject* parent) : ListModelBase(parent) {}
 
 SidebarModel::SidebarModel(const LibraryStore& library, CollectionStore& collections, QObject* parent)
@@ -267,7 +288,7 @@ QString SidebarModel::markedSnippet(const SidebarListing::Row& row, bool selecte
     QString& text = marked.text[selected ? 1 : 0];
     if (text.isNull()) {
         static const SearchQuery none;
-        text = MarkdownParser::highlightedPlain(row.hit->snippet, markQuery_ ? *markQuery_ : none, style_,
+        text = MarkdownParser::highlightedPlain(collapseWhitespace(row.hit->snippet), markQuery_ ? *markQuery_ : none, style_,
                                                 selected ? HighlightMark::bold : HighlightMark::background);
     }
     return text;

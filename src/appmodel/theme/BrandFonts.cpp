@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <map>
 
@@ -21,6 +22,25 @@ std::set<QString>& registeredSet() {
 std::map<std::pair<QString, int>, QString>& faces() {
     static std::map<std::pair<QString, int>, QString> map;
     return map;
+}
+
+// Whether a font sets narrow and wide letters on the same advance. The font's own spacing flag
+// is not enough: some monospaced families (Noto Sans Mono) do not declare it to fontconfig.
+bool monospaced(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('M')));
+}
+
+// The system's fixed font. A platform theme without one (the offscreen platform, a bare X
+// session) hands back its proportional default instead; then the generic "monospace" family
+// stands in, which fontconfig and the other platforms resolve to a monospaced face.
+QFont systemFixedFont() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (monospaced(f)) return f;
+    f.setFamilies({QStringLiteral("monospace")});
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    return f;
 }
 
 QString brandOf(const QString& registeredFamily) {
@@ -61,8 +81,7 @@ QFont font(const QString& family, qreal pixelSize, QFont::Weight weight) {
         auto it = faces().find({family, int(weight)});
         f.setFamily(it != faces().end() ? it->second : family);
     } else {
-        f = QFontDatabase::systemFont(family == kJetBrainsMono ? QFontDatabase::FixedFont
-                                                                : QFontDatabase::GeneralFont);
+        f = family == kJetBrainsMono ? systemFixedFont() : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     }
     // Sizes are logical pixels (a point of the design); a font point is 1/72 inch and a logical
     // pixel 1/96 inch, so fractional sizes such as 11.5 stay exact.

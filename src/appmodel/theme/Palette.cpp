@@ -20,6 +20,12 @@ const std::array<PaletteEntry, kCount>& entries() {
         // Fixed in both schemes: the badge and the text on it.
         {"lime", 0xC8F169, 0xC8F169, 1.0},
         {"ink", 0x0D1B22, 0x0D1B22, 1.0},
+        // Text on the filled brand colours: on the accent (selected items of stock controls)
+        // and on the prominent buttons.
+        {"onAccent", 0xFFFFFF, 0x0D1B22, 1.0},
+        {"onProminent", 0xFFFFFF, 0xFFFFFF, 1.0},
+        // The live mark of the sidebar's footer.
+        {"live", 0x28A745, 0x30D158, 1.0},
     }};
     return table;
 }

@@ -7,6 +7,13 @@
 
 namespace brinquell {
 
+namespace {
+
+// How strongly a hovered control is washed with the selection colour.
+constexpr float kHoverAlpha = 0.45f;
+
+}  // namespace
+
 Theme::Theme(QObject* parent) : QObject(parent) {}
 
 void Theme::setScheme(ColorScheme scheme) {
@@ -19,18 +26,50 @@ QColor Theme::named(const char* name) const {
     return Palette::color(QLatin1String(name), scheme_).value_or(QColor());
 }
 
-QFont Theme::brand(const QString& family, qreal size, int weight) const {
-    return BrandFonts::font(family, size, QFont::Weight(weight));
+QColor Theme::hoverFill() const {
+    QColor c = selection();
+    c.setAlphaF(kHoverAlpha);
+    return c;
+}
+
+QFont Theme::brandTitle() const { return BrandFonts::font(BrandFonts::kSora, kBrandTitleSize, QFont::DemiBold); }
+QFont Theme::brandHeadline() const {
+    return BrandFonts::font(BrandFonts::kSora, kBrandHeadlineSize, QFont::DemiBold);
+}
+QFont Theme::brandName() const { return BrandFonts::font(BrandFonts::kSora, kBrandNameSize, QFont::DemiBold); }
+QFont Theme::brandSubheadline() const {
+    return BrandFonts::font(BrandFonts::kSora, kBrandSubheadlineSize, QFont::DemiBold);
+}
+
+QFont Theme::reading() const {
+    QFont f = system(readingSize_);
+    if (readingSerif_) {
+        // The desktop's serif face: fontconfig and the other platforms resolve the generic name.
+        f.setFamilies({QStringLiteral("serif")});
+        f.setStyleHint(QFont::Serif);
+    }
+    return f;
+}
+
+QFont Theme::readingCode() const {
+    return BrandFonts::font(BrandFonts::kJetBrainsMono, readingSize_, QFont::Normal);
+}
+
+void Theme::setReading(qreal fontSize, bool serif) {
+    if (qFuzzyCompare(readingSize_, fontSize) && readingSerif_ == serif) return;
+    readingSize_ = fontSize;
+    readingSerif_ = serif;
+    emit readingChanged();
 }
 
 QFont Theme::mono(bool body) const {
     return BrandFonts::font(BrandFonts::kJetBrainsMono, body ? kBodySize : kCalloutSize, QFont::Normal);
 }
 
-QFont Theme::system(qreal size, int weight) const {
+QFont Theme::system(qreal size, QFont::Weight weight) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     f.setPointSizeF(size * 0.75);
-    f.setWeight(QFont::Weight(weight));
+    f.setWeight(weight);
     return f;
 }
 

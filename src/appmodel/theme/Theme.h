@@ -10,9 +10,10 @@
 
 namespace brinquell {
 
-// The look every screen shares: the palette in the current scheme, sizes, the brand font
-// choice, the code font and short dates. Colours are properties that change together when the
-// scheme flips, so every binding follows a change of appearance by itself.
+// The look every screen shares: the palette in the current scheme, the text styles, spacing and
+// radii, the states of controls and short dates. Colours are properties that change together when
+// the scheme flips, so every binding follows a change of appearance by itself. QML takes every
+// size, font and colour from here by name.
 class Theme : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool dark READ dark NOTIFY schemeChanged)
@@ -31,13 +32,84 @@ class Theme : public QObject {
     Q_PROPERTY(QColor selection READ selection NOTIFY schemeChanged)
     Q_PROPERTY(QColor lime READ lime CONSTANT)
     Q_PROPERTY(QColor ink READ ink CONSTANT)
-    Q_PROPERTY(qreal bodySize READ bodySize CONSTANT)
-    Q_PROPERTY(qreal calloutSize READ calloutSize CONSTANT)
+    Q_PROPERTY(QColor onAccent READ onAccent NOTIFY schemeChanged)
+    Q_PROPERTY(QColor onProminent READ onProminent NOTIFY schemeChanged)
+    Q_PROPERTY(QColor live READ live NOTIFY schemeChanged)
+
+    // The states of controls.
+    Q_PROPERTY(QColor hoverFill READ hoverFill NOTIFY schemeChanged)
+    Q_PROPERTY(QColor pressedFill READ pressedFill NOTIFY schemeChanged)
+    Q_PROPERTY(QColor focusRing READ focusRing NOTIFY schemeChanged)
+
+    // Text styles in the system family.
+    Q_PROPERTY(QFont body READ body CONSTANT)
+    Q_PROPERTY(QFont bodyStrong READ bodyStrong CONSTANT)
+    Q_PROPERTY(QFont callout READ callout CONSTANT)
+    Q_PROPERTY(QFont subheadline READ subheadline CONSTANT)
+    Q_PROPERTY(QFont subheadlineStrong READ subheadlineStrong CONSTANT)
+    Q_PROPERTY(QFont footnote READ footnote CONSTANT)
+    Q_PROPERTY(QFont caption READ caption CONSTANT)
+    Q_PROPERTY(QFont badge READ badge CONSTANT)
+    Q_PROPERTY(QFont headline READ headline CONSTANT)
+    Q_PROPERTY(QFont title READ title CONSTANT)
+    // The code font at the callout size.
+    Q_PROPERTY(QFont code READ code CONSTANT)
+    // Brand styles: the product's own family where it is bundled, else the system font.
+    Q_PROPERTY(QFont brandTitle READ brandTitle CONSTANT)
+    Q_PROPERTY(QFont brandHeadline READ brandHeadline CONSTANT)
+    Q_PROPERTY(QFont brandName READ brandName CONSTANT)
+    Q_PROPERTY(QFont brandSubheadline READ brandSubheadline CONSTANT)
+    // Reading styles of transcripts and documents: they follow the reading settings.
+    Q_PROPERTY(QFont reading READ reading NOTIFY readingChanged)
+    Q_PROPERTY(QFont readingCode READ readingCode NOTIFY readingChanged)
+
+    // Spacing and corner radii in logical pixels.
+    Q_PROPERTY(qreal spacingXS MEMBER kSpacingXS CONSTANT)
+    Q_PROPERTY(qreal spacingS MEMBER kSpacingS CONSTANT)
+    Q_PROPERTY(qreal spacingM MEMBER kSpacingM CONSTANT)
+    Q_PROPERTY(qreal spacingL MEMBER kSpacingL CONSTANT)
+    Q_PROPERTY(qreal spacingXL MEMBER kSpacingXL CONSTANT)
+    Q_PROPERTY(qreal radiusS MEMBER kRadiusS CONSTANT)
+    Q_PROPERTY(qreal radiusM MEMBER kRadiusM CONSTANT)
+    Q_PROPERTY(qreal radiusL MEMBER kRadiusL CONSTANT)
+    // The sizes of symbols beside text and of the focus ring's stroke.
+    Q_PROPERTY(qreal iconS MEMBER kIconS CONSTANT)
+    Q_PROPERTY(qreal iconM MEMBER kIconM CONSTANT)
+    Q_PROPERTY(qreal iconL MEMBER kIconL CONSTANT)
+    Q_PROPERTY(qreal focusWidth MEMBER kFocusWidth CONSTANT)
+    // The height of the main window's toolbar above the detail area.
+    Q_PROPERTY(qreal toolbarHeight MEMBER kToolbarHeight CONSTANT)
 
 public:
     // The text styles' sizes in logical pixels.
     static constexpr qreal kBodySize = 13.0;
     static constexpr qreal kCalloutSize = 12.0;
+    static constexpr qreal kSubheadlineSize = 11.0;
+    static constexpr qreal kFootnoteSize = 10.5;
+    static constexpr qreal kCaptionSize = 10.0;
+    static constexpr qreal kBadgeSize = 9.0;
+    static constexpr qreal kHeadlineSize = 14.0;
+    static constexpr qreal kTitleSize = 15.0;
+    static constexpr qreal kBrandTitleSize = 34.0;
+    static constexpr qreal kBrandHeadlineSize = 22.0;
+    static constexpr qreal kBrandNameSize = 18.0;
+    static constexpr qreal kBrandSubheadlineSize = 15.0;
+    // The reading settings' defaults.
+    static constexpr qreal kReadingSize = 15.5;
+
+    static constexpr qreal kSpacingXS = 4;
+    static constexpr qreal kSpacingS = 8;
+    static constexpr qreal kSpacingM = 12;
+    static constexpr qreal kSpacingL = 16;
+    static constexpr qreal kSpacingXL = 24;
+    static constexpr qreal kRadiusS = 4;
+    static constexpr qreal kRadiusM = 6;
+    static constexpr qreal kRadiusL = 10;
+    static constexpr qreal kIconS = 12;
+    static constexpr qreal kIconM = 14;
+    static constexpr qreal kIconL = 16;
+    static constexpr qreal kFocusWidth = 2;
+    static constexpr qreal kToolbarHeight = 44;
 
     explicit Theme(QObject* parent = nullptr);
 
@@ -60,30 +132,55 @@ public:
     QColor selection() const { return named("selection"); }
     QColor lime() const { return named("lime"); }
     QColor ink() const { return named("ink"); }
-    qreal bodySize() const { return kBodySize; }
-    qreal calloutSize() const { return kCalloutSize; }
+    QColor onAccent() const { return named("onAccent"); }
+    QColor onProminent() const { return named("onProminent"); }
+    QColor live() const { return named("live"); }
 
-    // The one size helper: a length of the design in logical pixels. Everything is laid out in
-    // logical pixels and scaled to the screen by the device pixel ratio.
-    Q_INVOKABLE static qreal px(qreal designSize) { return designSize; }
+    // Hover is a light wash of the selection colour, so a hovered row reads as "about to be
+    // selected"; pressed is the selection itself; the focus ring is the brand colour.
+    QColor hoverFill() const;
+    QColor pressedFill() const { return selection(); }
+    QColor focusRing() const { return accent(); }
 
-    // The brand font choice: `family` ("Sora" or "JetBrains Mono") at `size` and `weight` when
-    // it is bundled, else the system font (monospaced for "JetBrains Mono").
-    Q_INVOKABLE QFont brand(const QString& family, qreal size, int weight = QFont::Normal) const;
+    QFont body() const { return system(kBodySize); }
+    QFont bodyStrong() const { return system(kBodySize, QFont::DemiBold); }
+    QFont callout() const { return system(kCalloutSize); }
+    QFont subheadline() const { return system(kSubheadlineSize); }
+    QFont subheadlineStrong() const { return system(kSubheadlineSize, QFont::DemiBold); }
+    QFont footnote() const { return system(kFootnoteSize); }
+    QFont caption() const { return system(kCaptionSize); }
+    QFont badge() const { return system(kBadgeSize, QFont::Bold); }
+    QFont headline() const { return system(kHeadlineSize, QFont::DemiBold); }
+    QFont title() const { return system(kTitleSize, QFont::DemiBold); }
+    QFont code() const { return mono(false); }
+    QFont brandTitle() const;
+    QFont brandHeadline() const;
+    QFont brandName() const;
+    QFont brandSubheadline() const;
+    QFont reading() const;
+    QFont readingCode() const;
+
     // The code font at the body size (`body` true) or the callout size.
-    Q_INVOKABLE QFont mono(bool body = false) const;
+    QFont mono(bool body = false) const;
     // A plain font at a size and weight (the system family).
-    Q_INVOKABLE QFont system(qreal size, int weight = QFont::Normal) const;
+    static QFont system(qreal size, QFont::Weight weight = QFont::Normal);
     // The short date of list rows and cards.
     Q_INVOKABLE QString shortDisplay(const QDateTime& date) const;
 
+public slots:
+    // The reading settings: the size of running text and whether it is set in a serif design.
+    void setReading(qreal fontSize, bool serif);
+
 signals:
     void schemeChanged();
+    void readingChanged();
 
 private:
     QColor named(const char* name) const;
 
     ColorScheme scheme_ = ColorScheme::light;
+    qreal readingSize_ = kReadingSize;
+    bool readingSerif_ = false;
 };
 
 }  // namespace brinquell

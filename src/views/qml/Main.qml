@@ -36,7 +36,7 @@ ApplicationWindow {
     palette.button: Theme.card
     palette.buttonText: Theme.primaryText
     palette.highlight: Theme.accent
-    palette.highlightedText: Theme.dark ? Theme.ink : "#ffffff"
+    palette.highlightedText: Theme.onAccent
     palette.light: Theme.card
     palette.midlight: Theme.codeBackground
     palette.mid: Theme.border
@@ -162,19 +162,20 @@ ApplicationWindow {
             SplitView.minimumWidth: split.detailMinimum
             color: Theme.background
 
-            Item {
+            // The toolbar has the detail area's ground, so that nothing scrolls under its button.
+            Rectangle {
                 id: toolbar
                 objectName: "toolbar"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                height: 44
-                z: 1
+                height: Theme.toolbarHeight
+                color: Theme.background
 
                 CollectionButton {
                     objectName: "collectionButton"
                     anchors.right: parent.right
-                    anchors.rightMargin: 12
+                    anchors.rightMargin: Theme.spacingM
                     anchors.verticalCenter: parent.verticalCenter
                     count: CollectionStore.activeItemCount
                     onClicked: AppState.toggleCollection()
@@ -183,7 +184,10 @@ ApplicationWindow {
 
             DetailArea {
                 objectName: "detailArea"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: toolbar.bottom
+                anchors.bottom: parent.bottom
                 welcome: window.welcome
                 conversation: window.conversation
                 favorites: window.favorites

@@ -42,7 +42,7 @@ Item {
         background: Rectangle {
             color: Theme.background
             border.color: Theme.border
-            radius: 10
+            radius: Theme.radiusL
         }
         // The sheet's root reads what it shows from its own `value` property, kept up to date.
         contentItem: Loader {

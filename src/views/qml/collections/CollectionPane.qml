@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Brinquell
 
@@ -30,25 +29,27 @@ Rectangle {
         id: placeholder
         ColumnLayout {
             RowLayout {
-                Layout.margins: 12
-                spacing: 8
+                Layout.margins: Theme.spacingM
+                spacing: Theme.spacingS
                 Icon {
                     name: "tray.full"
                     color: Theme.accent
-                    size: 16
+                    size: Theme.iconL
                 }
                 Text {
                     Layout.fillWidth: true
                     text: qsTr("Sammlung")
                     color: Theme.primaryText
-                    font: Theme.brand("Sora", 15, Font.DemiBold)
+                    font: Theme.brandSubheadline
                 }
-                ToolButton {
+                IconButton {
                     objectName: "collectionPaneClose"
-                    icon.source: "image://icon/xmark/" + String(Theme.secondaryText).substring(1)
-                    icon.color: "transparent"
+                    padding: Theme.spacingS
+                    iconName: "xmark"
+                    iconSize: Theme.iconL
+                    tint: Theme.secondaryText
+                    toolTipText: qsTr("Schließen")
                     onClicked: AppState.showCollection = false
-                    Accessible.name: qsTr("Schließen")
                 }
             }
             Item { Layout.fillHeight: true }

@@ -18,7 +18,7 @@ MenuItem {
     rightPadding: 10
     topPadding: 0
     bottomPadding: 0
-    font: Theme.system(Theme.bodySize)
+    font: Theme.body
     indicator: null
     arrow: null
     Accessible.name: entry.text

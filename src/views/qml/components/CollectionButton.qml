@@ -4,56 +4,52 @@ import Brinquell
 
 // The toolbar's collection button: toggles the collection pane; the active collection's item
 // count sits on its top-trailing corner as a lime badge.
-Rectangle {
+AbstractButton {
     id: button
     property int count: 0
-    signal clicked()
 
-    implicitWidth: label.implicitWidth + 16
+    leftPadding: Theme.spacingS
+    rightPadding: Theme.spacingS
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 30
-    radius: 6
-    color: tap.pressed || AppState.showCollection ? Theme.selection
-         : (hover.hovered ? Theme.codeBackground : "transparent")
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    text: qsTr("Sammlung")
 
-    Accessible.role: Accessible.Button
-    Accessible.name: qsTr("Sammlung")
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: qsTr("Sammlung ein-/ausblenden (%1)").arg(WindowCommands.shortcutText("Ctrl+Shift+K"))
+    Accessible.name: text
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
-    HoverHandler { id: hover }
-    TapHandler {
-        id: tap
-        onTapped: button.clicked()
+    background: Rectangle {
+        radius: Theme.radiusM
+        color: button.down || AppState.showCollection ? Theme.pressedFill
+             : (button.hovered ? Theme.hoverFill : "transparent")
     }
 
-    Row {
-        id: label
-        anchors.centerIn: parent
+    contentItem: Row {
         spacing: 6
         Icon {
             anchors.verticalCenter: parent.verticalCenter
             name: "tray.full"
             color: Theme.accent
-            size: 16
+            size: Theme.iconL
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Sammlung")
+            text: button.text
             color: Theme.primaryText
-            font: Theme.system(13)
+            font: Theme.body
         }
     }
 
     Rectangle {
-        id: badge
         objectName: "collectionBadge"
         visible: button.count > 0
         // On the label's top-trailing corner, moved 8 right and 6 up.
-        x: label.x + label.width - width / 2 + 8
-        y: label.y - height / 2 - 6
+        x: button.leftPadding + button.implicitContentWidth - width / 2 + 8
+        y: (button.height - button.implicitContentHeight) / 2 - height / 2 - 6
         height: badgeText.implicitHeight + 2
-        width: Math.max(height, badgeText.implicitWidth + 8)
+        width: Math.max(height, badgeText.implicitWidth + Theme.spacingS)
         radius: height / 2
         color: Theme.lime
 
@@ -62,7 +58,15 @@ Rectangle {
             anchors.centerIn: parent
             text: String(button.count)
             color: Theme.ink
-            font: Theme.system(9, Font.Bold)
+            font: Theme.badge
         }
+    }
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: Theme.radiusM + Theme.focusWidth
+    }
+    HoverToolTip {
+        text: qsTr("Sammlung ein-/ausblenden (%1)").arg(WindowCommands.shortcutText("Ctrl+Shift+K"))
     }
 }

@@ -22,22 +22,22 @@ Dialog {
     background: Rectangle {
         color: Theme.card
         border.color: Theme.border
-        radius: 10
+        radius: Theme.radiusL
     }
     header: Label {
         text: alert.title
-        padding: 16
-        bottomPadding: 4
+        padding: Theme.spacingL
+        bottomPadding: Theme.spacingXS
         color: Theme.primaryText
-        font: Theme.system(15, Font.DemiBold)
+        font: Theme.title
     }
-    padding: 16
-    topPadding: 4
+    padding: Theme.spacingL
+    topPadding: Theme.spacingXS
     contentItem: Label {
         text: alert.message
         wrapMode: Text.Wrap
         color: Theme.primaryText
-        font: Theme.system(13)
+        font: Theme.body
     }
     footer: Item {
         implicitHeight: 52
@@ -45,7 +45,7 @@ Dialog {
             id: ok
             objectName: "errorAlertOk"
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: Theme.spacingL
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("OK")
             isDefault: true

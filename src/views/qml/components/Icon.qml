@@ -6,7 +6,7 @@ Image {
     id: icon
     property string name
     property color color: Theme.primaryText
-    property real size: 16
+    property real size: Theme.iconL
 
     width: size
     height: size

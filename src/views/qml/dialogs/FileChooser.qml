@@ -119,7 +119,7 @@ Popup {
             Layout.fillWidth: true
             text: chooser.title
             color: Theme.primaryText
-            font: Theme.system(15, Font.DemiBold)
+            font: Theme.title
             wrapMode: Text.Wrap
         }
         Label {
@@ -127,7 +127,7 @@ Popup {
             visible: chooser.message.length > 0
             text: chooser.message
             color: Theme.secondaryText
-            font: Theme.system(Theme.bodySize)
+            font: Theme.body
             wrapMode: Text.Wrap
         }
 
@@ -158,7 +158,7 @@ Popup {
                 color: Theme.primaryText
                 selectionColor: Theme.selection
                 selectedTextColor: Theme.primaryText
-                font: Theme.system(Theme.bodySize)
+                font: Theme.body
                 Accessible.name: qsTr("Ordner")
                 background: Rectangle {
                     implicitHeight: 28
@@ -255,14 +255,14 @@ Popup {
                             Layout.fillWidth: true
                             text: row.fileName
                             color: Theme.primaryText
-                            font: Theme.system(Theme.bodySize)
+                            font: Theme.body
                             elide: Text.ElideMiddle
                         }
                         Text {
                             visible: !row.fileIsDir
                             text: Theme.shortDisplay(row.fileModified)
                             color: Theme.secondaryText
-                            font: Theme.system(Theme.calloutSize)
+                            font: Theme.callout
                         }
                     }
                 }
@@ -272,7 +272,7 @@ Popup {
                     visible: list.count === 0 && chooser.listed
                     text: qsTr("Dieser Ordner ist leer.")
                     color: Theme.secondaryText
-                    font: Theme.system(Theme.bodySize)
+                    font: Theme.body
                 }
             }
         }
@@ -283,7 +283,7 @@ Popup {
             visible: chooser.files && chooser.nameFilters.length > 0
             text: qsTr("Dateitypen: %1").arg(chooser.nameFilters.join(", "))
             color: Theme.secondaryText
-            font: Theme.system(Theme.calloutSize)
+            font: Theme.callout
             wrapMode: Text.Wrap
         }
 

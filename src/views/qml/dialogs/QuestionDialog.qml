@@ -60,7 +60,7 @@ Popup {
             visible: dialog.title.length > 0
             text: dialog.title
             color: Theme.primaryText
-            font: Theme.system(15, Font.DemiBold)
+            font: Theme.title
             wrapMode: Text.Wrap
         }
         Label {
@@ -68,7 +68,7 @@ Popup {
             visible: dialog.message.length > 0
             text: dialog.message
             color: Theme.primaryText
-            font: Theme.system(Theme.bodySize)
+            font: Theme.body
             wrapMode: Text.Wrap
         }
         RowLayout {

@@ -12,20 +12,84 @@ Item {
         id: view
         objectName: "conversationList"
         anchors.fill: parent
-        topMargin: 4
+        topMargin: Theme.spacingXS
         bottomMargin: 6
         clip: true
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         model: SidebarModel
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        // The current row is the one the keys moved to (the selection itself is the model's);
+        // none at first, so that nothing scrolls before a key is pressed.
+        currentIndex: -1
+        // The view follows its current row at once, not at the highlight's pace.
+        highlightMoveVelocity: -1
+        highlightMoveDuration: 0
+        // The row whose menu is open, marked while the menu shows.
+        property ConversationDelegate menuRow: null
+        ScrollBar.vertical: ThemedScrollBar {}
+
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Chats")
+
+        // The keyboard moves the selection and keeps it in view; Return, Enter and Space open
+        // the row (the first one while nothing is selected).
+        Keys.onPressed: (event) => {
+            if (view.count === 0) return
+            const current = SidebarModel.rowOf(SidebarModel.selectedId)
+            const last = view.count - 1
+            let next = -1
+            switch (event.key) {
+            case Qt.Key_Up: next = current < 0 ? last : Math.max(0, current - 1); break
+            case Qt.Key_Down: next = current < 0 ? 0 : Math.min(last, current + 1); break
+            case Qt.Key_Home: next = 0; break
+            case Qt.Key_End: next = last; break
+            case Qt.Key_PageUp: next = Math.max(0, (current < 0 ? 0 : current) - view.rowsPerPage()); break
+            case Qt.Key_PageDown: next = Math.min(last, (current < 0 ? 0 : current) + view.rowsPerPage()); break
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+            case Qt.Key_Space: next = current < 0 ? 0 : current; break
+            default: return
+            }
+            event.accepted = true
+            view.selectRow(next)
+        }
+
+        function markMenuRow(row: ConversationDelegate) {
+            if (view.menuRow !== null) view.menuRow.setMenuOpen(false)
+            view.menuRow = row
+            if (row !== null) row.setMenuOpen(true)
+        }
+
+        function rowsPerPage(): int {
+            // The mean row height; rows differ little (a snippet adds a line), and a row that is not
+            // laid out has no height to ask for.
+            const rowHeight = view.count > 0 ? Math.max(24, view.contentHeight / view.count) : 40
+            return Math.max(1, Math.floor(view.height / rowHeight) - 1)
+        }
+
+        function selectRow(row: int) {
+            SidebarModel.select(SidebarModel.idAt(row))
+            // The view keeps its current row in view, also while rows it placed by an estimate
+            // of their height are made and measured.
+            view.currentIndex = row
+            // The first row comes with its section title: twice, since the first call makes
+            // the rows at the top and the second measures by them.
+            if (row === 0) {
+                view.positionViewAtBeginning()
+                view.positionViewAtBeginning()
+            }
+        }
 
         // The row menu opens for the row under the pointer.
         TapHandler {
             acceptedButtons: Qt.RightButton
             onTapped: (point) => {
                 const row = view.indexAt(point.position.x + view.contentX, point.position.y + view.contentY)
-                if (row >= 0) rowMenu.openFor(SidebarModel.idAt(row), SidebarModel.titleAt(row))
+                if (row < 0) return
+                view.markMenuRow(view.itemAtIndex(row) as ConversationDelegate)
+                rowMenu.openFor(SidebarModel.idAt(row), SidebarModel.titleAt(row))
             }
         }
 
@@ -45,59 +109,7 @@ Item {
             height: visible ? implicitHeight : 0
         }
 
-        delegate: Item {
-            id: entry
-            required property var model
-            required property string title
-            required property string source
-            required property string projectLine
-            required property bool isAutomated
-            required property bool isArchived
-            required property bool inCollection
-            required property bool hasHit
-            required property string snippet
-            required property string hitLine
-            required property bool isSelected
-
-            width: ListView.view.width
-            height: content.implicitHeight + 8
-
-            Rectangle {
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
-                anchors.topMargin: 1
-                anchors.bottomMargin: 1
-                radius: 6
-                color: entry.isSelected ? Theme.selection
-                     : (rowHover.hovered ? Qt.rgba(Theme.selection.r, Theme.selection.g, Theme.selection.b, 0.45)
-                                         : "transparent")
-            }
-
-            ConversationRow {
-                id: content
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                title: entry.title
-                source: entry.source
-                projectLine: entry.projectLine
-                isAutomated: entry.isAutomated
-                isArchived: entry.isArchived
-                inCollection: entry.inCollection
-                hasHit: entry.hasHit
-                snippet: entry.snippet
-                hitLine: entry.hitLine
-            }
-
-            HoverHandler { id: rowHover }
-            TapHandler {
-                acceptedButtons: Qt.LeftButton
-                onTapped: SidebarModel.select(entry.model.id)
-            }
-        }
+        delegate: ConversationDelegate {}
     }
 
     // Built when it opens, so its first entry asks the collection at that moment.
@@ -108,7 +120,9 @@ Item {
         property string conversationTitle
         property bool whole: false
 
-        function openFor(id, title) {
+        onClosed: view.markMenuRow(null)
+
+        function openFor(id: string, title: string) {
             conversationId = id
             conversationTitle = title
             whole = SidebarModel.isWholeInCollection(id)
@@ -134,9 +148,9 @@ Item {
     Column {
         objectName: "listOverlay"
         anchors.centerIn: parent
-        width: parent.width - 32
+        width: parent.width - 2 * Theme.spacingL
         visible: SidebarModel.overlayVisible
-        spacing: 8
+        spacing: Theme.spacingS
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -153,7 +167,7 @@ Item {
             wrapMode: Text.Wrap
             text: SidebarModel.overlayText
             color: Theme.secondaryText
-            font: Theme.system(13)
+            font: Theme.body
         }
     }
 }

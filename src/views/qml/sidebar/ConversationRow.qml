@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brinquell
 
 // One conversation of the sidebar's list: source, title and marks; during a search the snippet
@@ -27,7 +26,7 @@ Column {
 
         Item {
             id: sourceFrame
-            width: 14
+            width: Theme.iconM
             height: parent.height
             Icon {
                 anchors.centerIn: parent
@@ -49,9 +48,12 @@ Column {
             text: row.title
             textFormat: Text.PlainText
             color: Theme.primaryText
-            font: Theme.system(13)
+            font: Theme.body
             elide: Text.ElideRight
             maximumLineCount: 1
+
+            // A title cut at the row's end shows whole as a tooltip.
+            HoverToolTip { text: titleText.truncated ? row.title : "" }
         }
 
         Row {
@@ -65,29 +67,23 @@ Column {
                 visible: row.inCollection
                 name: "tray.full.fill"
                 color: Theme.accent
-                size: 12
+                size: Theme.iconS
             }
             Icon {
                 objectName: "automatedMark"
                 visible: row.isAutomated
                 name: "gearshape.2"
                 color: Theme.secondaryText
-                size: 12
-                HoverHandler { id: automatedHover }
-                ToolTip.visible: automatedHover.hovered
-                ToolTip.delay: 600
-                ToolTip.text: qsTr("Automatisch – von einer Routine oder einer anderen Session gestartet")
+                size: Theme.iconS
+                HoverToolTip { text: qsTr("Automatisch – von einer Routine oder einer anderen Session gestartet") }
             }
             Icon {
                 objectName: "archivedMark"
                 visible: row.isArchived
                 name: "archivebox"
                 color: Theme.secondaryText
-                size: 12
-                HoverHandler { id: archivedHover }
-                ToolTip.visible: archivedHover.hovered
-                ToolTip.delay: 600
-                ToolTip.text: qsTr("Archiviert – Original wurde von Claude Code gelöscht")
+                size: Theme.iconS
+                HoverToolTip { text: qsTr("Archiviert – Original wurde von Claude Code gelöscht") }
             }
         }
     }
@@ -107,11 +103,11 @@ Column {
             textFormat: Text.RichText
             wrapMode: Text.Wrap
             color: Theme.secondaryText
-            font: Theme.system(11)
+            font: Theme.subheadline
         }
         FontMetrics {
             id: snippetMetrics
-            font: Theme.system(11)
+            font: Theme.subheadline
         }
     }
 
@@ -123,7 +119,7 @@ Column {
         text: row.hitLine
         textFormat: Text.PlainText
         color: Theme.secondaryText
-        font: Theme.system(10)
+        font: Theme.caption
         elide: Text.ElideRight
         maximumLineCount: 1
     }
@@ -136,7 +132,7 @@ Column {
         text: row.projectLine
         textFormat: Text.PlainText
         color: Theme.secondaryText
-        font: Theme.system(10.5)
+        font: Theme.footnote
         elide: Text.ElideRight
         maximumLineCount: 1
     }

@@ -1,60 +1,77 @@
 import QtQuick
+import QtQuick.Controls
 import Brinquell
 
 // A navigation entry of the sidebar: symbol, title and count; filled with the selection colour
 // while its screen is shown.
-Rectangle {
+AbstractButton {
     id: button
-    property string title
     property string symbol
     property int count: 0
     property bool active: false
-    signal clicked()
 
-    implicitHeight: Math.max(titleText.implicitHeight, 18) + 12
-    radius: 7
-    color: active ? Theme.selection : "transparent"
+    leftPadding: Theme.spacingS
+    rightPadding: Theme.spacingS
+    topPadding: 6
+    bottomPadding: 6
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
 
-    Accessible.role: Accessible.Button
-    Accessible.name: title
+    Accessible.name: text
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
-    TapHandler { onTapped: button.clicked() }
+    contentItem: Item {
+        implicitHeight: Math.max(18, countMetrics.height)
 
-    Item {
-        id: symbolFrame
-        anchors.left: parent.left
-        anchors.leftMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
-        width: 18
-        height: 18
-        Icon {
-            anchors.centerIn: parent
-            name: button.symbol
-            color: Theme.accent
-            size: 14
+        Item {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            Icon {
+                anchors.centerIn: parent
+                name: button.symbol
+                color: Theme.accent
+                size: Theme.iconM
+            }
+        }
+
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: 18 + Theme.spacingS
+            anchors.right: parent.right
+            anchors.rightMargin: countMetrics.advanceWidth + Theme.spacingS
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            color: Theme.primaryText
+            font: Theme.body
+            elide: Text.ElideRight
+        }
+
+        Text {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: countMetrics.text
+            color: Theme.secondaryText
+            font: countMetrics.font
         }
     }
 
-    Text {
-        id: titleText
-        anchors.left: symbolFrame.right
-        anchors.leftMargin: 8
-        anchors.right: countText.left
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
-        text: button.title
-        color: Theme.primaryText
-        font: Theme.system(13)
-        elide: Text.ElideRight
+    TextMetrics {
+        id: countMetrics
+        text: qsTr("%1").arg(button.count)
+        font: Theme.caption
     }
 
-    Text {
-        id: countText
-        anchors.right: parent.right
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
-        text: qsTr("%1").arg(button.count)
-        color: Theme.secondaryText
-        font: Theme.system(10)
+    background: Rectangle {
+        radius: 7
+        color: button.active ? Theme.selection
+             : (button.down ? Theme.pressedFill : (button.hovered ? Theme.hoverFill : "transparent"))
+    }
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: 7 + Theme.focusWidth
     }
 }

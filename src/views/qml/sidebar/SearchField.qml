@@ -12,15 +12,15 @@ Rectangle {
     implicitHeight: Math.max(input.implicitHeight, 16) + 14
     radius: 9
     color: Theme.card
-    border.width: 1
-    border.color: input.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.6) : Theme.border
+    border.width: input.activeFocus ? Theme.focusWidth : 1
+    border.color: input.activeFocus ? Theme.focusRing : Theme.border
 
-    HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered && !input.activeFocus
-    ToolTip.delay: 800
-    ToolTip.text: qsTr("Mehrere Begriffe werden UND-verknüpft, \"Phrasen\" in Anführungszeichen")
+    HoverToolTip {
+        text: input.activeFocus ? "" : qsTr("Mehrere Begriffe werden UND-verknüpft, \"Phrasen\" in Anführungszeichen")
+    }
 
     Row {
+        id: row
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
@@ -30,14 +30,14 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: "magnifyingglass"
             color: Theme.secondaryText
-            size: 14
+            size: Theme.iconM
         }
 
         TextField {
             id: input
             objectName: "searchInput"
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - 14 - 16 - 2 * parent.spacing
+            width: parent.width - Theme.iconM - Theme.iconL - 2 * row.spacing
             padding: 0
             leftPadding: 0
             rightPadding: 0
@@ -47,35 +47,37 @@ Rectangle {
             color: Theme.primaryText
             selectionColor: Theme.selection
             selectedTextColor: Theme.primaryText
-            font: Theme.system(13)
+            font: Theme.body
             text: LibraryStore.query
             onTextEdited: LibraryStore.query = text
         }
 
         Item {
             anchors.verticalCenter: parent.verticalCenter
-            width: 16
-            height: 16
+            width: Theme.iconL
+            height: Theme.iconL
 
             BusyIndicator {
                 objectName: "searchSpinner"
                 anchors.centerIn: parent
-                width: 14
-                height: 14
+                width: Theme.iconM
+                height: Theme.iconM
                 padding: 0
                 visible: LibraryStore.isSearching
                 running: visible
             }
 
-            Icon {
+            IconButton {
                 id: clear
                 objectName: "searchClear"
                 anchors.centerIn: parent
                 visible: !LibraryStore.isSearching && LibraryStore.query.length > 0
-                name: "xmark.circle.fill"
-                color: Theme.secondaryText
-                size: 14
-                TapHandler { onTapped: LibraryStore.query = "" }
+                padding: 1
+                iconName: "xmark.circle.fill"
+                iconSize: Theme.iconM
+                tint: Theme.secondaryText
+                toolTipText: qsTr("Suche leeren")
+                onClicked: LibraryStore.query = ""
             }
         }
     }

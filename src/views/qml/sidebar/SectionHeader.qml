@@ -12,14 +12,14 @@ Item {
         id: label
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: Theme.spacingL
+        anchors.rightMargin: Theme.spacingL
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 4
+        anchors.bottomMargin: Theme.spacingXS
         text: header.title
         textFormat: Text.PlainText
         color: Theme.secondaryText
-        font: Theme.system(11, Font.DemiBold)
+        font: Theme.subheadlineStrong
         elide: Text.ElideRight
     }
 }

@@ -22,26 +22,26 @@ Item {
         anchors.left: parent.left
         anchors.leftMargin: 14
         anchors.right: importButton.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: Theme.spacingS
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: Theme.spacingS
 
         BusyIndicator {
             anchors.verticalCenter: parent.verticalCenter
             visible: LibraryStore.isLoading
             running: visible
-            width: 16
-            height: 16
+            width: Theme.iconL
+            height: Theme.iconL
             padding: 0
         }
         Text {
             objectName: "footerStatus"
             anchors.verticalCenter: parent.verticalCenter
             visible: LibraryStore.isLoading
-            width: statusRow.width - 24
+            width: statusRow.width - Theme.iconL - statusRow.spacing
             text: LibraryStore.loadingStatus
             color: Theme.secondaryText
-            font: Theme.system(10)
+            font: Theme.caption
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -51,58 +51,52 @@ Item {
             visible: !LibraryStore.isLoading
             text: qsTr("%1 Chats").arg(LibraryStore.chatCount)
             color: Theme.secondaryText
-            font: Theme.system(10)
+            font: Theme.caption
         }
-        Row {
+        Item {
             objectName: "liveMark"
             anchors.verticalCenter: parent.verticalCenter
             visible: !LibraryStore.isLoading && LibraryStore.isLive
-            spacing: 4
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 6
-                height: 6
-                radius: 3
-                color: Theme.dark ? "#30d158" : "#28a745"
+            implicitWidth: liveRow.implicitWidth
+            implicitHeight: liveRow.implicitHeight
+
+            Row {
+                id: liveRow
+                spacing: Theme.spacingXS
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 6
+                    height: 6
+                    radius: 3
+                    color: Theme.live
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Live"
+                    color: Theme.secondaryText
+                    font: Theme.caption
+                }
             }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Live"
-                color: Theme.secondaryText
-                font: Theme.system(10)
+            HoverToolTip {
+                text: qsTr("Neue Nachrichten aus Claude Code erscheinen automatisch, ohne neu einzulesen.")
             }
-            HoverHandler { id: liveHover }
-            ToolTip.visible: liveHover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: qsTr("Neue Nachrichten aus Claude Code erscheinen automatisch, ohne neu einzulesen.")
         }
     }
 
-    Item {
+    IconButton {
         id: importButton
         objectName: "importMenuButton"
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: 18
-        implicitHeight: 18
-        width: implicitWidth
-        height: implicitHeight
+        padding: 1.5
+        iconName: "square.and.arrow.down"
+        iconSize: 15
+        toolTipText: importMenu.visible ? "" : qsTr("Importieren / neu einlesen")
 
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: qsTr("Importieren / neu einlesen")
-
-        Icon {
-            anchors.centerIn: parent
-            name: "square.and.arrow.down"
-            color: Theme.accent
-            size: 15
-        }
-        HoverHandler { id: importHover }
-        ToolTip.visible: importHover.hovered && !importMenu.visible
-        ToolTip.delay: 600
-        ToolTip.text: qsTr("Importieren / neu einlesen")
-        TapHandler { onTapped: importMenu.popup(importButton, 0, -importMenu.implicitHeight) }
+        onClicked: importMenu.popup(importButton, 0, -importMenu.implicitHeight)
 
         AppMenu {
             id: importMenu

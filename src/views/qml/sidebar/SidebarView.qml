@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Brinquell
 
@@ -23,7 +22,7 @@ Rectangle {
             Layout.rightMargin: 14
             Layout.topMargin: 6
             Layout.bottomMargin: 10
-            spacing: 8
+            spacing: Theme.spacingS
             BrinquellMark {
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
@@ -31,32 +30,32 @@ Rectangle {
             Text {
                 text: "brinquell"
                 color: Theme.accent
-                font: Theme.brand("Sora", 18, Font.DemiBold)
+                font: Theme.brandName
             }
             Item { Layout.fillWidth: true }
         }
 
         SearchField {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.bottomMargin: 8
+            Layout.leftMargin: Theme.spacingM
+            Layout.rightMargin: Theme.spacingM
+            Layout.bottomMargin: Theme.spacingS
         }
 
         SourcePicker {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.bottomMargin: 8
+            Layout.leftMargin: Theme.spacingM
+            Layout.rightMargin: Theme.spacingM
+            Layout.bottomMargin: Theme.spacingS
         }
 
         NavButton {
             objectName: "favoritesButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            Layout.bottomMargin: 4
-            title: qsTr("Favoriten")
+            Layout.leftMargin: Theme.spacingS
+            Layout.rightMargin: Theme.spacingS
+            Layout.bottomMargin: Theme.spacingXS
+            text: qsTr("Favoriten")
             symbol: "star.fill"
             count: FavoritesStore.ids.length
             active: AppState.mode === AppState.Favorites
@@ -65,8 +64,8 @@ Rectangle {
 
         Rectangle {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
+            Layout.leftMargin: Theme.spacingM
+            Layout.rightMargin: Theme.spacingM
             implicitHeight: 1
             color: Theme.border
         }

@@ -11,7 +11,7 @@ Rectangle {
     required property string text
     default property alias accessory: accessorySlot.data
 
-    implicitHeight: row.implicitHeight + 32
+    implicitHeight: row.implicitHeight + 2 * Theme.spacingL
     radius: 14
     color: Theme.card
     border.color: Theme.border
@@ -20,7 +20,7 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: Theme.spacingL
         spacing: 14
 
         Item {
@@ -31,7 +31,7 @@ Rectangle {
                 anchors.centerIn: parent
                 name: card.symbol
                 color: Theme.accent
-                size: 16
+                size: Theme.iconL
             }
         }
 
@@ -44,14 +44,14 @@ Rectangle {
                 Layout.fillWidth: true
                 text: card.title
                 color: Theme.primaryText
-                font: Theme.system(14, Font.DemiBold)
+                font: Theme.headline
                 wrapMode: Text.Wrap
             }
             Text {
                 Layout.fillWidth: true
                 text: card.text
                 color: Theme.secondaryText
-                font: Theme.system(13)
+                font: Theme.body
                 wrapMode: Text.Wrap
                 lineHeight: 1.1
             }

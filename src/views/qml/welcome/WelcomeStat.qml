@@ -13,12 +13,12 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: String(stat.value)
         color: Theme.primaryText
-        font: Theme.brand("Sora", 22, Font.DemiBold)
+        font: Theme.brandHeadline
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: stat.caption
         color: Theme.secondaryText
-        font: Theme.system(11)
+        font: Theme.subheadline
     }
 }

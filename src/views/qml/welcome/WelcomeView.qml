@@ -13,20 +13,12 @@ ScrollView {
     contentWidth: availableWidth
     clip: true
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-    ScrollBar.vertical: ScrollBar {
+    ScrollBar.vertical: ThemedScrollBar {
         objectName: "welcomeScrollBar"
         parent: view
         x: view.width - width - 2
         y: view.topPadding
         height: view.availableHeight
-        // Shown whenever there is something to scroll to.
-        policy: view.contentHeight > view.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-        contentItem: Rectangle {
-            implicitWidth: 7
-            radius: 3.5
-            color: Theme.secondaryText
-            opacity: 0.45
-        }
     }
 
     ColumnLayout {
@@ -35,7 +27,8 @@ ScrollView {
         width: view.availableWidth - 64
         spacing: 26
 
-        Item { Layout.preferredHeight: 60 }
+        // 60 from the window's top: the toolbar above the detail area takes the rest.
+        Item { Layout.preferredHeight: 60 - Theme.toolbarHeight }
 
         RowLayout {
             objectName: "welcomeGreetingRow"
@@ -54,7 +47,7 @@ ScrollView {
                 // Worked out each time the screen is built, not on a timer.
                 text: WelcomeModel.greeting()
                 color: Theme.primaryText
-                font: Theme.brand("Sora", 34, Font.DemiBold)
+                font: Theme.brandTitle
                 // A long first name in a narrow detail wraps rather than losing the greeting.
                 wrapMode: Text.Wrap
             }
@@ -66,8 +59,8 @@ ScrollView {
             objectName: "welcomeStats"
             Layout.alignment: Qt.AlignHCenter
             columns: stack.width < 440 ? 2 : 4
-            columnSpacing: 24
-            rowSpacing: 12
+            columnSpacing: Theme.spacingXL
+            rowSpacing: Theme.spacingM
 
             WelcomeStat {
                 objectName: "welcomeStatClaudeCode"
@@ -100,12 +93,12 @@ ScrollView {
             objectName: "welcomeLoadingRow"
             Layout.alignment: Qt.AlignHCenter
             visible: LibraryStore.isLoading
-            spacing: 8
+            spacing: Theme.spacingS
 
             BusyIndicator {
                 objectName: "welcomeBusyIndicator"
-                Layout.preferredWidth: 16
-                Layout.preferredHeight: 16
+                Layout.preferredWidth: Theme.iconL
+                Layout.preferredHeight: Theme.iconL
                 padding: 0
                 running: parent.visible
             }
@@ -113,7 +106,7 @@ ScrollView {
                 objectName: "welcomeLoadingStatus"
                 text: LibraryStore.loadingStatus
                 color: Theme.secondaryText
-                font: Theme.system(Theme.bodySize)
+                font: Theme.body
             }
         }
 
@@ -136,7 +129,7 @@ ScrollView {
                 title: qsTr("Chats aus claude.ai und der Desktop-App")
                 text: qsTr("Diese liegen nur in der Cloud. Fordere unter claude.ai → Einstellungen → Datenschutz → „Daten exportieren“ einen Export an und importiere die ZIP-Datei aus der E-Mail hier (oder ziehe sie ins Fenster).")
 
-                CardButton {
+                TextButton {
                     objectName: "welcomeImportButton"
                     text: qsTr("Export importieren …")
                     onClicked: WindowCommands.importExport()
@@ -149,7 +142,7 @@ ScrollView {
                 text: qsTr("Sammle ganze Chats oder einzelne Nachrichten (%1 bzw. Symbol beim Überfahren einer Nachricht). Claude erstellt daraus ein Übergabedokument oder einen optimierten Start-Prompt für einen neuen Chat.")
                           .arg(WindowCommands.shortcutText("Ctrl+D"))
 
-                CardButton {
+                TextButton {
                     objectName: "welcomeCollectionButton"
                     text: qsTr("Sammlung öffnen")
                     onClicked: AppState.showCollection = true

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Brinquell
+
+// A button that shows a symbol only: the tooltip names what it does and is its accessible name.
+AbstractButton {
+    id: control
+    property string iconName
+    property real iconSize: Theme.iconL
+    property color tint: Theme.accent
+    property string toolTipText
+
+    padding: Theme.spacingXS / 2
+    implicitWidth: iconSize + leftPadding + rightPadding
+    implicitHeight: iconSize + topPadding + bottomPadding
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+
+    Accessible.name: toolTipText
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    // The symbol centres on the whole button, so that it lands on whole pixels.
+    contentItem: Item {}
+    Icon {
+        anchors.centerIn: parent
+        name: control.iconName
+        color: control.tint
+        size: control.iconSize
+        opacity: control.enabled ? 1 : 0.4
+    }
+
+    background: Rectangle {
+        radius: Theme.radiusS
+        color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : "transparent")
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+        radius: Theme.radiusS + Theme.focusWidth
+    }
+    HoverToolTip { text: control.toolTipText }
+}

@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Brinquell
+
+// A row of mutually exclusive choices. The chosen segment is the one stop of the Tab chain; the
+// arrow keys move to a neighbour and choose it, Space and Enter choose the focused segment.
+// The picker does not change `currentIndex` itself: it reports `activated` and the owner binds.
+Control {
+    id: picker
+    property var model: []
+    property int currentIndex: 0
+    signal activated(int index)
+
+    implicitHeight: 22
+    padding: 2
+    hoverEnabled: true
+
+    Accessible.role: Accessible.PageTabList
+
+    // Chooses a segment from the keyboard: the focus goes along to it, so that the ring follows.
+    function chooseByKey(index: int) {
+        if (index < 0 || index >= segments.count) return
+        segments.itemAt(index).forceActiveFocus(Qt.TabFocusReason)
+        picker.activated(index)
+    }
+
+    background: Rectangle {
+        radius: Theme.radiusM
+        color: Theme.codeBackground
+        border.width: 1
+        border.color: Theme.border
+    }
+
+    Row {
+        x: picker.leftPadding
+        y: picker.topPadding
+        width: picker.availableWidth
+        height: picker.availableHeight
+
+        Repeater {
+            id: segments
+            model: picker.model
+            delegate: AbstractButton {
+                id: segment
+                required property string modelData
+                required property int index
+                readonly property bool chosen: picker.currentIndex === index
+                objectName: "segment" + index
+
+                width: segments.count > 0 ? picker.availableWidth / segments.count : 0
+                height: picker.availableHeight
+                text: modelData
+                hoverEnabled: true
+                focusPolicy: chosen ? Qt.StrongFocus : Qt.ClickFocus
+                enabled: picker.enabled
+
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData
+                Accessible.selected: chosen
+
+                onClicked: picker.activated(index)
+                Keys.onReturnPressed: picker.activated(index)
+                Keys.onEnterPressed: picker.activated(index)
+                Keys.onLeftPressed: picker.chooseByKey(index - 1)
+                Keys.onRightPressed: picker.chooseByKey(index + 1)
+
+                contentItem: Item {
+                    Text {
+                        anchors.centerIn: parent
+                        width: parent.width - 6
+                        text: segment.modelData
+                        horizontalAlignment: Text.AlignHCenter
+                        color: segment.chosen ? Theme.primaryText : Theme.secondaryText
+                        opacity: segment.enabled ? 1 : 0.4
+                        font: segment.chosen ? Theme.subheadlineStrong : Theme.subheadline
+                        elide: Text.ElideRight
+                    }
+                }
+                background: Rectangle {
+                    radius: Theme.radiusS
+                    color: segment.chosen ? Theme.card
+                         : (segment.down ? Theme.pressedFill : (segment.hovered ? Theme.hoverFill : "transparent"))
+                    border.width: segment.chosen ? 1 : 0
+                    border.color: Theme.border
+                }
+                FocusRing {
+                    shown: segment.visualFocus
+                    radius: Theme.radiusS + Theme.focusWidth
+                }
+            }
+        }
+    }
+}

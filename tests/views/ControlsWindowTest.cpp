@@ -1,0 +1,247 @@
+// The shared controls (icon button, text button, segmented picker) in a small gallery: each
+// state brought about by real input (the pointer resting on a control, a press, keyboard focus,
+// a disabled control), grabbed light and dark into controls-light.png and controls-dark.png,
+// and the keys that activate them.
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "WindowShots.h"
+#include "WindowProgram.h"
+#include "stores/Settings.h"
+#include "theme/Theme.h"
+
+using namespace brinquell;
+
+namespace {
+
+const char* const kControls[] = {"iconButton", "textButton", "primaryButton", "picker"};
+
+// How many pixels differ clearly between two crops of the same size.
+int differing(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!test::nearColor(a.pixelColor(x, y), b.pixelColor(x, y), 6)) ++n;
+    return n;
+}
+
+int pixelsNear(const QImage& image, const QColor& c, int tolerance = 20) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test::nearColor(image.pixelColor(x, y), c, tolerance)) ++n;
+    return n;
+}
+
+}  // namespace
+
+class ControlsWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> base_;
+    std::unique_ptr<WindowProgram> program_;
+    std::unique_ptr<QObject> gallery_;
+    std::unique_ptr<QQuickWindow> window_;
+
+    // Items made by a Repeater are children of the item tree, not of the object tree.
+    static QQuickItem* findItem(QQuickItem* in, const QString& name) {
+        for (QQuickItem* child : in->childItems()) {
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* item(const QString& name) {
+        QQuickItem* found = findItem(window_->contentItem(), name);
+        if (!found) qWarning("no item %s", qPrintable(name));
+        return found;
+    }
+    // The part of a control that takes the pointer: a picker's second segment (not chosen).
+    QQuickItem* target(const QString& control, const QString& state) {
+        QQuickItem* c = item(control + QLatin1Char('-') + state);
+        return control == QLatin1String("picker") ? findItem(c, QStringLiteral("segment1")) : c;
+    }
+    QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+    // A control's cell with room for its focus ring, in window coordinates.
+    QRect cell(const QString& control, const QString& state) {
+        QQuickItem* cellItem = item(control + QLatin1Char('-') + state)->parentItem();
+        return cellItem->mapRectToScene(QRectF(0, 0, cellItem->width(), cellItem->height())).toRect();
+    }
+    QImage grab() {
+        window_->requestUpdate();
+        QImage image = window_->grabWindow();
+        image.setDevicePixelRatio(1);
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    void rest() {
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+        window_->contentItem()->forceActiveFocus();
+    }
+
+private slots:
+    void initTestCase() {
+        base_ = std::make_unique<test::TempDir>();
+        test::prepareWindowTest(base_->path());
+        program_ = std::make_unique<WindowProgram>(false);
+        QQmlComponent component(&program_->engine(),
+                                QUrl::fromLocalFile(QStringLiteral(BRINQUELL_VIEWS_TEST_DIR "/ControlsGallery.qml")));
+        gallery_.reset(component.create());
+        QVERIFY2(gallery_, qPrintable(component.errorString()));
+        auto* root = qobject_cast<QQuickItem*>(gallery_.get());
+        window_ = std::make_unique<QQuickWindow>();
+        window_->resize(int(root->width()), int(root->height()));
+        root->setParentItem(window_->contentItem());
+        window_->show();
+        window_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void cleanupTestCase() {
+        window_.reset();
+        gallery_.reset();
+        program_.reset();
+    }
+
+    // Hover, press and focus each change the control's look; a disabled control looks faint
+    // and ignores the pointer. The screenshot puts every state of every control side by side.
+    void everyStateShowsAndIsShot() {
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            rest();
+            QImage sheet = grab();
+            const QImage normal = sheet.copy();
+            QPainter painter(&sheet);
+            for (const char* c : kControls) {
+                const QString control = QLatin1String(c);
+                auto crop = [&](const QImage& image, const QString& state) {
+                    return image.copy(cell(control, state));
+                };
+                // The same cell content at rest, for comparing: the "normal" column.
+                auto atRest = [&](const QString& state) {
+                    QImage restImage = normal.copy(cell(control, state));
+                    return restImage;
+                };
+
+                QTest::mouseMove(window_.get(), centre(target(control, QStringLiteral("hover"))));
+                QTRY_VERIFY(target(control, QStringLiteral("hover"))->property("hovered").toBool());
+                const QImage hovered = crop(grab(), QStringLiteral("hover"));
+                QVERIFY2(differing(hovered, atRest(QStringLiteral("hover"))) > 30, c);
+                painter.drawImage(cell(control, QStringLiteral("hover")), hovered);
+
+                QQuickItem* pressedTarget = target(control, QStringLiteral("pressed"));
+                QTest::mouseMove(window_.get(), centre(pressedTarget));
+                QTest::mousePress(window_.get(), Qt::LeftButton, {}, centre(pressedTarget));
+                QTRY_VERIFY(pressedTarget->property("pressed").toBool());
+                const QImage pressed = crop(grab(), QStringLiteral("pressed"));
+                // Let go outside: no activation.
+                const int activations = gallery_->property("activations").toInt();
+                QTest::mouseMove(window_.get(), QPoint(2, 2));
+                QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, QPoint(2, 2));
+                QCOMPARE(gallery_->property("activations").toInt(), activations);
+                QVERIFY2(differing(pressed, atRest(QStringLiteral("pressed"))) > 30, c);
+                QVERIFY2(differing(pressed, hovered) > 10, c);
+                painter.drawImage(cell(control, QStringLiteral("pressed")), pressed);
+
+                QQuickItem* focused = item(control + QStringLiteral("-focused"));
+                if (control == QLatin1String("picker")) focused = findItem(focused, QStringLiteral("segment0"));
+                focused->forceActiveFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(focused->property("visualFocus").toBool());
+                const QImage ring = crop(grab(), QStringLiteral("focused"));
+                QVERIFY2(pixelsNear(ring, test::paletteColor("accent", scheme)) > 40, c);
+                painter.drawImage(cell(control, QStringLiteral("focused")), ring);
+                rest();
+
+                // Disabled: fainter than at rest, and a click does nothing.
+                QVERIFY2(differing(crop(normal, QStringLiteral("disabled")), atRest(QStringLiteral("normal"))) > 10, c);
+                const int before = gallery_->property("activations").toInt();
+                QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(target(control, QStringLiteral("disabled"))));
+                QCOMPARE(gallery_->property("activations").toInt(), before);
+            }
+            painter.end();
+            const QString name = QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/controls-") +
+                                 (scheme == ColorScheme::dark ? "dark" : "light") + QStringLiteral(".png");
+            QVERIFY(sheet.save(name));
+        }
+        program_->theme().setScheme(ColorScheme::light);
+    }
+
+    // Space, Return and Enter activate a focused button; the picker's arrows choose a
+    // neighbour and keep the focus on the chosen segment.
+    void keysActivate_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("icon button") << "iconButton-normal";
+        QTest::newRow("text button") << "textButton-normal";
+        QTest::newRow("primary text button") << "primaryButton-normal";
+    }
+
+    void keysActivate() {
+        QFETCH(QString, control);
+        rest();
+        QQuickItem* button = item(control);
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasActiveFocus());
+        int count = gallery_->property("activations").toInt();
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(window_.get(), key);
+            QCOMPARE(gallery_->property("activations").toInt(), ++count);
+            QCOMPARE(gallery_->property("lastActivated").toString(), control);
+        }
+        // Other keys do nothing.
+        QTest::keyClick(window_.get(), Qt::Key_A);
+        QCOMPARE(gallery_->property("activations").toInt(), count);
+    }
+
+    void thePickerFollowsTheArrowKeys() {
+        rest();
+        QQuickItem* picker = item(QStringLiteral("picker-normal"));
+        auto segment = [&](int i) { return findItem(picker, QStringLiteral("segment%1").arg(i)); };
+        QCOMPARE(picker->property("currentIndex").toInt(), 0);
+        segment(0)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window_.get(), Qt::Key_Right);
+        QCOMPARE(picker->property("currentIndex").toInt(), 1);
+        QVERIFY(segment(1)->hasActiveFocus());
+        QTest::keyClick(window_.get(), Qt::Key_Right);
+        QTest::keyClick(window_.get(), Qt::Key_Right);  // past the last: stays
+        QCOMPARE(picker->property("currentIndex").toInt(), 2);
+        QVERIFY(segment(2)->hasActiveFocus());
+        QTest::keyClick(window_.get(), Qt::Key_Left);
+        QCOMPARE(picker->property("currentIndex").toInt(), 1);
+        // Only the chosen segment is a stop of the Tab chain.
+        QVERIFY(segment(1)->activeFocusOnTab());
+        QVERIFY(!segment(0)->activeFocusOnTab());
+        const int count = gallery_->property("activations").toInt();
+        QTest::keyClick(window_.get(), Qt::Key_Space);
+        QCOMPARE(gallery_->property("activations").toInt(), count + 1);
+        QCOMPARE(picker->property("currentIndex").toInt(), 1);
+        // A click chooses as well.
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(segment(0)));
+        QCOMPARE(picker->property("currentIndex").toInt(), 0);
+    }
+
+    // The tooltip shows after the pointer rests on the control, and goes when it leaves.
+    void theToolTipShowsOnHover() {
+        rest();
+        QVERIFY(test::shownToolTip(window_.get()).isEmpty());
+        QTest::mouseMove(window_.get(), centre(item(QStringLiteral("iconButton-normal"))));
+        QTRY_COMPARE(test::shownToolTip(window_.get()), QStringLiteral("Importieren"));
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+        QTRY_VERIFY(test::shownToolTip(window_.get()).isEmpty());
+    }
+
+    // The window wiring hands the reading settings to the theme's reading styles.
+    void theReadingStylesFollowTheSettings() {
+        program_->settings().setFontSize(18);
+        program_->settings().setSerifFont(true);
+        QCOMPARE(program_->theme().reading().pointSizeF(), 18 * 0.75);
+        QCOMPARE(program_->theme().reading().styleHint(), QFont::Serif);
+        program_->settings().setSerifFont(false);
+        QVERIFY(program_->theme().reading().styleHint() != QFont::Serif);
+    }
+};
+
+QTEST_MAIN(ControlsWindowTest)
+#include "ControlsWindowTest.moc"
