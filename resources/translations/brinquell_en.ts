@@ -231,8 +231,8 @@
 <context>
     <name>SearchField</name>
     <message>
-        <source>Mehrere Begriffe werden UND-verknüpft, "Phrasen" in Anführungszeichen</source>
-        <translation>Several terms must all match; put "phrases" in quotation marks</translation>
+        <source>Mehrere Begriffe werden UND-verknüpft, &quot;Phrasen&quot; in Anführungszeichen</source>
+        <translation>Several terms must all match; put &quot;phrases&quot; in quotation marks</translation>
     </message>
     <message>
         <source>Chats durchsuchen</source>
@@ -408,6 +408,13 @@
     <message>
         <source>Belegt: %1.</source>
         <translation>In use: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::ClaudeSettingsStore</name>
+    <message>
+        <source>Wird im Schlüsselbund des Systems (Secret Service) gespeichert. Abrechnung über die Anthropic-API.</source>
+        <translation>Kept in the system keyring (Secret Service). Billed through the Anthropic API.</translation>
     </message>
 </context>
 <context>

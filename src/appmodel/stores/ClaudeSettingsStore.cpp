@@ -53,6 +53,10 @@ struct ClaudeSettingsStore::KeyQueue {
 
 QString ClaudeSettingsStore::fallbackPlaceholder() { return QStringLiteral("~/.local/bin/claude"); }
 
+QString ClaudeSettingsStore::apiKeyNote() {
+    return tr("Wird im Schlüsselbund des Systems (Secret Service) gespeichert. Abrechnung über die Anthropic-API.");
+}
+
 ClaudeSettingsStore::ClaudeSettingsStore(Settings& settings, QObject* parent)
     : QObject(parent), settings_(settings), cliPlaceholder_(fallbackPlaceholder()), keys_(std::make_shared<KeyQueue>()) {
     connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::backendChanged);

@@ -26,10 +26,13 @@ class ClaudeSettingsStore : public QObject {
     Q_PROPERTY(bool apiKeyStored READ apiKeyStored NOTIFY apiKeyStoredChanged)
     Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
     Q_PROPERTY(QString testResult READ testResult NOTIFY testResultChanged)
+    Q_PROPERTY(QString apiKeyNote READ apiKeyNote CONSTANT)
 
 public:
     // Shown in the empty path field when no program was found.
     static QString fallbackPlaceholder();
+    // The note under the key field: where the key is kept.
+    static QString apiKeyNote();
 
     // Looks for the program and for a stored key (off the main thread).
     explicit ClaudeSettingsStore(Settings& settings, QObject* parent = nullptr);
