@@ -7,7 +7,6 @@
 #include <QTimeZone>
 
 #include <atomic>
-#include <map>
 
 #include "FakeClaude.h"
 #include "LoopbackServer.h"
@@ -269,7 +268,6 @@ private slots:
         QVERIFY(store.backgroundArchive());
         QCOMPARE(store.rawSize(), qint64(-1));
 
-        QSignalSpy sized(&store, &BackupSettingsStore::rawSizeChanged);
         store.refresh();
         store.waitForWork();
         QTRY_COMPARE(store.rawSize(), qint64(2'400'000));
