@@ -1,9 +1,7 @@
 #include "WindowProgram.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QQuickStyle>
-#include <QTranslator>
 
 #include "IconImageProvider.h"
 #include "QmlDialogs.h"
@@ -11,6 +9,7 @@
 #include "ViewEnvironment.h"
 #include "ViewerImageProvider.h"
 #include "WindowCommands.h"
+#include "app/AppLanguageSetting.h"
 #include "images/ThumbnailCache.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
@@ -25,34 +24,13 @@
 
 namespace brinquell {
 
-namespace {
-
-// Qt's own German texts for what its dialogs and menus say themselves ("Abbrechen", "Strg").
-// Once per process; a machine without the translations keeps Qt's English.
-void installQtTranslations() {
-    static const bool installed = [] {
-        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-        for (const char* catalogue : {"qtbase", "qtdeclarative"}) {
-            auto* translator = new QTranslator(QCoreApplication::instance());
-            if (translator->load(QLocale(QLocale::German, QLocale::Germany), QLatin1String(catalogue),
-                                 QStringLiteral("_"), folder))
-                QCoreApplication::installTranslator(translator);
-            else
-                delete translator;
-        }
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-}  // namespace
-
 WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, bool desktopChooser,
                              QObject* parent)
     : QObject(parent) {
-    installQtTranslations();
     errors_ = std::make_unique<ErrorQueue>();
     settings_ = std::make_unique<Settings>(SettingsFile::standard(), *errors_);
+    // The language chosen in the settings takes effect here, before any text is made.
+    AppLanguageSetting::installCatalogues(AppLanguageSetting::windowInEnglish(*settings_));
     theme_ = std::make_unique<Theme>();
     appearance_ = std::make_unique<Appearance>();
     connect(appearance_.get(), &Appearance::schemeChanged, theme_.get(), &Theme::setScheme);

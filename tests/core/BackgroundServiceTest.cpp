@@ -143,6 +143,29 @@ TEST_F(BackgroundServiceFixture, SystemctlErrorTextIsReturned) {
     EXPECT_EQ(BackgroundService::apply(true, places), "Failed to enable unit: Access denied");
 }
 
+TEST_F(BackgroundServiceFixture, StatusOfTheAgent) {
+    using S = BackgroundService::AgentStatus;
+    struct Case {
+        const char* name;
+        std::string extra;  // script lines that run before the stand-in's own answers
+        S expected;
+    };
+    const std::vector<Case> cases{
+        {"enabled", "", S::enabled},
+        {"not installed", "[ \"$2\" = is-enabled ] && { echo not-found; exit 1; }\n", S::notInstalled},
+        {"switched off", "[ \"$2\" = is-enabled ] && { echo disabled; exit 1; }\n", S::notInstalled},
+        {"no user manager", "[ \"$2\" = show ] && { echo 'Failed to connect to bus' >&2; exit 1; }\n", S::noUserManager},
+        {"last run failed", "[ \"$2\" = is-failed ] && { echo active; echo failed; exit 0; }\n", S::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(state, "enabled\n");
+        writeStandIn(tmp / "bin" / "systemctl",
+                     c.extra + "[ \"$2\" = is-failed ] && { echo active; echo inactive; exit 1; }\n");
+        EXPECT_EQ(BackgroundService::status(places), c.expected);
+    }
+}
+
 TEST(BackgroundServiceUnits, ExecutablePathIsQuotedForSystemd) {
     std::string tpl = "[Service]\nExecStart=@BRINQUELL_EXECUTABLE@ --archive\n";
     struct Case {

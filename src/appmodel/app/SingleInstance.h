@@ -28,6 +28,8 @@ public:
     // Takes the lock (primary: starts listening) or hands over to the running program. Needs
     // a QCoreApplication.
     Role start();
+    // Lets go of the lock and the socket, so that a new start becomes the window program.
+    void release();
 
     QString lockPath() const;
     QString socketPath() const;

@@ -8,13 +8,9 @@
 #include "models/DateGrouping.h"
 
 namespace brinquell::SidebarListing {
-namespace {
-QString tr(const char* text) { return QCoreApplication::translate("SidebarView", text); }
-}  // namespace
-
 QString hitsTitle(std::size_t count) {
-    if (count == 1) return tr("1 Treffer");
-    return tr("%1 Treffer").arg(count);
+    if (count == 1) return QCoreApplication::translate("SidebarView", "1 Treffer");
+    return QCoreApplication::translate("SidebarView", "%1 Treffer").arg(count);
 }
 
 namespace {
@@ -75,8 +71,10 @@ Listing make(const std::vector<ConversationSummary>& visible, const SearchQuery&
 std::optional<Overlay> overlay(bool listEmpty, bool queryHasTerms, bool isSearching, bool isLoading) {
     if (!listEmpty) return std::nullopt;
     if (isSearching || isLoading)
-        return Overlay{true, queryHasTerms ? tr("Suche läuft …") : tr("Chats werden geladen …")};
-    return Overlay{false, queryHasTerms ? tr("Keine Treffer") : tr("Noch keine Chats")};
+        return Overlay{true, queryHasTerms ? QCoreApplication::translate("SidebarView", "Suche läuft …")
+                                           : QCoreApplication::translate("SidebarView", "Chats werden geladen …")};
+    return Overlay{false, queryHasTerms ? QCoreApplication::translate("SidebarView", "Keine Treffer")
+                                        : QCoreApplication::translate("SidebarView", "Noch keine Chats")};
 }
 
 }  // namespace brinquell::SidebarListing

@@ -154,6 +154,17 @@ bool isAvailable() { return isAvailable(standardPlaces()); }
 
 bool isAvailable(const Places& places) { return templateDirectory(places) && managerAnswers(places); }
 
+AgentStatus status() { return status(standardPlaces()); }
+
+AgentStatus status(const Places& places) {
+    if (!managerAnswers(places)) return AgentStatus::noUserManager;
+    // "is-failed" prints the state of each unit, one a line, and succeeds when one has failed.
+    auto failed = systemctl(places, {"is-failed", timerName(), serviceName()});
+    if (failed.out.find("failed") != std::string::npos) return AgentStatus::failed;
+    bool enabled = trimmed(systemctl(places, {"is-enabled", timerName()}).out) == "enabled";
+    return enabled ? AgentStatus::enabled : AgentStatus::notInstalled;
+}
+
 std::optional<std::string> serviceText(std::string_view serviceTemplate, const fs::path& executable) {
     auto quoted = quotedForUnit(executable.string());
     auto at = serviceTemplate.find(executablePlaceholder);

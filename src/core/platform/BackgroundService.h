@@ -40,6 +40,18 @@ std::optional<std::filesystem::path> templateDirectory(const Places& places);
 bool isAvailable();
 bool isAvailable(const Places& places);
 
+// What the user systemd manager says about the agent's timer.
+enum class AgentStatus {
+    enabled,        // the timer is enabled
+    notInstalled,   // neither enabled nor failed: the units are absent or switched off
+    noUserManager,  // systemctl --user does not answer
+    failed,         // the timer or the last archiving run is in the failed state
+};
+
+// Asks systemctl (several child processes; never on the main thread).
+AgentStatus status();
+AgentStatus status(const Places& places);
+
 // Brings the units in line with the wish. Nothing when that succeeded or nothing had to be done
 // (also when the agent is not available); else the error text to show.
 std::optional<std::string> apply(bool wish);

@@ -1,0 +1,146 @@
+#include "stores/ClaudeSettingsStore.h"
+
+#include <QCoreApplication>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "claude/AIBackend.h"
+#include "claude/AIModel.h"
+#include "claude/AnthropicAPI.h"
+#include "claude/ClaudeCLI.h"
+#include "claude/ClaudeServiceError.h"
+#include "claude/ClaudeSettings.h"
+#include "platform/Keychain.h"
+
+namespace brinquell {
+
+namespace {
+
+constexpr std::string_view kTestSystem = "Antworte mit genau einem kurzen Satz.";
+constexpr std::string_view kTestPrompt = "Bestätige kurz, dass du erreichbar bist.";
+constexpr std::string_view kTestEffort = "low";
+
+// One Claude call by the snapshot; the answer, or what went wrong.
+QString connectionTest(const ClaudeSettings& snapshot, const CancelToken& cancel) {
+    const auto ignore = [](const std::string&) {};
+    const std::string model(rawValue(snapshot.model));
+    try {
+        std::string answer;
+        if (snapshot.backend == AIBackend::api) {
+            if (!snapshot.apiKey || snapshot.apiKey->empty()) throw ClaudeServiceError::missingAPIKey();
+            answer = AnthropicAPI::stream(*snapshot.apiKey, model, kTestSystem, kTestPrompt, kTestEffort, ignore, cancel);
+        } else {
+            if (!snapshot.cliPath) throw ClaudeServiceError::cliNotFound();
+            answer = ClaudeCLI::run(*snapshot.cliPath, model, kTestSystem, std::string(kTestPrompt), kTestEffort,
+                                    ignore, cancel);
+        }
+        return QStringLiteral("✓ ") + QString::fromStdString(answer);
+    } catch (const std::exception& e) {
+        return QStringLiteral("✗ ") + QString::fromUtf8(e.what());
+    }
+}
+
+}  // namespace
+
+// The newest key text not yet written; a write job takes it, so a burst of keystrokes ends in
+// one write of the last text.
+struct ClaudeSettingsStore::KeyQueue {
+    std::mutex mutex;
+    std::optional<std::string> newest;
+};
+
+QString ClaudeSettingsStore::fallbackPlaceholder() { return QStringLiteral("~/.local/bin/claude"); }
+
+QString ClaudeSettingsStore::apiKeyNote() {
+    return tr("Wird im Schlüsselbund des Systems (Secret Service) gespeichert. Abrechnung über die Anthropic-API.");
+}
+
+ClaudeSettingsStore::ClaudeSettingsStore(Settings& settings, QObject* parent)
+    : QObject(parent), settings_(settings), cliPlaceholder_(fallbackPlaceholder()), keys_(std::make_shared<KeyQueue>()) {
+    connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::backendChanged);
+    connect(&settings_, &Settings::aiModelChanged, this, &ClaudeSettingsStore::modelChanged);
+    connect(&settings_, &Settings::cliPathChanged, this, &ClaudeSettingsStore::cliPathChanged);
+    keyWork_.post([this] {
+        const auto found = ClaudeCLI::detect();
+        // Also takes over the former application's key, once.
+        const bool stored = ClaudeSettings::storedAPIKey().has_value();
+        QMetaObject::invokeMethod(
+            this,
+            [this, found, stored] {
+                if (found) {
+                    cliPlaceholder_ = QString::fromStdString(*found);
+                    emit cliPlaceholderChanged();
+                }
+                setApiKeyStored(stored);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+ClaudeSettingsStore::~ClaudeSettingsStore() {
+    keyWork_.waitForDone();
+    callWork_.stop();
+    callWork_.waitForDone();
+}
+
+void ClaudeSettingsStore::setApiKey(const QString& key) {
+    {
+        std::lock_guard lock(keys_->mutex);
+        keys_->newest = key.toStdString();
+    }
+    keyWork_.post([this, keys = keys_] {
+        std::optional<std::string> text;
+        {
+            std::lock_guard lock(keys->mutex);
+            text.swap(keys->newest);
+        }
+        if (!text) return;  // an earlier job already wrote the newest text
+        Keychain::write(*text, Keychain::apiKeyAccount);
+        const bool stored = !text->empty();
+        QMetaObject::invokeMethod(this, [this, stored] { setApiKeyStored(stored); }, Qt::QueuedConnection);
+    });
+}
+
+void ClaudeSettingsStore::setApiKeyStored(bool stored) {
+    if (stored == apiKeyStored_) return;
+    apiKeyStored_ = stored;
+    emit apiKeyStoredChanged();
+}
+
+void ClaudeSettingsStore::test() {
+    if (testing_) return;
+    testing_ = true;
+    emit testingChanged();
+    if (!testResult_.isEmpty()) {
+        testResult_.clear();
+        emit testResultChanged();
+    }
+    // The snapshot: the settings as the window has them now; the program path and the key are
+    // looked up off the main thread, after every key write typed before the press.
+    ClaudeSettings snapshot;
+    snapshot.backend = AIBackend(int(settings_.aiBackend()));
+    snapshot.model = AIModel(int(settings_.aiModel()));
+    const QString path = settings_.cliPath();
+    if (!path.isEmpty()) snapshot.cliPath = path.toStdString();
+    keyWork_.post([this, snapshot]() mutable {
+        if (snapshot.backend == AIBackend::api) snapshot.apiKey = ClaudeSettings::storedAPIKey();
+        else if (!snapshot.cliPath) snapshot.cliPath = ClaudeCLI::detect();
+        callWork_.post([this, snapshot] {
+            const QString result = connectionTest(snapshot, callWork_.stopToken());
+            QMetaObject::invokeMethod(this, [this, result] { finishTest(result); }, Qt::QueuedConnection);
+        });
+    });
+}
+
+void ClaudeSettingsStore::finishTest(const QString& result) {
+    testResult_ = result;
+    emit testResultChanged();
+    testing_ = false;
+    emit testingChanged();
+}
+
+void ClaudeSettingsStore::waitForKeyWork() { keyWork_.waitForDone(); }
+
+}  // namespace brinquell

@@ -1,0 +1,437 @@
+#include <QCoreApplication>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimeZone>
+
+#include <atomic>
+
+#include "FakeClaude.h"
+#include "LoopbackServer.h"
+#include "StoreContext.h"
+#include "TestSupport.h"
+#include "app/AppLanguageSetting.h"
+#include "app/Relauncher.h"
+#include "app/SingleInstance.h"
+#include "platform/Keychain.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
+#include "stores/BackupSettingsStore.h"
+#include "stores/ClaudeSettingsStore.h"
+#include "stores/GeneralSettingsStore.h"
+
+using namespace brinquell;
+using Language = AppLanguageSetting::Language;
+using Agent = BackupSettingsStore::Agent;
+using AgentStatus = BackupSettingsStore::AgentStatus;
+
+namespace {
+
+// Inside the private Secret Service of keychain-session.sh.
+bool inKeyringSession() { return qgetenv("BRINQUELL_KEYRING_SESSION") == "unlocked"; }
+
+std::string settingsFileText() { return test::readFile(SettingsFile::standard().path()); }
+
+// A window's one-instance guard in a folder of its own, and a relauncher that records quitting.
+struct RelaunchScene {
+    QTemporaryDir folder;
+    ErrorQueue errors;
+    SingleInstance guard{folder.path()};
+    Relauncher relauncher{errors, &guard};
+    bool quit = false;
+    RelaunchScene() { relauncher.setQuitForTesting([this] { quit = true; }); }
+};
+
+}  // namespace
+
+class SettingsTabsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> dir_;
+
+    // Waits for the connection test to report, on the test's result signal, never on a clock.
+    static QString runConnectionTest(ClaudeSettingsStore& store) {
+        QSignalSpy done(&store, &ClaudeSettingsStore::testingChanged);
+        store.test();
+        [&] { QVERIFY(store.testing()); }();
+        while (store.testing()) {
+            if (!done.wait(60000)) return QStringLiteral("(no result)");
+        }
+        return store.testResult();
+    }
+
+private slots:
+    void initTestCase() {
+        dir_ = std::make_unique<test::TempDir>();
+        test::isolateEnvironment(dir_->path());
+        // Without the private Secret Service no store may be reached at all.
+        if (!inKeyringSession()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    void init() {
+        for (auto key : {settings::appleLanguages, settings::aiBackend, settings::cliPath, settings::apiBaseURL,
+                         settings::backgroundArchiveLastRun})
+            SettingsFile::standard().remove(key);
+    }
+
+    void languageIsReadFromTheStoredList_data() {
+        QTest::addColumn<QString>("json");  // the stored value, as JSON; empty: absent
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << QString() << int(Language::system);
+        QTest::newRow("german") << R"(["de"])" << int(Language::german);
+        QTest::newRow("english first, german second") << R"(["en-GB","de"])" << int(Language::english);
+        QTest::newRow("only french") << R"(["fr"])" << int(Language::system);
+        QTest::newRow("capitals do not count") << R"(["DE"])" << int(Language::system);
+        QTest::newRow("empty list") << R"([])" << int(Language::system);
+        QTest::newRow("a text, not a list") << R"("en")" << int(Language::system);
+        QTest::newRow("a list of numbers") << R"([1,2])" << int(Language::system);
+        QTest::newRow("an object") << R"({"0":"en"})" << int(Language::system);
+    }
+
+    void languageIsReadFromTheStoredList() {
+        QFETCH(QString, json);
+        QFETCH(int, expected);
+        const auto file = dir_->path() / "languages.json";
+        test::writeFile(file, json.isEmpty() ? std::string("{}")
+                                             : R"({"AppleLanguages":)" + json.toStdString() + "}");
+        SettingsFile settingsFile(file);
+        ErrorQueue errors;
+        Settings settings(settingsFile, errors);
+        QCOMPARE(int(AppLanguageSetting::current(settings)), expected);
+    }
+
+    void choosingALanguageWritesAtOnceAndOffersARestart() {
+        test::StoreContext context;
+        Relauncher relauncher(context.errors, nullptr);
+        GeneralSettingsStore store(context.settings, relauncher);
+        QCOMPARE(store.language(), GeneralSettingsStore::Language::System);
+        QVERIFY(!store.restartOffered());
+
+        store.setLanguage(GeneralSettingsStore::Language::German);
+        test::settleWrites();
+        QCOMPARE(SettingsFile::standard().stringList(settings::appleLanguages), (std::vector<std::string>{"de"}));
+        QVERIFY(store.restartOffered());
+
+        store.setLanguage(GeneralSettingsStore::Language::English);
+        test::settleWrites();
+        QCOMPARE(SettingsFile::standard().stringList(settings::appleLanguages), (std::vector<std::string>{"en"}));
+
+        // Back to the system's language: the key goes, the offer stays.
+        store.setLanguage(GeneralSettingsStore::Language::System);
+        test::settleWrites();
+        QVERIFY(!SettingsFile::standard().contains(settings::appleLanguages));
+        QVERIFY(store.restartOffered());
+
+        // A new tab starts from what is stored, without the offer.
+        GeneralSettingsStore again(context.settings, relauncher);
+        QCOMPARE(again.language(), GeneralSettingsStore::Language::System);
+        QVERIFY(!again.restartOffered());
+    }
+
+    void theWindowLanguageFollowsTheSettingOrTheSystem() {
+        QVERIFY(AppLanguageSetting::windowInEnglish(Language::english, {"de-DE"}));
+        QVERIFY(!AppLanguageSetting::windowInEnglish(Language::german, {"en-US"}));
+        QVERIFY(AppLanguageSetting::windowInEnglish(Language::system, {"fr-FR", "en-GB", "de"}));
+        QVERIFY(!AppLanguageSetting::windowInEnglish(Language::system, {"de-AT", "en"}));
+        QVERIFY(!AppLanguageSetting::windowInEnglish(Language::system, {"fr-FR"}));
+    }
+
+    void aRelaunchHandsTheWindowToTheNewProgram() {
+        RelaunchScene scene;
+        auto& [folder, errors, guard, relauncher, quit] = scene;
+        QCOMPARE(guard.start(), SingleInstance::Role::primary);
+        QString started;
+        relauncher.setStartForTesting([&](const QString& program, const QStringList&, QString*) {
+            // The new program must find the guard free, or it would only wake this window.
+            SingleInstance next(folder.path());
+            started = next.start() == SingleInstance::Role::primary ? program : QStringLiteral("handed over");
+            return true;
+        });
+        QVERIFY(relauncher.relaunch());
+        QCOMPARE(started, QCoreApplication::applicationFilePath());
+        QTRY_VERIFY(quit);
+        QVERIFY(errors.current().isEmpty());
+    }
+
+    void aFailedRelaunchKeepsTheProgramAndSaysSo() {
+        RelaunchScene scene;
+        auto& [folder, errors, guard, relauncher, quit] = scene;
+        QCOMPARE(guard.start(), SingleInstance::Role::primary);
+        relauncher.setStartForTesting([](const QString&, const QStringList&, QString* error) {
+            *error = QStringLiteral("Programm nicht gefunden");
+            return false;
+        });
+        QVERIFY(!relauncher.relaunch());
+        QCoreApplication::processEvents();
+        QVERIFY(!quit);
+        QVERIFY2(errors.current().contains(QLatin1String("Programm nicht gefunden")), qPrintable(errors.current()));
+        // This program is the window again: a later start is handed over to it.
+        QSignalSpy woken(&guard, &SingleInstance::activationRequested);
+        SingleInstance later(folder.path());
+        QThread* asker = QThread::create([&] { QCOMPARE(later.start(), SingleInstance::Role::handedOver); });
+        asker->start();
+        QVERIFY(woken.wait(10000));
+        asker->wait();
+        delete asker;
+    }
+
+    void theEnglishCatalogueIsBuiltIn() {
+        AppLanguageSetting::installCatalogues(false);
+        const bool qtGerman = QCoreApplication::translate("QShortcut", "Ctrl") == "Strg";
+        AppLanguageSetting::installCatalogues(true);
+        // Qt's own German texts go with the German window.
+        if (qtGerman) QCOMPARE(QCoreApplication::translate("QShortcut", "Ctrl"), "Ctrl");
+        QCOMPARE(QCoreApplication::translate("Main", "Einstellungen …"), "Settings …");
+        QCOMPARE(QCoreApplication::translate("SearchField", "Chats durchsuchen"), "Search chats");
+        QCOMPARE(BackupSettingsStore::rawText(0, QLocale()).left(26), "A compressed copy of the h");
+        AppLanguageSetting::installCatalogues(false);
+        QCOMPARE(QCoreApplication::translate("Main", "Einstellungen …"), "Einstellungen …");
+    }
+
+    void agentStatusTexts_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("lastRun");
+        QTest::addColumn<QString>("expected");
+        const QString active = "Aktiv: sichert alle drei Stunden neue und geänderte Sessions.";
+        const QString off = "Aus: Brinquell sichert nur, solange die App geöffnet ist.";
+        const QString failed = "Gestört: Der systemd-Timer meldet einen fehlgeschlagenen Lauf "
+                               "(systemctl --user status org.brinquell.Brinquell.archiver.service).";
+        const QString last = " Letzter Lauf: 17.12.2026, 09:05.";
+        QTest::newRow("enabled") << true << int(AgentStatus::Enabled) << QString() << false << active;
+        QTest::newRow("enabled, ran before") << true << int(AgentStatus::Enabled) << QString() << true << active + last;
+        QTest::newRow("not installed") << true << int(AgentStatus::NotInstalled) << QString() << false << off;
+        QTest::newRow("not installed, ran before") << true << int(AgentStatus::NotInstalled) << QString() << true
+                                                   << off + last;
+        QTest::newRow("failed, ran before") << true << int(AgentStatus::Failed) << QString() << true << failed + last;
+        QTest::newRow("no user manager")
+            << true << int(AgentStatus::NoUserManager) << QString() << true
+            << "Kein systemd-Benutzerdienst erreichbar. Solange Brinquell geöffnet ist, sichert die App selbst.";
+        QTest::newRow("units not shipped")
+            << false << int(AgentStatus::Enabled) << QString() << true
+            << "Nur in der installierten App verfügbar. Solange Brinquell geöffnet ist, sichert die App selbst.";
+        QTest::newRow("switching failed")
+            << true << int(AgentStatus::Enabled) << "Access denied" << true
+            << "Einrichten des systemd-Timers fehlgeschlagen: Access denied";
+    }
+
+    void agentStatusTexts() {
+        QFETCH(bool, installed);
+        QFETCH(int, status);
+        QFETCH(QString, problem);
+        QFETCH(bool, lastRun);
+        QFETCH(QString, expected);
+        const QDateTime when = lastRun ? QDateTime(QDate(2026, 12, 17), QTime(9, 5), QTimeZone::systemTimeZone())
+                                       : QDateTime();
+        QCOMPARE(BackupSettingsStore::statusText(Agent{installed, AgentStatus(status)}, problem, when,
+                                                 QLocale(QLocale::German, QLocale::Germany)),
+                 expected);
+    }
+
+    void rawSizeSentence() {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QString first = "Eine komprimierte Kopie der Verlaufsdateien. Damit lässt sich eine von Claude Code "
+                              "gelöschte Session zurücklegen und fortsetzen. Bereits Kopiertes bleibt erhalten.";
+        QCOMPARE(BackupSettingsStore::rawText(-1, german), first);
+        QCOMPARE(BackupSettingsStore::rawText(0, german), first);
+        QCOMPARE(BackupSettingsStore::rawText(1'500'000, german), first + " Belegt: 1,5 MB.");
+    }
+
+    void theSectionAsksThePlatformOffTheMainThread() {
+        test::StoreContext context;
+        QThread* main = QThread::currentThread();
+        std::atomic<bool> offMain{true};
+        std::vector<bool> wishes;
+        std::mutex mutex;
+        BackupSettingsStore::Platform platform;
+        platform.probe = [&] {
+            if (QThread::currentThread() == main) offMain = false;
+            std::lock_guard lock(mutex);
+            return Agent{true, !wishes.empty() && wishes.back() ? AgentStatus::Enabled : AgentStatus::NotInstalled};
+        };
+        platform.apply = [&](bool wish) -> std::optional<std::string> {
+            if (QThread::currentThread() == main) offMain = false;
+            std::lock_guard lock(mutex);
+            wishes.push_back(wish);
+            if (!wish) return std::string("Failed to disable unit: Access denied");
+            return std::nullopt;
+        };
+        platform.rawSize = [&]() -> std::int64_t {
+            if (QThread::currentThread() == main) offMain = false;
+            return 2'400'000;
+        };
+        BackupSettingsStore store(context.settings, platform);
+        QVERIFY(store.backgroundArchive());
+        QCOMPARE(store.rawSize(), qint64(-1));
+
+        store.refresh();
+        store.waitForWork();
+        QTRY_COMPARE(store.rawSize(), qint64(2'400'000));
+        QVERIFY(store.rawText().endsWith(QLocale().formattedDataSize(2'400'000, 1, QLocale::DataSizeSIFormat) + "."));
+
+        store.setBackgroundArchive(true);
+        store.waitForWork();
+        QTRY_COMPARE(store.status(), AgentStatus::Enabled);
+        QVERIFY(store.problem().isEmpty());
+
+        // Switching off fails: the wish stays stored, the failure shows in red.
+        store.setBackgroundArchive(false);
+        store.waitForWork();
+        QTRY_VERIFY(!store.problem().isEmpty());
+        QVERIFY(store.statusText().endsWith(QLatin1String("Failed to disable unit: Access denied")));
+        QVERIFY(store.statusIsWarning());
+        test::settleWrites();
+        QCOMPARE(SettingsFile::standard().boolean(settings::backgroundArchive), std::optional<bool>(false));
+        QCOMPARE(wishes, (std::vector<bool>{true, false}));
+        QVERIFY(offMain);
+    }
+
+    void theLastRunComesFromTheArchivingPass() {
+        test::StoreContext context;
+        BackupSettingsStore::Platform platform;
+        platform.probe = [] { return Agent{true, AgentStatus::Enabled}; };
+        platform.apply = [](bool) { return std::nullopt; };
+        platform.rawSize = [] { return std::int64_t(0); };
+        BackupSettingsStore store(context.settings, platform);
+        store.refresh();
+        store.waitForWork();
+        QTRY_COMPARE(store.status(), AgentStatus::Enabled);
+        QVERIFY(!store.statusText().contains(QLatin1String("Letzter Lauf")));
+
+        // The pass writes its end as seconds since 2001-01-01 (here 2026-12-17 08:05 UTC).
+        QSignalSpy changed(&store, &BackupSettingsStore::statusChanged);
+        SettingsFile::standard().setNumber(settings::backgroundArchiveLastRun, 819187500.0);
+        context.settings.refresh();
+        QVERIFY(changed.wait(10000));
+        const QString when = BackupSettingsStore::lastRunText(
+            QDateTime(QDate(2026, 12, 17), QTime(8, 5), Qt::UTC), QLocale());
+        QVERIFY2(store.statusText().endsWith(" " + when), qPrintable(store.statusText()));
+    }
+
+    void connectionTestThroughTheProgram_data() {
+        QTest::addColumn<QString>("path");  // "fake": the fake program; empty: none set
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("answer") << "fake" << "result" << "✓ Ich bin erreichbar.";
+        QTest::newRow("program failing") << "fake" << "error"
+                                         << "✗ Claude Code meldet einen Fehler: Kontingent erschöpft";
+        QTest::newRow("no program set, none found")
+            << "" << "result"
+            << "✗ Die Claude-Code-CLI wurde nicht gefunden. Pfad in den Einstellungen prüfen oder auf "
+               "API-Schlüssel umstellen.";
+    }
+
+    void connectionTestThroughTheProgram() {
+        QFETCH(QString, path);
+        QFETCH(QString, scenario);
+        QFETCH(QString, expected);
+        if (path.isEmpty()) {
+            for (const char* p : {"/opt/homebrew/bin/claude", "/usr/local/bin/claude"})
+                if (QFile::exists(p)) QSKIP("a claude program is installed on this machine");
+        }
+        test::ScopedEnv env({{"FAKE_CLAUDE_SCENARIO", scenario.toStdString()},
+                             {"FAKE_CLAUDE_RESULT", "Ich bin erreichbar."},
+                             {"FAKE_CLAUDE_RECORD", (dir_->path() / "record.json").string()}});
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings);
+        store.setBackend(Settings::Backend::Cli);
+        store.setModel(Settings::Model::Haiku);
+        store.setCliPath(path == "fake" ? QString::fromStdString(test::fakeClaudePath().string()) : QString());
+        QCOMPARE(runConnectionTest(store), expected);
+        QVERIFY(!store.testing());
+        if (path == "fake") {
+            const std::string record = test::readFile(dir_->path() / "record.json");
+            QVERIFY(record.find("claude-haiku-5-5") != std::string::npos);
+            QVERIFY(record.find("Bestätige kurz, dass du erreichbar bist.") != std::string::npos);
+        }
+    }
+
+    void theProgramPlaceholderIsTheOneFound() {
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings);
+        store.waitForKeyWork();
+        QCoreApplication::processEvents();
+        // The isolated home has no program in any of the usual places.
+        if (!QFile::exists("/opt/homebrew/bin/claude") && !QFile::exists("/usr/local/bin/claude"))
+            QCOMPARE(store.cliPlaceholder(), ClaudeSettingsStore::fallbackPlaceholder());
+        const auto local = dir_->path() / "home" / ".local" / "bin" / "claude";
+        std::filesystem::create_directories(local.parent_path());
+        std::filesystem::copy_file(test::fakeClaudePath(), local, std::filesystem::copy_options::overwrite_existing);
+        if (QFile::exists("/opt/homebrew/bin/claude") || QFile::exists("/usr/local/bin/claude")) return;
+        ClaudeSettingsStore again(context.settings);
+        QSignalSpy found(&again, &ClaudeSettingsStore::cliPlaceholderChanged);
+        QVERIFY(found.wait(10000));
+        QCOMPARE(again.cliPlaceholder(), QString::fromStdString(local.string()));
+        std::filesystem::remove(local);
+    }
+
+    // The slots below need the private Secret Service (tests/cmake/keychain_settings.cmake).
+
+    void theKeyGoesToTheSecretStoreOnly() {
+        if (!inKeyringSession()) QSKIP("runs inside the private Secret Service");
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings);
+        store.waitForKeyWork();
+        QCoreApplication::processEvents();
+        QVERIFY(!store.apiKeyStored());
+
+        // Typed one keystroke at a time: the store ends with the whole text.
+        const QString key = QStringLiteral("sk-ant-test-Schlüssel-0123456789");
+        for (int n = 1; n <= key.size(); ++n) store.setApiKey(key.left(n));
+        store.waitForKeyWork();
+        QTRY_VERIFY(store.apiKeyStored());
+        QCOMPARE(Keychain::read(Keychain::apiKeyAccount, Keychain::appService), std::optional(key.toStdString()));
+        test::settleWrites();
+        QVERIFY(settingsFileText().find("sk-ant") == std::string::npos);
+
+        // Emptying the field removes the item.
+        store.setApiKey(QString());
+        store.waitForKeyWork();
+        QTRY_VERIFY(!store.apiKeyStored());
+        QCOMPARE(Keychain::read(Keychain::apiKeyAccount, Keychain::appService), std::nullopt);
+    }
+
+    void connectionTestThroughTheAPI() {
+        if (!inKeyringSession()) QSKIP("runs inside the private Secret Service");
+        using S = test::LoopbackServer;
+        S server;
+        SettingsFile::standard().setString(settings::apiBaseURL, server.baseURL());
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings);
+        store.setBackend(Settings::Backend::Api);
+
+        // No key: no request is sent.
+        store.setApiKey(QString());
+        QCOMPARE(runConnectionTest(store), "✗ Kein API-Schlüssel hinterlegt (Einstellungen → Claude).");
+        QVERIFY(server.requests().empty());
+
+        // The key typed just before the press is the one sent.
+        store.setApiKey(QStringLiteral("sk-ant-richtig"));
+        server.respond({200, "text/event-stream",
+                        {S::event("message_start", R"({"type":"message_start","message":{"id":"m","content":[]}})"),
+                         S::textDelta("Ich bin da."),
+                         S::event("message_stop", R"({"type":"message_stop"})")}});
+        QCOMPARE(runConnectionTest(store), "✓ Ich bin da.");
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), std::size_t(1));
+        bool keySent = false;
+        for (const auto& [name, value] : requests.front().headers)
+            if (QString::fromStdString(name).compare("x-api-key", Qt::CaseInsensitive) == 0) keySent = value == "sk-ant-richtig";
+        QVERIFY(keySent);
+
+        store.setApiKey(QStringLiteral("sk-ant-falsch"));
+        server.respond({401, "application/json",
+                        {R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})"}});
+        const QString result = runConnectionTest(store);
+        QVERIFY2(result.startsWith("✗ API-Fehler: ") && result.contains("invalid x-api-key"), qPrintable(result));
+        test::settleWrites();
+        QVERIFY(settingsFileText().find("sk-ant") == std::string::npos);
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsTabsTest)
+#include "SettingsTabsTest.moc"
