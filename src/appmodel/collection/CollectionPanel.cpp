@@ -1,5 +1,7 @@
 #include "collection/CollectionPanel.h"
 
+#include <QPointer>
+
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 
@@ -91,10 +93,10 @@ void CollectionPanel::deleteActive() {
     question.title = tr("Sammlung löschen?");
     question.message = tr("„%1“ wird mit ihren Einträgen und Ergebnissen gelöscht.").arg(QString::fromStdString(active->name));
     question.buttons = {tr("Abbrechen"), tr("Löschen")};
-    // The answer comes later: the collection it names may be gone by then, which the store
-    // treats as nothing to do.
-    dialogs_.ask(question, [this, id](std::optional<int> answer) {
-        if (answer == 1) collections_.deleteCollection(id);
+    // The answer comes later: the panel or the collection may be gone by then (the store
+    // treats an unknown id as nothing to do).
+    dialogs_.ask(question, [self = QPointer<CollectionPanel>(this), id](std::optional<int> answer) {
+        if (self && answer == 1) self->collections_.deleteCollection(id);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -66,19 +67,22 @@ void ResultActions::save(const QString& text, bool document) {
     request.folder = QDir::homePath().toStdString();
     request.suggestedName = suggestedName(document);
     request.nameFilters = {tr("Markdown (*.md)")};
-    dialogs_.chooseToSave(request, [this, bytes = text.toStdString()](std::optional<std::filesystem::path> target) {
-        if (!target) return;
-        work_.post([this, bytes, target = *target] {
+    // The chooser answers later; these actions may be gone by then (their sheet closed).
+    dialogs_.chooseToSave(request, [self = QPointer<ResultActions>(this), bytes = text.toStdString()](
+                                       std::optional<std::filesystem::path> target) {
+        if (!self || !target) return;
+        ResultActions* const actions = self;
+        actions->work_.post([actions, bytes, target = *target] {
             std::string error;
             const bool ok = files::writeAtomically(target, bytes, &error);
             QMetaObject::invokeMethod(
-                this,
-                [this, ok, error = QString::fromStdString(error), path = QString::fromStdString(target.string())] {
+                actions,
+                [actions, ok, error = QString::fromStdString(error), path = QString::fromStdString(target.string())] {
                     if (ok) {
-                        emit saved(path);
+                        emit actions->saved(path);
                         return;
                     }
-                    errors_.report(tr("Die Datei „%1“ konnte nicht gesichert werden: %2").arg(path, error));
+                    actions->errors_.report(tr("Die Datei „%1“ konnte nicht gesichert werden: %2").arg(path, error));
                 },
                 Qt::QueuedConnection);
         });
