@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsimdjson-dev nlohmann-json3-dev libutf8proc-dev zlib1g-dev libdeflate-dev libssl-dev
-  libarchive-dev libcurl4-openssl-dev libsecret-1-dev
+  libarchive-dev libcurl4-openssl-dev libsecret-1-dev libicu-dev
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-image-formats-plugins libqt6svg6 qt6-qpa-plugins

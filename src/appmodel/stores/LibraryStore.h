@@ -105,6 +105,8 @@ public:
 
     // Tests only: the loads, index builds and searches go to `dispatch` instead of the pool.
     void setDispatchForTesting(WorkQueue::Dispatch dispatch) { work_.setDispatchForTesting(std::move(dispatch)); }
+    // Tests only: the loaded conversations as a reload would leave them.
+    void setConversationsForTesting(ConversationMap conversations) { setConversations(std::move(conversations)); }
 
 signals:
     void conversationsChanged();

@@ -1,0 +1,103 @@
+#include "collection/ResultActions.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "flows/Dialogs.h"
+#include "foundation/Files.h"
+#include "stores/ErrorQueue.h"
+
+namespace brinquell {
+
+namespace {
+
+// The names the app's desktop entry goes by in the packages for Linux.
+const QStringList kEntryNames = {QStringLiteral("com.anthropic.claudefordesktop.desktop"),
+                                 QStringLiteral("claude-desktop.desktop")};
+
+}  // namespace
+
+std::optional<QString> DesktopLauncher::claudeDesktopEntry() const {
+    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString& name : kEntryNames)
+        for (const QString& dir : dirs)
+            if (QFileInfo(QDir(dir).filePath(name)).isFile()) return name;
+    return std::nullopt;
+}
+
+bool DesktopLauncher::launch(const QString& entryId) {
+    if (!QStandardPaths::findExecutable(QStringLiteral("gtk-launch")).isEmpty())
+        return QProcess::startDetached(QStringLiteral("gtk-launch"), {entryId});
+    // Without GTK's launcher GLib's tool starts an entry given by its file.
+    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) return false;
+    const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entryId);
+    if (file.isEmpty()) return false;
+    return QProcess::startDetached(QStringLiteral("gio"), {QStringLiteral("launch"), file});
+}
+
+bool DesktopLauncher::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+ResultActions::ResultActions(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<DesktopLauncher> launcher,
+                             QObject* parent)
+    : QObject(parent), dialogs_(dialogs), errors_(errors),
+      launcher_(launcher ? std::move(launcher) : std::make_shared<DesktopLauncher>()) {}
+
+ResultActions::~ResultActions() = default;
+
+void ResultActions::copy(const QString& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+QString ResultActions::suggestedName(bool document) {
+    const QString name = document ? tr("Uebergabe") : QStringLiteral("Prompt");
+    return name + '-' + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".md");
+}
+
+void ResultActions::save(const QString& text, bool document) {
+    Dialogs::SaveRequest request;
+    request.title = tr("Sichern");
+    request.folder = QDir::homePath().toStdString();
+    request.suggestedName = suggestedName(document);
+    request.nameFilters = {tr("Markdown (*.md)")};
+    // The chooser answers later; these actions may be gone by then (their sheet closed).
+    dialogs_.chooseToSave(request, [self = QPointer<ResultActions>(this), bytes = text.toStdString()](
+                                       std::optional<std::filesystem::path> target) {
+        if (!self || !target) return;
+        ResultActions* const actions = self;
+        actions->work_.post([actions, bytes, target = *target] {
+            std::string error;
+            const bool ok = files::writeAtomically(target, bytes, &error);
+            QMetaObject::invokeMethod(
+                actions,
+                [actions, ok, error = QString::fromStdString(error), path = QString::fromStdString(target.string())] {
+                    if (ok) {
+                        emit actions->saved(path);
+                        return;
+                    }
+                    actions->errors_.report(tr("Die Datei „%1“ konnte nicht gesichert werden: %2").arg(path, error));
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+void ResultActions::openClaude(const QString& text) {
+    copy(text);
+    if (const auto entry = launcher_->claudeDesktopEntry(); entry && launcher_->launch(*entry)) return;
+    launcher_->openUrl(kNewChatPage);
+}
+
+void ResultActions::waitForSavesForTesting() {
+    work_.waitForDone();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace brinquell
