@@ -92,17 +92,20 @@ private slots:
         QFETCH(QString, query);
         QFETCH(int, source);
         QFETCH(QStringList, shown);
-        Model m;
-        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        m.setLocale(QLocale(QLocale::German, QLocale::Germany), kZone);
-        m.setFavorites(filterFixture());
-        m.setFilter({query, static_cast<SourceFilter>(source)});
-        QCOMPARE(column(m, Model::IdRole), shown);
-        QCOMPARE(m.count(), shown.size());
-        QCOMPARE(m.totalCount(), 3);
-        // Back to everything: the diff brings the cards back in the store's order.
-        m.setFilter({});
-        QCOMPARE(column(m, Model::IdRole), (QStringList{"a", "b", "c"}));
+        // The texts are folded on a worker; a query typed before they are back folds them itself.
+        for (bool foldedOnWorker : {false, true}) {
+            Model m;
+            QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            m.setFavorites(filterFixture());
+            if (foldedOnWorker) m.waitForFoldsForTesting();
+            m.setFilter({query, static_cast<SourceFilter>(source)});
+            QCOMPARE(column(m, Model::IdRole), shown);
+            QCOMPARE(m.count(), shown.size());
+            QCOMPARE(m.totalCount(), 3);
+            // Back to everything: the diff brings the cards back in the store's order.
+            m.setFilter({});
+            QCOMPARE(column(m, Model::IdRole), (QStringList{"a", "b", "c"}));
+        }
     }
 
     void filterTexts_data() {

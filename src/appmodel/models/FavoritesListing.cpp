@@ -29,7 +29,8 @@ bool passes(const Favorite& favorite, std::string_view folded, SourceFilter filt
 }
 
 int monthOf(const Favorite& favorite, const QTimeZone& zone) {
-    const QDate day = qtv::dateTime(favorite.messageDate.value_or(favorite.addedAt)).toTimeZone(zone).date();
+    const Date date = favorite.messageDate.value_or(favorite.addedAt);
+    const QDate day = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(date.unixTime() * 1000.0), zone).date();
     return day.year() * 100 + day.month();
 }
 

@@ -1,6 +1,7 @@
 #include "models/FavoritesScreenModel.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 
@@ -35,11 +36,17 @@ FavoritesScreenModel::FavoritesScreenModel(QObject* parent) : RecordListModel(pa
 
 FavoritesScreenModel::FavoritesScreenModel(FavoritesStore& favorites, LibraryStore& library,
                                            CollectionStore& collections, AppState& appState, QObject* parent)
-    : RecordListModel(parent),
-      favoritesStore_(&favorites),
-      library_(&library),
-      collections_(&collections),
-      appState_(&appState) {
+    : RecordListModel(parent) {
+    follow(favorites, library, collections, appState);
+}
+
+void FavoritesScreenModel::follow(FavoritesStore& favorites, LibraryStore& library, CollectionStore& collections,
+                                  AppState& appState) {
+    if (favoritesStore_) return;
+    favoritesStore_ = &favorites;
+    library_ = &library;
+    collections_ = &collections;
+    appState_ = &appState;
     filter_ = {library.query(), library.sourceFilter()};
     query_ = SearchQuery(qtv::str(filter_.query));
     auto known = [this, &library] {
@@ -67,22 +74,53 @@ void FavoritesScreenModel::setFavorites(const std::vector<Favorite>& favorites) 
     favorites_ = favorites;
     std::unordered_map<std::string, Folded> next;
     next.reserve(favorites_.size());
+    // Folding thousands of texts would hold up the screen as it opens: new texts are folded on
+    // a worker, and a query that comes before they are back folds what it needs itself.
+    std::vector<Favorite> toFold;
     for (const auto& f : favorites_) {
         const std::size_t hash = sourceHash(f);
         auto old = folded_.find(f.id);
         if (old != folded_.end() && old->second.sourceHash == hash) {
             next.emplace(f.id, std::move(old->second));
         } else {
-            next.emplace(f.id, Folded{hash, FavoritesListing::foldedSearchText(f), FavoritesListing::monthOf(f, zone_)});
+            next.emplace(f.id, Folded{hash, false, {}, FavoritesListing::monthOf(f, zone_)});
+            toFold.push_back(f);
         }
     }
     folded_ = std::move(next);
+    if (!toFold.empty()) {
+        folding_.post([this, toFold = std::move(toFold), stop = folding_.stopToken()] {
+            std::vector<FoldResult> results;
+            results.reserve(toFold.size());
+            for (const auto& f : toFold) {
+                if (stop.isCancelled()) return;
+                results.push_back({f.id, sourceHash(f), FavoritesListing::foldedSearchText(f)});
+            }
+            QMetaObject::invokeMethod(
+                this, [this, results = std::move(results)] { adoptFolds(results); }, Qt::QueuedConnection);
+        });
+    }
     // A favourite that left the store takes its card's state with it.
     for (auto it = cards_.begin(); it != cards_.end();) {
         if (folded_.count(qtv::str(it.key()))) ++it;
         else it = cards_.erase(it);
     }
     rebuild();
+}
+
+void FavoritesScreenModel::waitForFoldsForTesting() {
+    folding_.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void FavoritesScreenModel::adoptFolds(const std::vector<FoldResult>& results) {
+    // Texts changed meanwhile keep waiting for their own fold.
+    for (const auto& r : results) {
+        auto it = folded_.find(r.id);
+        if (it == folded_.end() || it->second.ready || it->second.sourceHash != r.sourceHash) continue;
+        it->second.text = r.text;
+        it->second.ready = true;
+    }
 }
 
 void FavoritesScreenModel::setFilter(const Filter& filter) {
@@ -117,7 +155,11 @@ void FavoritesScreenModel::rebuild() {
     std::vector<const Favorite*> shown;
     std::vector<int> months;
     for (const auto& f : favorites_) {
-        const Folded& folded = folded_.at(f.id);
+        Folded& folded = folded_.at(f.id);
+        if (query_.hasTerms() && !folded.ready) {
+            folded.text = FavoritesListing::foldedSearchText(f);
+            folded.ready = true;
+        }
         if (!FavoritesListing::passes(f, folded.text, filter_.source, query_)) continue;
         shown.push_back(&f);
         months.push_back(folded.month);

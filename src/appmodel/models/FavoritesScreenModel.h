@@ -16,6 +16,7 @@
 #include "model/SourceFilter.h"
 #include "models/FavoritesListing.h"
 #include "models/RecordListModel.h"
+#include "stores/WorkQueue.h"
 
 namespace brinquell {
 
@@ -92,6 +93,9 @@ public:
     FavoritesScreenModel(FavoritesStore& favorites, LibraryStore& library, CollectionStore& collections,
                          AppState& appState, QObject* parent = nullptr);
 
+    // The same for a model made empty (as QML makes it); once only.
+    void follow(FavoritesStore& favorites, LibraryStore& library, CollectionStore& collections, AppState& appState);
+
     // Inputs, for a model without stores (and for the stores' wiring).
     void setFavorites(const std::vector<Favorite>& favorites);  // newest first
     void setFilter(const Filter& filter);
@@ -99,6 +103,9 @@ public:
     void setKnownConversations(std::unordered_set<std::string> ids, bool libraryLoading);
     // Month labels and the cards' dates: the process's locale by default, not the interface language.
     void setLocale(const QLocale& locale, const QTimeZone& zone);
+
+    // Tests and benchmarks: waits until the texts being folded on the worker are taken in.
+    void waitForFoldsForTesting();
 
     Grouping grouping() const { return grouping_; }
     void setGrouping(Grouping grouping);
@@ -145,8 +152,14 @@ protected:
 private:
     struct Folded {
         std::size_t sourceHash = 0;  // of text, note and title: refolded only when they change
+        bool ready = false;          // `text` holds the folded search text
         std::string text;
         int month = 0;
+    };
+    struct FoldResult {
+        std::string id;
+        std::size_t sourceHash = 0;
+        std::string text;
     };
     struct CardState {
         bool expanded = false;
@@ -155,6 +168,7 @@ private:
     };
 
     void rebuild();
+    void adoptFolds(const std::vector<FoldResult>& results);
     const Favorite* favorite(const QString& id) const;
     void cardChanged(const QString& id, const QList<int>& roles);
     CardState& state(const QString& id) { return cards_[id]; }
@@ -175,6 +189,9 @@ private:
     QTimeZone zone_ = QTimeZone::systemTimeZone();
     std::unordered_map<std::string, QString> sectionLabels_;
     QHash<QString, CardState> cards_;
+    // Folds the search texts of new favourites off the main thread. Last: its jobs end before
+    // the rest goes.
+    WorkQueue folding_;
 };
 
 }  // namespace brinquell
