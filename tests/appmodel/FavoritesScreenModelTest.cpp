@@ -306,6 +306,26 @@ private slots:
         test::settleWrites();
     }
 
+    // The rows join the collection in the store's order, not in the order of the month groups.
+    void collectAllFollowsTheStoresOrder() {
+        test::TempDir dir;
+        test::StoreContext context;
+        FavoritesStore favorites(dir.path() / "favorites.json", context.errors);
+        LibraryStore library(context.settings, context.errors);
+        CollectionStore collections(dir.path() / "collections.json", context.settings, context.errors);
+        AppState state;
+        favorites.toggle(fav("c#1", "code:3", "T", at(2026, 1, 5)));  // the store lists it last
+        favorites.toggle(fav("b#1", "code:2", "T", at(2026, 2, 5)));
+        favorites.toggle(fav("a#1", "code:1", "T", at(2026, 1, 9)));
+        Model m(favorites, library, collections, state);
+        QCOMPARE(column(m, Model::IdRole), (QStringList{"a#1", "c#1", "b#1"}));
+        m.collectAll();
+        QStringList conversations;
+        for (const auto& item : collections.active()->items) conversations << QString::fromStdString(item.conversationId);
+        QCOMPARE(conversations, (QStringList{"code:1", "code:2", "code:3"}));
+        test::settleWrites();
+    }
+
     void openInChatOnlyForChatsTheLibraryHolds() {
         test::TempDir dir;
         test::StoreContext context;

@@ -226,13 +226,15 @@ void FavoritesScreenModel::clearFilter() {
 
 void FavoritesScreenModel::collectAll() {
     if (!collections_ || rowCount() == 0) return;
-    // The shown list is copied first: each addition notifies, and the rows must not change under the loop.
-    const std::vector<FavoriteCardRow> shown = records();
-    for (const auto& row : shown) {
-        const QString id = qtv::str(row.data->favorite.id);
-        const QString conversation = qtv::str(row.data->favorite.conversationId);
+    // In the store's order, not the groups': that is the order the rows join their items. The
+    // list is copied first, as each addition notifies.
+    std::unordered_set<std::string> shownIds;
+    for (const auto& row : records()) shownIds.insert(row.data->favorite.id);
+    std::vector<std::pair<QString, QString>> shown;
+    for (const auto& f : favorites_)
+        if (shownIds.count(f.id)) shown.emplace_back(qtv::str(f.id), qtv::str(f.conversationId));
+    for (const auto& [id, conversation] : shown)
         if (!collections_->containsMessage(id, conversation)) collections_->toggle(id, conversation);
-    }
     if (appState_) appState_->setShowCollection(true);
 }
 
