@@ -9,6 +9,7 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
+#include "FavoritesScreenModelItem.h"
 #include "QmlDialogs.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
@@ -17,6 +18,7 @@
 #include "images/ImageViewerState.h"
 #include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
+#include "models/FavoritesScreenModel.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
 #include "models/TranscriptParts.h"
@@ -147,6 +149,19 @@ public:
     static brinquell::SidebarModel* create(QQmlEngine*, QJSEngine*) {
         return makeSidebarModel(ViewEnvironment::current());
     }
+};
+
+// The favourites screen's cards: made by the screen, so each new screen starts grouped by date.
+struct FavoritesScreenModelBaseForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::FavoritesScreenModel)
+    QML_ANONYMOUS
+};
+
+struct FavoritesScreenModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::FavoritesScreenModelItem)
+    QML_NAMED_ELEMENT(FavoritesScreenModel)
 };
 
 // The transcript's building blocks, made by the views that use them.

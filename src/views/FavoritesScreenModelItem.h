@@ -1,0 +1,16 @@
+#pragma once
+
+#include "models/FavoritesScreenModel.h"
+
+namespace brinquell {
+
+// The favourites screen's list as QML makes it (registered in QmlTypes.h): one per screen over
+// the environment's stores, so every new favourites screen starts grouped by date.
+class FavoritesScreenModelItem : public brinquell::FavoritesScreenModel {  // qualified for QML's type registry
+    Q_OBJECT
+
+public:
+    explicit FavoritesScreenModelItem(QObject* parent = nullptr);
+};
+
+}  // namespace brinquell
