@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,19 +40,12 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
     }
 
-    void setRecords(std::vector<Record> next) {
-        const auto before = rows_.size();
-        if (!filled_) {
-            filled_ = true;
-            beginResetModel();
-            rows_ = std::move(next);
-            endResetModel();
-        } else {
-            Sink sink{*this};
-            ListDiff::apply(rows_, std::move(next), [this](const Record& r) { return idOf(r); }, sink);
-        }
-        if (rows_.size() != before) emit countChanged();
-    }
+    void setRecords(std::vector<Record> next) { apply(std::move(next), false); }
+
+protected:
+    // For records that point into a value that is replaced along with them: after the diff every
+    // row holds its new record, the equal ones too, so none points into the old value.
+    void setRecordsReplacingAll(std::vector<Record> next) { apply(std::move(next), true); }
 
 protected:
     virtual std::string idOf(const Record& record) const = 0;
@@ -64,6 +58,24 @@ protected:
     }
 
 private:
+    void apply(std::vector<Record> next, bool replaceAll) {
+        const auto before = rows_.size();
+        if (!filled_) {
+            filled_ = true;
+            beginResetModel();
+            rows_ = std::move(next);
+            endResetModel();
+        } else {
+            std::optional<std::vector<Record>> fresh;
+            if (replaceAll) fresh = next;
+            Sink sink{*this};
+            ListDiff::apply(rows_, std::move(next), [this](const Record& r) { return idOf(r); }, sink);
+            // The diff leaves the list equal to `next` row by row.
+            if (fresh) rows_ = std::move(*fresh);
+        }
+        if (rows_.size() != before) emit countChanged();
+    }
+
     struct Sink {
         RecordListModel& m;
         static int i(std::size_t v) { return static_cast<int>(v); }
