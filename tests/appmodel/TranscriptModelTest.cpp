@@ -254,12 +254,14 @@ private slots:
         w.model.setQuery(query);
         w.model.step(steps);
         QSignalSpy reset(&w.model, &QAbstractItemModel::modelReset);
+        QSignalSpy queried(&w.model, &TranscriptModel::queryChanged);
         for (auto& m : messages) {
             if (changedMessage.isEmpty() || m.id == changedMessage.toStdString()) m.blocks[0].value = "x";
         }
         messages.push_back(prompt("p6", "y"));
         w.model.setConversation(conversation(messages));
         QCOMPARE(reset.count(), 0);
+        QCOMPARE(queried.count(), 0);  // a live update never jumps
         QCOMPARE(w.model.matchIndex(), expectedIndex);
         QCOMPARE(w.model.currentMatch().value_or(""), expectedCurrent.toStdString());
         if (!expectedCurrent.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,10 +25,38 @@ namespace brinquell::ListDiff {
 // More moves than this in one diff go out and back in as ranges instead (see below).
 inline constexpr std::size_t kMaxMoves = 64;
 
-template <typename Record, typename IdOf, typename Sink>
-void apply(std::vector<Record>& rows, std::vector<Record> next, IdOf idOf, Sink& sink) {
+// The rows of a vector from `offset` on, as a list the diff can work on: a caller that knows the
+// rows before did not change diffs only the rest, while the vector stays whole throughout (a
+// model reads it while the diff reports its steps). The sink hears positions within the tail.
+template <typename Record>
+struct Tail {
+    std::vector<Record>& v;
+    std::size_t offset = 0;
+    using iterator = typename std::vector<Record>::iterator;
+
+    std::size_t size() const { return v.size() - offset; }
+    bool empty() const { return size() == 0; }
+    iterator begin() { return v.begin() + static_cast<std::ptrdiff_t>(offset); }
+    iterator end() { return v.end(); }
+    auto begin() const { return v.cbegin() + static_cast<std::ptrdiff_t>(offset); }
+    auto end() const { return v.cend(); }
+    Record& operator[](std::size_t i) { return v[offset + i]; }
+    const Record& operator[](std::size_t i) const { return v[offset + i]; }
+    void clear() { v.erase(begin(), end()); }
+    iterator erase(iterator first, iterator last) { return v.erase(first, last); }
+    template <typename It>
+    void insert(iterator at, It first, It last) { v.insert(at, first, last); }
+    Tail& operator=(std::vector<Record>&& next) {
+        clear();
+        v.insert(v.end(), std::make_move_iterator(next.begin()), std::make_move_iterator(next.end()));
+        return *this;
+    }
+};
+
+template <typename List, typename Record, typename IdOf, typename Sink>
+void apply(List& rows, std::vector<Record> next, IdOf idOf, Sink& sink) {
     // The key of every row: its id, and for a repeat the number of earlier rows with that id.
-    auto keysOf = [&idOf](const std::vector<Record>& list) {
+    auto keysOf = [&idOf](const auto& list) {
         std::vector<std::string> keys;
         keys.reserve(list.size());
         std::unordered_map<std::string, std::size_t> seen;

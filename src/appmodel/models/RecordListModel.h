@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,14 +43,18 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
     }
 
-    void setRecords(std::vector<Record> next) { apply(std::move(next), false); }
+    void setRecords(std::vector<Record> next) { apply(0, std::move(next), false); }
 
 protected:
-    // For records that point into a value that is replaced along with them: after the diff every
-    // row holds its new record, the equal ones too, so none points into the old value.
-    void setRecordsReplacingAll(std::vector<Record> next) { apply(std::move(next), true); }
+    // For records that point into a value that is replaced along with them: the rows before
+    // `first` stay (the caller vouches that they did not change, and points them at the new
+    // value itself); the rows from `first` on are diffed against `nextTail`, and afterwards
+    // each of them holds its new record, the equal ones too, so none points into the old value.
+    void setTailReplacingAll(std::size_t first, std::vector<Record> nextTail) {
+        apply(first, std::move(nextTail), true);
+    }
+    std::vector<Record>& mutableRecords() { return rows_; }
 
-protected:
     virtual std::string idOf(const Record& record) const = 0;
 
     const Record* recordAt(const QModelIndex& index) const {
@@ -58,27 +65,32 @@ protected:
     }
 
 private:
-    void apply(std::vector<Record> next, bool replaceAll) {
+    void apply(std::size_t first, std::vector<Record> next, bool replaceAll) {
         const auto before = rows_.size();
         if (!filled_) {
             filled_ = true;
             beginResetModel();
-            rows_ = std::move(next);
+            rows_.resize(std::min(first, rows_.size()));
+            rows_.insert(rows_.end(), std::make_move_iterator(next.begin()), std::make_move_iterator(next.end()));
             endResetModel();
         } else {
+            first = std::min(first, rows_.size());
             std::optional<std::vector<Record>> fresh;
             if (replaceAll) fresh = next;
-            Sink sink{*this};
-            ListDiff::apply(rows_, std::move(next), [this](const Record& r) { return idOf(r); }, sink);
-            // The diff leaves the list equal to `next` row by row.
-            if (fresh) rows_ = std::move(*fresh);
+            ListDiff::Tail<Record> tail{rows_, first};
+            Sink sink{*this, first};
+            ListDiff::apply(tail, std::move(next), [this](const Record& r) { return idOf(r); }, sink);
+            // The diff leaves the tail equal to `next` row by row.
+            if (fresh) std::move(fresh->begin(), fresh->end(), rows_.begin() + static_cast<std::ptrdiff_t>(first));
         }
         if (rows_.size() != before) emit countChanged();
     }
 
+    // Reports the steps of a diff of the rows from `offset` on.
     struct Sink {
         RecordListModel& m;
-        static int i(std::size_t v) { return static_cast<int>(v); }
+        std::size_t offset = 0;
+        int i(std::size_t v) const { return static_cast<int>(offset + v); }
         void beginRemove(std::size_t first, std::size_t last) { m.beginRemoveRows({}, i(first), i(last)); }
         void endRemove() { m.endRemoveRows(); }
         void beginMove(std::size_t from, std::size_t destination) {

@@ -49,37 +49,60 @@ TranscriptModel::TranscriptModel(QObject* parent) : RecordListModel(parent) {}
 
 void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conversation) {
     // The old conversation stays alive until the diff has compared the old rows with the new.
-    auto previous = std::move(conversation_);
+    const auto previous = std::move(conversation_);
     conversation_ = std::move(conversation);
     // Match positions refer to the old rows; only the current match's id carries over.
-    std::optional<std::string> current = currentMatch();
+    const std::optional<std::string> current = currentMatch();
     matchRows_.clear();
-    // Rows the diff keeps would still point into the previous value: all rows are taken anew.
-    setRecordsReplacingAll(conversation_ ? Transcript::rows(*conversation_) : std::vector<TranscriptRow>{});
+
+    // A growing session keeps its earlier messages: their rows stay as they are and only point
+    // at the new value, so a live append costs the messages that changed, not the session.
+    std::size_t firstMessage = 0, firstRow = 0;
+    if (previous && conversation_) {
+        const auto& before = previous->messages;
+        const auto& after = conversation_->messages;
+        while (firstMessage < before.size() && firstMessage < after.size() &&
+               before[firstMessage] == after[firstMessage])
+            ++firstMessage;
+        auto& rows = mutableRecords();
+        for (; firstRow < rows.size(); ++firstRow) {
+            const auto at = static_cast<std::size_t>(rows[firstRow].kind.source - before.data());
+            if (at >= firstMessage) break;
+            rows[firstRow].kind.source = &after[at];
+        }
+    }
+    setTailReplacingAll(firstRow, conversation_ ? Transcript::rows(*conversation_, firstMessage)
+                                                : std::vector<TranscriptRow>{});
     ownPrompts_ = ConversationHeader::ownPromptCount(rows());
     emit conversationChanged();
-    updateMatches(true, current);
+    updateMatches(true, current, firstRow);
 }
 
 void TranscriptModel::setQuery(const QString& query) {
-    const bool hadTerms = query_.hasTerms();
     query_ = SearchQuery(qtv::str(query));
-    if (hadTerms != query_.hasTerms()) emit queryChanged();
-    updateMatches(false, currentMatch());
+    updateMatches(false, currentMatch(), 0);
+    emit queryChanged();
 }
 
-void TranscriptModel::updateMatches(bool keepIndex, const std::optional<std::string>& before) {
+void TranscriptModel::updateMatches(bool keepIndex, const std::optional<std::string>& before, std::size_t fromRow) {
     matchRows_.clear();
+    if (!query_.hasTerms()) matchFlags_.clear();
     if (query_.hasTerms()) {
         const auto& terms = query_.terms();
-        std::vector<int> any;
-        for (std::size_t r = 0; r < rows().size(); ++r) {
+        // Rows before `fromRow` did not change since the last run for this query.
+        matchFlags_.resize(std::min(fromRow, matchFlags_.size()));
+        for (std::size_t r = matchFlags_.size(); r < rows().size(); ++r) {
             const std::string folded = text::fold(rows()[r].searchText());
             std::size_t found = 0;
             for (const auto& t : terms)
                 if (folded.find(t) != std::string::npos) ++found;
-            if (found == terms.size()) matchRows_.push_back(static_cast<int>(r));
-            if (found > 0) any.push_back(static_cast<int>(r));
+            matchFlags_.push_back(static_cast<std::uint8_t>((found == terms.size() ? kAllTerms : 0) |
+                                                            (found > 0 ? kSomeTerm : 0)));
+        }
+        std::vector<int> any;
+        for (std::size_t r = 0; r < matchFlags_.size(); ++r) {
+            if (matchFlags_[r] & kAllTerms) matchRows_.push_back(static_cast<int>(r));
+            if (matchFlags_[r] & kSomeTerm) any.push_back(static_cast<int>(r));
         }
         // No row holds every term: every row that holds one of them.
         if (matchRows_.empty()) matchRows_ = std::move(any);

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,8 +67,9 @@ public:
     const std::shared_ptr<const Conversation>& conversation() const { return conversation_; }
     const std::vector<TranscriptRow>& rows() const { return records(); }
 
-    // The library's query; recomputes the matches with the first one current. A query without
-    // terms empties the matches and leaves matchIndex as it was.
+    // The library's query; recomputes the matches with the first one current, then tells
+    // queryChanged (the view jumps to the first match). A query without terms empties the
+    // matches and leaves matchIndex as it was.
     void setQuery(const QString& query);
     bool queryHasTerms() const { return query_.hasTerms(); }
 
@@ -102,6 +104,7 @@ public:
 
 signals:
     void conversationChanged();
+    // After every setQuery, with the matches already renewed; a live update does not send it.
     void queryChanged();
     void matchesChanged();
     void matchIndexChanged();
@@ -112,7 +115,8 @@ private:
     std::string idOf(const TranscriptRow& row) const override { return row.id; }
     int rowOfId(const std::string& id) const;
     // `before`: the id that was current before the change.
-    void updateMatches(bool keepIndex, const std::optional<std::string>& before);
+    // Rows from `fromRow` on are matched anew; the earlier ones keep their result.
+    void updateMatches(bool keepIndex, const std::optional<std::string>& before, std::size_t fromRow);
     void setMatchIndex(int index);
     // Tells the rows that stop and start being the current match.
     void refreshCurrentMatchRow(const std::optional<std::string>& before);
@@ -120,6 +124,8 @@ private:
     std::shared_ptr<const Conversation> conversation_;
     SearchQuery query_;
     std::vector<int> matchRows_;  // row positions, ascending
+    static constexpr std::uint8_t kAllTerms = 1, kSomeTerm = 2;
+    std::vector<std::uint8_t> matchFlags_;  // per row, for the query as it stands
     int matchIndex_ = 0;
     int ownPrompts_ = 0;
 };
