@@ -100,22 +100,26 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
     }
 
-    void resumeCommandQuotesTheFolder_data() {
+    void resumeCommandQuotesForAPosixShell_data() {
+        QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "/home/u/p" << "cd '/home/u/p' && claude --resume s1";
-        QTest::newRow("apostrophes") << "/a'b'" << "cd '/a'\\''b'\\''' && claude --resume s1";
-        QTest::newRow("shell characters stay literal") << "/x $(rm -rf ~); `id` \"q\""
+        QTest::newRow("plain") << "s1" << "/home/u/p" << "cd '/home/u/p' && claude --resume s1";
+        QTest::newRow("apostrophes") << "s1" << "/a'b'" << "cd '/a'\\''b'\\''' && claude --resume s1";
+        QTest::newRow("shell characters stay literal") << "s1" << "/x $(rm -rf ~); `id` \"q\""
                                                        << "cd '/x $(rm -rf ~); `id` \"q\"' && claude --resume s1";
-        QTest::newRow("no folder") << QString() << "claude --resume s1";
+        QTest::newRow("no folder") << "s1" << QString() << "claude --resume s1";
+        QTest::newRow("a file name that is no plain id") << "x; rm -rf ~'s" << QString()
+                                                         << "claude --resume 'x; rm -rf ~'\\''s'";
     }
 
-    void resumeCommandQuotesTheFolder() {
+    void resumeCommandQuotesForAPosixShell() {
+        QFETCH(QString, id);
         QFETCH(QString, folder);
         QFETCH(QString, expected);
         std::optional<std::string> f;
         if (!folder.isNull()) f = folder.toStdString();
-        QCOMPARE(SessionRestore::resumeCommand("s1", f), expected);
+        QCOMPARE(SessionRestore::resumeCommand(id, f), expected);
     }
 
     void cancelledWritesNothing() {

@@ -24,13 +24,34 @@ SessionRestore::~SessionRestore() { work_.waitForDone(); }
 
 QString SessionRestore::describe(const RawArchive::RestoreError& error) { return qtv::str(error.message()); }
 
+namespace {
+
+// Inside single quotes the shell takes everything literally except the quote itself, which is
+// closed, escaped and reopened.
+QString shellQuoted(const QString& word) {
+    QString inner = word;
+    inner.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+// Session ids are UUIDs; a file name with anything else in it is quoted, so that pasting the
+// command never runs a part of a name.
+bool isPlainWord(const QString& word) {
+    if (word.isEmpty()) return false;
+    for (QChar c : word) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                           c == u'-' || c == u'_' || c == u'.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 QString SessionRestore::resumeCommand(const QString& sessionId, const std::optional<std::string>& folder) {
-    const QString command = QStringLiteral("claude --resume ") + sessionId;
+    const QString command = QStringLiteral("claude --resume ") + (isPlainWord(sessionId) ? sessionId : shellQuoted(sessionId));
     if (!folder) return command;
-    // Inside single quotes the shell takes everything literally except the quote itself,
-    // which is closed, escaped and reopened.
-    const QString quoted = qtv::str(text::replaceAll(*folder, "'", "'\\''"));
-    return QStringLiteral("cd '") + quoted + QStringLiteral("' && ") + command;
+    return QStringLiteral("cd ") + shellQuoted(qtv::str(*folder)) + QStringLiteral(" && ") + command;
 }
 
 bool SessionRestore::run(const RawArchive::Entry& entry, std::function<void(bool)> done) {
@@ -71,8 +92,9 @@ void SessionRestore::copy(const RawArchive::Entry& entry, std::function<void(boo
 
 void SessionRestore::finish(const Outcome& outcome, std::function<void(bool)> done) {
     if (!outcome.written) {
-        dialogs_.showMessage(tr("Zurücklegen nicht möglich"), outcome.error, [this, done] {
-            setRunning(false);
+        QPointer<SessionRestore> self(this);
+        dialogs_.showMessage(tr("Zurücklegen nicht möglich"), outcome.error, [self, done] {
+            if (self) self->setRunning(false);
             if (done) done(false);
         });
         return;
