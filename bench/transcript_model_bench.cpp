@@ -29,8 +29,9 @@ struct Corpus {
 };
 
 const Corpus& corpus() {
-    static const Corpus* c = [] {
-        auto* out = new Corpus;
+    // Destroyed at exit, which removes the generated file.
+    static const std::unique_ptr<Corpus> c = [] {
+        auto out = std::make_unique<Corpus>();
         const auto file = out->dir.path() / "p" / "4b1c9d2e-bench.jsonl";
         auto generated = bench::writeSession(file, 200ull << 20, 7, bench::SessionShape::realistic);
         out->bytes = generated.bytes;
