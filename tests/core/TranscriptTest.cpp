@@ -81,6 +81,23 @@ TEST(TranscriptRows, IdsAndLastFlagsFollowBlockPositions) {
     EXPECT_EQ(rows[2].kind.text(), "eins");
 }
 
+TEST(TranscriptRows, RowsFromAMessageOnAreTheTailOfAllRows) {
+    auto conversation = conversationOf({
+        message("P", ChatRole::user, {MessageBlock::makeText("Frage")}),
+        message("M", ChatRole::assistant, {tool("Bash"), MessageBlock::makeText("eins"), tool("Edit")}),
+        message("E", ChatRole::assistant, {}),
+        message("Q", ChatRole::user, {MessageBlock::makeText("noch")}),
+    });
+    const auto all = Transcript::rows(conversation);
+    // The first row of each message (the empty answer has none), and past the end.
+    const std::size_t firstRow[] = {0, 1, 4, 4, 5};
+    for (std::size_t k = 0; k < std::size(firstRow); ++k) {
+        SCOPED_TRACE(k);
+        const auto tail = Transcript::rows(conversation, k);
+        EXPECT_EQ(tail, std::vector<TranscriptRow>(all.begin() + static_cast<std::ptrdiff_t>(firstRow[k]), all.end()));
+    }
+}
+
 TEST(TranscriptRows, AppendedBlocksKeepEarlierIds) {
     auto before = conversationOf({message("M", ChatRole::assistant, {MessageBlock::makeText("a"), tool("Bash")})});
     auto after = before;

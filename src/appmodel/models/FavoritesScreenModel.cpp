@@ -32,11 +32,11 @@ QString sourceName(SourceFilter filter) {
 
 }  // namespace
 
-FavoritesScreenModel::FavoritesScreenModel(QObject* parent) : RecordListModel(parent) {}
+FavoritesScreenModel::FavoritesScreenModel(QObject* parent) : ListModelBase(parent) {}
 
 FavoritesScreenModel::FavoritesScreenModel(FavoritesStore& favorites, LibraryStore& library,
                                            CollectionStore& collections, AppState& appState, QObject* parent)
-    : RecordListModel(parent) {
+    : ListModelBase(parent) {
     follow(favorites, library, collections, appState);
 }
 
@@ -190,7 +190,7 @@ void FavoritesScreenModel::rebuild() {
             }
         }
     }
-    setRecords(std::move(rows));
+    rows_.set(std::move(rows));
     emit listingChanged();
 }
 
@@ -317,7 +317,7 @@ void FavoritesScreenModel::remove(const QString& id) {
 }
 
 QVariant FavoritesScreenModel::data(const QModelIndex& index, int role) const {
-    const FavoriteCardRow* row = recordAt(index);
+    const FavoriteCardRow* row = rows_.at(index);
     if (!row) return {};
     const Favorite& f = row->data->favorite;
     const QString id = qtv::str(f.id);

@@ -44,7 +44,7 @@ struct FavoriteCardRow {
 // count, the filter banner and the empty states. What a card shows open (the whole text, the
 // note editor with its unsaved text) is kept here by favourite id, so a card scrolled away and
 // back, or redrawn after a change of the store, finds it again.
-class FavoritesScreenModel : public RecordListModel<FavoriteCardRow> {
+class FavoritesScreenModel : public brinquell::ListModelBase {
     Q_OBJECT
     Q_PROPERTY(Grouping grouping READ grouping WRITE setGrouping NOTIFY groupingChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY listingChanged)
@@ -139,6 +139,7 @@ public:
     Q_INVOKABLE void copy(const QString& id) const;
     Q_INVOKABLE void remove(const QString& id);
 
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -146,10 +147,11 @@ signals:
     void groupingChanged();
     void listingChanged();
 
-protected:
-    std::string idOf(const FavoriteCardRow& row) const override { return row.data->favorite.id; }
 
 private:
+    const std::vector<FavoriteCardRow>& records() const { return rows_.all(); }
+    RecordRows<FavoriteCardRow> rows_{*this, [](const FavoriteCardRow& row) { return row.data->favorite.id; }};
+
     struct Folded {
         std::size_t sourceHash = 0;  // of text, note and title: refolded only when they change
         bool ready = false;          // `text` holds the folded search text

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -88,6 +89,47 @@ public:
         model_.endInsertRows();
         emit model_.countChanged();
     }
+
+    // For records that point into a value that is replaced along with them: the rows before
+    // `first` stay (the caller vouches that they did not change, and points them at the new
+    // value itself, through `mutableAll`); the rows from `first` on become `nextTail`. Rows
+    // whose ids line up keep their place and report a change, the old rest leaves and the new
+    // rest comes in, each as one range: the work is the tail's, never the whole list's.
+    void setTailReplacingAll(std::size_t first, std::vector<Record> nextTail) {
+        const auto before = rows_.size();
+        auto& v = rows_.vector();
+        first = std::min(first, v.size());
+        if (!filled_) {
+            filled_ = true;
+            model_.beginResetModel();
+            v.resize(first);
+            v.insert(v.end(), std::make_move_iterator(nextTail.begin()), std::make_move_iterator(nextTail.end()));
+            model_.endResetModel();
+        } else {
+            std::size_t same = 0;
+            while (first + same < v.size() && same < nextTail.size() &&
+                   idOf_(v[first + same]) == idOf_(nextTail[same]))
+                ++same;
+            for (std::size_t k = 0; k < same; ++k) {
+                const bool changed = !(v[first + k] == nextTail[k]);
+                v[first + k] = std::move(nextTail[k]);  // the equal ones too: none points into the old value
+                if (changed) emit model_.dataChanged(model_.index(i(first + k)), model_.index(i(first + k)));
+            }
+            if (first + same < v.size()) {
+                model_.beginRemoveRows({}, i(first + same), i(v.size() - 1));
+                v.erase(v.begin() + static_cast<std::ptrdiff_t>(first + same), v.end());
+                model_.endRemoveRows();
+            }
+            if (same < nextTail.size()) {
+                model_.beginInsertRows({}, i(v.size()), i(v.size() + (nextTail.size() - same) - 1));
+                v.insert(v.end(), std::make_move_iterator(nextTail.begin() + static_cast<std::ptrdiff_t>(same)),
+                         std::make_move_iterator(nextTail.end()));
+                model_.endInsertRows();
+            }
+        }
+        if (rows_.size() != before) emit model_.countChanged();
+    }
+    std::vector<Record>& mutableAll() { return rows_.vector(); }
 
     void insert(std::size_t row, Record record) {
         filled_ = true;

@@ -106,7 +106,7 @@ public:
     // Tests only: the loads, index builds and searches go to `dispatch` instead of the pool.
     void setDispatchForTesting(WorkQueue::Dispatch dispatch) { work_.setDispatchForTesting(std::move(dispatch)); }
     // Tests only: the loaded conversations as a reload would leave them.
-    void setConversationsForTesting(ConversationMap conversations) { setConversations(std::move(conversations)); }
+    void setConversationsForTesting(ConversationMap conversations) { setConversations(std::move(conversations), true); }
 
 signals:
     void conversationsChanged();

@@ -33,8 +33,12 @@ QString display(const QDateTime& date, const QDateTime& now, const QLocale& loca
     if (local.date().year() == today.date().year()) {
         return locale.toString(local, dayMonth(locale) + QStringLiteral("', '") + timePattern(locale));
     }
+    return abbreviated(local.date(), locale);
+}
+
+QString abbreviated(const QDate& date, const QLocale& locale) {
     const QString yearSep = dayFirst(locale) ? QStringLiteral(" ") : QStringLiteral(", ");
-    return locale.toString(local.date(), dayMonth(locale) + QStringLiteral("'") + yearSep + QStringLiteral("'yyyy"));
+    return locale.toString(date, dayMonth(locale) + QStringLiteral("'") + yearSep + QStringLiteral("'yyyy"));
 }
 
 QString display(const QDateTime& date) { return display(date, QDateTime::currentDateTime(), QLocale()); }

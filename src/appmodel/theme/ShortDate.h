@@ -12,6 +12,9 @@ namespace brinquell::ShortDate {
 // hour cycle.
 QString display(const QDateTime& date, const QDateTime& now, const QLocale& locale);
 
+// A date alone with abbreviated month and year ("17. Dez. 2026", "Dec 17, 2026").
+QString abbreviated(const QDate& date, const QLocale& locale);
+
 // The same against the current time and the default locale.
 QString display(const QDateTime& date);
 

@@ -89,10 +89,14 @@ std::string TranscriptRow::searchText() const {
 
 namespace Transcript {
 
-std::vector<TranscriptRow> rows(const Conversation& conversation) {
+std::vector<TranscriptRow> rows(const Conversation& conversation) { return rows(conversation, 0); }
+
+std::vector<TranscriptRow> rows(const Conversation& conversation, std::size_t firstMessage) {
+    const auto messages = std::span<const ChatMessage>(conversation.messages).subspan(
+        std::min(firstMessage, conversation.messages.size()));
     // Counted first, so a long session's rows are placed once.
     std::size_t count = 0;
-    for (const auto& message : conversation.messages) {
+    for (const auto& message : messages) {
         if (message.role == ChatRole::user) {
             ++count;
             continue;
@@ -115,7 +119,7 @@ std::vector<TranscriptRow> rows(const Conversation& conversation) {
         k.count = count;
         return k;
     };
-    for (const auto& message : conversation.messages) {
+    for (const auto& message : messages) {
         if (message.role == ChatRole::user) {
             out.push_back({message.id, message.id, ChatRole::user, message.date, kindOf(Case::user, message, 0, 0), true});
             continue;

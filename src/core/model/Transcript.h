@@ -67,6 +67,10 @@ namespace Transcript {
 // refer to the conversation, so a temporary one is refused.
 std::vector<TranscriptRow> rows(const Conversation& conversation);
 std::vector<TranscriptRow> rows(const Conversation&& conversation) = delete;
+// The rows of the messages from `firstMessage` on: the tail of rows(conversation), for a caller
+// that keeps the rows of the messages before.
+std::vector<TranscriptRow> rows(const Conversation& conversation, std::size_t firstMessage);
+std::vector<TranscriptRow> rows(const Conversation&& conversation, std::size_t firstMessage) = delete;
 
 // The closed line of an activity row: "1 Befehl ausgeführt, 2 Dateien gelesen"; possibly empty.
 std::string activitySummary(std::span<const MessageBlock> blocks);

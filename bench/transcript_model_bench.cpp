@@ -1,0 +1,126 @@
+// The main thread's share of showing one very long session (about 200 MB on disk, some 10,000
+// messages and 33,000 transcript rows): filling the transcript model when the conversation
+// opens, applying a live append (one more answer) to it, with and without a search query whose
+// matches are kept, and matching a new query. Each reports its time relative to building the transcript rows alone
+// (what any showing of the session costs anyway) as the counter "x_rows".
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+#include "BenchSupport.h"
+#include "BenchTiming.h"
+#include "CorpusGenerator.h"
+#include "model/ClaudeCodeImporter.h"
+#include "model/Transcript.h"
+#include "models/TranscriptModel.h"
+
+using namespace brinquell;
+
+namespace {
+
+struct Corpus {
+    bench::ScratchDir dir;
+    std::shared_ptr<const Conversation> session;
+    std::shared_ptr<const Conversation> grown;  // the session with one more answer
+    std::uint64_t bytes = 0;
+};
+
+const Corpus& corpus() {
+    // Destroyed at exit, which removes the generated file.
+    static const std::unique_ptr<Corpus> c = [] {
+        auto out = std::make_unique<Corpus>();
+        const auto file = out->dir.path() / "p" / "4b1c9d2e-bench.jsonl";
+        auto generated = bench::writeSession(file, 200ull << 20, 7, bench::SessionShape::realistic);
+        out->bytes = generated.bytes;
+        auto parsed = ClaudeCodeImporter::parse(file, std::nullopt);
+        if (!parsed) std::abort();
+        out->session = std::make_shared<const Conversation>(*parsed);
+        ChatMessage more;
+        more.id = "appended-answer";
+        more.role = ChatRole::assistant;
+        more.blocks.push_back(MessageBlock::makeText("Noch eine Antwort am Ende der Sitzung."));
+        parsed->messages.push_back(std::move(more));
+        out->grown = std::make_shared<const Conversation>(std::move(*parsed));
+        std::fprintf(stderr, "session: %.0f MB, %zu messages, %zu rows\n", double(out->bytes) / 1048576.0,
+                     out->session->messages.size(), Transcript::rows(*out->session).size());
+        return out;
+    }();
+    return *c;
+}
+
+double& rowsSeconds() {
+    static double s = 0;
+    return s;
+}
+
+template <typename F>
+void measure(benchmark::State& state, F f) {
+    double seconds = bench::secondsPerIteration(state, f);
+    if (rowsSeconds() > 0) state.counters["x_rows"] = seconds / rowsSeconds();
+}
+
+void BM_TranscriptRows(benchmark::State& state) {
+    const auto& c = corpus();
+    rowsSeconds() = bench::secondsPerIteration(state, [&] {
+        auto rows = Transcript::rows(*c.session);
+        benchmark::DoNotOptimize(rows.data());
+    });
+}
+
+// Opening: the first fill of a fresh model.
+void BM_Open(benchmark::State& state) {
+    const auto& c = corpus();
+    measure(state, [&] {
+        TranscriptModel model;
+        model.setConversation(c.session);
+        benchmark::DoNotOptimize(model.rowCount());
+    });
+}
+
+// A live append, alternating between the session and its grown value (the way back removes
+// the row again, which costs the same).
+void liveAppend(benchmark::State& state, const QString& query) {
+    const auto& c = corpus();
+    TranscriptModel model;
+    model.setConversation(c.session);
+    model.setQuery(query);
+    bool flip = false;
+    measure(state, [&] {
+        model.setConversation(flip ? c.session : c.grown);
+        flip = !flip;
+    });
+}
+
+void BM_LiveAppend(benchmark::State& state) { liveAppend(state, QString()); }
+void BM_LiveAppendWhileSearching(benchmark::State& state) { liveAppend(state, QStringLiteral("parser fehler")); }
+
+// A new query: every row's search text folded and matched.
+void BM_Query(benchmark::State& state) {
+    const auto& c = corpus();
+    TranscriptModel model;
+    model.setConversation(c.session);
+    bool flip = false;
+    measure(state, [&] {
+        model.setQuery(flip ? QStringLiteral("parser fehler") : QStringLiteral("parser"));
+        flip = !flip;
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_TranscriptRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveAppend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveAppendWhileSearching)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

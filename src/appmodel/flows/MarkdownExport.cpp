@@ -1,0 +1,46 @@
+#include "flows/MarkdownExport.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "flows/Dialogs.h"
+#include "foundation/Files.h"
+#include "foundation/Text.h"
+#include "model/TranscriptFormatter.h"
+#include "models/QtValues.h"
+#include "stores/ErrorQueue.h"
+
+namespace brinquell::MarkdownExport {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("MarkdownExport", text); }
+
+}  // namespace
+
+QString proposedName(const std::string& title) {
+    std::string name = text::replaceAll(text::replaceAll(title, "/", "-"), ":", "-");
+    return qtv::str(text::graphemePrefix(name, 80)) + QStringLiteral(".md");
+}
+
+void save(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<const Conversation> conversation,
+          const std::filesystem::path& folder) {
+    if (!conversation) return;
+    Dialogs::SaveRequest request;
+    request.title = tr("Chat als Markdown-Datei sichern");
+    request.folder = folder;
+    request.suggestedName = proposedName(conversation->title);
+    request.nameFilters = {tr("Markdown (*.md)")};
+    QPointer<ErrorQueue> queue(&errors);
+    // The chooser answers later; the shared value it holds is the one that was shown.
+    dialogs.chooseToSave(request, [queue, conversation](std::optional<std::filesystem::path> chosen) {
+        if (!chosen) return;
+        const std::string markdown = TranscriptFormatter::format(*conversation);
+        std::string error;
+        if (files::writeAtomically(*chosen, markdown, &error)) return;
+        if (queue)
+            queue->report(tr("Die Markdown-Datei ließ sich nicht sichern: %1").arg(qtv::str(error)));
+    });
+}
+
+}  // namespace brinquell::MarkdownExport

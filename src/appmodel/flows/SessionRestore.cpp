@@ -1,0 +1,146 @@
+#include "flows/SessionRestore.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include "flows/Dialogs.h"
+#include "foundation/Text.h"
+#include "models/QtValues.h"
+
+namespace brinquell {
+
+struct SessionRestore::Outcome {
+    std::optional<std::filesystem::path> written;
+    std::optional<std::string> folder;
+    QString error;
+};
+
+SessionRestore::SessionRestore(Dialogs& dialogs, std::filesystem::path rawDir, QObject* parent)
+    : QObject(parent), dialogs_(dialogs), rawDir_(std::move(rawDir)) {}
+
+SessionRestore::~SessionRestore() { work_.waitForDone(); }
+
+QString SessionRestore::describe(const RawArchive::RestoreError& error) { return qtv::str(error.message()); }
+
+namespace {
+
+// Inside single quotes the shell takes everything literally except the quote itself, which is
+// closed, escaped and reopened.
+QString shellQuoted(const QString& word) {
+    QString inner = word;
+    inner.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+// Session ids are UUIDs; a file name with anything else in it is quoted, so that pasting the
+// command never runs a part of a name.
+bool isPlainWord(const QString& word) {
+    if (word.isEmpty()) return false;
+    for (QChar c : word) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                           c == u'-' || c == u'_' || c == u'.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString SessionRestore::resumeCommand(const QString& sessionId, const std::optional<std::string>& folder) {
+    const QString command = QStringLiteral("claude --resume ") + (isPlainWord(sessionId) ? sessionId : shellQuoted(sessionId));
+    if (!folder) return command;
+    return QStringLiteral("cd ") + shellQuoted(qtv::str(*folder)) + QStringLiteral(" && ") + command;
+}
+
+bool SessionRestore::run(const RawArchive::Entry& entry, std::function<void(bool)> done) {
+    if (running_) return false;
+    setRunning(true);
+    Dialogs::Question question;
+    question.title = tr("Session an Claude Code zurückgeben?");
+    question.message = tr("Brinquell legt die gesicherte Datei wieder an ihren ursprünglichen Ort:\n%1\n\n"
+                          "Danach lässt sich die Session mit „claude --resume“ fortsetzen. Eine vorhandene Datei "
+                          "wird nie überschrieben.")
+                           .arg(qtv::str(entry.source));
+    question.buttons = {tr("Zurücklegen"), tr("Abbrechen")};
+    QPointer<SessionRestore> self(this);
+    dialogs_.ask(question, [self, entry, done](std::optional<int> answer) {
+        if (!self) return;
+        if (answer != 0) {
+            self->setRunning(false);
+            if (done) done(false);
+            return;
+        }
+        self->copy(entry, done);
+    });
+    return true;
+}
+
+void SessionRestore::copy(const RawArchive::Entry& entry, std::function<void(bool)> done) {
+    work_.post([this, entry, rawDir = rawDir_, done] {
+        Outcome outcome;
+        try {
+            outcome.written = RawArchive::restore(entry, rawDir);
+            outcome.folder = RawArchive::workingDirectory(*outcome.written);
+        } catch (const RawArchive::RestoreError& e) {
+            outcome.error = describe(e);
+        }
+        QMetaObject::invokeMethod(this, [this, outcome, done] { finish(outcome, done); }, Qt::QueuedConnection);
+    });
+}
+
+void SessionRestore::finish(const Outcome& outcome, std::function<void(bool)> done) {
+    if (!outcome.written) {
+        QPointer<SessionRestore> self(this);
+        dialogs_.showMessage(tr("Zurücklegen nicht möglich"), outcome.error, [self, done] {
+            if (self) self->setRunning(false);
+            if (done) done(false);
+        });
+        return;
+    }
+    const QString command = resumeCommand(qtv::str(outcome.written->stem().string()), outcome.folder);
+    Dialogs::Question question;
+    question.title = tr("Session zurückgelegt");
+    question.message = tr("Im Terminal fortsetzen mit:\n%1").arg(command);
+    question.buttons = {tr("Befehl kopieren"), tr("Fertig")};
+    QPointer<SessionRestore> self(this);
+    dialogs_.ask(question, [self, command, done](std::optional<int> answer) {
+        // Only ever copied for the user to run; the program never runs it.
+        if (answer == 0) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(command);
+        }
+        if (self) self->setRunning(false);
+        if (done) done(true);
+    });
+}
+
+void SessionRestore::findEntry(const std::string& conversationId, bool isArchived,
+                               std::function<void(std::optional<RawArchive::Entry>)> found) {
+    const quint64 generation = ++lookupGeneration_;
+    constexpr std::string_view prefix = "code:";
+    if (!isArchived || !text::startsWith(conversationId, prefix)) {
+        if (found) found(std::nullopt);
+        return;
+    }
+    const std::string fileName = conversationId.substr(prefix.size()) + ".jsonl";
+    work_.post([this, generation, fileName, rawDir = rawDir_, found] {
+        auto entry = RawArchive::entry(fileName, rawDir);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, entry, found] {
+                if (generation == lookupGeneration_ && found) found(entry);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SessionRestore::setRunning(bool running) {
+    if (running_ == running) return;
+    running_ = running;
+    emit runningChanged();
+}
+
+}  // namespace brinquell

@@ -1,0 +1,52 @@
+#include "models/ConversationHeader.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringList>
+
+#include "models/QtValues.h"
+#include "theme/ShortDate.h"
+
+namespace brinquell::ConversationHeader {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("ConversationHeader", text); }
+
+QString day(Date date, const QLocale& locale) {
+    return ShortDate::abbreviated(qtv::dateTime(date).toLocalTime().date(), locale);
+}
+
+}  // namespace
+
+int ownPromptCount(const std::vector<TranscriptRow>& rows) {
+    int n = 0;
+    for (const auto& row : rows)
+        if (row.kind.kase == TranscriptRow::Kind::Case::user && row.kind.source && !row.kind.message().automated) ++n;
+    return n;
+}
+
+QString metaLine(const Conversation& conversation, int ownPrompts, const QLocale& locale) {
+    QStringList parts;
+    // Product names: not translated.
+    parts << (conversation.source == ChatSource::claudeCode ? QStringLiteral("Claude Code") : QStringLiteral("claude.ai"));
+    if (conversation.project) parts << qtv::str(*conversation.project);
+    const QString created = day(conversation.createdAt, locale);
+    const QString updated = day(conversation.updatedAt, locale);
+    parts << (created == updated ? created : created + QStringLiteral(" – ") + updated);
+    const bool automated = conversation.automated.value_or(false);
+    if (!automated) {
+        parts << (ownPrompts == 1 ? tr("1 Nachricht von dir") : tr("%1 Nachrichten von dir").arg(ownPrompts));
+    }
+    if (conversation.model) parts << qtv::str(*conversation.model);
+    if (automated) parts << tr("automatisch");
+    if (conversation.isArchived) parts << tr("archiviert");
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString matchText(int index, int count) {
+    if (count <= 0) return tr("Keine Treffer");
+    return tr("%1 von %2").arg(index + 1).arg(count);
+}
+
+}  // namespace brinquell::ConversationHeader

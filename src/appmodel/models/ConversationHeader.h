@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <vector>
+
+#include "model/ChatRecords.h"
+#include "model/Transcript.h"
+
+// The texts of the bar above a conversation.
+namespace brinquell::ConversationHeader {
+
+// The prompts the user typed: user rows whose message has no automated origin.
+int ownPromptCount(const std::vector<TranscriptRow>& rows);
+
+// Source, project, period, own prompts (not for automated sessions), model, "automatisch",
+// "archiviert", each only when it applies, joined by " · ". Dates in the local time zone.
+QString metaLine(const Conversation& conversation, int ownPrompts, const QLocale& locale);
+
+// "k von n" for the match at `index`, "Keine Treffer" when there are none.
+QString matchText(int index, int count);
+
+}  // namespace brinquell::ConversationHeader

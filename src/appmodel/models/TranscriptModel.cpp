@@ -1,0 +1,258 @@
+#include "models/TranscriptModel.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <algorithm>
+
+#include "foundation/Text.h"
+#include "models/ConversationHeader.h"
+#include "models/ListDiff.h"
+#include "models/QtValues.h"
+#include "stores/AppState.h"
+
+namespace brinquell {
+
+namespace {
+
+using Case = TranscriptRow::Kind::Case;
+
+TranscriptModel::Kind kindOf(Case c) {
+    switch (c) {
+        case Case::user: return TranscriptModel::Kind::User;
+        case Case::assistantText: return TranscriptModel::Kind::AssistantText;
+        case Case::activity: return TranscriptModel::Kind::Activity;
+        case Case::attachment: return TranscriptModel::Kind::Attachment;
+        case Case::image: return TranscriptModel::Kind::Image;
+    }
+    return TranscriptModel::Kind::User;
+}
+
+QVariantMap blockMap(const MessageBlock& b) {
+    QVariantMap m;
+    m.insert(QStringLiteral("kind"), qtv::str(caseName(b.kind)));
+    if (b.isTool()) {
+        m.insert(QStringLiteral("name"), qtv::str(b.tool.name));
+        m.insert(QStringLiteral("summary"), qtv::str(b.tool.summary));
+        m.insert(QStringLiteral("output"), b.tool.output ? QVariant(qtv::str(*b.tool.output)) : QVariant());
+        m.insert(QStringLiteral("isError"), b.tool.isError);
+        m.insert(QStringLiteral("images"), b.tool.images ? qtv::strings(*b.tool.images) : QStringList());
+    } else {
+        m.insert(QStringLiteral("text"), qtv::str(b.value));
+    }
+    return m;
+}
+
+}  // namespace
+
+TranscriptModel::TranscriptModel(QObject* parent) : ListModelBase(parent) {}
+
+void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conversation) {
+    // The old conversation stays alive until the diff has compared the old rows with the new.
+    const auto previous = std::move(conversation_);
+    conversation_ = std::move(conversation);
+    // Match positions refer to the old rows; only the current match's id carries over.
+    const std::optional<std::string> current = currentMatch();
+    matchRows_.clear();
+
+    // A growing session keeps its earlier messages: their rows stay as they are and only point
+    // at the new value, so a live append costs the messages that changed, not the session.
+    std::size_t firstMessage = 0, firstRow = 0;
+    if (previous && conversation_) {
+        const auto& before = previous->messages;
+        const auto& after = conversation_->messages;
+        while (firstMessage < before.size() && firstMessage < after.size() &&
+               before[firstMessage] == after[firstMessage])
+            ++firstMessage;
+        auto& rows = rows_.mutableAll();
+        for (; firstRow < rows.size(); ++firstRow) {
+            const auto at = static_cast<std::size_t>(rows[firstRow].kind.source - before.data());
+            if (at >= firstMessage) break;
+            rows[firstRow].kind.source = &after[at];
+        }
+    }
+    rows_.setTailReplacingAll(firstRow, conversation_ ? Transcript::rows(*conversation_, firstMessage)
+                                                : std::vector<TranscriptRow>{});
+    ownPrompts_ = ConversationHeader::ownPromptCount(rows());
+    emit conversationChanged();
+    updateMatches(true, current, firstRow);
+}
+
+void TranscriptModel::setQuery(const QString& query) {
+    query_ = SearchQuery(qtv::str(query));
+    updateMatches(false, currentMatch(), 0);
+    emit queryChanged();
+}
+
+void TranscriptModel::updateMatches(bool keepIndex, const std::optional<std::string>& before, std::size_t fromRow) {
+    matchRows_.clear();
+    if (!query_.hasTerms()) matchFlags_.clear();
+    if (query_.hasTerms()) {
+        const auto& terms = query_.terms();
+        // Rows before `fromRow` did not change since the last run for this query.
+        matchFlags_.resize(std::min(fromRow, matchFlags_.size()));
+        for (std::size_t r = matchFlags_.size(); r < rows().size(); ++r) {
+            const std::string folded = text::fold(rows()[r].searchText());
+            std::size_t found = 0;
+            for (const auto& t : terms)
+                if (folded.find(t) != std::string::npos) ++found;
+            matchFlags_.push_back(static_cast<std::uint8_t>((found == terms.size() ? kAllTerms : 0) |
+                                                            (found > 0 ? kSomeTerm : 0)));
+        }
+        std::vector<int> any;
+        for (std::size_t r = 0; r < matchFlags_.size(); ++r) {
+            if (matchFlags_[r] & kAllTerms) matchRows_.push_back(static_cast<int>(r));
+            if (matchFlags_[r] & kSomeTerm) any.push_back(static_cast<int>(r));
+        }
+        // No row holds every term: every row that holds one of them.
+        if (matchRows_.empty()) matchRows_ = std::move(any);
+
+        int index = 0;
+        bool placed = false;
+        if (keepIndex && before) {
+            for (std::size_t k = 0; k < matchRows_.size() && !placed; ++k) {
+                if (rows()[static_cast<std::size_t>(matchRows_[k])].id == *before) {
+                    index = static_cast<int>(k);
+                    placed = true;
+                }
+            }
+        }
+        if (!placed && keepIndex) index = std::max(0, std::min(matchIndex_, matchCount() - 1));
+        setMatchIndex(index);
+    }
+    emit matchesChanged();
+    refreshCurrentMatchRow(before);
+    emit matchTextChanged();
+}
+
+void TranscriptModel::setMatchIndex(int index) {
+    if (index == matchIndex_) return;
+    matchIndex_ = index;
+    emit matchIndexChanged();
+}
+
+void TranscriptModel::refreshCurrentMatchRow(const std::optional<std::string>& before) {
+    const auto now = currentMatch();
+    if (now == before) return;
+    const QList<int> roles{IsCurrentMatchRole};
+    for (const auto& id : {before, now}) {
+        if (!id) continue;
+        const int row = rowOfId(*id);
+        if (row >= 0) emit dataChanged(index(row), index(row), roles);
+    }
+    emit currentMatchChanged();
+}
+
+std::vector<std::string> TranscriptModel::matches() const {
+    std::vector<std::string> out;
+    out.reserve(matchRows_.size());
+    for (int r : matchRows_) out.push_back(rows()[static_cast<std::size_t>(r)].id);
+    return out;
+}
+
+std::optional<std::string> TranscriptModel::currentMatch() const {
+    const int row = currentMatchRow();
+    if (row < 0) return std::nullopt;
+    return rows()[static_cast<std::size_t>(row)].id;
+}
+
+int TranscriptModel::currentMatchRow() const {
+    if (matchIndex_ < 0 || matchIndex_ >= matchCount()) return -1;
+    return matchRows_[static_cast<std::size_t>(matchIndex_)];
+}
+
+bool TranscriptModel::currentMatchIsActivity() const {
+    const int row = currentMatchRow();
+    return row >= 0 && rows()[static_cast<std::size_t>(row)].kind.kase == Case::activity;
+}
+
+QString TranscriptModel::matchText() const { return ConversationHeader::matchText(matchIndex_, matchCount()); }
+
+void TranscriptModel::step(int delta) {
+    const int n = matchCount();
+    if (n == 0) return;
+    const auto before = currentMatch();
+    // Any delta, also one larger than the list, lands inside it.
+    setMatchIndex(((matchIndex_ + delta) % n + n) % n);
+    refreshCurrentMatchRow(before);
+    emit matchTextChanged();
+}
+
+int TranscriptModel::rowOfId(const std::string& id) const {
+    for (std::size_t r = 0; r < rows().size(); ++r)
+        if (rows()[r].id == id) return static_cast<int>(r);
+    return -1;
+}
+
+int TranscriptModel::rowForTarget(const QString& target) const {
+    const std::string t = qtv::str(target);
+    if (const int row = rowOfId(t); row >= 0) return row;
+    for (std::size_t r = 0; r < rows().size(); ++r)
+        if (rows()[r].messageId == t) return static_cast<int>(r);
+    return -1;
+}
+
+int TranscriptModel::takeScrollTarget(AppState* state) const {
+    if (!state || !state->scrollTarget()) return -1;
+    const int row = rowForTarget(*state->scrollTarget());
+    if (row >= 0) state->setScrollTarget(std::nullopt);
+    return row;
+}
+
+QString TranscriptModel::title() const { return conversation_ ? qtv::str(conversation_->title) : QString(); }
+
+QString TranscriptModel::metaLine() const {
+    return conversation_ ? ConversationHeader::metaLine(*conversation_, ownPrompts_, QLocale()) : QString();
+}
+
+QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
+    const TranscriptRow* r = rows_.at(index);
+    if (!r) return {};
+    const TranscriptRow& row = *r;
+    const auto& k = row.kind;
+    switch (role) {
+        case IdRole: return qtv::str(row.id);
+        case MessageIdRole: return qtv::str(row.messageId);
+        case KindRole: return QVariant::fromValue(kindOf(k.kase));
+        case RoleRole: return qtv::str(rawValue(row.role));
+        case DateRole: return qtv::dateTime(row.date);
+        case TextRole:
+            if (!k.source || k.kase == Case::activity) return QString();
+            return k.kase == Case::user ? qtv::str(k.message().text()) : qtv::str(k.text());
+        case ContentRole:
+            if (k.kase != Case::attachment || !k.content()) return {};
+            return qtv::str(*k.content());
+        case AutomatedLabelRole:
+            if (k.kase != Case::user || !k.source || !k.message().automated) return QString();
+            return qtv::str(k.message().automated->label());
+        case SummaryRole:
+            return k.kase == Case::activity ? qtv::str(Transcript::activitySummary(k.blocks())) : QString();
+        case BlocksRole: {
+            QVariantList list;
+            for (const auto& b : k.blocks()) list << blockMap(b);
+            return list;
+        }
+        case IsLastOfMessageRole: return row.isLastOfMessage;
+        case IsCurrentMatchRole: return index.row() == currentMatchRow();
+        default: return {};
+    }
+}
+
+QHash<int, QByteArray> TranscriptModel::roleNames() const {
+    return {
+        {IdRole, "id"},
+        {MessageIdRole, "messageId"},
+        {KindRole, "kind"},
+        {RoleRole, "role"},
+        {DateRole, "date"},
+        {TextRole, "text"},
+        {ContentRole, "content"},
+        {AutomatedLabelRole, "automatedLabel"},
+        {SummaryRole, "summary"},
+        {BlocksRole, "blocks"},
+        {IsLastOfMessageRole, "isLastOfMessage"},
+        {IsCurrentMatchRole, "isCurrentMatch"},
+    };
+}
+
+}  // namespace brinquell

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/ChatRecords.h"
+#include "model/SearchQuery.h"
+#include "model/Transcript.h"
+#include "models/RecordListModel.h"
+
+namespace brinquell {
+
+class AppState;
+
+// The rows of the shown conversation, and the conversation view's search state: which rows
+// match the library's query and which match is current. The rows refer to the messages of the
+// conversation the model holds (no copies of their text).
+//
+// A newer value of the same conversation (a live session that grew) is applied in place: rows
+// that stayed keep their items, changed rows send dataChanged, new rows are inserted. Only the
+// first fill is a reset.
+class TranscriptModel : public brinquell::ListModelBase {
+    Q_OBJECT
+    Q_PROPERTY(int matchCount READ matchCount NOTIFY matchesChanged)
+    Q_PROPERTY(int matchIndex READ matchIndex NOTIFY matchIndexChanged)
+    Q_PROPERTY(int currentMatchRow READ currentMatchRow NOTIFY currentMatchChanged)
+    Q_PROPERTY(bool currentMatchIsActivity READ currentMatchIsActivity NOTIFY currentMatchChanged)
+    Q_PROPERTY(bool queryHasTerms READ queryHasTerms NOTIFY queryChanged)
+    Q_PROPERTY(QString matchText READ matchText NOTIFY matchTextChanged)
+    Q_PROPERTY(QString title READ title NOTIFY conversationChanged)
+    Q_PROPERTY(QString metaLine READ metaLine NOTIFY conversationChanged)
+    Q_PROPERTY(int ownPromptCount READ ownPromptCount NOTIFY conversationChanged)
+
+public:
+    // Upper case: QML reaches enumerators only by capitalised names.
+    enum class Kind { User, AssistantText, Activity, Attachment, Image };
+    Q_ENUM(Kind)
+
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        MessageIdRole,
+        KindRole,
+        RoleRole,
+        DateRole,
+        TextRole,
+        ContentRole,
+        AutomatedLabelRole,
+        SummaryRole,
+        BlocksRole,
+        IsLastOfMessageRole,
+        IsCurrentMatchRole,
+    };
+    Q_ENUM(Role)
+
+    explicit TranscriptModel(QObject* parent = nullptr);
+
+    // The conversation to show. The first value fills the model; a later one is applied as
+    // changes and recomputes the matches, keeping the current match on its row when it still
+    // matches.
+    void setConversation(std::shared_ptr<const Conversation> conversation);
+    const std::shared_ptr<const Conversation>& conversation() const { return conversation_; }
+    const std::vector<TranscriptRow>& rows() const { return rows_.all(); }
+
+    // The library's query; recomputes the matches with the first one current, then tells
+    // queryChanged (the view jumps to the first match). A query without terms empties the
+    // matches and leaves matchIndex as it was.
+    void setQuery(const QString& query);
+    bool queryHasTerms() const { return query_.hasTerms(); }
+
+    // The ids of the matching rows, in row order.
+    std::vector<std::string> matches() const;
+    int matchCount() const { return static_cast<int>(matchRows_.size()); }
+    int matchIndex() const { return matchIndex_; }
+    // The current match's row id; nothing when matchIndex lies outside the matches.
+    std::optional<std::string> currentMatch() const;
+    int currentMatchRow() const;
+    // Tool rows must be switched on before the current match can be shown.
+    bool currentMatchIsActivity() const;
+    // "k von n", or "Keine Treffer" without matches.
+    QString matchText() const;
+
+    // Moves the current match by `delta` with wrap-around; nothing without matches.
+    Q_INVOKABLE void step(int delta);
+
+    // The row a scroll target names: the row with that id, else the first row of the message
+    // with that id; -1 when it names no row.
+    Q_INVOKABLE int rowForTarget(const QString& target) const;
+    // Acts on the state's scroll target: returns its row and clears the target; when it names
+    // no row (or there is none) returns -1 and leaves the target set.
+    Q_INVOKABLE int takeScrollTarget(brinquell::AppState* state) const;
+
+    QString title() const;
+    QString metaLine() const;
+    int ownPromptCount() const { return ownPrompts_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void conversationChanged();
+    // After every setQuery, with the matches already renewed; a live update does not send it.
+    void queryChanged();
+    void matchesChanged();
+    void matchIndexChanged();
+    void currentMatchChanged();
+    void matchTextChanged();
+
+private:
+    RecordRows<TranscriptRow> rows_{*this, [](const TranscriptRow& row) { return row.id; }};
+    int rowOfId(const std::string& id) const;
+    // `before`: the id that was current before the change.
+    // Rows from `fromRow` on are matched anew; the earlier ones keep their result.
+    void updateMatches(bool keepIndex, const std::optional<std::string>& before, std::size_t fromRow);
+    void setMatchIndex(int index);
+    // Tells the rows that stop and start being the current match.
+    void refreshCurrentMatchRow(const std::optional<std::string>& before);
+
+    std::shared_ptr<const Conversation> conversation_;
+    SearchQuery query_;
+    std::vector<int> matchRows_;  // row positions, ascending
+    static constexpr std::uint8_t kAllTerms = 1, kSomeTerm = 2;
+    std::vector<std::uint8_t> matchFlags_;  // per row, for the query as it stands
+    int matchIndex_ = 0;
+    int ownPrompts_ = 0;
+};
+
+}  // namespace brinquell

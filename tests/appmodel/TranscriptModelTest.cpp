@@ -1,0 +1,329 @@
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "models/ConversationHeader.h"
+#include "models/TranscriptModel.h"
+#include "stores/AppState.h"
+
+using namespace brinquell;
+
+namespace {
+
+ChatMessage prompt(std::string id, std::string text, bool automated = false) {
+    ChatMessage m;
+    m.id = std::move(id);
+    m.role = ChatRole::user;
+    m.blocks.push_back(MessageBlock::makeText(std::move(text)));
+    if (automated) m.automated = AutomatedOrigin{AutomatedOrigin::Kind::scheduled, std::string("Nacht")};
+    return m;
+}
+
+ChatMessage answer(std::string id, std::vector<MessageBlock> blocks) {
+    ChatMessage m;
+    m.id = std::move(id);
+    m.role = ChatRole::assistant;
+    m.blocks = std::move(blocks);
+    return m;
+}
+
+MessageBlock text(std::string t) { return MessageBlock::makeText(std::move(t)); }
+MessageBlock tool(std::string name, std::string summary) {
+    ToolCall call;
+    call.id = "t-" + name;
+    call.name = std::move(name);
+    call.summary = std::move(summary);
+    return MessageBlock::makeTool(std::move(call));
+}
+
+std::shared_ptr<const Conversation> conversation(std::vector<ChatMessage> messages) {
+    auto c = std::make_shared<Conversation>();
+    c->id = "code:s1";
+    c->title = "Titel";
+    c->messages = std::move(messages);
+    return c;
+}
+
+// p1 "alpha beta" | a1#0 "alpha" | a1#a1 (Bash: grep gamma) | a1#2 "Über delta" | p2 "beta"
+std::vector<ChatMessage> base() {
+    return {prompt("p1", "alpha beta"), answer("a1", {text("alpha"), tool("Bash", "grep gamma"), text("Über delta")}),
+            prompt("p2", "beta")};
+}
+
+QStringList ids(const std::vector<std::string>& list) {
+    QStringList out;
+    for (const auto& s : list) out << QString::fromStdString(s);
+    return out;
+}
+
+// Every model in these tests is watched for broken model signals.
+struct Watched {
+    TranscriptModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+}  // namespace
+
+class TranscriptModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowsReferToTheConversationsMessages() {
+        Watched w;
+        auto c = conversation(base());
+        w.model.setConversation(c);
+        QCOMPARE(w.model.rowCount(), 5);
+        QCOMPARE(w.model.rows()[0].kind.source, &c->messages[0]);
+        QCOMPARE(w.model.rows()[2].kind.source, &c->messages[1]);
+        const QModelIndex activity = w.model.index(2);
+        QCOMPARE(activity.data(TranscriptModel::KindRole).value<TranscriptModel::Kind>(), TranscriptModel::Kind::Activity);
+        QCOMPARE(activity.data(TranscriptModel::BlocksRole).toList().size(), 1);
+        QCOMPARE(w.model.index(3).data(TranscriptModel::TextRole).toString(), QStringLiteral("Über delta"));
+        QCOMPARE(w.model.index(0).data(TranscriptModel::IdRole).toString(), QStringLiteral("p1"));
+    }
+
+    void matches_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("every term in one row") << "alpha beta" << QStringList{"p1"};
+        QTest::newRow("no row with all: rows with one") << "gamma delta" << QStringList{"a1#a1", "a1#2"};
+        QTest::newRow("none") << "zeta" << QStringList{};
+        QTest::newRow("folded case and marks") << "UBER" << QStringList{"a1#2"};
+        QTest::newRow("quoted phrase") << "\"alpha beta\"" << QStringList{"p1"};
+        QTest::newRow("full width") << QString::fromUtf8("ｂｅｔａ") << QStringList{"p1", "p2"};
+    }
+
+    void matches() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        Watched w;
+        w.model.setConversation(conversation(base()));
+        w.model.setQuery(query);
+        QCOMPARE(ids(w.model.matches()), expected);
+        QCOMPARE(w.model.matchIndex(), 0);
+        QCOMPARE(w.model.matchText(), expected.isEmpty() ? QStringLiteral("Keine Treffer")
+                                                         : QStringLiteral("1 von %1").arg(expected.size()));
+    }
+
+    void clearingTheQueryKeepsTheIndexUntilTheNextQuery() {
+        Watched w;
+        w.model.setConversation(conversation(base()));
+        w.model.setQuery("beta");
+        w.model.step(1);
+        QCOMPARE(w.model.matchIndex(), 1);
+        w.model.setQuery("  ");
+        QVERIFY(w.model.matches().empty());
+        QVERIFY(!w.model.queryHasTerms());
+        QCOMPARE(w.model.matchIndex(), 1);
+        QVERIFY(!w.model.currentMatch());
+        w.model.setQuery("beta");
+        QCOMPARE(w.model.matchIndex(), 0);
+    }
+
+    void stepWrapsAround() {
+        Watched w;
+        w.model.setConversation(conversation(base()));
+        w.model.setQuery("alpha delta");  // fallback: p1, a1#0, a1#2
+        QCOMPARE(w.model.matchCount(), 3);
+        w.model.step(-1);
+        QCOMPARE(w.model.currentMatch(), std::optional<std::string>("a1#2"));
+        QCOMPARE(w.model.matchText(), QStringLiteral("3 von 3"));
+        w.model.step(1);
+        QCOMPARE(w.model.currentMatch(), std::optional<std::string>("p1"));
+        w.model.step(7);
+        QCOMPARE(w.model.matchIndex(), 1);
+    }
+
+    void stepWithOneMatchStaysAndStepWithoneDoesNothing() {
+        Watched w;
+        w.model.setConversation(conversation(base()));
+        w.model.setQuery("gamma");
+        QSignalSpy index(&w.model, &TranscriptModel::matchIndexChanged);
+        QSignalSpy current(&w.model, &TranscriptModel::currentMatchChanged);
+        w.model.step(1);
+        w.model.step(-1);
+        QCOMPARE(w.model.matchIndex(), 0);
+        QCOMPARE(index.count(), 0);
+        QCOMPARE(current.count(), 0);
+        QVERIFY(w.model.currentMatchIsActivity());
+
+        w.model.setQuery("zeta");
+        w.model.step(1);
+        QCOMPARE(w.model.matchIndex(), 0);
+        QVERIFY(!w.model.currentMatchIsActivity());
+    }
+
+    void theCurrentMatchRowIsMarked() {
+        Watched w;
+        w.model.setConversation(conversation(base()));
+        w.model.setQuery("beta");  // p1, p2
+        QVERIFY(w.model.index(0).data(TranscriptModel::IsCurrentMatchRole).toBool());
+        QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
+        w.model.step(1);
+        QCOMPARE(w.model.currentMatchRow(), 4);
+        QVERIFY(!w.model.index(0).data(TranscriptModel::IsCurrentMatchRole).toBool());
+        QVERIFY(w.model.index(4).data(TranscriptModel::IsCurrentMatchRole).toBool());
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 4);
+    }
+
+    void targets_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("row");
+        QTest::newRow("row id") << "a1#2" << 3;
+        QTest::newRow("message id of an answer: its first row") << "a1" << 1;
+        QTest::newRow("prompt") << "p2" << 4;
+        QTest::newRow("names no row") << "a9" << -1;
+    }
+
+    void targets() {
+        QFETCH(QString, target);
+        QFETCH(int, row);
+        Watched w;
+        w.model.setConversation(conversation(base()));
+        QCOMPARE(w.model.rowForTarget(target), row);
+
+        AppState state;
+        state.setScrollTarget(target);
+        QCOMPARE(w.model.takeScrollTarget(&state), row);
+        // Acted on: cleared; naming nothing: kept for a later look.
+        QCOMPARE(state.scrollTarget().has_value(), row < 0);
+    }
+
+    void growthChangesTheLastRowAndAddsRowsWithoutReset() {
+        Watched w;
+        w.model.setConversation(conversation(base()));
+        const QPersistentModelIndex first(w.model.index(0));
+        const QPersistentModelIndex last(w.model.index(4));
+        QSignalSpy reset(&w.model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&w.model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&w.model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
+
+        auto grown = base();
+        grown[2].blocks[0].value = "beta, more";  // the last prompt changed in place
+        grown.push_back(answer("a2", {text("epsilon"), tool("Read", "file")}));
+        auto c = conversation(std::move(grown));
+        w.model.setConversation(c);
+
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 5);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 6);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 4);
+        QCOMPARE(first.row(), 0);
+        QCOMPARE(last.row(), 4);
+        QCOMPARE(last.data(TranscriptModel::TextRole).toString(), QStringLiteral("beta, more"));
+        // Every row, also the ones that stayed, now refers to the new value.
+        for (const auto& row : w.model.rows()) {
+            QVERIFY(row.kind.source >= c->messages.data());
+            QVERIFY(row.kind.source < c->messages.data() + c->messages.size());
+        }
+        QCOMPARE(w.model.ownPromptCount(), 2);
+    }
+
+    void liveUpdateKeepsOrMovesTheCurrentMatch_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("changedMessage");  // its text no longer matches
+        QTest::addColumn<QString>("expectedCurrent");
+        QTest::addColumn<int>("expectedIndex");
+        // Matches for "beta": p1, p3, p4, p5.
+        QTest::newRow("row still matches: kept on it") << "beta" << 2 << "p1" << "p4" << 1;
+        QTest::newRow("row gone from matches: same position") << "beta" << 1 << "p3" << "p4" << 1;
+        QTest::newRow("was last: new last") << "beta" << 3 << "p5" << "p4" << 2;
+        QTest::newRow("no match left") << "beta" << 0 << "" << "" << 0;
+    }
+
+    void liveUpdateKeepsOrMovesTheCurrentMatch() {
+        QFETCH(QString, query);
+        QFETCH(int, steps);
+        QFETCH(QString, changedMessage);
+        QFETCH(QString, expectedCurrent);
+        QFETCH(int, expectedIndex);
+        auto messages = std::vector<ChatMessage>{prompt("p1", "beta"), prompt("p2", "x"), prompt("p3", "beta"),
+                                                 prompt("p4", "beta"), prompt("p5", "beta")};
+        Watched w;
+        w.model.setConversation(conversation(messages));
+        w.model.setQuery(query);
+        w.model.step(steps);
+        QSignalSpy reset(&w.model, &QAbstractItemModel::modelReset);
+        QSignalSpy queried(&w.model, &TranscriptModel::queryChanged);
+        for (auto& m : messages) {
+            if (changedMessage.isEmpty() || m.id == changedMessage.toStdString()) m.blocks[0].value = "x";
+        }
+        messages.push_back(prompt("p6", "y"));
+        w.model.setConversation(conversation(messages));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(queried.count(), 0);  // a live update never jumps
+        QCOMPARE(w.model.matchIndex(), expectedIndex);
+        QCOMPARE(w.model.currentMatch().value_or(""), expectedCurrent.toStdString());
+        if (!expectedCurrent.isEmpty()) {
+            QVERIFY(w.model.index(w.model.currentMatchRow()).data(TranscriptModel::IsCurrentMatchRole).toBool());
+        }
+    }
+
+    void metaLine_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("claudeAI");
+        QTest::addColumn<int>("days");  // from creation to the last update
+        QTest::addColumn<bool>("automated");
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<int>("ownPrompts");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("code, one day") << "de_DE" << false << 0 << false << false << 1
+                                       << QString::fromUtf8("Claude Code · brinquell · 3. März 2026 · 1 Nachricht von dir · opus");
+        QTest::newRow("two days, archived") << "de_DE" << false << 2 << false << true << 0
+                                            << QString::fromUtf8("Claude Code · brinquell · 3. März 2026 – 5. März 2026 · "
+                                                                 "0 Nachrichten von dir · opus · archiviert");
+        QTest::newRow("automated: no count") << "de_DE" << false << 0 << true << false << 4
+                                             << QString::fromUtf8("Claude Code · brinquell · 3. März 2026 · opus · automatisch");
+        QTest::newRow("claude.ai, English dates") << "en_US" << true << 40 << false << false << 12
+                                                  << QString::fromUtf8("claude.ai · brinquell · Mar 3, 2026 – Apr 12, 2026 · "
+                                                                       "12 Nachrichten von dir · opus");
+    }
+
+    void metaLine() {
+        QFETCH(QString, locale);
+        QFETCH(bool, claudeAI);
+        QFETCH(int, days);
+        QFETCH(bool, automated);
+        QFETCH(bool, archived);
+        QFETCH(int, ownPrompts);
+        QFETCH(QString, expected);
+        Conversation c;
+        c.source = claudeAI ? ChatSource::claudeAI : ChatSource::claudeCode;
+        c.project = "brinquell";
+        c.model = "opus";
+        // Noon UTC: the same calendar day in every time zone the tests run in.
+        c.createdAt = Date::fromUnix(QDateTime(QDate(2026, 3, 3), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+        c.updatedAt = Date::fromUnix(c.createdAt.unixTime() + days * 86400.0);
+        c.automated = automated;
+        c.isArchived = archived;
+        QCOMPARE(ConversationHeader::metaLine(c, ownPrompts, QLocale(locale)), expected);
+    }
+
+    void ownPromptsCountOnlyTypedPrompts() {
+        Watched w;
+        w.model.setConversation(conversation({prompt("p1", "a"), prompt("p2", "b", true), prompt("p3", "c", true),
+                                              answer("a1", {text("d")})}));
+        QCOMPARE(w.model.ownPromptCount(), 1);
+        QVERIFY(w.model.metaLine().contains(QStringLiteral("1 Nachricht von dir")));
+        QCOMPARE(w.model.index(1).data(TranscriptModel::AutomatedLabelRole).toString(),
+                 QString::fromUtf8("Geplante Aufgabe „Nacht“"));
+    }
+
+    void navigatorText() {
+        QCOMPARE(ConversationHeader::matchText(1, 5), QStringLiteral("2 von 5"));
+        QCOMPARE(ConversationHeader::matchText(0, 0), QStringLiteral("Keine Treffer"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TranscriptModelTest)
+#include "TranscriptModelTest.moc"
