@@ -1,6 +1,7 @@
 #include "QmlDialogs.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace brinquell {
 
@@ -37,6 +38,18 @@ QUrl QmlDialogs::parentFolder(const QUrl& folder) {
     if (folder.isEmpty() || !folder.isLocalFile() || dir.isRoot() || !dir.cdUp()) return {};
     return QUrl::fromLocalFile(dir.absolutePath());
 }
+
+QStringList QmlDialogs::filterPatterns(const QVariant& filters) {
+    static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
+    QStringList patterns;
+    for (const QString& filter : filters.toStringList()) {
+        const QRegularExpressionMatch match = inParentheses.match(filter);
+        if (match.hasMatch()) patterns += match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return patterns;
+}
+
+QString QmlDialogs::filterSummary(const QVariant& filters) { return filters.toStringList().join(QStringLiteral(", ")); }
 
 QmlDialogs::QmlDialogs(bool desktopChooser, QObject* parent) : QObject(parent), desktopChooser_(desktopChooser) {}
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <map>
 
@@ -35,6 +36,12 @@ public:
     Q_INVOKABLE static QUrl localUrl(const QString& path);
     // The folder above a local folder; empty at the root.
     Q_INVOKABLE static QUrl parentFolder(const QUrl& folder);
+    // The patterns of filter texts: "ZIP-Archiv (*.zip *.json)" gives *.zip and *.json; a text
+    // without parentheses gives none.
+    Q_INVOKABLE static QStringList filterPatterns(const QVariant& filters);
+    // The filter texts as one line, separated by commas. Both take the texts as a QML list of
+    // strings.
+    Q_INVOKABLE static QString filterSummary(const QVariant& filters);
 
     // From the host: the pressed button (-1 when dismissed), the chosen location (empty when
     // cancelled), the message closed.

@@ -143,6 +143,22 @@ private slots:
         s.setHandoverRequestVariant(QVariant::fromValue(nullptr));
         QVERIFY(!s.handoverRequest());
     }
+
+    // A sheet's key is its value's id, the value itself without one, empty for none.
+    void aSheetIsKeyedByItsValuesId() {
+        const auto request = HandoverRequest::make(HandoverKind::document, QStringLiteral("C"));
+        QCOMPARE(AppState::sheetKey(QVariant::fromValue(request)), request.idText());
+        QCOMPARE(AppState::sheetKey(QVariantMap{{QStringLiteral("id"), QStringLiteral("r1")},
+                                                {QStringLiteral("text"), QStringLiteral("x")}}),
+                 QStringLiteral("r1"));
+        QCOMPARE(AppState::sheetKey(true), QStringLiteral("true"));
+        QVERIFY(AppState::sheetKey(QVariant()).isEmpty());
+        QVERIFY(AppState::sheetKey(QVariant::fromValue(nullptr)).isEmpty());
+
+        QObject plain;
+        QVERIFY(!AppState::takesSheetValue(&plain));
+        QVERIFY(!AppState::takesSheetValue(nullptr));
+    }
 };
 
 QTEST_GUILESS_MAIN(AppStateTest)

@@ -1,6 +1,7 @@
 #include "stores/AppState.h"
 
 #include <QDateTime>
+#include <QMetaProperty>
 
 #include "images/Gallery.h"
 #include "stores/LibraryStore.h"
@@ -143,6 +144,24 @@ QVariant AppState::imageViewerVariant() const {
 void AppState::setImageViewerVariant(const QVariant& value) {
     if (isNone(value)) return setImageViewer(std::nullopt);
     if (value.canConvert<ImageViewerItem>()) setImageViewer(value.value<ImageViewerItem>());
+}
+
+QString AppState::sheetKey(const QVariant& value) {
+    if (isNone(value)) return {};
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        const QVariantMap map = value.toMap();
+        const auto id = map.constFind(QStringLiteral("id"));
+        if (id != map.constEnd() && id->isValid()) return id->toString();
+    } else if (const QMetaObject* meta = value.metaType().metaObject();
+               meta && !(value.metaType().flags() & QMetaType::PointerToQObject)) {
+        const int index = meta->indexOfProperty("id");
+        if (index >= 0) return meta->property(index).readOnGadget(value.constData()).toString();
+    }
+    return value.toString();
+}
+
+bool AppState::takesSheetValue(QObject* root) {
+    return root && root->metaObject()->indexOfProperty("value") >= 0;
 }
 
 }  // namespace brinquell

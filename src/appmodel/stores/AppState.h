@@ -116,6 +116,11 @@ public:
     void setViewingResultVariant(const QVariant& value);
     QVariant imageViewerVariant() const;
     void setImageViewerVariant(const QVariant& value);
+    // For the sheets: the key a sheet's value is shown under, its id (or, without one, the value
+    // itself as text; none is empty), and whether a sheet's root takes the value it shows (it
+    // has a property `value`).
+    Q_INVOKABLE static QString sheetKey(const QVariant& value);
+    Q_INVOKABLE static bool takesSheetValue(QObject* root);
 
 signals:
     void modeChanged();

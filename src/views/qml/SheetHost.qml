@@ -21,7 +21,9 @@ Item {
         property Component body: null
         property var value
         // A value with another id (or another value without one) is shown by a fresh sheet.
-        readonly property var key: value !== undefined && value !== null && value.id !== undefined ? value.id : value
+        readonly property string key: AppState.sheetKey(sheet.value)
+        // Set and cleared at once to build the shown sheet anew.
+        property bool reloading: false
         signal dismissed()
 
         parent: Overlay.overlay
@@ -34,10 +36,9 @@ Item {
         closePolicy: Popup.CloseOnEscape
         onClosed: sheet.dismissed()
         onKeyChanged: {
-            const loader = sheet.contentItem as Loader
-            if (loader === null || loader.item === null) return
-            loader.active = false
-            loader.active = Qt.binding(() => sheet.visible)
+            if (loader.item === null) return
+            sheet.reloading = true
+            sheet.reloading = false
         }
         background: Rectangle {
             color: Theme.background
@@ -45,10 +46,18 @@ Item {
             radius: Theme.radiusL
         }
         // The sheet's root reads what it shows from its own `value` property, kept up to date.
-        contentItem: Loader {
-            active: sheet.visible
+        Loader {
+            id: loader
+            anchors.fill: parent
+            active: sheet.visible && !sheet.reloading
             sourceComponent: sheet.body
-            onLoaded: if ("value" in item) item.value = Qt.binding(() => sheet.value)
+
+            Binding {
+                target: AppState.takesSheetValue(loader.item) ? loader.item : null
+                property: "value"
+                value: sheet.value
+                restoreMode: Binding.RestoreNone
+            }
         }
     }
 

@@ -9,11 +9,11 @@ Menu {
     id: menu
 
     // The widest entry's natural width; worked out again when entries come or go.
-    function widestEntry() {
-        let widest = 0
-        for (let i = 0; i < menu.count; ++i) {
-            const entry = menu.itemAt(i)
-            if (entry) widest = Math.max(widest, entry.implicitWidth)
+    function widestEntry(): real {
+        var widest = 0
+        for (var i = 0; i < menu.count; ++i) {
+            var entry = menu.itemAt(i)
+            if (entry !== null) widest = Math.max(widest, entry.implicitWidth)
         }
         return widest
     }

@@ -13,101 +13,133 @@ Item {
     // Off when something else (a test) answers the requests.
     property bool showsDialogs: true
 
-    // Requests not yet shown, and the one shown: {kind, token, ...}.
-    property var pending: []
-    property var current: null
+    Component {
+        id: requestMaker
+        DialogRequest {}
+    }
 
-    function enqueue(request) {
-        host.pending.push(request)
+    // The first and last request not yet shown, and the one shown.
+    property DialogRequest first: null
+    property DialogRequest last: null
+    property DialogRequest current: null
+
+    function makeRequest(kind: string, token: int): DialogRequest {
+        var r = requestMaker.createObject(host) as DialogRequest
+        r.kind = kind
+        r.token = token
+        return r
+    }
+
+    function enqueue(request: DialogRequest) {
+        if (host.last === null) host.first = request
+        else host.last.link(request)
+        host.last = request
         host.showNext()
     }
 
     function showNext() {
-        if (host.current !== null || host.pending.length === 0) return
-        const r = host.pending.shift()
+        if (host.current !== null || host.first === null) return
+        var r = host.first
+        host.first = r.following() as DialogRequest
+        r.link(null)
+        if (host.first === null) host.last = null
         host.current = r
-        if (r.kind === "question") {
-            question.ask(r.title, r.message, r.buttons)
-        } else if (r.kind === "message") {
-            question.ask(r.title, r.message, [qsTr("OK")])
-        } else if (r.kind === "open" && !Dialogs.desktopChooser) {
-            ownChooser.start(r.title, r.message, r.folder, r.nameFilters, r.files, r.folders)
-        } else if (r.kind === "open" && !r.files) {
-            folderDialog.title = r.title
-            folderDialog.currentFolder = r.folder
-            folderDialog.open()
-        } else if (r.kind === "open") {
-            openDialog.title = r.title
-            openDialog.currentFolder = r.folder
-            openDialog.nameFilters = r.nameFilters
-            openDialog.open()
-        } else {
-            saveDialog.title = r.title
-            saveDialog.currentFolder = r.folder
-            saveDialog.selectedFile = r.folder + "/" + r.suggestedName
-            saveDialog.nameFilters = r.nameFilters
-            saveDialog.open()
-        }
+        r.show(question, ownChooser, openDialog, folderDialog, saveDialog)
     }
 
-    // Ends the shown request: `report` answers its caller, then the next request comes up.
-    function finish(report) {
-        const r = host.current
-        if (r === null) return
+    // Ends the shown request and gives it back to be answered (null when none is shown); the
+    // next request comes up after the answer.
+    function finish(): DialogRequest {
+        var r = host.current
+        if (r === null) return null
         host.current = null
-        report(r)
-        Qt.callLater(host.showNext)
+        nextTimer.start()
+        return r
+    }
+
+    function chosen(location: url) {
+        var r = host.finish()
+        if (r === null) return
+        r.choose(location)
+        r.destroy()
+    }
+    function answered(index: int) {
+        var r = host.finish()
+        if (r === null) return
+        r.answer(index)
+        r.destroy()
+    }
+
+    // The next request comes up once the answer's handling is done.
+    Timer {
+        id: nextTimer
+        interval: 0
+        onTriggered: host.showNext()
     }
 
     Connections {
         target: Dialogs
         enabled: host.showsDialogs
-        function onOpenRequested(token, title, message, folder, nameFilters, files, folders) {
-            // Locations are kept as texts: the signal's own values do not outlive its handler.
-            host.enqueue({kind: "open", token: token, title: title, message: message, folder: String(folder),
-                          nameFilters: nameFilters, files: files, folders: folders})
+        function onOpenRequested(token: int, title: string, message: string, folder: url, nameFilters: var,
+                                 files: bool, folders: bool) {
+            var r = host.makeRequest("open", token)
+            r.title = title
+            r.message = message
+            r.folder = folder
+            r.nameFilters = nameFilters
+            r.files = files
+            r.folders = folders
+            host.enqueue(r)
         }
-        function onSaveRequested(token, title, folder, suggestedName, nameFilters) {
-            host.enqueue({kind: "save", token: token, title: title, folder: String(folder),
-                          suggestedName: suggestedName, nameFilters: nameFilters})
+        function onSaveRequested(token: int, title: string, folder: url, suggestedName: string, nameFilters: var) {
+            var r = host.makeRequest("save", token)
+            r.title = title
+            r.folder = folder
+            r.suggestedName = suggestedName
+            r.nameFilters = nameFilters
+            host.enqueue(r)
         }
-        function onMessageRequested(token, title, message) {
-            host.enqueue({kind: "message", token: token, title: title, message: message})
+        function onMessageRequested(token: int, title: string, message: string) {
+            var r = host.makeRequest("message", token)
+            r.title = title
+            r.message = message
+            host.enqueue(r)
         }
-        function onQuestionRequested(token, title, message, buttons) {
-            host.enqueue({kind: "question", token: token, title: title, message: message, buttons: buttons})
+        function onQuestionRequested(token: int, title: string, message: string, buttons: var) {
+            var r = host.makeRequest("question", token)
+            r.title = title
+            r.message = message
+            r.buttons = buttons
+            host.enqueue(r)
         }
     }
 
     QuestionDialog {
         id: question
-        onAnswered: (index) => host.finish((r) => {
-            if (r.kind === "message") Dialogs.closed(r.token)
-            else Dialogs.answered(r.token, index)
-        })
+        onAnswered: (index) => host.answered(index)
     }
 
     FileChooser {
         id: ownChooser
-        onAccepted: (location) => host.finish((r) => Dialogs.chosen(r.token, location))
-        onRejected: host.finish((r) => Dialogs.chosen(r.token, ""))
+        onAccepted: (location) => host.chosen(location)
+        onRejected: host.chosen("")
     }
 
     FileDialog {
         id: openDialog
         fileMode: FileDialog.OpenFile
-        onAccepted: host.finish((r) => Dialogs.chosen(r.token, selectedFile))
-        onRejected: host.finish((r) => Dialogs.chosen(r.token, ""))
+        onAccepted: host.chosen(selectedFile)
+        onRejected: host.chosen("")
     }
     FolderDialog {
         id: folderDialog
-        onAccepted: host.finish((r) => Dialogs.chosen(r.token, selectedFolder))
-        onRejected: host.finish((r) => Dialogs.chosen(r.token, ""))
+        onAccepted: host.chosen(selectedFolder)
+        onRejected: host.chosen("")
     }
     FileDialog {
         id: saveDialog
         fileMode: FileDialog.SaveFile
-        onAccepted: host.finish((r) => Dialogs.chosen(r.token, selectedFile))
-        onRejected: host.finish((r) => Dialogs.chosen(r.token, ""))
+        onAccepted: host.chosen(selectedFile)
+        onRejected: host.chosen("")
     }
 }

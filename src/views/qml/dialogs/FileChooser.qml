@@ -14,7 +14,7 @@ Popup {
 
     property string title
     property string message
-    property var nameFilters: []
+    property list<string> nameFilters: []
     property bool files: true
     property bool folders: false
 
@@ -29,7 +29,7 @@ Popup {
     readonly property bool listed: folderModel.status === FolderListModel.Ready
 
     // Shows the chooser for one request, starting in `folder`.
-    function start(title, message, folder, nameFilters, files, folders) {
+    function start(title: string, message: string, folder: url, nameFilters: var, files: bool, folders: bool) {
         chooser.title = title
         chooser.message = message
         chooser.nameFilters = nameFilters
@@ -41,24 +41,14 @@ Popup {
         list.forceActiveFocus()
     }
 
-    function finish(location) {
+    function finish(location: url) {
         if (chooser.answered) return
         chooser.answered = true
         chooser.close()
         chooser.accepted(location)
     }
 
-    // The patterns of the filters' texts: "ZIP-Archiv (*.zip *.json)" gives *.zip and *.json.
-    function patterns(filters) {
-        let result = []
-        for (const f of filters) {
-            const m = /\(([^)]*)\)/.exec(f)
-            if (m) result = result.concat(m[1].split(" ").filter(p => p.length > 0))
-        }
-        return result
-    }
-
-    function enterFolder(location) {
+    function enterFolder(location: url) {
         chooser.shownFolder = location
         folderModel.folder = location
         pathField.text = Dialogs.localPath(location)
@@ -108,7 +98,7 @@ Popup {
         showHidden: false
         showFiles: chooser.files
         sortCaseSensitive: false
-        nameFilters: chooser.patterns(chooser.nameFilters)
+        nameFilters: Dialogs.filterPatterns(chooser.nameFilters)
     }
 
     ColumnLayout {
@@ -281,7 +271,7 @@ Popup {
             objectName: "chooserFilter"
             Layout.fillWidth: true
             visible: chooser.files && chooser.nameFilters.length > 0
-            text: qsTr("Dateitypen: %1").arg(chooser.nameFilters.join(", "))
+            text: qsTr("Dateitypen: %1").arg(Dialogs.filterSummary(chooser.nameFilters))
             color: Theme.secondaryText
             font: Theme.callout
             wrapMode: Text.Wrap

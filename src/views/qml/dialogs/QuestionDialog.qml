@@ -18,7 +18,7 @@ Popup {
 
     property bool done: false
 
-    function ask(title, message, buttons) {
+    function ask(title: string, message: string, buttons: var) {
         dialog.title = title
         dialog.message = message
         dialog.buttons = buttons
@@ -26,7 +26,7 @@ Popup {
         dialog.open()
     }
 
-    function choose(index) {
+    function choose(index: int) {
         if (dialog.done) return
         dialog.done = true
         dialog.close()
