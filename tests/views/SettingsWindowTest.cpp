@@ -101,6 +101,25 @@ private slots:
         QVERIFY(find("restartNotice")->property("visible").toBool());
     }
 
+    // The window's own chooser opens over the main window; cancelling it keeps the projects
+    // folder.
+    void theProjectsFolderChooserComesForwardAndCancelKeepsTheSetting() {
+        program_->settings().setCodeProjectsPath(QStringLiteral("~/elsewhere"));
+        QMetaObject::invokeMethod(find("projectsFolder"), "chooseRequested");
+        QQuickWindow* main = program_->window();
+        QObject* chooser = nullptr;
+        QTRY_VERIFY((chooser = main->findChild<QObject*>(QStringLiteral("fileChooser"))) &&
+                    chooser->property("opened").toBool());
+        auto* cancel = main->findChild<QQuickItem*>(QStringLiteral("chooserCancel"));
+        QVERIFY(cancel);
+        QTRY_VERIFY(cancel->isVisible() && cancel->width() > 0);
+        QTest::mouseClick(main, Qt::LeftButton, {},
+                          cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
+        QTRY_VERIFY(!chooser->property("visible").toBool());
+        QCOMPARE(program_->settings().codeProjectsPath(), QStringLiteral("~/elsewhere"));
+        program_->settings().setCodeProjectsPath(QString());
+    }
+
     void generalAndBackupScreenshots() {
         shoot(QStringLiteral("settings-general"));
 

@@ -223,8 +223,9 @@ ThemedWindow {
     // The settings window is made once and kept: it comes back as it was left.
     function openSettings() {
         settingsLoader.active = true
-        var settings = settingsLoader.item as Window
+        var settings = settingsLoader.item as SettingsWindow
         if (settings === null) return
+        settings.owner = window
         settings.show()
         settings.raise()
         settings.requestActivate()

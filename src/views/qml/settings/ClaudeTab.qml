@@ -10,6 +10,9 @@ Flickable {
     id: tab
     objectName: "claudeTab"
 
+    // A chooser was asked for.
+    signal chooserOpened()
+
     contentWidth: width
     contentHeight: column.implicitHeight + 2 * Theme.spacingL
     clip: true
@@ -46,7 +49,10 @@ Flickable {
                 placeholder: ClaudeSettings.cliPlaceholder
                 path: ClaudeSettings.cliPath
                 onEdited: (path) => { ClaudeSettings.cliPath = path }
-                onChooseRequested: WindowCommands.chooseClaudeProgram()
+                onChooseRequested: {
+                    WindowCommands.chooseClaudeProgram()
+                    tab.chooserOpened()
+                }
             }
 
             NoteText {

@@ -10,6 +10,9 @@ Flickable {
     id: tab
     objectName: "generalTab"
 
+    // A chooser was asked for.
+    signal chooserOpened()
+
     contentWidth: width
     contentHeight: column.implicitHeight + 2 * Theme.spacingL
     clip: true
@@ -122,7 +125,10 @@ Flickable {
                 placeholder: "~/.claude/projects"
                 path: Settings.codeProjectsPath
                 onEdited: (path) => { Settings.codeProjectsPath = path }
-                onChooseRequested: WindowCommands.chooseProjectsFolder()
+                onChooseRequested: {
+                    WindowCommands.chooseProjectsFolder()
+                    tab.chooserOpened()
+                }
             }
 
             ToggleSwitch {

@@ -9,6 +9,11 @@ ThemedWindow {
     objectName: "settingsWindow"
 
     property int tab: 0
+    // The main window. The settings window is not tied above it: the window's own chooser opens
+    // there and must be able to come forward.
+    property Window owner: null
+
+    transientParent: null
 
     title: qsTr("Einstellungen")
     width: 560
@@ -20,6 +25,12 @@ ThemedWindow {
 
     // The agent's state and the raw copies' size may have changed while the window was away.
     onVisibleChanged: if (visible) BackupSettings.refresh()
+
+    function chooserOpened() {
+        if (Dialogs.desktopChooser || settingsWindow.owner === null) return
+        settingsWindow.owner.raise()
+        settingsWindow.owner.requestActivate()
+    }
 
     Shortcut {
         sequences: ["Ctrl+W", "Escape"]
@@ -46,8 +57,12 @@ ThemedWindow {
             Layout.fillHeight: true
             currentIndex: settingsWindow.tab
 
-            GeneralTab {}
-            ClaudeTab {}
+            GeneralTab {
+                onChooserOpened: settingsWindow.chooserOpened()
+            }
+            ClaudeTab {
+                onChooserOpened: settingsWindow.chooserOpened()
+            }
         }
     }
 }
