@@ -60,7 +60,7 @@ extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int 
 
     int status = 0;
     {
-        brinquell::WindowProgram program(true, &archive, brinquell::DesktopChooser::available(portalTheme));
+        brinquell::WindowProgram program(true, &archive, brinquell::DesktopChooser::available(portalTheme), &guard);
         QObject::connect(&guard, &brinquell::SingleInstance::activationRequested, &program,
                          &brinquell::WindowProgram::activate);
         if (!program.load()) return 1;

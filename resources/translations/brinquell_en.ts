@@ -2,6 +2,76 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>BackupSection</name>
+    <message>
+        <source>Sicherung</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Im Hintergrund sichern, auch wenn Brinquell geschlossen ist</source>
+        <translation>Back up in the background, even when Brinquell is closed</translation>
+    </message>
+    <message>
+        <source>Rohdaten für „claude --resume“</source>
+        <translation>Raw data for “claude --resume”</translation>
+    </message>
+    <message>
+        <source>Alle Sessions</source>
+        <translation>All sessions</translation>
+    </message>
+    <message>
+        <source>Nur kurz bevor Claude Code sie löscht</source>
+        <translation>Only shortly before Claude Code deletes them</translation>
+    </message>
+    <message>
+        <source>Aus</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>ClaudeTab</name>
+    <message>
+        <source>Verbindung</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>Über</source>
+        <translation>Via</translation>
+    </message>
+    <message>
+        <source>Claude Code (dein Claude-Abo)</source>
+        <translation>Claude Code (your Claude subscription)</translation>
+    </message>
+    <message>
+        <source>Anthropic API (API-Schlüssel)</source>
+        <translation>Anthropic API (API key)</translation>
+    </message>
+    <message>
+        <source>Pfad zur claude-CLI</source>
+        <translation>Path to the claude CLI</translation>
+    </message>
+    <message>
+        <source>Nutzt dein angemeldetes Claude-Abo. Es wird keine neue Sitzung im Verlauf angelegt.</source>
+        <translation>Uses your signed-in Claude subscription. No new session is added to the history.</translation>
+    </message>
+    <message>
+        <source>API-Schlüssel</source>
+        <translation>API key</translation>
+    </message>
+    <message>
+        <source>Gespeichert – zum Ersetzen neu eingeben</source>
+        <translation>Stored – type a new key to replace it</translation>
+    </message>
+    <message>
+        <source>Modell</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Verbindung testen</source>
+        <translation>Test connection</translation>
+    </message>
+</context>
+<context>
     <name>CollectionButton</name>
     <message>
         <source>Sammlung</source>
@@ -36,6 +106,10 @@
     <message>
         <source>Titel kopieren</source>
         <translation>Copy title</translation>
+    </message>
+    <message>
+        <source>Chats</source>
+        <translation>Chats</translation>
     </message>
 </context>
 <context>
@@ -127,6 +201,69 @@
     <message>
         <source>Öffnen</source>
         <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralTab</name>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Sprache der App</source>
+        <translation>App language</translation>
+    </message>
+    <message>
+        <source>Systemsprache</source>
+        <translation>System language</translation>
+    </message>
+    <message>
+        <source>Wird nach einem Neustart der App wirksam.</source>
+        <translation>Takes effect after the app restarts.</translation>
+    </message>
+    <message>
+        <source>Jetzt neu starten</source>
+        <translation>Restart now</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Antworten in Serifenschrift (wie Claude)</source>
+        <translation>Answers in a serif font (like Claude)</translation>
+    </message>
+    <message>
+        <source>Schriftgröße</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Werkzeugaufrufe anzeigen</source>
+        <translation>Show tool calls</translation>
+    </message>
+    <message>
+        <source>Denkprozess in Werkzeuggruppen anzeigen</source>
+        <translation>Show thinking in tool groups</translation>
+    </message>
+    <message>
+        <source>Claude Code</source>
+        <translation>Claude Code</translation>
+    </message>
+    <message>
+        <source>Projektordner</source>
+        <translation>Projects folder</translation>
+    </message>
+    <message>
+        <source>Sitzungen von Routinen und anderen Sessions zeigen</source>
+        <translation>Show sessions started by routines and other sessions</translation>
+    </message>
+    <message>
+        <source>Archiv: Sitzungen bleiben erhalten, auch wenn Claude Code sie löscht.</source>
+        <translation>Archive: sessions are kept, even when Claude Code deletes them.</translation>
+    </message>
+    <message>
+        <source>Neu einlesen</source>
+        <translation>Reload</translation>
     </message>
 </context>
 <context>
@@ -222,6 +359,13 @@
     </message>
 </context>
 <context>
+    <name>PathRow</name>
+    <message>
+        <source>Wählen …</source>
+        <translation>Choose …</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>„%1“ ließ sich nicht lesen und wurde als „%2“ beiseitegelegt.</source>
@@ -237,6 +381,25 @@
     <message>
         <source>Chats durchsuchen</source>
         <translation>Search chats</translation>
+    </message>
+    <message>
+        <source>Suche leeren</source>
+        <translation>Clear search</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Claude</source>
+        <translation>Claude</translation>
     </message>
 </context>
 <context>
@@ -465,6 +628,17 @@
     <message>
         <source>Die Einstellungen ließen sich nicht in „%1“ speichern.</source>
         <translation>The settings could not be saved to “%1”.</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::WindowCommands</name>
+    <message>
+        <source>Projektordner wählen</source>
+        <translation>Choose the projects folder</translation>
+    </message>
+    <message>
+        <source>claude-CLI wählen</source>
+        <translation>Choose the claude CLI</translation>
     </message>
 </context>
 </TS>

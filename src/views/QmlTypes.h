@@ -24,9 +24,12 @@
 #include "models/TranscriptParts.h"
 #include "models/WelcomeModel.h"
 #include "stores/AppState.h"
+#include "stores/BackupSettingsStore.h"
+#include "stores/ClaudeSettingsStore.h"
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"
 #include "stores/FavoritesStore.h"
+#include "stores/GeneralSettingsStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
@@ -122,6 +125,40 @@ struct DialogsForeign {
 public:
     static brinquell::QmlDialogs* create(QQmlEngine*, QJSEngine*) {
         return environmentObject(ViewEnvironment::current().dialogs);
+    }
+};
+
+// The settings window's three parts.
+struct GeneralSettingsStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::GeneralSettingsStore)
+    QML_NAMED_ELEMENT(GeneralSettings)
+    QML_SINGLETON
+public:
+    static brinquell::GeneralSettingsStore* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().generalSettings);
+    }
+};
+
+struct BackupSettingsStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::BackupSettingsStore)
+    QML_NAMED_ELEMENT(BackupSettings)
+    QML_SINGLETON
+public:
+    static brinquell::BackupSettingsStore* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().backupSettings);
+    }
+};
+
+struct ClaudeSettingsStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ClaudeSettingsStore)
+    QML_NAMED_ELEMENT(ClaudeSettings)
+    QML_SINGLETON
+public:
+    static brinquell::ClaudeSettingsStore* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().claudeSettings);
     }
 };
 

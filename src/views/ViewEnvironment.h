@@ -3,9 +3,12 @@
 namespace brinquell {
 
 class AppState;
+class BackupSettingsStore;
+class ClaudeSettingsStore;
 class CollectionStore;
 class ErrorQueue;
 class FavoritesStore;
+class GeneralSettingsStore;
 class LibraryStore;
 class QmlDialogs;
 class Settings;
@@ -23,6 +26,9 @@ struct ViewEnvironment {
     Theme* theme = nullptr;
     QmlDialogs* dialogs = nullptr;
     WindowCommands* commands = nullptr;
+    GeneralSettingsStore* generalSettings = nullptr;
+    BackupSettingsStore* backupSettings = nullptr;
+    ClaudeSettingsStore* claudeSettings = nullptr;
 
     static ViewEnvironment& current();
 };

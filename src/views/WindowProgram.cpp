@@ -10,13 +10,17 @@
 #include "ViewerImageProvider.h"
 #include "WindowCommands.h"
 #include "app/AppLanguageSetting.h"
+#include "app/Relauncher.h"
 #include "images/ThumbnailCache.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
 #include "stores/AppState.h"
+#include "stores/BackupSettingsStore.h"
+#include "stores/ClaudeSettingsStore.h"
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"
 #include "stores/FavoritesStore.h"
+#include "stores/GeneralSettingsStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
 #include "theme/Appearance.h"
@@ -25,7 +29,7 @@
 namespace brinquell {
 
 WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, bool desktopChooser,
-                             QObject* parent)
+                             SingleInstance* guard, QObject* parent)
     : QObject(parent) {
     errors_ = std::make_unique<ErrorQueue>();
     settings_ = std::make_unique<Settings>(SettingsFile::standard(), *errors_);
@@ -50,12 +54,17 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     appState_ = std::make_unique<AppState>(settings_.get());
     appState_->followLibrary(*library_);
     dialogs_ = std::make_unique<QmlDialogs>(desktopChooser);
-    commands_ = std::make_unique<WindowCommands>(*library_, *dialogs_);
+    commands_ = std::make_unique<WindowCommands>(*library_, *dialogs_, *settings_);
+    relauncher_ = std::make_unique<Relauncher>(*errors_, guard);
+    generalSettings_ = std::make_unique<GeneralSettingsStore>(*settings_, *relauncher_);
+    backupSettings_ = std::make_unique<BackupSettingsStore>(*settings_);
+    claudeSettings_ = std::make_unique<ClaudeSettingsStore>(*settings_);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),
                           settings_.get(), errors_.get(),      theme_.get(),     dialogs_.get(),
-                          commands_.get()};
+                          commands_.get(),  generalSettings_.get(), backupSettings_.get(),
+                          claudeSettings_.get()};
 
     // Basic controls, coloured by the theme through the window's palette.
     // Once per process: the style cannot change after the first engine loaded the controls.

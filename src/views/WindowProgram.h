@@ -9,6 +9,11 @@
 namespace brinquell {
 
 class AppState;
+class BackupSettingsStore;
+class ClaudeSettingsStore;
+class GeneralSettingsStore;
+class Relauncher;
+class SingleInstance;
 class ArchiveServices;
 class Appearance;
 class CollectionStore;
@@ -21,8 +26,8 @@ class Theme;
 class WindowCommands;
 
 // The window program's long-lived objects and its QML engine, built in start-up order: the
-// error queue, the settings, the look, the three stores, the interface state, the dialogs and the window's
-// commands; then the root QML. The program's entry and the screenshot tests build the same.
+// error queue, the settings, the look, the three stores, the interface state, the dialogs, the window's
+// commands and the settings window's stores; then the root QML. The program's entry and the screenshot tests build the same.
 class WindowProgram : public QObject {
     Q_OBJECT
 
@@ -31,9 +36,10 @@ public:
     // desktop portal, palette); tests set the scheme themselves.
     // `services` (the archive lock and the raw-backup loop) outlives the program; null in tests.
     // `desktopChooser`: files and folders are chosen with the desktop's chooser, else with the
-    // window's own.
+    // window's own. `guard` (may be null) is the one-window guard a relaunch lets go of.
     explicit WindowProgram(bool followAppearance = true, ArchiveServices* services = nullptr,
-                           bool desktopChooser = false, QObject* parent = nullptr);
+                           bool desktopChooser = false, SingleInstance* guard = nullptr,
+                           QObject* parent = nullptr);
     ~WindowProgram() override;
 
     // Loads the root QML; false when it could not be built.
@@ -52,6 +58,10 @@ public:
     Theme& theme() { return *theme_; }
     QmlDialogs& dialogs() { return *dialogs_; }
     WindowCommands& commands() { return *commands_; }
+    GeneralSettingsStore& generalSettings() { return *generalSettings_; }
+    BackupSettingsStore& backupSettings() { return *backupSettings_; }
+    ClaudeSettingsStore& claudeSettings() { return *claudeSettings_; }
+    Relauncher& relauncher() { return *relauncher_; }
 
 private:
     std::unique_ptr<ErrorQueue> errors_;
@@ -64,6 +74,10 @@ private:
     std::unique_ptr<AppState> appState_;
     std::unique_ptr<QmlDialogs> dialogs_;
     std::unique_ptr<WindowCommands> commands_;
+    std::unique_ptr<Relauncher> relauncher_;
+    std::unique_ptr<GeneralSettingsStore> generalSettings_;
+    std::unique_ptr<BackupSettingsStore> backupSettings_;
+    std::unique_ptr<ClaudeSettingsStore> claudeSettings_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };
 

@@ -173,9 +173,8 @@ private slots:
     }
 
     // The file menu: compact entries in the theme's colours, the shortcuts in German at the
-    // trailing edge, "Einstellungen …" visibly disabled (no settings window plugged in here); a
-    // click on it does nothing and closes the menu.
-    void theFileMenuShowsShortcutsAndADisabledEntry() {
+    // trailing edge; a click on "Einstellungen …" closes the menu and opens the settings window.
+    void theFileMenuShowsShortcutsAndOpensTheSettings() {
         auto* menu = find("fileMenu");
         QVERIFY(menu);
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(20, 14));
@@ -191,7 +190,8 @@ private slots:
             if (text == QStringLiteral("claude.ai-Export importieren …")) importEntry = entry;
         }
         QVERIFY(settingsEntry && importEntry);
-        QVERIFY(!settingsEntry->isEnabled());
+        QVERIFY(settingsEntry->isEnabled());
+        QCOMPARE(settingsEntry->property("shortcutText").toString(), QStringLiteral("Strg+,"));
         QCOMPARE(importEntry->property("shortcutText").toString(), QStringLiteral("Strg+Umschalt+I"));
         QVERIFY(importEntry->height() <= 28);
         // The first entry highlighted (as by the pointer or the arrow keys) stays readable.
@@ -199,8 +199,8 @@ private slots:
         QTRY_VERIFY(importEntry->property("highlighted").toBool());
 
         shoot(QStringLiteral("menu-file"), [&](const QImage& image, ColorScheme scheme) {
-            // Dimmed text: the darkest (light) or brightest (dark) pixel of the disabled entry is
-            // far from the body text's colour, while the enabled entry reaches it.
+            // Readable text: the darkest (light) or brightest (dark) pixel of an entry reaches the
+            // body text's colour.
             auto strongest = [&](QQuickItem* entry) {
                 const QRectF r = entry->mapRectToScene(QRectF(0, 0, entry->width() / 2, entry->height()));
                 int best = scheme == ColorScheme::dark ? 0 : 255;
@@ -213,14 +213,21 @@ private slots:
             };
             const int text = color("primaryText", scheme).lightness();
             QVERIFY(std::abs(strongest(importEntry) - text) < 30);
-            QVERIFY(std::abs(strongest(settingsEntry) - text) > 50);
+            QVERIFY(std::abs(strongest(settingsEntry) - text) < 30);
         });
 
         QTest::mouseClick(window(), Qt::LeftButton, {},
                           settingsEntry->mapToScene(QPointF(40, settingsEntry->height() / 2)).toPoint());
         QTRY_VERIFY(!menu->property("visible").toBool());
-        QVERIFY(find("settingsLoader"));
-        QVERIFY(!find("settingsLoader")->property("active").toBool());
+        QObject* loader = find("settingsLoader");
+        QVERIFY(loader);
+        auto* settings = qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>());
+        QVERIFY(settings);
+        QTRY_VERIFY(settings->isVisible());
+        QCOMPARE(settings->size(), QSize(560, 600));
+        settings->close();
+        QTRY_VERIFY(!settings->isVisible());
+        window()->requestActivate();
     }
 
     void collectionPaneFollowsTheShortcutAndTheMenuTitleFlips() {

@@ -26,6 +26,8 @@ const std::array<PaletteEntry, kCount>& entries() {
         {"onProminent", 0xFFFFFF, 0xFFFFFF, 1.0},
         // The live mark of the sidebar's footer.
         {"live", 0x28A745, 0x30D158, 1.0},
+        // A failure told in a line of text (a failed switch of the background agent).
+        {"failure", 0xC62828, 0xFF6B6B, 1.0},
     }};
     return table;
 }

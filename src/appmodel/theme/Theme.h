@@ -35,6 +35,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor onAccent READ onAccent NOTIFY schemeChanged)
     Q_PROPERTY(QColor onProminent READ onProminent NOTIFY schemeChanged)
     Q_PROPERTY(QColor live READ live NOTIFY schemeChanged)
+    Q_PROPERTY(QColor failure READ failure NOTIFY schemeChanged)
 
     // The states of controls.
     Q_PROPERTY(QColor hoverFill READ hoverFill NOTIFY schemeChanged)
@@ -135,6 +136,7 @@ public:
     QColor onAccent() const { return named("onAccent"); }
     QColor onProminent() const { return named("onProminent"); }
     QColor live() const { return named("live"); }
+    QColor failure() const { return named("failure"); }
 
     // Hover is a light wash of the selection colour, so a hovered row reads as "about to be
     // selected"; pressed is the selection itself; the focus ring is the brand colour.

@@ -5,7 +5,7 @@ import Brinquell
 
 // The main window: sidebar column, detail area with its toolbar, the collection pane, the
 // sheets, the "Fehler" alert and the window-wide drop target for a claude.ai export.
-ApplicationWindow {
+ThemedWindow {
     id: window
 
     // Slots the screens plug into.
@@ -18,7 +18,7 @@ ApplicationWindow {
     property Component resultViewer: null
     property Component imageViewer: null
     property Component whatsNewSheet: null
-    property Component settingsWindow: null
+    property Component settingsWindow: Component { SettingsWindow {} }
 
     title: "Brinquell"
     width: 1320
@@ -26,28 +26,6 @@ ApplicationWindow {
     minimumWidth: 980
     minimumHeight: 620
     visible: true
-    color: Theme.background
-
-    palette.window: Theme.background
-    palette.windowText: Theme.primaryText
-    palette.base: Theme.card
-    palette.alternateBase: Theme.codeBackground
-    palette.text: Theme.primaryText
-    palette.button: Theme.card
-    palette.buttonText: Theme.primaryText
-    palette.highlight: Theme.accent
-    palette.highlightedText: Theme.onAccent
-    palette.light: Theme.card
-    palette.midlight: Theme.codeBackground
-    palette.mid: Theme.border
-    palette.dark: Theme.secondaryText
-    palette.placeholderText: Theme.secondaryText
-    palette.toolTipBase: Theme.card
-    palette.toolTipText: Theme.primaryText
-    // The lines above set every colour group alike; disabled controls must look disabled.
-    palette.disabled.windowText: Theme.secondaryText
-    palette.disabled.text: Theme.secondaryText
-    palette.disabled.buttonText: Theme.secondaryText
 
     menuBar: MenuBar {
         background: Rectangle {
@@ -85,8 +63,7 @@ ApplicationWindow {
                 objectName: "settingsAction"
                 text: qsTr("Einstellungen …")
                 shortcut: "Ctrl+,"
-                enabled: window.settingsWindow !== null
-                onTriggered: settingsLoader.active = true
+                onTriggered: window.openSettings()
             }
             MenuSeparator {}
             Action {
@@ -241,6 +218,17 @@ ApplicationWindow {
         objectName: "settingsLoader"
         active: false
         sourceComponent: window.settingsWindow
+    }
+
+    // The settings window is made once and kept: it comes back as it was left.
+    function openSettings() {
+        settingsLoader.active = true
+        var settings = settingsLoader.item as SettingsWindow
+        if (settings === null) return
+        settings.owner = window
+        settings.show()
+        settings.raise()
+        settings.requestActivate()
     }
 
     // Each time the window's content is shown the library is (re)loaded; a reload while one

@@ -1,0 +1,62 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Brinquell
+
+// A drop-down choice among a few texts. Like the segmented picker it does not change
+// `currentIndex` itself: the owner binds it and listens to `activated`. An index of -1 shows
+// no choice (a stored value the list does not know).
+ComboBox {
+    id: control
+
+    // The list may be wider than the box for long entries; it then grows to the left.
+    property real popupWidth: width
+
+    font: Theme.body
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    implicitHeight: 28
+
+    Accessible.name: displayText
+
+    // The entries in the theme's colours: the one under the pointer or the arrow keys on the
+    // selection colour, the chosen one in bold.
+    delegate: ItemDelegate {
+        id: entry
+        required property int index
+        required property string modelData
+
+        width: control.popupWidth
+        text: entry.modelData
+        font: control.currentIndex === entry.index ? Theme.bodyStrong : Theme.body
+        highlighted: control.highlightedIndex === entry.index
+        hoverEnabled: true
+
+        contentItem: Text {
+            text: entry.text
+            font: entry.font
+            color: Theme.primaryText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            color: entry.highlighted ? Theme.selection : "transparent"
+        }
+    }
+
+    popup.width: popupWidth
+    popup.x: width - popupWidth
+
+    background: Rectangle {
+        radius: Theme.radiusM
+        color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : Theme.card)
+        border.width: 1
+        border.color: Theme.border
+        opacity: control.enabled ? 1 : 0.4
+
+        FocusRing {
+            shown: control.visualFocus
+            radius: Theme.radiusM + Theme.focusWidth
+        }
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Layouts
+import Brinquell
+
+// A labelled drop-down choice: the label on the left, the choice at the right end.
+RowLayout {
+    id: row
+    property string label: ""
+    property alias model: box.model
+    property alias currentIndex: box.currentIndex
+    property alias box: box
+    signal activated(int index)
+
+    Layout.fillWidth: true
+    spacing: Theme.spacingM
+
+    Text {
+        Layout.fillWidth: true
+        text: row.label
+        font: Theme.body
+        color: Theme.primaryText
+        elide: Text.ElideRight
+    }
+
+    ChoiceBox {
+        id: box
+        Layout.preferredWidth: 270
+        Accessible.description: row.label
+        onActivated: (index) => row.activated(index)
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import QtQuick.Layouts
+import Brinquell
+
+// A note under a settings row: small, secondary, wrapping.
+Text {
+    Layout.fillWidth: true
+    font: Theme.caption
+    color: Theme.secondaryText
+    wrapMode: Text.WordWrap
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import Brinquell
+
+// The settings window: the tabs "Allgemein" and "Claude". It holds no data of its own; each
+// control writes its setting at once, so closing needs no confirmation.
+ThemedWindow {
+    id: settingsWindow
+    objectName: "settingsWindow"
+
+    property int tab: 0
+    // The main window. The settings window is not tied above it: the window's own chooser opens
+    // there and must be able to come forward.
+    property Window owner: null
+
+    transientParent: null
+
+    title: qsTr("Einstellungen")
+    width: 560
+    height: 600
+    minimumWidth: 560
+    minimumHeight: 600
+    maximumWidth: 560
+    maximumHeight: 600
+
+    // The agent's state and the raw copies' size may have changed while the window was away.
+    onVisibleChanged: if (visible) BackupSettings.refresh()
+
+    function chooserOpened() {
+        if (Dialogs.desktopChooser || settingsWindow.owner === null) return
+        settingsWindow.owner.raise()
+        settingsWindow.owner.requestActivate()
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+W", "Escape"]
+        onActivated: settingsWindow.close()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: Theme.spacingM
+        spacing: 0
+
+        SegmentedPicker {
+            objectName: "settingsTabs"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 240
+            Layout.preferredHeight: 28
+            model: [qsTr("Allgemein"), qsTr("Claude")]
+            currentIndex: settingsWindow.tab
+            onActivated: (index) => { settingsWindow.tab = index }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: settingsWindow.tab
+
+            GeneralTab {
+                onChooserOpened: settingsWindow.chooserOpened()
+            }
+            ClaudeTab {
+                onChooserOpened: settingsWindow.chooserOpened()
+            }
+        }
+    }
+}
