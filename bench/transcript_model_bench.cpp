@@ -154,7 +154,9 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveAppendWhileSearching)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryMainThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Manual time counts only a small part of each iteration's wall time: a fixed count keeps the
+// run short.
+BENCHMARK(BM_QueryMainThread)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
