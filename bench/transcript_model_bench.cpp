@@ -1,12 +1,15 @@
 // The main thread's share of showing one very long session (about 200 MB on disk, some 10,000
 // messages and 33,000 transcript rows): filling the transcript model when the conversation
 // opens, applying a live append (one more answer) to it, with and without a search query whose
-// matches are kept, and matching a new query. Each reports its time relative to building the transcript rows alone
-// (what any showing of the session costs anyway) as the counter "x_rows".
+// matches are kept, and matching a new query: the whole round trip (the rows are matched on a
+// worker) and the main thread's share of it. Each reports its time relative to building the
+// transcript rows alone (what any showing of the session costs anyway) as the counter "x_rows".
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QObject>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -87,6 +90,7 @@ void liveAppend(benchmark::State& state, const QString& query) {
     TranscriptModel model;
     model.setConversation(c.session);
     model.setQuery(query);
+    while (model.isMatching()) QCoreApplication::processEvents();
     bool flip = false;
     measure(state, [&] {
         model.setConversation(flip ? c.session : c.grown);
@@ -97,16 +101,50 @@ void liveAppend(benchmark::State& state, const QString& query) {
 void BM_LiveAppend(benchmark::State& state) { liveAppend(state, QString()); }
 void BM_LiveAppendWhileSearching(benchmark::State& state) { liveAppend(state, QStringLiteral("parser fehler")); }
 
-// A new query: every row's search text folded and matched.
+// A new query, from setQuery until its matches arrived (queryChanged): every row's search text
+// folded and matched on a worker.
 void BM_Query(benchmark::State& state) {
     const auto& c = corpus();
     TranscriptModel model;
     model.setConversation(c.session);
+    int arrived = 0;
+    QObject::connect(&model, &TranscriptModel::queryChanged, [&] { ++arrived; });
     bool flip = false;
     measure(state, [&] {
+        const int before = arrived;
         model.setQuery(flip ? QStringLiteral("parser fehler") : QStringLiteral("parser"));
         flip = !flip;
+        while (arrived == before) QCoreApplication::processEvents();
     });
+}
+
+// The main thread's share of a new query: the setQuery call itself and the handling of the
+// result when it arrives. The waiting in between, while the worker matches, is not counted.
+void BM_QueryMainThread(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto& c = corpus();
+    TranscriptModel model;
+    model.setConversation(c.session);
+    int arrived = 0;
+    QObject::connect(&model, &TranscriptModel::queryChanged, [&] { ++arrived; });
+    bool flip = false;
+    double total = 0;
+    for (auto _ : state) {
+        const int before = arrived;
+        auto start = Clock::now();
+        model.setQuery(flip ? QStringLiteral("parser fehler") : QStringLiteral("parser"));
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        flip = !flip;
+        // Each pass only handles what is pending; the pass that delivers the result is counted.
+        while (arrived == before) {
+            start = Clock::now();
+            QCoreApplication::processEvents();
+            if (arrived != before) seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    if (rowsSeconds() > 0) state.counters["x_rows"] = total / static_cast<double>(state.iterations()) / rowsSeconds();
 }
 
 }  // namespace
@@ -116,6 +154,9 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveAppendWhileSearching)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);
+// Manual time counts only a small part of each iteration's wall time: a fixed count keeps the
+// run short.
+BENCHMARK(BM_QueryMainThread)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

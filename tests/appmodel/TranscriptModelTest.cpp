@@ -3,7 +3,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "models/ConversationHeader.h"
 #include "models/TranscriptModel.h"
@@ -65,6 +67,30 @@ struct Watched {
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
 };
 
+// Sets the query and waits until its matches arrived (queryChanged).
+bool setQueryAndWait(TranscriptModel& model, const QString& q) {
+    QSignalSpy changed(&model, &TranscriptModel::queryChanged);
+    model.setQuery(q);
+    return QTest::qWaitFor([&] { return changed.count() == 1; }, 10000) && !model.isMatching();
+}
+
+// Holds the model's matching jobs so a test runs them when it chooses.
+struct HeldJobs {
+    std::vector<std::function<void()>> jobs;
+    explicit HeldJobs(TranscriptModel& model) {
+        model.setMatchDispatchForTesting([this](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    }
+    void run(std::size_t i) {
+        auto job = std::move(jobs.at(i));
+        jobs.at(i) = nullptr;
+        if (job) job();
+    }
+    // The model waits for its jobs when destroyed: every held one must have run.
+    void runAll() {
+        for (std::size_t i = 0; i < jobs.size(); ++i) run(i);
+    }
+};
+
 }  // namespace
 
 class TranscriptModelTest : public QObject {
@@ -101,7 +127,7 @@ private slots:
         QFETCH(QStringList, expected);
         Watched w;
         w.model.setConversation(conversation(base()));
-        w.model.setQuery(query);
+        QVERIFY(setQueryAndWait(w.model, query));
         QCOMPARE(ids(w.model.matches()), expected);
         QCOMPARE(w.model.matchIndex(), 0);
         QCOMPARE(w.model.matchText(), expected.isEmpty() ? QStringLiteral("Keine Treffer")
@@ -111,22 +137,22 @@ private slots:
     void clearingTheQueryKeepsTheIndexUntilTheNextQuery() {
         Watched w;
         w.model.setConversation(conversation(base()));
-        w.model.setQuery("beta");
+        QVERIFY(setQueryAndWait(w.model, "beta"));
         w.model.step(1);
         QCOMPARE(w.model.matchIndex(), 1);
-        w.model.setQuery("  ");
+        QVERIFY(setQueryAndWait(w.model, "  "));
         QVERIFY(w.model.matches().empty());
         QVERIFY(!w.model.queryHasTerms());
         QCOMPARE(w.model.matchIndex(), 1);
         QVERIFY(!w.model.currentMatch());
-        w.model.setQuery("beta");
+        QVERIFY(setQueryAndWait(w.model, "beta"));
         QCOMPARE(w.model.matchIndex(), 0);
     }
 
     void stepWrapsAround() {
         Watched w;
         w.model.setConversation(conversation(base()));
-        w.model.setQuery("alpha delta");  // fallback: p1, a1#0, a1#2
+        QVERIFY(setQueryAndWait(w.model, "alpha delta"));  // fallback: p1, a1#0, a1#2
         QCOMPARE(w.model.matchCount(), 3);
         w.model.step(-1);
         QCOMPARE(w.model.currentMatch(), std::optional<std::string>("a1#2"));
@@ -140,7 +166,7 @@ private slots:
     void stepWithOneMatchStaysAndStepWithoneDoesNothing() {
         Watched w;
         w.model.setConversation(conversation(base()));
-        w.model.setQuery("gamma");
+        QVERIFY(setQueryAndWait(w.model, "gamma"));
         QSignalSpy index(&w.model, &TranscriptModel::matchIndexChanged);
         QSignalSpy current(&w.model, &TranscriptModel::currentMatchChanged);
         w.model.step(1);
@@ -150,7 +176,7 @@ private slots:
         QCOMPARE(current.count(), 0);
         QVERIFY(w.model.currentMatchIsActivity());
 
-        w.model.setQuery("zeta");
+        QVERIFY(setQueryAndWait(w.model, "zeta"));
         w.model.step(1);
         QCOMPARE(w.model.matchIndex(), 0);
         QVERIFY(!w.model.currentMatchIsActivity());
@@ -159,7 +185,7 @@ private slots:
     void theCurrentMatchRowIsMarked() {
         Watched w;
         w.model.setConversation(conversation(base()));
-        w.model.setQuery("beta");  // p1, p2
+        QVERIFY(setQueryAndWait(w.model, "beta"));  // p1, p2
         QVERIFY(w.model.index(0).data(TranscriptModel::IsCurrentMatchRole).toBool());
         QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
         w.model.step(1);
@@ -169,6 +195,72 @@ private slots:
         QCOMPARE(changed.count(), 2);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
         QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 4);
+    }
+
+    void anOlderQuerysResultIsDroppedForANewerOne() {
+        Watched w;
+        HeldJobs held(w.model);
+        w.model.setConversation(conversation(base()));
+        QSignalSpy queried(&w.model, &TranscriptModel::queryChanged);
+        QSignalSpy matchesChanged(&w.model, &TranscriptModel::matchesChanged);
+        w.model.setQuery("alpha");
+        QCOMPARE(held.jobs.size(), 1u);
+        QVERIFY(w.model.isMatching());
+        // The older job finishes; its result is queued but not yet delivered when the newer
+        // query is set.
+        held.run(0);
+        w.model.setQuery("gamma");
+        QCOMPARE(held.jobs.size(), 2u);
+        QCoreApplication::processEvents();
+        QCOMPARE(queried.count(), 0);
+        QCOMPARE(matchesChanged.count(), 0);
+        QVERIFY(w.model.matches().empty());
+        QVERIFY(w.model.isMatching());
+
+        held.run(1);
+        QTRY_COMPARE(queried.count(), 1);
+        QCOMPARE(ids(w.model.matches()), QStringList{"a1#a1"});
+        QVERIFY(w.model.queryHasTerms());
+        QVERIFY(!w.model.isMatching());
+        QCOMPARE(w.model.currentMatch(), std::optional<std::string>("a1#a1"));
+    }
+
+    void anOlderQuerysSlowerJobArrivesAfterTheNewerOne() {
+        Watched w;
+        HeldJobs held(w.model);
+        w.model.setConversation(conversation(base()));
+        QSignalSpy queried(&w.model, &TranscriptModel::queryChanged);
+        w.model.setQuery("alpha");
+        w.model.setQuery("beta");
+        held.run(1);
+        QTRY_COMPARE(queried.count(), 1);
+        QCOMPARE(ids(w.model.matches()), (QStringList{"p1", "p2"}));
+        // The older job, cancelled, runs last: nothing changes.
+        held.run(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(queried.count(), 1);
+        QCOMPARE(ids(w.model.matches()), (QStringList{"p1", "p2"}));
+    }
+
+    void aLiveUpdateWhileMatchingMatchesTheNewRows() {
+        Watched w;
+        HeldJobs held(w.model);
+        w.model.setConversation(conversation(base()));
+        QSignalSpy queried(&w.model, &TranscriptModel::queryChanged);
+        w.model.setQuery("epsilon");
+        auto grown = base();
+        grown.push_back(answer("a2", {text("epsilon")}));
+        w.model.setConversation(conversation(std::move(grown)));
+        QCOMPARE(queried.count(), 0);
+        QCOMPARE(held.jobs.size(), 2u);
+        // The job for the rows before the update arrives first: dropped.
+        held.run(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(queried.count(), 0);
+        held.run(1);
+        QTRY_COMPARE(queried.count(), 1);
+        QCOMPARE(ids(w.model.matches()), QStringList{"a2#0"});
+        QCOMPARE(w.model.currentMatchRow(), 5);
     }
 
     void targets_data() {
@@ -251,7 +343,7 @@ private slots:
                                                  prompt("p4", "beta"), prompt("p5", "beta")};
         Watched w;
         w.model.setConversation(conversation(messages));
-        w.model.setQuery(query);
+        QVERIFY(setQueryAndWait(w.model, query));
         w.model.step(steps);
         QSignalSpy reset(&w.model, &QAbstractItemModel::modelReset);
         QSignalSpy queried(&w.model, &TranscriptModel::queryChanged);

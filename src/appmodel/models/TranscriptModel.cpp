@@ -43,9 +43,24 @@ QVariantMap blockMap(const MessageBlock& b) {
     return m;
 }
 
+// The match flags of one row's search text against the query's terms.
+std::uint8_t matchFlags(const std::string& searchText, const std::vector<std::string>& terms, std::uint8_t all,
+                        std::uint8_t some) {
+    const std::string folded = text::fold(searchText);
+    std::size_t found = 0;
+    for (const auto& t : terms)
+        if (folded.find(t) != std::string::npos) ++found;
+    return static_cast<std::uint8_t>((found == terms.size() ? all : 0) | (found > 0 ? some : 0));
+}
+
 }  // namespace
 
-TranscriptModel::TranscriptModel(QObject* parent) : ListModelBase(parent) {}
+TranscriptModel::TranscriptModel(QObject* parent) : ListModelBase(parent), work_(std::make_unique<WorkQueue>()) {}
+
+TranscriptModel::~TranscriptModel() {
+    // The matching in flight ends at its next row; work_ then waits only for that.
+    cancel_.cancel();
+}
 
 void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conversation) {
     // The old conversation stays alive until the diff has compared the old rows with the new.
@@ -76,11 +91,61 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
     ownPrompts_ = ConversationHeader::ownPromptCount(rows());
     emit conversationChanged();
     updateMatches(true, current, firstRow);
+    // The pending query's job matched rows that have changed since: it starts over on these.
+    if (pendingQuery_) startMatching();
 }
 
 void TranscriptModel::setQuery(const QString& query) {
-    query_ = SearchQuery(qtv::str(query));
+    SearchQuery next(qtv::str(query));
+    if (next.hasTerms()) {
+        pendingQuery_ = std::move(next);
+        startMatching();
+        return;
+    }
+    // Nothing to match: at once, and any pending result is dropped.
+    ++generation_;
+    cancel_.cancel();
+    pendingQuery_.reset();
+    query_ = std::move(next);
     updateMatches(false, currentMatch(), 0);
+    emit queryChanged();
+}
+
+void TranscriptModel::startMatching() {
+    const quint64 generation = ++generation_;
+    cancel_.cancel();
+    cancel_ = CancelToken();
+    // The rows' kinds point into the conversation, which the job keeps alive and which never
+    // changes; the rows themselves may change on the main thread meanwhile.
+    std::vector<TranscriptRow::Kind> kinds;
+    kinds.reserve(rows().size());
+    for (const auto& row : rows()) kinds.push_back(row.kind);
+    work_->post([this, generation, cancel = cancel_, conversation = conversation_, kinds = std::move(kinds),
+                 terms = pendingQuery_->terms()] {
+        std::vector<std::uint8_t> flags;
+        flags.reserve(kinds.size());
+        TranscriptRow row;
+        for (const auto& kind : kinds) {
+            if (cancel.isCancelled()) return;
+            row.kind = kind;
+            flags.push_back(matchFlags(row.searchText(), terms, kAllTerms, kSomeTerm));
+        }
+        auto arrive = [this, generation, flags = std::move(flags)]() mutable {
+            matchesArrived(generation, std::move(flags));
+        };
+        QMetaObject::invokeMethod(this, std::move(arrive), Qt::QueuedConnection);
+    });
+}
+
+void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_t> flags) {
+    // An older query's result, or one for rows that changed since: a newer job is on its way.
+    if (generation != generation_ || !pendingQuery_ || flags.size() != rows().size()) return;
+    const auto before = currentMatch();
+    query_ = std::move(*pendingQuery_);
+    pendingQuery_.reset();
+    matchFlags_ = std::move(flags);
+    // Every row has its flags: nothing is folded here.
+    updateMatches(false, before, matchFlags_.size());
     emit queryChanged();
 }
 
@@ -91,14 +156,8 @@ void TranscriptModel::updateMatches(bool keepIndex, const std::optional<std::str
         const auto& terms = query_.terms();
         // Rows before `fromRow` did not change since the last run for this query.
         matchFlags_.resize(std::min(fromRow, matchFlags_.size()));
-        for (std::size_t r = matchFlags_.size(); r < rows().size(); ++r) {
-            const std::string folded = text::fold(rows()[r].searchText());
-            std::size_t found = 0;
-            for (const auto& t : terms)
-                if (folded.find(t) != std::string::npos) ++found;
-            matchFlags_.push_back(static_cast<std::uint8_t>((found == terms.size() ? kAllTerms : 0) |
-                                                            (found > 0 ? kSomeTerm : 0)));
-        }
+        for (std::size_t r = matchFlags_.size(); r < rows().size(); ++r)
+            matchFlags_.push_back(matchFlags(rows()[r].searchText(), terms, kAllTerms, kSomeTerm));
         std::vector<int> any;
         for (std::size_t r = 0; r < matchFlags_.size(); ++r) {
             if (matchFlags_[r] & kAllTerms) matchRows_.push_back(static_cast<int>(r));

@@ -13,6 +13,7 @@
 #include "model/SearchQuery.h"
 #include "model/Transcript.h"
 #include "models/RecordListModel.h"
+#include "stores/WorkQueue.h"
 
 namespace brinquell {
 
@@ -59,6 +60,7 @@ public:
     Q_ENUM(Role)
 
     explicit TranscriptModel(QObject* parent = nullptr);
+    ~TranscriptModel() override;
 
     // The conversation to show. The first value fills the model; a later one is applied as
     // changes and recomputes the matches, keeping the current match on its row when it still
@@ -67,10 +69,14 @@ public:
     const std::shared_ptr<const Conversation>& conversation() const { return conversation_; }
     const std::vector<TranscriptRow>& rows() const { return rows_.all(); }
 
-    // The library's query; recomputes the matches with the first one current, then tells
-    // queryChanged (the view jumps to the first match). A query without terms empties the
-    // matches and leaves matchIndex as it was.
+    // The library's query. Its rows are matched off the main thread; when the result arrives
+    // (a queued call) the matches are renewed with the first one current, then queryChanged
+    // tells (the view jumps to the first match). Until then the earlier query's matches stay.
+    // A newer query drops an older one's result; a live update meanwhile matches the query
+    // anew. A query without terms empties the matches at once and leaves matchIndex as it was.
     void setQuery(const QString& query);
+    // Whether a query's rows are still being matched.
+    bool isMatching() const { return pendingQuery_.has_value(); }
     bool queryHasTerms() const { return query_.hasTerms(); }
 
     // The ids of the matching rows, in row order.
@@ -87,6 +93,9 @@ public:
 
     // Moves the current match by `delta` with wrap-around; nothing without matches.
     Q_INVOKABLE void step(int delta);
+
+    // Tests only: hands the matching jobs to `dispatch` instead of the thread pool.
+    void setMatchDispatchForTesting(WorkQueue::Dispatch dispatch) { work_->setDispatchForTesting(std::move(dispatch)); }
 
     // The row a scroll target names: the row with that id, else the first row of the message
     // with that id; -1 when it names no row.
@@ -118,17 +127,26 @@ private:
     // `before`: the id that was current before the change.
     // Rows from `fromRow` on are matched anew; the earlier ones keep their result.
     void updateMatches(bool keepIndex, const std::optional<std::string>& before, std::size_t fromRow);
+    // Posts the matching of the pending query against the rows as they stand.
+    void startMatching();
+    // A matching job's result: the flags of every row, for the pending query of `generation`.
+    void matchesArrived(quint64 generation, std::vector<std::uint8_t> flags);
     void setMatchIndex(int index);
     // Tells the rows that stop and start being the current match.
     void refreshCurrentMatchRow(const std::optional<std::string>& before);
 
     std::shared_ptr<const Conversation> conversation_;
-    SearchQuery query_;
+    SearchQuery query_;  // the query the matches are for
+    std::optional<SearchQuery> pendingQuery_;  // set, and its rows being matched
+    quint64 generation_ = 0;  // counts the matchings started; only the latest one's result applies
+    CancelToken cancel_;      // the matching in flight
     std::vector<int> matchRows_;  // row positions, ascending
     static constexpr std::uint8_t kAllTerms = 1, kSomeTerm = 2;
     std::vector<std::uint8_t> matchFlags_;  // per row, for the query as it stands
     int matchIndex_ = 0;
     int ownPrompts_ = 0;
+    // Last: destroyed first, waiting for the job in flight while the members above still live.
+    std::unique_ptr<WorkQueue> work_;
 };
 
 }  // namespace brinquell
