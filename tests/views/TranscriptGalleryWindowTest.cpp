@@ -1,0 +1,162 @@
+// The Markdown building blocks of the transcript in a gallery window over one fixture answer:
+// every kind of block shown and grabbed light and dark into transcript-gallery-light.png and
+// transcript-gallery-dark.png; the code block's copy button puts exactly the code on the
+// clipboard and confirms with "Kopiert" until its reset runs.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+#include "WindowShots.h"
+#include "WindowProgram.h"
+#include "models/RowViewState.h"
+#include "theme/Theme.h"
+
+using namespace brinquell;
+
+namespace {
+
+void collect(QQuickItem* in, const QString& name, QList<QQuickItem*>& out) {
+    for (QQuickItem* child : in->childItems()) {
+        if (child->objectName() == name && child->isVisible()) out.append(child);
+        collect(child, name, out);
+    }
+}
+
+// Items in the order they stand in the window, top to bottom.
+QList<QQuickItem*> itemsNamed(QQuickWindow* window, const QString& name) {
+    QList<QQuickItem*> found;
+    collect(window->contentItem(), name, found);
+    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+}  // namespace
+
+class TranscriptGalleryWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> base_;
+    std::unique_ptr<WindowProgram> program_;
+    std::unique_ptr<QObject> gallery_;
+    std::unique_ptr<QQuickWindow> window_;
+    RowViewState* rowState_ = nullptr;
+    // The copy confirmations' resets, run when the test chooses.
+    std::vector<std::function<void()>> resets_;
+
+    QImage grab() {
+        window_->requestUpdate();
+        QImage image = window_->grabWindow();
+        image.setDevicePixelRatio(1);
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+
+private slots:
+    void initTestCase() {
+        base_ = std::make_unique<test::TempDir>();
+        test::prepareWindowTest(base_->path());
+        program_ = std::make_unique<WindowProgram>(false);
+        QQmlComponent component(&program_->engine(), QUrl::fromLocalFile(QStringLiteral(
+                                                         BRINQUELL_VIEWS_TEST_DIR "/TranscriptGallery.qml")));
+        gallery_.reset(component.create());
+        QVERIFY2(gallery_, qPrintable(component.errorString()));
+        rowState_ = gallery_->property("rowState").value<RowViewState*>();
+        QVERIFY(rowState_);
+        rowState_->setScheduleForTesting([this](int, std::function<void()> reset) { resets_.push_back(std::move(reset)); });
+
+        auto* root = qobject_cast<QQuickItem*>(gallery_.get());
+        auto* markdown = gallery_->property("markdown").value<QQuickItem*>();
+        QVERIFY(markdown);
+        window_ = std::make_unique<QQuickWindow>();
+        root->setParentItem(window_->contentItem());
+        window_->resize(int(root->width()), int(root->height()));
+        // The blocks arrive from the styling thread; the window grows with them.
+        connect(root, &QQuickItem::heightChanged, window_.get(),
+                [this, root] { window_->resize(int(root->width()), int(root->height())); });
+        window_->show();
+        window_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTRY_VERIFY(markdown->property("ready").toBool() &&
+                    itemsNamed(window_.get(), QStringLiteral("codeLabel")).size() == 2);
+        QTRY_COMPARE(window_->height(), int(root->height()));
+    }
+
+    void cleanupTestCase() {
+        window_.reset();
+        gallery_.reset();
+        program_.reset();
+    }
+
+    // Every block kind of the fixture is there with its own text, and the screenshots show it.
+    void blocksShowAndAreShot() {
+        const auto labels = itemsNamed(window_.get(), QStringLiteral("codeLabel"));
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels[0]->property("text").toString(), QStringLiteral("swift"));
+        QCOMPARE(labels[1]->property("text").toString(), QStringLiteral("code"));
+        const auto tags = itemsNamed(window_.get(), QStringLiteral("tagLine"));
+        QCOMPARE(tags.size(), 1);
+        QCOMPARE(tags[0]->property("text").toString(), QStringLiteral("NEXT STEPS"));
+        const auto buttons = itemsNamed(window_.get(), QStringLiteral("copyButton"));
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons[0]->property("text").toString(), QStringLiteral("Kopieren"));
+
+        // Long code lines are not wrapped: the code is wider than its box and scrolls.
+        const auto code = itemsNamed(window_.get(), QStringLiteral("codeText"));
+        QCOMPARE(code.size(), 2);
+        QVERIFY(code[0]->implicitWidth() > code[0]->parentItem()->parentItem()->width());
+
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            QCoreApplication::processEvents();
+            const QImage image = grab();
+            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/transcript-gallery") + suffix +
+                               QStringLiteral(".png")));
+            // The code box sits on the code background of the scheme.
+            const QPointF inBox = labels[0]->mapToScene(QPointF(-4, 2));
+            QVERIFY(test::nearColor(test::pixelAt(image, inBox), test::paletteColor("codeBackground", scheme), 4));
+        }
+        program_->theme().setScheme(ColorScheme::light);
+    }
+
+    // The copy button puts exactly the block's code on the clipboard, by pointer and by keyboard,
+    // and shows "Kopiert" until its own reset runs.
+    void copyingCodeTakesExactlyItsText() {
+        const auto buttons = itemsNamed(window_.get(), QStringLiteral("copyButton"));
+        QCOMPARE(buttons.size(), 2);
+        QGuiApplication::clipboard()->clear();
+
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(buttons[0]));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("let archive = Archive(root: folder)\n"
+                                "for file in archive.sessions where file.size > 0 { print(file.name, file.size, "
+                                "file.modified, \"ein sehr langer Aufruf, der über die Breite hinausgeht\") }"));
+        QCOMPARE(buttons[0]->property("text").toString(), QStringLiteral("Kopiert"));
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("Kopieren"));
+
+        buttons[1]->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window_.get(), Qt::Key_Space);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("rsync -a alt/ neu/"));
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("Kopiert"));
+
+        QCOMPARE(resets_.size(), std::size_t(2));
+        resets_[0]();
+        QCOMPARE(buttons[0]->property("text").toString(), QStringLiteral("Kopieren"));
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("Kopiert"));
+        resets_[1]();
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("Kopieren"));
+        resets_.clear();
+    }
+};
+
+QTEST_MAIN(TranscriptGalleryWindowTest)
+#include "TranscriptGalleryWindowTest.moc"
