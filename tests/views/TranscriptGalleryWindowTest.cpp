@@ -1,7 +1,7 @@
 // The Markdown building blocks of the transcript in a gallery window over one fixture answer:
-// every kind of block shown and grabbed light and dark into transcript-gallery-light.png and
-// transcript-gallery-dark.png; the code block's copy button puts exactly the code on the
-// clipboard and confirms with "Kopiert" until its reset runs.
+// every kind of block and the attachment chips shown and grabbed light and dark into
+// transcript-gallery-light.png and transcript-gallery-dark.png; the code block's copy button puts
+// exactly the code on the clipboard and confirms with "Kopiert" until its reset runs.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -94,6 +94,42 @@ private slots:
         window_.reset();
         gallery_.reset();
         program_.reset();
+    }
+
+    // A chip with content opens and closes by pointer and keyboard; its content area stops
+    // growing at 260 and scrolls; a chip without content takes no click. Whether it is open
+    // belongs to the row: a chip shown for another row and back finds its own state. The long
+    // one stays open for the screenshots.
+    void attachmentChipsOpenAndClose() {
+        const auto chips = itemsNamed(window_.get(), QStringLiteral("attachmentChip"));
+        QCOMPARE(chips.size(), 3);
+        QVERIFY(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).isEmpty());
+
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(chips[1]));
+        QVERIFY(rowState_->isExpanded(QStringLiteral("prompt-1/attachment/1")));
+        auto contents = itemsNamed(window_.get(), QStringLiteral("attachmentContent"));
+        QCOMPARE(contents.size(), 1);
+        QCOMPARE(contents[0]->height(), 260.0);
+
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(chips[2]));
+        QVERIFY(!rowState_->isExpanded(QStringLiteral("prompt-1/attachment/2")));
+        QCOMPARE(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).size(), 1);
+
+        chips[0]->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window_.get(), Qt::Key_Space);
+        contents = itemsNamed(window_.get(), QStringLiteral("attachmentContent"));
+        QCOMPARE(contents.size(), 2);
+        QVERIFY(contents[0]->height() < 60);   // short content: no more room than it needs
+        QTest::keyClick(window_.get(), Qt::Key_Space);
+        QCOMPARE(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).size(), 1);
+        chips[0]->setFocus(false);
+
+        QQuickItem* longChip = chips[1]->parentItem();
+        longChip->setProperty("stateKey", QStringLiteral("prompt-9/attachment/1"));
+        QVERIFY(!longChip->property("expanded").toBool());
+        longChip->setProperty("stateKey", QStringLiteral("prompt-1/attachment/1"));
+        QVERIFY(longChip->property("expanded").toBool());
+        QTRY_COMPARE(window_->height(), int(qobject_cast<QQuickItem*>(gallery_.get())->height()));
     }
 
     // Every block kind of the fixture is there with its own text, and the screenshots show it.
