@@ -4,7 +4,7 @@ import Brinquell
 // The transcript's Markdown building blocks over one fixture answer: headings, a paragraph with
 // inline styles, nested lists, a quote, a rule, a tag line, a labelled code block, one without
 // a language and a table with rows of different lengths; below it attachment chips: short
-// content, long content that scrolls, and one without content.
+// content, long content that scrolls, and one without content; a typed and an automated prompt.
 Rectangle {
     id: gallery
     objectName: "gallery"
@@ -67,6 +67,26 @@ Rectangle {
                 + "Alles gesichert."
         }
 
+        UserMessageView {
+            objectName: "typedPrompt"
+            width: parent.width
+            rowId: "prompt-2"
+            rowState: rowStates
+            blocks: ListModel {
+                ListElement { kind: "text"; text: "Zieh die Sitzungen bitte nach `~/.archiv` um – **ohne** die alten zu löschen."; name: ""; content: "" }
+                ListElement { kind: "attachment"; text: ""; name: "liste.txt"; content: "a.jsonl\nb.jsonl" }
+            }
+        }
+        UserMessageView {
+            objectName: "automatedPrompt"
+            width: parent.width
+            rowId: "prompt-3"
+            rowState: rowStates
+            automatedLabel: "Geplante Aufgabe „Nachtsicherung“"
+            blocks: ListModel {
+                ListElement { kind: "text"; text: "Sichere alle neuen Sitzungen."; name: ""; content: "" }
+            }
+        }
         AttachmentChip {
             width: parent.width
             name: "notizen.txt"

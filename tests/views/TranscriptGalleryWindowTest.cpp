@@ -102,29 +102,29 @@ private slots:
     // one stays open for the screenshots.
     void attachmentChipsOpenAndClose() {
         const auto chips = itemsNamed(window_.get(), QStringLiteral("attachmentChip"));
-        QCOMPARE(chips.size(), 3);
+        QCOMPARE(chips.size(), 4);
         QVERIFY(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).isEmpty());
 
-        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(chips[1]));
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(chips[2]));
         QVERIFY(rowState_->isExpanded(QStringLiteral("prompt-1/attachment/1")));
         auto contents = itemsNamed(window_.get(), QStringLiteral("attachmentContent"));
         QCOMPARE(contents.size(), 1);
         QCOMPARE(contents[0]->height(), 260.0);
 
-        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(chips[2]));
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(chips[3]));
         QVERIFY(!rowState_->isExpanded(QStringLiteral("prompt-1/attachment/2")));
         QCOMPARE(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).size(), 1);
 
-        chips[0]->forceActiveFocus(Qt::TabFocusReason);
+        chips[1]->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window_.get(), Qt::Key_Space);
         contents = itemsNamed(window_.get(), QStringLiteral("attachmentContent"));
         QCOMPARE(contents.size(), 2);
         QVERIFY(contents[0]->height() < 60);   // short content: no more room than it needs
         QTest::keyClick(window_.get(), Qt::Key_Space);
         QCOMPARE(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).size(), 1);
-        chips[0]->setFocus(false);
+        chips[1]->setFocus(false);
 
-        QQuickItem* longChip = chips[1]->parentItem();
+        QQuickItem* longChip = chips[2]->parentItem();
         longChip->setProperty("stateKey", QStringLiteral("prompt-9/attachment/1"));
         QVERIFY(!longChip->property("expanded").toBool());
         longChip->setProperty("stateKey", QStringLiteral("prompt-1/attachment/1"));
@@ -150,6 +150,14 @@ private slots:
         QCOMPARE(code.size(), 2);
         QVERIFY(code[0]->implicitWidth() > code[0]->parentItem()->parentItem()->width());
 
+        // A typed prompt shows the user's initial; an automated one its origin instead.
+        const auto initials = itemsNamed(window_.get(), QStringLiteral("avatarInitial"));
+        QCOMPARE(initials.size(), 1);
+        QCOMPARE(initials[0]->property("text").toString(), QStringLiteral("A"));
+        const auto origins = itemsNamed(window_.get(), QStringLiteral("automatedLabel"));
+        QCOMPARE(origins.size(), 1);
+        QCOMPARE(origins[0]->property("text").toString(), QStringLiteral("Geplante Aufgabe „Nachtsicherung“"));
+
         for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
             program_->theme().setScheme(scheme);
             QCoreApplication::processEvents();
@@ -157,6 +165,13 @@ private slots:
             const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
             QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/transcript-gallery") + suffix +
                                QStringLiteral(".png")));
+            // Inline code in a prompt follows the scheme: its background is the scheme's.
+            const auto prompts = itemsNamed(window_.get(), QStringLiteral("promptText"));
+            QVERIFY(!prompts.isEmpty());
+            const QColor code = test::paletteColor("codeBackground", scheme);
+            // The text edit hands back its document's HTML, where colours are written #rrggbb.
+            const QString html = prompts[0]->property("text").toString();
+            QVERIFY2(html.contains(code.name(), Qt::CaseInsensitive), qPrintable(html));
             // The code box sits on the code background of the scheme.
             const QPointF inBox = labels[0]->mapToScene(QPointF(-4, 2));
             QVERIFY(test::nearColor(test::pixelAt(image, inBox), test::paletteColor("codeBackground", scheme), 4));
