@@ -91,6 +91,10 @@ private slots:
         const QVariantList rows = role(model, 6, MarkdownBlockModel::CellsRole).toList();
         QCOMPARE(rows.size(), 3);
         for (const QVariant& row : rows) QCOMPARE(row.toStringList().size(), 3);   // ragged rows padded
+        // The grid's cells, row after row: the padded rows in the same order.
+        QStringList flat;
+        for (const QVariant& row : rows) flat += row.toStringList();
+        QCOMPARE(role(model, 6, MarkdownBlockModel::CellTextsRole).toStringList(), flat);
         QCOMPARE(role(model, 8, MarkdownBlockModel::StyledTextRole).toString(), QStringLiteral("SYSTEM REMINDER"));
         QCOMPARE(role(model, 9, MarkdownBlockModel::LabelRole).toString(), QStringLiteral("code"));
         // The copy button takes the code exactly as written; the shown form is escaped.

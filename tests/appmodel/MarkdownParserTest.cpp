@@ -487,6 +487,25 @@ private slots:
         QCOMPARE(got, marked);
     }
 
+    // A link takes the style's colour (the palette's link blue is unreadable on dark); without
+    // one the document's own colour stays.
+    void linksTakeTheStyleColour() {
+        RichTextStyle style;
+        style.link = QColor(10, 200, 120);
+        const Rendered coloured = render(MarkdownParser::inlineText("vor [Handbuch](https://a.org) nach", nullptr, style));
+        const Rendered plain = render(MarkdownParser::inlineText("vor [Handbuch](https://a.org) nach", nullptr, RichTextStyle{}));
+        QCOMPARE(coloured.anchors, QStringList{"https://a.org"});
+        bool found = false;
+        for (const auto& [t, fmt] : coloured.fragments) {
+            if (t != QLatin1String("Handbuch")) continue;
+            found = true;
+            QCOMPARE(fmt.foreground().color(), style.link);
+        }
+        QVERIFY(found);
+        for (const auto& [t, fmt] : plain.fragments)
+            if (t == QLatin1String("Handbuch")) QVERIFY(fmt.foreground().color() != style.link);
+    }
+
     void highlightOnPlainTextAndBold() {
         SearchQuery query("tag");
         Rendered plain = render(MarkdownParser::highlightedPlain("**Tag** <b>", query, RichTextStyle{}));

@@ -153,6 +153,11 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
         for (const auto& cells : b.cells) rows.append(QVariant(cells));
         return rows;
     }
+    case CellTextsRole: {
+        QStringList flat;
+        for (const auto& cells : b.cells) flat += cells;
+        return flat;
+    }
     case ColumnCountRole: return b.cells.empty() ? 0 : int(b.cells.front().size());
     case PartRole: return b.part;
     case PartsRole: return b.parts;
@@ -165,7 +170,7 @@ QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
             {PlainTextRole, "plainText"}, {LabelRole, "label"},   {MarkerRole, "marker"},
             {IndentRole, "indent"},       {TextSizeRole, "textSize"}, {TopPaddingRole, "topPadding"},
             {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
-            {PartsRole, "parts"}};
+            {PartsRole, "parts"},         {CellTextsRole, "cellTexts"}};
 }
 
 }  // namespace brinquell

@@ -61,6 +61,7 @@ public:
         ColumnCountRole,
         PartRole,        // a long paragraph or code block in parts: this one's position,
         PartsRole,       // and how many there are (1 for a block in one piece)
+        CellTextsRole,   // table: every cell, row after row, for a grid of columnCount columns
     };
 
     // Blocks put into the list per turn of the event loop.

@@ -14,6 +14,12 @@ void MarkdownText::setCodeBackground(const QColor& color) {
     emit styleChanged();
 }
 
+void MarkdownText::setLinkColor(const QColor& color) {
+    if (color == style_.link) return;
+    style_.link = color;
+    emit styleChanged();
+}
+
 void MarkdownText::setHighlight(const QColor& color) {
     if (color == style_.highlight) return;
     style_.highlight = color;

@@ -14,6 +14,7 @@ class MarkdownText : public QObject {
     Q_OBJECT
     Q_PROPERTY(QColor codeBackground READ codeBackground WRITE setCodeBackground NOTIFY styleChanged)
     Q_PROPERTY(QColor highlight READ highlight WRITE setHighlight NOTIFY styleChanged)
+    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY styleChanged)
     Q_PROPERTY(QString monoFamily READ monoFamily WRITE setMonoFamily NOTIFY styleChanged)
 
 public:
@@ -24,6 +25,8 @@ public:
     void setCodeBackground(const QColor& color);
     QColor highlight() const { return style_.highlight; }
     void setHighlight(const QColor& color);
+    QColor linkColor() const { return style_.link; }
+    void setLinkColor(const QColor& color);
     QString monoFamily() const { return style_.monoFamily; }
     void setMonoFamily(const QString& family);
 

@@ -110,6 +110,7 @@ std::vector<StyledBlock> style(std::string_view text, const SearchQuery* highlig
 std::string cacheKey(std::string_view text, std::string_view highlight, const RichTextStyle& style) {
     std::string key = style.codeBackground.name(QColor::HexArgb).toStdString();
     key += style.highlight.name(QColor::HexArgb).toStdString();
+    if (style.link.isValid()) key += style.link.name(QColor::HexArgb).toStdString();
     key += style.monoFamily.toStdString();
     key += '\x1f';
     key += highlight;

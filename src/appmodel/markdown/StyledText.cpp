@@ -578,7 +578,9 @@ QString toRichText(const StyledText& text, const RichTextStyle& style) {
         if (!run.link.empty() && isOpenableLink(run.link)) {
             out += QLatin1String("<a href=\"");
             appendEscaped(out, QString::fromUtf8(run.link.data(), static_cast<qsizetype>(run.link.size())));
-            out += QLatin1String("\">");
+            out += QLatin1String("\"");
+            if (style.link.isValid()) out += QStringLiteral(" style=\"color:%1\"").arg(cssColor(style.link));
+            out += QLatin1String(">");
             close.prepend(QLatin1String("</a>"));
         }
         auto open = [&](unsigned attribute, const QString& tag, QLatin1String end) {

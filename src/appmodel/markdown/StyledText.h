@@ -55,6 +55,9 @@ struct RichTextStyle {
     QColor highlight = QColor(255, 204, 0, 110);
     // The text colour of marked terms; invalid keeps the surrounding colour.
     QColor highlightText;
+    // The colour of links; invalid leaves it to the text document, which takes the application
+    // palette's link colour, unreadable on a dark background.
+    QColor link;
     QString monoFamily = QStringLiteral("monospace");
 };
 

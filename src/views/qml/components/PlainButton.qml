@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Brinquell
+
+// A small button without a bezel: a symbol and a short text in the surrounding text colour, a
+// light fill under the pointer. For actions that sit inside content, such as copying code.
+AbstractButton {
+    id: control
+    property string iconName
+    property color tint: Theme.secondaryText
+
+    padding: Theme.spacingXS / 2
+    leftPadding: Theme.spacingXS
+    rightPadding: Theme.spacingXS
+    font: Theme.subheadline
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+    Accessible.name: text
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    contentItem: Row {
+        spacing: Theme.spacingXS
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: control.iconName
+            color: control.tint
+            size: Theme.iconS
+            visible: control.iconName.length > 0
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            font: control.font
+            color: control.tint
+        }
+    }
+    background: Rectangle {
+        radius: Theme.radiusS
+        color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : "transparent")
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+        radius: Theme.radiusS + Theme.focusWidth
+    }
+}

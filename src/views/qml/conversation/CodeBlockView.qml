@@ -1,0 +1,99 @@
+import QtQuick
+import Brinquell
+
+// A fenced code block: the language label and the copy button above the code, which keeps its
+// lines unwrapped and scrolls sideways. A long block comes in parts; only the first carries the
+// header, and every part copies the whole code. "Kopiert" lives in the row state under
+// `stateKey`, so a recycled delegate shows it for the right block.
+Rectangle {
+    id: box
+    property string label
+    property string code
+    property string styledCode
+    property bool first: true
+    property RowViewState rowState
+    property string stateKey
+
+    implicitHeight: column.implicitHeight
+    color: Theme.codeBackground
+    radius: Theme.radiusL
+    border.width: 1
+    border.color: Theme.border
+    clip: true
+
+    RowViewStateEntry {
+        id: entry
+        store: box.rowState
+        key: box.stateKey
+    }
+
+    Column {
+        id: column
+        width: parent.width
+
+        Item {
+            width: parent.width
+            height: copyButton.implicitHeight + 2 * Theme.spacingXS
+            visible: box.first
+            Text {
+                objectName: "codeLabel"
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.spacingM
+                anchors.verticalCenter: parent.verticalCenter
+                text: box.label
+                textFormat: Text.PlainText
+                color: Theme.secondaryText
+                font.family: Theme.subheadline.family
+                font.pointSize: Theme.subheadline.pointSize
+                font.weight: Font.Medium
+            }
+            PlainButton {
+                id: copyButton
+                objectName: "copyButton"
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.spacingS
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: entry.copied ? "checkmark" : "doc.on.doc"
+                text: entry.copied ? "Kopiert" : "Kopieren"
+                onClicked: entry.copy(box.code)
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            visible: box.first
+            color: Theme.border
+            opacity: 0.5
+        }
+
+        Flickable {
+            id: scroller
+            width: parent.width
+            height: codeText.implicitHeight + 2 * Theme.spacingM
+            contentWidth: codeText.implicitWidth + 2 * Theme.spacingM
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
+            clip: true
+
+            TextEdit {
+                id: codeText
+                objectName: "codeText"
+                x: Theme.spacingM
+                y: Theme.spacingM
+                text: box.styledCode
+                textFormat: TextEdit.RichText
+                wrapMode: TextEdit.NoWrap
+                readOnly: true
+                selectByMouse: true
+                persistentSelection: false
+                font: Theme.code
+                color: Theme.primaryText
+                selectionColor: Theme.selection
+                selectedTextColor: Theme.primaryText
+            }
+        }
+    }
+}

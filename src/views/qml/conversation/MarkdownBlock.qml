@@ -1,0 +1,160 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Brinquell
+
+// The view of one Markdown block, chosen by its kind. Sizes and paddings come from the model;
+// the Markdown view hands over the block's roles.
+Item {
+    id: block
+    // Where the block stands in the list: the first part of a long code block names it.
+    property int position: 0
+    property int kind: MarkdownBlockModel.Paragraph
+    property string styledText
+    property string plainText
+    property string label
+    property string marker
+    property real indent: 0
+    property real textSize: 0
+    property real topPadding: 0
+    property var cellTexts: []
+    property int columnCount: 0
+    property int part: 0
+
+    property bool serif: false
+    property RowViewState rowState: null
+    property string rowId
+    property MarkdownText inlineStyle: null
+
+    implicitHeight: content.y + content.height + (kind === MarkdownBlockModel.Rule ? topPadding : 0)
+
+    // One repeater per kind of view; only the one of this block's kind makes its view. (A Loader
+    // cannot make components that are bound to this file.)
+    Column {
+        id: content
+        y: block.topPadding
+        width: block.width
+
+        Repeater {
+            model: block.kind === MarkdownBlockModel.Heading ? 1 : 0
+            delegate: ReadingText {
+                width: content.width
+                text: block.styledText
+                serif: block.serif
+                pixelSize: block.textSize
+                weight: Font.DemiBold
+                linkHandler: block.inlineStyle
+            }
+        }
+        Repeater {
+            model: block.kind === MarkdownBlockModel.Paragraph ? 1 : 0
+            delegate: ReadingText {
+                width: content.width
+                text: block.styledText
+                serif: block.serif
+                pixelSize: block.textSize
+                linkHandler: block.inlineStyle
+            }
+        }
+        Repeater {
+            model: block.kind === MarkdownBlockModel.ListItem ? 1 : 0
+            delegate: Item {
+                width: content.width
+                implicitHeight: itemText.height
+                Text {
+                    id: markerText
+                    x: block.indent
+                    width: Math.max(14, implicitWidth)
+                    text: block.marker
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignRight
+                    color: Theme.secondaryText
+                    font.family: itemText.font.family
+                    font.pixelSize: block.textSize
+                }
+                ReadingText {
+                    id: itemText
+                    x: markerText.x + markerText.width + Theme.spacingS
+                    width: parent.width - x
+                    text: block.styledText
+                    serif: block.serif
+                    pixelSize: block.textSize
+                linkHandler: block.inlineStyle
+                }
+            }
+        }
+        Repeater {
+            model: block.kind === MarkdownBlockModel.Quote ? 1 : 0
+            delegate: Item {
+                width: content.width
+                implicitHeight: quoteText.height
+                Rectangle {
+                    width: 3
+                    height: parent.height
+                    radius: 1
+                    color: Theme.border
+                }
+                ReadingText {
+                    id: quoteText
+                    x: 3 + 10
+                    width: parent.width - x
+                    text: block.styledText
+                    serif: block.serif
+                    pixelSize: block.textSize
+                    color: Theme.secondaryText
+                linkHandler: block.inlineStyle
+                }
+            }
+        }
+        Repeater {
+            model: block.kind === MarkdownBlockModel.Code ? 1 : 0
+            delegate: CodeBlockView {
+                width: content.width
+                label: block.label
+                code: block.plainText
+                styledCode: block.styledText
+                first: block.part === 0
+                rowState: block.rowState
+                stateKey: block.rowId + "/code/" + (block.position - block.part)
+            }
+        }
+        Repeater {
+            model: block.kind === MarkdownBlockModel.Table ? 1 : 0
+            delegate: Item {
+                width: content.width
+                implicitHeight: tableView.height
+                TableBlockView {
+                    id: tableView
+                    cellTexts: block.cellTexts
+                    columnCount: block.columnCount
+                    fontSize: block.textSize
+                }
+            }
+        }
+        Repeater {
+            model: block.kind === MarkdownBlockModel.Rule ? 1 : 0
+            delegate: Item {
+                width: content.width
+                implicitHeight: 1
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: Theme.border
+                }
+            }
+        }
+        Repeater {
+            model: block.kind === MarkdownBlockModel.Tag ? 1 : 0
+            delegate: Text {
+                width: content.width
+                objectName: "tagLine"
+                text: block.styledText
+                textFormat: Text.PlainText
+                color: Theme.accent
+                font.family: Theme.code.family
+                font.pointSize: Theme.footnote.pointSize
+                font.weight: Font.DemiBold
+                font.letterSpacing: 1
+            }
+        }
+    }
+}

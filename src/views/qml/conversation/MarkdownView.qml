@@ -1,0 +1,62 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Brinquell
+
+// The one renderer of Markdown: the blocks of `text` stacked at the leading edge, 10 apart.
+// Reading and styling happen off the main thread in the block model; a long text arrives in
+// slices. Copy buttons keep "Kopiert" in `rowState` under `rowId`, so that a list that recycles
+// its rows shows it on the right row; without a row state the view keeps its own.
+Column {
+    id: view
+    property alias text: blocks.text
+    // The search whose terms are marked; empty for none.
+    property alias highlight: blocks.highlight
+    property alias fontSize: blocks.fontSize
+    property bool serif: Settings.serifFont
+    property RowViewState rowState: null
+    property string rowId
+    readonly property bool ready: blocks.ready
+
+    spacing: 10
+
+    MarkdownText {
+        id: markdownStyle
+        codeBackground: Theme.codeBackground
+        highlight: Theme.highlight
+        linkColor: Theme.accent
+        monoFamily: Theme.code.family
+    }
+    RowViewState {
+        id: ownState
+    }
+    MarkdownBlockModel {
+        id: blocks
+        fontSize: Settings.fontSize
+        inlineStyle: markdownStyle
+    }
+
+    Repeater {
+        model: blocks
+        delegate: MarkdownBlock {
+            required property int index
+            required kind
+            required styledText
+            required plainText
+            required label
+            required marker
+            required indent
+            required textSize
+            required topPadding
+            required cellTexts
+            required columnCount
+            required part
+
+            position: index
+            width: view.width
+            serif: view.serif
+            rowState: view.rowState !== null ? view.rowState : ownState
+            rowId: view.rowId
+            inlineStyle: markdownStyle
+        }
+    }
+}

@@ -1,0 +1,130 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Brinquell
+
+// A prompt as a bubble: the avatar (the user's initial, or the automation symbol for a prompt
+// that no person typed), the origin line of an automated prompt, and the message's text and
+// attachment blocks in order. `blocks` is a model with the roles kind ("text" or
+// "attachment"), text, name and content; attachment chips keep their state in `rowState`
+// under the row id and the block's position.
+Item {
+    id: message
+    property string rowId
+    // The origin of an automatically sent prompt; empty for one a person typed.
+    property string automatedLabel
+    property var blocks: null
+    // The search whose terms are marked; empty for none.
+    property string highlight
+    property RowViewState rowState: null
+    readonly property bool automated: automatedLabel.length > 0
+
+    implicitHeight: bubble.height
+
+    // Rich text of a text block. The style's colours are passed only so that the binding that
+    // calls this runs again when they change (all of them notify together).
+    function styled(text: string, query: string, codeBackground: color): string {
+        return inlineStyle.inlineText(text, query)
+    }
+
+    MarkdownText {
+        id: inlineStyle
+        codeBackground: Theme.codeBackground
+        highlight: Theme.highlight
+        linkColor: Theme.accent
+        monoFamily: Theme.code.family
+    }
+
+    Rectangle {
+        id: bubble
+        width: message.width
+        height: blockColumn.height + 2 * Theme.spacingM
+        radius: 14
+        color: Theme.userBubble
+
+        Item {
+            id: avatar
+            objectName: "avatar"
+            x: Theme.spacingM
+            y: Theme.spacingM
+            width: 26
+            height: 26
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: message.automated ? Theme.secondaryText : Theme.primaryText
+                opacity: message.automated ? 1 : 0.85
+            }
+            Text {
+                objectName: "avatarInitial"
+                anchors.centerIn: parent
+                visible: !message.automated
+                text: TranscriptParts.avatarInitial
+                textFormat: Text.PlainText
+                color: Theme.background
+                font.family: Theme.callout.family
+                font.pointSize: Theme.callout.pointSize
+                font.weight: Font.DemiBold
+            }
+            Icon {
+                anchors.centerIn: parent
+                visible: message.automated
+                name: "gearshape.2"
+                color: Theme.background
+                size: Theme.iconM
+            }
+        }
+
+        Column {
+            id: blockColumn
+            x: avatar.x + avatar.width + 10
+            y: Theme.spacingM + 2
+            width: bubble.width - x - Theme.spacingM
+            spacing: Theme.spacingS
+            bottomPadding: 2
+
+            Text {
+                objectName: "automatedLabel"
+                visible: message.automated
+                topPadding: Theme.spacingXS
+                text: message.automatedLabel
+                textFormat: Text.PlainText
+                color: Theme.secondaryText
+                font: Theme.subheadlineStrong
+            }
+
+            Repeater {
+                model: message.blocks
+                delegate: Item {
+                    id: block
+                    required property int index
+                    required property string kind
+                    required property string text
+                    required property string name
+                    required property string content
+
+                    width: blockColumn.width
+                    implicitHeight: block.kind === "attachment" ? chip.height : body.height
+
+                    ReadingText {
+                        id: body
+                        objectName: "promptText"
+                        width: block.width
+                        visible: block.kind === "text"
+                        text: visible ? message.styled(block.text, message.highlight, inlineStyle.codeBackground) : ""
+                        pixelSize: Theme.headline.pointSize / 0.75
+                        linkHandler: inlineStyle
+                    }
+                    AttachmentChip {
+                        id: chip
+                        width: block.width
+                        visible: block.kind === "attachment"
+                        name: block.name
+                        content: block.content
+                        rowState: message.rowState
+                        stateKey: message.rowId + "/attachment/" + block.index
+                    }
+                }
+            }
+        }
+    }
+}

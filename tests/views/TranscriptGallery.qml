@@ -1,0 +1,111 @@
+import QtQuick
+import Brinquell
+
+// The transcript's Markdown building blocks over one fixture answer: headings, a paragraph with
+// inline styles, nested lists, a quote, a rule, a tag line, a labelled code block, one without
+// a language and a table with rows of different lengths; below it attachment chips: short
+// content, long content that scrolls, and one without content; a typed and an automated prompt.
+Rectangle {
+    id: gallery
+    objectName: "gallery"
+    property alias markdown: view
+    property alias rowState: rowStates
+
+    width: 760
+    height: column.height + 2 * Theme.spacingL
+    color: Theme.background
+
+    function logLines(count: int): string {
+        var lines = []
+        for (var i = 1; i <= count; ++i)
+            lines.push("Zeile " + i + ": Sitzung gesichert")
+        return lines.join("\n")
+    }
+
+    RowViewState {
+        id: rowStates
+    }
+
+    Column {
+        id: column
+        x: Theme.spacingL
+        y: Theme.spacingL
+        width: gallery.width - 2 * Theme.spacingL
+        spacing: Theme.spacingL
+
+        MarkdownView {
+            id: view
+            objectName: "markdown"
+            width: parent.width
+            rowState: rowStates
+            rowId: "answer-1"
+            text: "# Umzug der Sitzungsdateien\n"
+                + "Die Dateien liegen jetzt unter `~/.archiv`, **nicht** mehr im Projektordner. "
+                + "Mehr dazu im [Handbuch](https://example.org/handbuch).\n\n"
+                + "## Schritte\n"
+                + "- Ordner anlegen\n"
+                + "  - Rechte prüfen\n"
+                + "    1. Besitzer\n"
+                + "    2. Gruppe\n"
+                + "- Dateien kopieren\n\n"
+                + "> Alte Dateien bleiben liegen, bis der nächste Lauf sie als gesichert meldet.\n\n"
+                + "<next_steps>\n\n"
+                + "```swift\n"
+                + "let archive = Archive(root: folder)\n"
+                + "for file in archive.sessions where file.size > 0 { print(file.name, file.size, file.modified, \"ein sehr langer Aufruf, der über die Breite hinausgeht\") }\n"
+                + "```\n\n"
+                + "```\n"
+                + "rsync -a alt/ neu/\n"
+                + "```\n\n"
+                + "---\n\n"
+                + "| Datei | Größe | Stand |\n"
+                + "|---|---|---|\n"
+                + "| a.jsonl | 12 KB | heute |\n"
+                + "| b.jsonl | 3 KB |\n"
+                + "| c.jsonl |\n\n"
+                + "### Ergebnis\n"
+                + "Alles gesichert."
+        }
+
+        UserMessageView {
+            objectName: "typedPrompt"
+            width: parent.width
+            rowId: "prompt-2"
+            rowState: rowStates
+            blocks: ListModel {
+                ListElement { kind: "text"; text: "Zieh die Sitzungen bitte nach `~/.archiv` um – **ohne** die alten zu löschen."; name: ""; content: "" }
+                ListElement { kind: "attachment"; text: ""; name: "liste.txt"; content: "a.jsonl\nb.jsonl" }
+            }
+        }
+        UserMessageView {
+            objectName: "automatedPrompt"
+            width: parent.width
+            rowId: "prompt-3"
+            rowState: rowStates
+            automatedLabel: "Geplante Aufgabe „Nachtsicherung“"
+            blocks: ListModel {
+                ListElement { kind: "text"; text: "Sichere alle neuen Sitzungen."; name: ""; content: "" }
+            }
+        }
+        AttachmentChip {
+            width: parent.width
+            name: "notizen.txt"
+            content: "Erst sichern, dann umziehen."
+            rowState: rowStates
+            stateKey: "prompt-1/attachment/0"
+        }
+        AttachmentChip {
+            width: parent.width
+            name: "protokoll.log"
+            content: gallery.logLines(40)
+            rowState: rowStates
+            stateKey: "prompt-1/attachment/1"
+        }
+        AttachmentChip {
+            width: parent.width
+            name: "Bild"
+            rowState: rowStates
+            stateKey: "prompt-1/attachment/2"
+        }
+    }
+}

@@ -1,0 +1,213 @@
+// The Markdown building blocks of the transcript in a gallery window over one fixture answer:
+// every kind of block and the attachment chips shown and grabbed light and dark into
+// transcript-gallery-light.png and transcript-gallery-dark.png; the code block's copy button puts
+// exactly the code on the clipboard and confirms with "Kopiert" until its reset runs.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+#include "WindowShots.h"
+#include "WindowProgram.h"
+#include "models/RowViewState.h"
+#include "theme/Theme.h"
+
+using namespace brinquell;
+
+namespace {
+
+void collect(QQuickItem* in, const QString& name, QList<QQuickItem*>& out) {
+    for (QQuickItem* child : in->childItems()) {
+        if (child->objectName() == name && child->isVisible()) out.append(child);
+        collect(child, name, out);
+    }
+}
+
+// Items in the order they stand in the window, top to bottom.
+QList<QQuickItem*> itemsNamed(QQuickWindow* window, const QString& name) {
+    QList<QQuickItem*> found;
+    collect(window->contentItem(), name, found);
+    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+}  // namespace
+
+class TranscriptGalleryWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> base_;
+    std::unique_ptr<WindowProgram> program_;
+    std::unique_ptr<QObject> gallery_;
+    std::unique_ptr<QQuickWindow> window_;
+    RowViewState* rowState_ = nullptr;
+    // The copy confirmations' resets, run when the test chooses.
+    std::vector<std::function<void()>> resets_;
+
+    QImage grab() {
+        window_->requestUpdate();
+        QImage image = window_->grabWindow();
+        image.setDevicePixelRatio(1);
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+
+private slots:
+    void initTestCase() {
+        base_ = std::make_unique<test::TempDir>();
+        test::prepareWindowTest(base_->path());
+        program_ = std::make_unique<WindowProgram>(false);
+        QQmlComponent component(&program_->engine(), QUrl::fromLocalFile(QStringLiteral(
+                                                         BRINQUELL_VIEWS_TEST_DIR "/TranscriptGallery.qml")));
+        gallery_.reset(component.create());
+        QVERIFY2(gallery_, qPrintable(component.errorString()));
+        rowState_ = gallery_->property("rowState").value<RowViewState*>();
+        QVERIFY(rowState_);
+        rowState_->setScheduleForTesting([this](int, std::function<void()> reset) { resets_.push_back(std::move(reset)); });
+
+        auto* root = qobject_cast<QQuickItem*>(gallery_.get());
+        auto* markdown = gallery_->property("markdown").value<QQuickItem*>();
+        QVERIFY(markdown);
+        window_ = std::make_unique<QQuickWindow>();
+        root->setParentItem(window_->contentItem());
+        window_->resize(int(root->width()), int(root->height()));
+        // The blocks arrive from the styling thread; the window grows with them.
+        connect(root, &QQuickItem::heightChanged, window_.get(),
+                [this, root] { window_->resize(int(root->width()), int(root->height())); });
+        window_->show();
+        window_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTRY_VERIFY(markdown->property("ready").toBool() &&
+                    itemsNamed(window_.get(), QStringLiteral("codeLabel")).size() == 2);
+        QTRY_COMPARE(window_->height(), int(root->height()));
+    }
+
+    void cleanupTestCase() {
+        window_.reset();
+        gallery_.reset();
+        program_.reset();
+    }
+
+    // A chip with content opens and closes by pointer and keyboard; its content area stops
+    // growing at 260 and scrolls; a chip without content takes no click. Whether it is open
+    // belongs to the row: a chip shown for another row and back finds its own state. The long
+    // one stays open for the screenshots.
+    void attachmentChipsOpenAndClose() {
+        const auto chips = itemsNamed(window_.get(), QStringLiteral("attachmentChip"));
+        QCOMPARE(chips.size(), 4);
+        QVERIFY(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).isEmpty());
+
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(chips[2]));
+        QVERIFY(rowState_->isExpanded(QStringLiteral("prompt-1/attachment/1")));
+        auto contents = itemsNamed(window_.get(), QStringLiteral("attachmentContent"));
+        QCOMPARE(contents.size(), 1);
+        QCOMPARE(contents[0]->height(), 260.0);
+
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(chips[3]));
+        QVERIFY(!rowState_->isExpanded(QStringLiteral("prompt-1/attachment/2")));
+        QCOMPARE(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).size(), 1);
+
+        chips[1]->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window_.get(), Qt::Key_Space);
+        contents = itemsNamed(window_.get(), QStringLiteral("attachmentContent"));
+        QCOMPARE(contents.size(), 2);
+        QVERIFY(contents[0]->height() < 60);   // short content: no more room than it needs
+        QTest::keyClick(window_.get(), Qt::Key_Space);
+        QCOMPARE(itemsNamed(window_.get(), QStringLiteral("attachmentContent")).size(), 1);
+        chips[1]->setFocus(false);
+
+        QQuickItem* longChip = chips[2]->parentItem();
+        longChip->setProperty("stateKey", QStringLiteral("prompt-9/attachment/1"));
+        QVERIFY(!longChip->property("expanded").toBool());
+        longChip->setProperty("stateKey", QStringLiteral("prompt-1/attachment/1"));
+        QVERIFY(longChip->property("expanded").toBool());
+        QTRY_COMPARE(window_->height(), int(qobject_cast<QQuickItem*>(gallery_.get())->height()));
+    }
+
+    // Every block kind of the fixture is there with its own text, and the screenshots show it.
+    void blocksShowAndAreShot() {
+        const auto labels = itemsNamed(window_.get(), QStringLiteral("codeLabel"));
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels[0]->property("text").toString(), QStringLiteral("swift"));
+        QCOMPARE(labels[1]->property("text").toString(), QStringLiteral("code"));
+        const auto tags = itemsNamed(window_.get(), QStringLiteral("tagLine"));
+        QCOMPARE(tags.size(), 1);
+        QCOMPARE(tags[0]->property("text").toString(), QStringLiteral("NEXT STEPS"));
+        const auto buttons = itemsNamed(window_.get(), QStringLiteral("copyButton"));
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons[0]->property("text").toString(), QStringLiteral("Kopieren"));
+
+        // Long code lines are not wrapped: the code is wider than its box and scrolls.
+        const auto code = itemsNamed(window_.get(), QStringLiteral("codeText"));
+        QCOMPARE(code.size(), 2);
+        QVERIFY(code[0]->implicitWidth() > code[0]->parentItem()->parentItem()->width());
+
+        // A typed prompt shows the user's initial; an automated one its origin instead.
+        const auto initials = itemsNamed(window_.get(), QStringLiteral("avatarInitial"));
+        QCOMPARE(initials.size(), 1);
+        QCOMPARE(initials[0]->property("text").toString(), QStringLiteral("A"));
+        const auto origins = itemsNamed(window_.get(), QStringLiteral("automatedLabel"));
+        QCOMPARE(origins.size(), 1);
+        QCOMPARE(origins[0]->property("text").toString(), QStringLiteral("Geplante Aufgabe „Nachtsicherung“"));
+
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            QCoreApplication::processEvents();
+            const QImage image = grab();
+            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/transcript-gallery") + suffix +
+                               QStringLiteral(".png")));
+            // Inline code in a prompt follows the scheme: its background is the scheme's.
+            const auto prompts = itemsNamed(window_.get(), QStringLiteral("promptText"));
+            QVERIFY(!prompts.isEmpty());
+            const QColor code = test::paletteColor("codeBackground", scheme);
+            // The text edit hands back its document's HTML, where colours are written #rrggbb.
+            const QString html = prompts[0]->property("text").toString();
+            QVERIFY2(html.contains(code.name(), Qt::CaseInsensitive), qPrintable(html));
+            // The code box sits on the code background of the scheme.
+            const QPointF inBox = labels[0]->mapToScene(QPointF(-4, 2));
+            QVERIFY(test::nearColor(test::pixelAt(image, inBox), test::paletteColor("codeBackground", scheme), 4));
+        }
+        program_->theme().setScheme(ColorScheme::light);
+    }
+
+    // The copy button puts exactly the block's code on the clipboard, by pointer and by keyboard,
+    // and shows "Kopiert" until its own reset runs.
+    void copyingCodeTakesExactlyItsText() {
+        const auto buttons = itemsNamed(window_.get(), QStringLiteral("copyButton"));
+        QCOMPARE(buttons.size(), 2);
+        QGuiApplication::clipboard()->clear();
+
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(buttons[0]));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("let archive = Archive(root: folder)\n"
+                                "for file in archive.sessions where file.size > 0 { print(file.name, file.size, "
+                                "file.modified, \"ein sehr langer Aufruf, der über die Breite hinausgeht\") }"));
+        QCOMPARE(buttons[0]->property("text").toString(), QStringLiteral("Kopiert"));
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("Kopieren"));
+
+        buttons[1]->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window_.get(), Qt::Key_Space);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("rsync -a alt/ neu/"));
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("Kopiert"));
+
+        QCOMPARE(resets_.size(), std::size_t(2));
+        resets_[0]();
+        QCOMPARE(buttons[0]->property("text").toString(), QStringLiteral("Kopieren"));
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("Kopiert"));
+        resets_[1]();
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("Kopieren"));
+        resets_.clear();
+    }
+};
+
+QTEST_MAIN(TranscriptGalleryWindowTest)
+#include "TranscriptGalleryWindowTest.moc"
