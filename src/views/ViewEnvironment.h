@@ -3,9 +3,13 @@
 namespace brinquell {
 
 class AppState;
+class CollectionItemsModel;
+class CollectionPanel;
 class CollectionStore;
+class CollectionsModel;
 class ErrorQueue;
 class FavoritesStore;
+class GeneratedResultsModel;
 class LibraryStore;
 class QmlDialogs;
 class Settings;
@@ -23,6 +27,11 @@ struct ViewEnvironment {
     Theme* theme = nullptr;
     QmlDialogs* dialogs = nullptr;
     WindowCommands* commands = nullptr;
+    // The collection panel and the lists it shows.
+    CollectionPanel* collectionPanel = nullptr;
+    CollectionsModel* collectionsModel = nullptr;
+    CollectionItemsModel* collectionItems = nullptr;
+    GeneratedResultsModel* generatedResults = nullptr;
 
     static ViewEnvironment& current();
 };

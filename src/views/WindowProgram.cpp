@@ -10,7 +10,11 @@
 #include "ViewerImageProvider.h"
 #include "WindowCommands.h"
 #include "app/AppLanguageSetting.h"
+#include "collection/CollectionPanel.h"
 #include "images/ThumbnailCache.h"
+#include "models/CollectionItemsModel.h"
+#include "models/CollectionsModel.h"
+#include "models/GeneratedResultsModel.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
 #include "stores/AppState.h"
@@ -51,11 +55,16 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     appState_->followLibrary(*library_);
     dialogs_ = std::make_unique<QmlDialogs>(desktopChooser);
     commands_ = std::make_unique<WindowCommands>(*library_, *dialogs_);
+    collectionPanel_ = std::make_unique<CollectionPanel>(*collections_, *library_, *appState_, *dialogs_);
+    collectionsModel_ = std::make_unique<CollectionsModel>(*collections_);
+    collectionItems_ = std::make_unique<CollectionItemsModel>(*collections_);
+    generatedResults_ = std::make_unique<GeneratedResultsModel>(*collections_);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),
                           settings_.get(), errors_.get(),      theme_.get(),     dialogs_.get(),
-                          commands_.get()};
+                          commands_.get(),    collectionPanel_.get(), collectionsModel_.get(),
+                          collectionItems_.get(), generatedResults_.get()};
 
     // Basic controls, coloured by the theme through the window's palette.
     // Once per process: the style cannot change after the first engine loaded the controls.

@@ -11,9 +11,13 @@ namespace brinquell {
 class AppState;
 class ArchiveServices;
 class Appearance;
+class CollectionItemsModel;
+class CollectionPanel;
 class CollectionStore;
+class CollectionsModel;
 class ErrorQueue;
 class FavoritesStore;
+class GeneratedResultsModel;
 class LibraryStore;
 class QmlDialogs;
 class Settings;
@@ -21,8 +25,8 @@ class Theme;
 class WindowCommands;
 
 // The window program's long-lived objects and its QML engine, built in start-up order: the
-// error queue, the settings, the look, the three stores, the interface state, the dialogs and the window's
-// commands; then the root QML. The program's entry and the screenshot tests build the same.
+// error queue, the settings, the look, the three stores, the interface state, the dialogs, the window's
+// commands and the collection panel with its lists; then the root QML. The program's entry and the screenshot tests build the same.
 class WindowProgram : public QObject {
     Q_OBJECT
 
@@ -52,6 +56,7 @@ public:
     Theme& theme() { return *theme_; }
     QmlDialogs& dialogs() { return *dialogs_; }
     WindowCommands& commands() { return *commands_; }
+    CollectionPanel& collectionPanel() { return *collectionPanel_; }
 
 private:
     std::unique_ptr<ErrorQueue> errors_;
@@ -64,6 +69,10 @@ private:
     std::unique_ptr<AppState> appState_;
     std::unique_ptr<QmlDialogs> dialogs_;
     std::unique_ptr<WindowCommands> commands_;
+    std::unique_ptr<CollectionPanel> collectionPanel_;
+    std::unique_ptr<CollectionsModel> collectionsModel_;
+    std::unique_ptr<CollectionItemsModel> collectionItems_;
+    std::unique_ptr<GeneratedResultsModel> generatedResults_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };
 
