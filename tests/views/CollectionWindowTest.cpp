@@ -182,6 +182,21 @@ private slots:
     void theHeaderMenu() {
         const QString first = collections().activeIdText();
         QSignalSpy asked(&program_->dialogs(), &QmlDialogs::questionRequested);
+        // The menu lists the one collection, marked as the active one, before its commands.
+        auto* button = find("collectionMenuButton");
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Space);
+        auto* menu = find<QObject>("collectionsMenu");
+        QTRY_VERIFY(menu->property("visible").toBool());
+        QCOMPARE(menu->property("count").toInt(), 5);
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 0));
+        QVERIFY(entry);
+        QCOMPARE(entry->property("text").toString(), QStringLiteral("Theme-Arbeit"));
+        QVERIFY(entry->property("marked").toBool());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+
         panel().createNumbered();
         QCOMPARE(find("collectionMenuButton")->property("text").toString(), QStringLiteral("Sammlung 2"));
         QTRY_COMPARE(items()->property("count").toInt(), 0);
