@@ -13,11 +13,15 @@
 #include "QmlDialogs.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
+#include "collection/CollectionPanel.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
 #include "images/ImageViewerState.h"
 #include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
+#include "models/CollectionItemsModel.h"
+#include "models/CollectionsModel.h"
+#include "models/GeneratedResultsModel.h"
 #include "models/FavoritesScreenModel.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
@@ -240,6 +244,52 @@ struct ImageViewerStateForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::ImageViewerState)
     QML_NAMED_ELEMENT(ImageViewerState)
+};
+
+
+// The collection panel's logic and its three lists, made by the window program.
+struct CollectionPanelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::CollectionPanel)
+    QML_NAMED_ELEMENT(CollectionPanelModel)
+    QML_SINGLETON
+public:
+    static brinquell::CollectionPanel* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().collectionPanel);
+    }
+};
+
+struct CollectionsModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::CollectionsModel)
+    QML_NAMED_ELEMENT(CollectionsModel)
+    QML_SINGLETON
+public:
+    static brinquell::CollectionsModel* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().collectionsModel);
+    }
+};
+
+struct CollectionItemsModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::CollectionItemsModel)
+    QML_NAMED_ELEMENT(CollectionItemsModel)
+    QML_SINGLETON
+public:
+    static brinquell::CollectionItemsModel* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().collectionItems);
+    }
+};
+
+struct GeneratedResultsModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::GeneratedResultsModel)
+    QML_NAMED_ELEMENT(GeneratedResultsModel)
+    QML_SINGLETON
+public:
+    static brinquell::GeneratedResultsModel* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().generatedResults);
+    }
 };
 
 }  // namespace brinquell

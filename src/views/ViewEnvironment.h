@@ -5,10 +5,14 @@ namespace brinquell {
 class AppState;
 class BackupSettingsStore;
 class ClaudeSettingsStore;
+class CollectionItemsModel;
+class CollectionPanel;
 class CollectionStore;
+class CollectionsModel;
 class ErrorQueue;
 class FavoritesStore;
 class GeneralSettingsStore;
+class GeneratedResultsModel;
 class LibraryStore;
 class QmlDialogs;
 class Settings;
@@ -29,6 +33,11 @@ struct ViewEnvironment {
     GeneralSettingsStore* generalSettings = nullptr;
     BackupSettingsStore* backupSettings = nullptr;
     ClaudeSettingsStore* claudeSettings = nullptr;
+    // The collection panel and the lists it shows.
+    CollectionPanel* collectionPanel = nullptr;
+    CollectionsModel* collectionsModel = nullptr;
+    CollectionItemsModel* collectionItems = nullptr;
+    GeneratedResultsModel* generatedResults = nullptr;
 
     static ViewEnvironment& current();
 };

@@ -11,7 +11,11 @@
 #include "WindowCommands.h"
 #include "app/AppLanguageSetting.h"
 #include "app/Relauncher.h"
+#include "collection/CollectionPanel.h"
 #include "images/ThumbnailCache.h"
+#include "models/CollectionItemsModel.h"
+#include "models/CollectionsModel.h"
+#include "models/GeneratedResultsModel.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
 #include "stores/AppState.h"
@@ -59,12 +63,17 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     generalSettings_ = std::make_unique<GeneralSettingsStore>(*settings_, *relauncher_);
     backupSettings_ = std::make_unique<BackupSettingsStore>(*settings_);
     claudeSettings_ = std::make_unique<ClaudeSettingsStore>(*settings_);
+    collectionPanel_ = std::make_unique<CollectionPanel>(*collections_, *library_, *appState_, *dialogs_);
+    collectionsModel_ = std::make_unique<CollectionsModel>(*collections_);
+    collectionItems_ = std::make_unique<CollectionItemsModel>(*collections_);
+    generatedResults_ = std::make_unique<GeneratedResultsModel>(*collections_);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),
                           settings_.get(), errors_.get(),      theme_.get(),     dialogs_.get(),
                           commands_.get(),  generalSettings_.get(), backupSettings_.get(),
-                          claudeSettings_.get()};
+                          claudeSettings_.get(), collectionPanel_.get(), collectionsModel_.get(),
+                          collectionItems_.get(), generatedResults_.get()};
 
     // Basic controls, coloured by the theme through the window's palette.
     // Once per process: the style cannot change after the first engine loaded the controls.

@@ -16,9 +16,13 @@ class Relauncher;
 class SingleInstance;
 class ArchiveServices;
 class Appearance;
+class CollectionItemsModel;
+class CollectionPanel;
 class CollectionStore;
+class CollectionsModel;
 class ErrorQueue;
 class FavoritesStore;
+class GeneratedResultsModel;
 class LibraryStore;
 class QmlDialogs;
 class Settings;
@@ -27,7 +31,7 @@ class WindowCommands;
 
 // The window program's long-lived objects and its QML engine, built in start-up order: the
 // error queue, the settings, the look, the three stores, the interface state, the dialogs, the window's
-// commands and the settings window's stores; then the root QML. The program's entry and the screenshot tests build the same.
+// commands, the settings window's stores and the collection panel with its lists; then the root QML. The program's entry and the screenshot tests build the same.
 class WindowProgram : public QObject {
     Q_OBJECT
 
@@ -62,6 +66,7 @@ public:
     BackupSettingsStore& backupSettings() { return *backupSettings_; }
     ClaudeSettingsStore& claudeSettings() { return *claudeSettings_; }
     Relauncher& relauncher() { return *relauncher_; }
+    CollectionPanel& collectionPanel() { return *collectionPanel_; }
 
 private:
     std::unique_ptr<ErrorQueue> errors_;
@@ -78,6 +83,10 @@ private:
     std::unique_ptr<GeneralSettingsStore> generalSettings_;
     std::unique_ptr<BackupSettingsStore> backupSettings_;
     std::unique_ptr<ClaudeSettingsStore> claudeSettings_;
+    std::unique_ptr<CollectionPanel> collectionPanel_;
+    std::unique_ptr<CollectionsModel> collectionsModel_;
+    std::unique_ptr<CollectionItemsModel> collectionItems_;
+    std::unique_ptr<GeneratedResultsModel> generatedResults_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };
 

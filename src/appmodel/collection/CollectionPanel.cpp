@@ -38,6 +38,10 @@ CollectionPanel::CollectionPanel(CollectionStore& collections, const LibraryStor
     connect(&collections_, &CollectionStore::collectionsChanged, this, &CollectionPanel::refreshEstimate);
     connect(&collections_, &CollectionStore::activeIdChanged, this, &CollectionPanel::loadGoal);
     connect(&library_, &LibraryStore::conversationsChanged, this, &CollectionPanel::refreshEstimate);
+    connect(&library_, &LibraryStore::conversationsChanged, this, [this] {
+        ++libraryRevision_;
+        emit libraryChanged();
+    });
     loadGoal();
     refreshEstimate();
 }
@@ -128,6 +132,14 @@ QString CollectionPanel::itemTitle(const QString& conversationId) const {
     const auto& loaded = library_.conversations();
     const auto found = loaded.find(conversationId.toStdString());
     return found == loaded.end() ? tr("Nicht gefunden") : QString::fromStdString(found->second.title);
+}
+
+QString CollectionPanel::itemSymbol(const QString& conversationId) const {
+    const auto& loaded = library_.conversations();
+    const auto found = loaded.find(conversationId.toStdString());
+    if (found == loaded.end()) return QStringLiteral("questionmark");
+    return found->second.source == ChatSource::claudeCode ? QStringLiteral("chevron.left.forwardslash.chevron.right")
+                                                          : QStringLiteral("bubble.left.and.bubble.right");
 }
 
 QString CollectionPanel::itemDetail(int messageCount) {

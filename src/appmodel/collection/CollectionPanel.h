@@ -30,6 +30,8 @@ class CollectionPanel : public QObject {
     Q_PROPERTY(qint64 sizeChars READ sizeChars NOTIFY sizeChanged)
     Q_PROPERTY(QString sizeLabel READ sizeLabelText NOTIFY sizeChanged)
     Q_PROPERTY(bool estimating READ estimating NOTIFY estimatingChanged)
+    // Counts the library's changes: item rows read it to look their chats up again.
+    Q_PROPERTY(int libraryRevision READ libraryRevision NOTIFY libraryChanged)
 
 public:
     CollectionPanel(CollectionStore& collections, const LibraryStore& library, AppState& appState, Dialogs& dialogs,
@@ -47,6 +49,7 @@ public:
     qint64 sizeChars() const { return sizeChars_; }
     QString sizeLabelText() const { return sizeLabel(sizeChars_); }
     bool estimating() const { return gatherer_.isBusy(); }
+    int libraryRevision() const { return libraryRevision_; }
 
     // The empty state's button: a collection named "Neue Sammlung".
     Q_INVOKABLE void createFirst();
@@ -66,6 +69,8 @@ public:
     // detail for an item of `messageCount` picked messages (-1: the whole chat).
     Q_INVOKABLE QString itemTitle(const QString& conversationId) const;
     Q_INVOKABLE static QString itemDetail(int messageCount);
+    // The source symbol of the item's chat; "questionmark" while it is not loaded.
+    Q_INVOKABLE QString itemSymbol(const QString& conversationId) const;
 
     Q_INVOKABLE void requestHandover(bool document);
     Q_INVOKABLE void openResult(const QString& resultId);
@@ -86,6 +91,7 @@ signals:
     void goalChanged();
     void sizeChanged();
     void estimatingChanged();
+    void libraryChanged();
 
 private:
     void loadGoal();
@@ -100,6 +106,7 @@ private:
     QString goal_;
     qint64 sizeChars_ = 0;
     QString estimateKey_;
+    int libraryRevision_ = 0;
 };
 
 }  // namespace brinquell

@@ -21,13 +21,15 @@ QVariant CollectionItemsModel::data(const QModelIndex& index, int role) const {
         case IdRole: return qtv::str(item->id);
         case ConversationIdRole: return qtv::str(item->conversationId);
         case MessageIdsRole: return item->messageIds ? QVariant(qtv::strings(*item->messageIds)) : QVariant();
+        case PickedCountRole: return item->messageIds ? int(item->messageIds->size()) : -1;
         case AddedAtRole: return qtv::dateTime(item->addedAt);
         default: return {};
     }
 }
 
 QHash<int, QByteArray> CollectionItemsModel::roleNames() const {
-    return {{IdRole, "id"}, {ConversationIdRole, "conversationId"}, {MessageIdsRole, "messageIds"}, {AddedAtRole, "addedAt"}};
+    return {{IdRole, "itemId"}, {ConversationIdRole, "conversationId"}, {MessageIdsRole, "messageIds"}, {AddedAtRole, "addedAt"},
+            {PickedCountRole, "pickedCount"}};
 }
 
 }  // namespace brinquell

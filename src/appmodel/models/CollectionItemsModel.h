@@ -12,14 +12,15 @@ class CollectionItemsModel : public brinquell::ListModelBase {
     Q_OBJECT
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, ConversationIdRole, MessageIdsRole, AddedAtRole };
+    enum Role { IdRole = Qt::UserRole + 1, ConversationIdRole, MessageIdsRole, AddedAtRole, PickedCountRole };
     Q_ENUM(Role)
 
     explicit CollectionItemsModel(QObject* parent = nullptr) : ListModelBase(parent) {}
     // Shows the active collection's items and follows them (and the choice of collection).
     explicit CollectionItemsModel(const CollectionStore& store, QObject* parent = nullptr);
 
-    // messageIds: a list of texts, or null for an item that holds its whole conversation.
+    // messageIds: a list of texts, or null for an item that holds its whole conversation;
+    // pickedCount: their number, -1 for the whole conversation.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -25,7 +25,7 @@ QVariant CollectionsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> CollectionsModel::roleNames() const {
-    return {{IdRole, "id"},           {NameRole, "name"},
+    return {{IdRole, "collectionId"}, {NameRole, "name"},
             {GoalRole, "goal"},       {ItemCountRole, "itemCount"},
             {ResultCountRole, "resultCount"}, {CreatedAtRole, "createdAt"}};
 }

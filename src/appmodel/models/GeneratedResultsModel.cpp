@@ -29,7 +29,7 @@ QVariant GeneratedResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> GeneratedResultsModel::roleNames() const {
-    return {{IdRole, "id"},   {KindRole, "kind"},           {LabelRole, "label"},
+    return {{IdRole, "resultId"}, {KindRole, "kind"},           {LabelRole, "label"},
             {TextRole, "text"}, {CreatedAtRole, "createdAt"}, {ModelRole, "model"}};
 }
 

@@ -10,6 +10,9 @@ MenuItem {
 
     readonly property string shortcutText: entry.action && entry.action.shortcut
                                            ? WindowCommands.shortcutText(String(entry.action.shortcut)) : ""
+    // Entries of a choice keep room for a checkmark before their text; the chosen one shows it.
+    property bool markable: false
+    property bool marked: false
     readonly property color textColor: entry.enabled ? Theme.primaryText : Theme.secondaryText
 
     implicitWidth: leftPadding + rightPadding + implicitContentWidth
@@ -25,6 +28,15 @@ MenuItem {
 
     contentItem: RowLayout {
         spacing: 32
+        Icon {
+            objectName: "menuMark"
+            visible: entry.markable
+            Layout.rightMargin: 6 - 32
+            name: "checkmark"
+            color: entry.textColor
+            size: Theme.iconS
+            opacity: entry.marked ? 1 : 0
+        }
         Text {
             Layout.fillWidth: true
             text: entry.text

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brinquell
+
+// One item of the collection: its chat's source and title, whole chat or how many picked
+// messages, and the remove button. A double click opens the chat at the item's first row;
+// the context menu opens it, turns picked messages into the whole chat, or removes the item.
+Item {
+    id: row
+
+    required property int index
+    required property string itemId
+    required property string conversationId
+    // -1 for the whole chat.
+    required property int pickedCount
+    // The list's current row while the list has the keyboard focus.
+    readonly property bool current: row.ListView.view !== null && row.ListView.view.activeFocus
+                                    && row.ListView.isCurrentItem
+
+    readonly property bool whole: row.pickedCount < 0
+
+    width: ListView.view ? ListView.view.width : 0
+    // The title and symbol read CollectionPanelModel.libraryRevision: they follow the library
+    // loading or dropping the chat.
+    implicitHeight: content.implicitHeight + 2 * 6
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title.text
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: Theme.spacingS
+        anchors.rightMargin: Theme.spacingS
+        radius: Theme.radiusS
+        color: rowTap.pressed ? Theme.pressedFill : (hover.hovered ? Theme.hoverFill : "transparent")
+        FocusRing {
+            shown: row.current
+            radius: Theme.radiusS + Theme.focusWidth
+        }
+    }
+
+    HoverHandler { id: hover }
+    TapHandler {
+        id: rowTap
+        onDoubleTapped: CollectionPanelModel.openItem(row.itemId)
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: row.openMenu()
+    }
+
+    function openMenu() {
+        menu.popup(row, Theme.spacingM, row.height / 2)
+    }
+
+    RowLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: Theme.spacingM + Theme.spacingXS
+        anchors.rightMargin: Theme.spacingM
+        anchors.topMargin: 6
+        spacing: Theme.spacingS
+
+        Item {
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 2
+            implicitWidth: 14
+            implicitHeight: sourceIcon.height
+            Icon {
+                id: sourceIcon
+                objectName: "itemSource"
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: CollectionPanelModel.libraryRevision >= 0 ? CollectionPanelModel.itemSymbol(row.conversationId) : ""
+                color: Theme.secondaryText
+                size: Theme.iconS
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 2
+            Text {
+                id: title
+                objectName: "itemTitle"
+                Layout.fillWidth: true
+                text: CollectionPanelModel.libraryRevision >= 0 ? CollectionPanelModel.itemTitle(row.conversationId) : ""
+                font: Theme.body
+                color: Theme.primaryText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "itemDetail"
+                Layout.fillWidth: true
+                text: CollectionPanelModel.itemDetail(row.pickedCount)
+                font: Theme.footnote
+                color: Theme.secondaryText
+            }
+        }
+
+        IconButton {
+            objectName: "itemRemove"
+            Layout.alignment: Qt.AlignTop
+            iconName: "xmark"
+            iconSize: Theme.iconS
+            tint: Theme.secondaryText
+            toolTipText: qsTr("Entfernen")
+            onClicked: CollectionPanelModel.removeItem(row.itemId)
+        }
+    }
+
+    AppMenu {
+        id: menu
+        objectName: "itemMenu"
+        Action {
+            text: qsTr("Chat öffnen")
+            onTriggered: CollectionPanelModel.openItem(row.itemId)
+        }
+        AppMenuItem {
+            objectName: "useWholeChatEntry"
+            text: qsTr("Ganzen Chat verwenden")
+            visible: !row.whole
+            height: visible ? implicitHeight : 0
+            onTriggered: CollectionPanelModel.useWholeChat(row.itemId)
+        }
+        MenuSeparator {}
+        Action {
+            text: qsTr("Entfernen")
+            onTriggered: CollectionPanelModel.removeItem(row.itemId)
+        }
+    }
+}

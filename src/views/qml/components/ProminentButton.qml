@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brinquell
+
+// A large, filled button with a symbol and a text across its whole width, in a given tint.
+AbstractButton {
+    id: control
+    property string iconName
+    property color tint: Theme.prominent
+
+    leftPadding: Theme.spacingM
+    rightPadding: Theme.spacingM
+    topPadding: Theme.spacingS
+    bottomPadding: Theme.spacingS
+    font: Theme.bodyStrong
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(32, implicitContentHeight + topPadding + bottomPadding)
+
+    Accessible.name: text
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    contentItem: RowLayout {
+        spacing: 6
+        Item { Layout.fillWidth: true }
+        Icon {
+            name: control.iconName
+            color: Theme.onProminent
+            size: Theme.iconM
+        }
+        Text {
+            Layout.maximumWidth: control.availableWidth - Theme.iconM - 6
+            text: control.text
+            font: control.font
+            color: Theme.onProminent
+            elide: Text.ElideRight
+        }
+        Item { Layout.fillWidth: true }
+    }
+    background: Rectangle {
+        radius: Theme.radiusM
+        color: control.tint
+        opacity: !control.enabled ? 0.4 : (control.down ? 0.7 : (control.hovered ? 0.85 : 1))
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+        radius: Theme.radiusM + Theme.focusWidth
+    }
+}
