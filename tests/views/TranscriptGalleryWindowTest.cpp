@@ -160,6 +160,9 @@ private slots:
 
         for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
             program_->theme().setScheme(scheme);
+            // The answer is styled again on a worker in the scheme's colours: grab once it is in.
+            auto* markdown = gallery_->property("markdown").value<QQuickItem*>();
+            QTRY_VERIFY(markdown->property("ready").toBool());
             QCoreApplication::processEvents();
             const QImage image = grab();
             const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
