@@ -47,17 +47,10 @@ const std::vector<Favorite>& favorites() {
     return list;
 }
 
-double& copySeconds() {
-    static double s = 0;
-    return s;
-}
-
-void report(benchmark::State& state, double seconds) {
-    if (copySeconds() > 0) state.counters["x_copy"] = seconds / copySeconds();
-}
+bench::Baseline copyBaseline("x_copy");
 
 void BM_CopyFavorites(benchmark::State& state) {
-    copySeconds() = bench::secondsPerIteration(state, [] {
+    copyBaseline.measure(state, [] {
         std::vector<Favorite> copy = favorites();
         benchmark::DoNotOptimize(copy.data());
     });
@@ -76,7 +69,7 @@ void BM_FirstFill(benchmark::State& state) {
         model.waitForFoldsForTesting();
         state.ResumeTiming();
     }
-    report(state, seconds / static_cast<double>(state.iterations()));
+    copyBaseline.report(state, seconds / static_cast<double>(state.iterations()));
 }
 
 // A query typed letter by letter and erased again, as the sidebar hands it over.
@@ -96,7 +89,7 @@ void BM_TypeQuery(benchmark::State& state) {
         model.setFilter({});
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     });
-    report(state, seconds / static_cast<double>(typed.size() + 1));  // per keystroke
+    copyBaseline.report(state, seconds / static_cast<double>(typed.size() + 1));  // per keystroke
     state.counters["max_keystroke_ms"] = slowest * 1000.0;
 }
 

@@ -25,19 +25,16 @@ const std::string& answer() {
     return text;
 }
 
-double& baselineSeconds() {
-    static double s = 0;
-    return s;
-}
+bench::Baseline graphemeBaseline("x_graphemes");
 
 void report(benchmark::State& state, double seconds) {
-    if (baselineSeconds() > 0) state.counters["x_graphemes"] = seconds / baselineSeconds();
+    graphemeBaseline.report(state, seconds);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer().size()));
 }
 
 void BM_GraphemePass(benchmark::State& state) {
     const auto& t = answer();
-    baselineSeconds() = bench::secondsPerIteration(state, [&] { benchmark::DoNotOptimize(text::graphemeBoundaries(t)); });
+    graphemeBaseline.measure(state, [&] { benchmark::DoNotOptimize(text::graphemeBoundaries(t)); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
 

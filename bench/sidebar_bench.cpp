@@ -51,19 +51,10 @@ SidebarModel::Input input(std::vector<ConversationSummary> rows) {
     return in;
 }
 
-double& copySeconds() {
-    static double s = 0;
-    return s;
-}
-
-template <typename F>
-void measure(benchmark::State& state, F f) {
-    double seconds = bench::secondsPerIteration(state, f);
-    if (copySeconds() > 0) state.counters["x_copy"] = seconds / copySeconds();
-}
+bench::Baseline copyBaseline("x_copy");
 
 void BM_CopySummaries(benchmark::State& state) {
-    copySeconds() = bench::secondsPerIteration(state, [] {
+    copyBaseline.measure(state, [] {
         std::vector<ConversationSummary> copy = summaries();
         benchmark::DoNotOptimize(copy.data());
     });
@@ -80,7 +71,7 @@ void BM_LiveMove(benchmark::State& state) {
     b.visible.insert(b.visible.begin(), grown);
     model.apply(a, now());
     bool flip = false;
-    measure(state, [&] {
+    copyBaseline.compare(state, [&] {
         model.apply(flip ? a : b, now());
         flip = !flip;
     });
@@ -94,7 +85,7 @@ void BM_LivePatch(benchmark::State& state) {
     grown.updatedAt = Date::fromUnix(static_cast<double>(now().toSecsSinceEpoch()) + 60);
     const auto back = summaries()[5000];
     bool flip = false;
-    measure(state, [&] {
+    copyBaseline.compare(state, [&] {
         model.patch({flip ? back : grown}, now(), SourceFilter::all, true, {});
         flip = !flip;
     });
@@ -120,7 +111,7 @@ void BM_PublishHits(benchmark::State& state) {
         }
     }
     bool flip = false;
-    measure(state, [&] {
+    copyBaseline.compare(state, [&] {
         model.apply(flip ? narrow : wide, now());
         flip = !flip;
     });
@@ -137,7 +128,7 @@ void BM_ScrollScreen(benchmark::State& state) {
     model.apply(in, now());
     const auto roles = model.roleNames().keys();
     int first = 0;
-    measure(state, [&] {
+    copyBaseline.compare(state, [&] {
         for (int r = first; r < first + kScreenRows; ++r)
             for (int role : roles) benchmark::DoNotOptimize(model.data(model.index(r), role));
         first = (first + kScreenRows) % (kConversations - kScreenRows);

@@ -54,20 +54,11 @@ const Corpus& corpus() {
     return *c;
 }
 
-double& rowsSeconds() {
-    static double s = 0;
-    return s;
-}
-
-template <typename F>
-void measure(benchmark::State& state, F f) {
-    double seconds = bench::secondsPerIteration(state, f);
-    if (rowsSeconds() > 0) state.counters["x_rows"] = seconds / rowsSeconds();
-}
+bench::Baseline rowsBaseline("x_rows");
 
 void BM_TranscriptRows(benchmark::State& state) {
     const auto& c = corpus();
-    rowsSeconds() = bench::secondsPerIteration(state, [&] {
+    rowsBaseline.measure(state, [&] {
         auto rows = Transcript::rows(*c.session);
         benchmark::DoNotOptimize(rows.data());
     });
@@ -76,7 +67,7 @@ void BM_TranscriptRows(benchmark::State& state) {
 // Opening: the first fill of a fresh model.
 void BM_Open(benchmark::State& state) {
     const auto& c = corpus();
-    measure(state, [&] {
+    rowsBaseline.compare(state, [&] {
         TranscriptModel model;
         model.setConversation(c.session);
         benchmark::DoNotOptimize(model.rowCount());
@@ -92,7 +83,7 @@ void liveAppend(benchmark::State& state, const QString& query) {
     model.setQuery(query);
     while (model.isMatching()) QCoreApplication::processEvents();
     bool flip = false;
-    measure(state, [&] {
+    rowsBaseline.compare(state, [&] {
         model.setConversation(flip ? c.session : c.grown);
         flip = !flip;
     });
@@ -110,7 +101,7 @@ void BM_Query(benchmark::State& state) {
     int arrived = 0;
     QObject::connect(&model, &TranscriptModel::queryChanged, [&] { ++arrived; });
     bool flip = false;
-    measure(state, [&] {
+    rowsBaseline.compare(state, [&] {
         const int before = arrived;
         model.setQuery(flip ? QStringLiteral("parser fehler") : QStringLiteral("parser"));
         flip = !flip;
@@ -144,7 +135,7 @@ void BM_QueryMainThread(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    if (rowsSeconds() > 0) state.counters["x_rows"] = total / static_cast<double>(state.iterations()) / rowsSeconds();
+    rowsBaseline.report(state, total / static_cast<double>(state.iterations()));
 }
 
 }  // namespace
