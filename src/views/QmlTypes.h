@@ -11,6 +11,7 @@
 
 #include "FavoritesScreenModelItem.h"
 #include "QmlDialogs.h"
+#include "RowActionsItem.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
 #include "collection/CollectionPanel.h"
@@ -23,6 +24,7 @@
 #include "models/CollectionsModel.h"
 #include "models/GeneratedResultsModel.h"
 #include "models/FavoritesScreenModel.h"
+#include "models/RowBlocks.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
 #include "models/TranscriptParts.h"
@@ -238,6 +240,25 @@ struct TranscriptPartsForeign {
     QML_SINGLETON
 public:
     static brinquell::TranscriptParts* create(QQmlEngine*, QJSEngine*) { return new brinquell::TranscriptParts; }
+};
+
+// Star, collect and copy for the rows of one transcript list, made by the list's view.
+struct RowActionsBaseForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowActions)
+    QML_ANONYMOUS
+};
+
+struct RowActionsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowActionsItem)
+    QML_NAMED_ELEMENT(RowActions)
+};
+
+struct RowBlocksForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowBlocks)
+    QML_NAMED_ELEMENT(RowBlocks)
 };
 
 struct ImageViewerStateForeign {
