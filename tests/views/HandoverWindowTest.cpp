@@ -6,9 +6,13 @@
 // button, the window going away) leaves no `claude` process behind and stores nothing.
 // Light and dark PNGs of the writing, finished and failed sheet and of the viewer (reading and
 // editing) land under screenshots/ in the build folder.
+#include <QClipboard>
+#include <QDate>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <signal.h>
@@ -20,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CollectionWorld.h"
+#include "QmlDialogs.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 #include "WindowProgram.h"
@@ -218,6 +223,20 @@ private slots:
         QCOMPARE(textOf("resultViewer", "characterCount"), QStringLiteral("%1 Zeichen").arg(edited.size()));
         test::shootWindow(*program_, QStringLiteral("result-viewer-editing"), [](const QImage&, ColorScheme) {});
 
+        // Copying and saving take the edited text.
+        press(inSheet("resultViewer", "copyResult"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), edited);
+        QSignalSpy asked(&program_->dialogs(), &QmlDialogs::saveRequested);
+        press(inSheet("resultViewer", "saveResult"));
+        QTRY_COMPARE(asked.count(), 1);
+        QCOMPARE(asked.at(0).at(3).toString(),
+                 QStringLiteral("Uebergabe-%1.md").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        const fs::path saved = base_->path() / "Uebergabe.md";
+        program_->dialogs().chosen(asked.at(0).at(0).toInt(), QUrl::fromLocalFile(QString::fromStdString(saved.string())));
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(saved), kTimeout);
+        QCOMPARE(QString::fromStdString(test::readFile(saved)), edited);
+        QVERIFY(shown("resultViewer"));
+
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!shown("resultViewer"));
         QVERIFY(!state().viewingResult().has_value());
@@ -242,6 +261,18 @@ private slots:
         QVERIFY(textOf("handoverSheet", "resultMarkdown").startsWith(QStringLiteral("# Übergabe")));
         QVERIFY(inSheet("handoverSheet", "copyResult")->isEnabled());
         QCOMPARE(textOf("handoverSheet", "handoverRestart"), QStringLiteral("Neu erzeugen"));
+
+        // Tab goes round the sheet's controls and stays inside the sheet.
+        QSet<QString> reached;
+        for (int i = 0; i < 16; ++i) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            QQuickItem* focus = window()->activeFocusItem();
+            QVERIFY(focus && find("handoverSheet")->isAncestorOf(focus));
+            reached << focus->objectName();
+        }
+        for (const char* name : {"handoverRestart", "copyResult", "saveResult", "openClaude", "handoverClose"})
+            QVERIFY2(reached.contains(name), name);
+
         waitForRendered("handoverSheet");
         test::shootWindow(*program_, QStringLiteral("handover-failed"), [&](const QImage&, ColorScheme) {
             // Still there after the scheme changed and the window was drawn again.
