@@ -117,13 +117,17 @@ ColumnLayout {
                 source.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 event.accepted = true
             }
-            Component.onCompleted: source.text = body.text
-            onTextChanged: if (source.text !== body.text) body.edited(source.text)
+            onTextChanged: if (body.sourceShown && source.text !== body.text) body.edited(source.text)
 
+            // The editor takes the text when it is shown and follows it while shown; a text
+            // streaming in behind the preview does not lay out a hidden editor.
             Connections {
                 target: body
                 function onTextChanged() {
-                    if (source.text !== body.text) source.text = body.text
+                    if (body.sourceShown && source.text !== body.text) source.text = body.text
+                }
+                function onSourceShownChanged() {
+                    if (body.sourceShown && source.text !== body.text) source.text = body.text
                 }
             }
         }
