@@ -100,7 +100,8 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacingL
             Layout.rightMargin: Theme.spacingL
-            Layout.topMargin: Theme.spacingS
+            Layout.topMargin: Theme.spacingM
+            Layout.bottomMargin: Theme.spacingXS
             spacing: Theme.spacingS
             Icon {
                 Layout.alignment: Qt.AlignTop
