@@ -15,6 +15,8 @@
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
 #include "collection/CollectionPanel.h"
+#include "collection/CollectionSheets.h"
+#include "collection/ResultActions.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
 #include "images/ImageViewerState.h"
@@ -310,6 +312,52 @@ struct GeneratedResultsModelForeign {
 public:
     static brinquell::GeneratedResultsModel* create(QQmlEngine*, QJSEngine*) {
         return environmentObject(ViewEnvironment::current().generatedResults);
+    }
+};
+
+// The handover sheet and the result viewer: the window program's CollectionSheets makes one
+// controller per shown sheet; the sheets' views read it from there.
+struct CollectionSheetsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::CollectionSheets)
+    QML_NAMED_ELEMENT(CollectionSheets)
+    QML_SINGLETON
+public:
+    static brinquell::CollectionSheets* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().collectionSheets);
+    }
+};
+
+struct HandoverSheetForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::HandoverSheet)
+    QML_NAMED_ELEMENT(HandoverSheetModel)
+    QML_UNCREATABLE("made for each handover request")
+};
+
+struct ResultViewerForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ResultViewer)
+    QML_NAMED_ELEMENT(ResultViewerModel)
+    QML_UNCREATABLE("made for each viewed result")
+};
+
+// For its phases (HandoverGenerator.Writing and so on).
+struct HandoverGeneratorForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::HandoverGenerator)
+    QML_NAMED_ELEMENT(HandoverGenerator)
+    QML_UNCREATABLE("each handover sheet has its own")
+};
+
+struct ResultActionsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ResultActions)
+    QML_NAMED_ELEMENT(ResultActionsModel)
+    QML_SINGLETON
+public:
+    static brinquell::ResultActions* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().resultActions);
     }
 };
 

@@ -14,8 +14,8 @@ ThemedWindow {
     property Component conversation: null
     property Component favorites: null
     property Component collectionPanel: null
-    property Component handoverSheet: null
-    property Component resultViewer: null
+    property Component handoverSheet: Component { HandoverSheet {} }
+    property Component resultViewer: Component { ResultViewer {} }
     property Component imageViewer: null
     property Component whatsNewSheet: null
     property Component settingsWindow: Component { SettingsWindow {} }

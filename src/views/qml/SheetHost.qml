@@ -64,7 +64,9 @@ Item {
     Sheet {
         body: host.handover
         value: AppState.handoverRequest
-        onDismissed: AppState.handoverRequest = null
+        // Cleared already when the sheet closed itself ("Schließen"); clearing again would
+        // notify the value that is being taken.
+        onDismissed: if (AppState.handoverRequest !== undefined) AppState.handoverRequest = null
     }
     Sheet {
         body: host.result
