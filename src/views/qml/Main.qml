@@ -16,7 +16,7 @@ ThemedWindow {
     property Component collectionPanel: null
     property Component handoverSheet: null
     property Component resultViewer: null
-    property Component imageViewer: null
+    property Component imageViewer: Component { ImageViewerSheet {} }
     property Component whatsNewSheet: null
     property Component settingsWindow: Component { SettingsWindow {} }
 
