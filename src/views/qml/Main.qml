@@ -17,7 +17,7 @@ ThemedWindow {
     property Component handoverSheet: null
     property Component resultViewer: null
     property Component imageViewer: Component { ImageViewerSheet {} }
-    property Component whatsNewSheet: null
+    property Component whatsNewSheet: Component { WhatsNewSheet {} }
     property Component settingsWindow: Component { SettingsWindow {} }
 
     title: "Brinquell"
