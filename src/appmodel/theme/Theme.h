@@ -168,6 +168,9 @@ public:
     QFont mono(bool body = false) const;
     // A plain font at a size and weight (the system family).
     static QFont system(qreal size, QFont::Weight weight = QFont::Normal);
+    // `font` with digits of equal width, for figures that change in place (counters, sizes):
+    // the font itself when its digits already are, else the code font at its size and weight.
+    Q_INVOKABLE QFont equalDigits(const QFont& font) const;
     // The short date of list rows and cards.
     Q_INVOKABLE QString shortDisplay(const QDateTime& date) const;
 

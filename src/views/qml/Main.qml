@@ -16,8 +16,8 @@ ThemedWindow {
     property Component collectionPanel: null
     property Component handoverSheet: Component { HandoverSheet {} }
     property Component resultViewer: Component { ResultViewer {} }
-    property Component imageViewer: null
-    property Component whatsNewSheet: null
+    property Component imageViewer: Component { ImageViewerSheet {} }
+    property Component whatsNewSheet: Component { WhatsNewSheet {} }
     property Component settingsWindow: Component { SettingsWindow {} }
 
     title: "Brinquell"
