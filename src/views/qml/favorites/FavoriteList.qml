@@ -29,7 +29,11 @@ FavoriteListBase {
     // The keys go from card to card by the rules above.
     keyNavigationEnabled: false
     activeFocusOnTab: true
-    ScrollBar.vertical: ThemedScrollBar { policy: ScrollBar.AlwaysOn }
+    // The bar sits beside the list, not in it: it goes with the list when that is hidden.
+    ScrollBar.vertical: ThemedScrollBar {
+        policy: ScrollBar.AlwaysOn
+        visible: cards.visible
+    }
 
     Accessible.role: Accessible.List
     Accessible.name: qsTr("Favoriten")
