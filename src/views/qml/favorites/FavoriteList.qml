@@ -80,8 +80,12 @@ FavoriteListBase {
         var top = item.mapToItem(cards, 0, 0).y
         var bottom = top + item.height
         var room = Theme.spacingL
-        if (top < room) cards.contentY += top - room
-        else if (bottom > cards.height - room) cards.contentY += bottom - cards.height + room
+        var target = cards.contentY
+        if (top < room) target += top - room
+        else if (bottom > cards.height - room) target += bottom - cards.height + room
+        var first = cards.originY - cards.topMargin
+        var last = cards.originY + cards.contentHeight + cards.bottomMargin - cards.height
+        cards.contentY = Math.max(first, Math.min(last, target))
     }
 
     Connections {
