@@ -43,9 +43,10 @@ Favorite favourite(std::string id, std::string conversation, ChatRole role, std:
 
 std::string longAnswer() {
     std::string text;
-    for (int i = 1; text.size() < 1400; ++i)
-        text += "Absatz " + std::to_string(i) +
-                ": Die Paletten werden beim Start gelesen und bei jedem Wechsel des Schemas neu angewandt. ";
+    const char* sentences[] = {"Die Paletten werden beim Start gelesen. ",
+                               "Bei jedem Wechsel des Schemas wendet das Theme sie neu an, ohne Neustart. ",
+                               "Jede Farbe hat einen hellen und einen dunklen Wert, die Kontraste prüft ein Test. "};
+    for (int i = 0; text.size() < 1400; ++i) text += sentences[i % 3];
     return text;
 }
 
@@ -149,7 +150,7 @@ private:
         QTRY_COMPARE(picker->property("currentIndex").toInt(), segment);
     }
     void scrollTo(const std::string& id) {
-        QMetaObject::invokeMethod(cards(), "positionViewAtIndex", Q_ARG(int, rowOf(id)), Q_ARG(int, 1 /* Beginning */));
+        QMetaObject::invokeMethod(cards(), "positionViewAtIndex", Q_ARG(int, rowOf(id)), Q_ARG(int, 0 /* Beginning */));
         QTRY_VERIFY(card(id) != nullptr && card(id)->isVisible());
     }
 
@@ -240,7 +241,7 @@ private slots:
     // with one title apart; the long answer cut with its switch.
     void groupedByChat() {
         setGrouping(1);
-        QMetaObject::invokeMethod(cards(), "positionViewAtBeginning");
+        QTRY_COMPARE(cards()->property("atYBeginning").toBool(), true);  // a new grouping reads from the top
         waitForCards();
         QTRY_COMPARE(sectionLabels().value(0), QStringLiteral("Rezeptideen 1"));
         QTRY_COMPARE(sectionLabels().value(1), QStringLiteral("Wie baue ich den Theme-Layer mit hellem und dunklem Schema?"));
@@ -252,7 +253,13 @@ private slots:
         QCOMPARE(expand->property("text").toString(), QStringLiteral("Ganze Nachricht anzeigen"));
         QVERIFY(!part(card(codeId_), "expandButton")->isVisible());
         QCOMPARE(part(card(codeId_), "noteText")->property("text").toString(), QStringLiteral("Für die Doku nachschlagen"));
+        // Tall enough for the prompt, the answer with code and note, and the cut answer's switch.
+        window()->resize(1320, 1080);
+        QTRY_COMPARE(window()->height(), 1080);
+        waitForCards();
         test::shootWindow(*program_, QStringLiteral("favourites-by-chat"), [](const QImage&, ColorScheme) {});
+        window()->resize(1320, 860);
+        QTRY_COMPARE(window()->height(), 860);
 
         // Equal titles, two chats: two sections with the same label, each with its own card.
         scrollTo("filler-1");
@@ -264,7 +271,7 @@ private slots:
         scrollTo("filler-10");
         auto* pinned = find("pinnedSection");
         QTRY_VERIFY(pinned->isVisible());
-        QCOMPARE(pinned->property("title").toString(), QStringLiteral("Notizen 2"));
+        QTRY_COMPARE(pinned->property("title").toString(), QStringLiteral("Notizen 2"));
         QMetaObject::invokeMethod(cards(), "positionViewAtBeginning");
     }
 

@@ -18,7 +18,11 @@ FavoriteListBase {
     // A new grouping is read from its start.
     Connections {
         target: cards.screen
-        function onGroupingChanged() { cards.positionViewAtBeginning() }
+        // From above the first card's margin, which positionViewAtBeginning() leaves out.
+        function onGroupingChanged() {
+            cards.positionViewAtBeginning()
+            cards.contentY -= cards.topMargin
+        }
     }
     reuseItems: true
     clip: true
@@ -104,11 +108,12 @@ FavoriteListBase {
         parent: cards
         width: cards.width
         visible: !cards.atYBeginning && title.length > 0
-        title: cards.titleAtTop(cards.contentY, cards.count)
+        title: cards.titleAtTop(cards.contentY, cards.count, cards.contentHeight + cards.originY)
     }
 
-    // `count` only makes the binding follow changes of the list.
-    function titleAtTop(contentY: real, count: int): string {
+    // `count` and `extent` only make the binding follow changes of the list and of the heights
+    // of its cards, which settle after the cards are made.
+    function titleAtTop(contentY: real, count: int, extent: real): string {
         var row = cards.indexAt(cards.width / 2, contentY + 1)
         if (row < 0) row = cards.indexAt(cards.width / 2, contentY + 1 + cards.spacing)
         return count > 0 && row >= 0 ? cards.screen.sectionLabelAt(row) : ""
