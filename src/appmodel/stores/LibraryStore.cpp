@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include <malloc.h>
+
 #include <utility>
 
 #include "stores/ErrorQueue.h"
@@ -105,7 +107,10 @@ void LibraryStore::setConversations(ConversationMap conversations, bool changed)
     // The old library is freed off the main thread: a million small blocks.
     auto old = std::make_shared<ConversationMap>(std::move(conversations_));
     conversations_ = std::move(conversations);
-    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable {
+        old.reset();
+        ::malloc_trim(0);
+    });
     if (changed) emit conversationsChanged();
 }
 
@@ -200,7 +205,10 @@ void LibraryStore::applyLiveUpdates(std::vector<LiveSessionReaders::Update> upda
         search_.addLive(std::move(toIndex));
     }
     if (!replaced.empty())
-        QThreadPool::globalInstance()->start([old = std::move(replaced)]() mutable { old.clear(); });
+        QThreadPool::globalInstance()->start([old = std::move(replaced)]() mutable {
+            old.clear();
+            ::malloc_trim(0);
+        });
     watcher_.batchApplied();
 }
 
