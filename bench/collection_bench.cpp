@@ -56,7 +56,7 @@ struct World {
 
     World() {
         ConversationMap map;
-        map.emplace("S", session());
+        map.emplace("S", std::make_shared<const Conversation>(session()));
         library.setConversationsForTesting(std::move(map));
         collections.create("Groß");
     }
@@ -71,7 +71,7 @@ double syncMs() {
     static const double ms = [] {
         QElapsedTimer clock;
         clock.start();
-        const Conversation copy = world().library.conversations().at("S");
+        const Conversation copy = *world().library.conversations().at("S");
         benchmark::DoNotOptimize(TranscriptFormatter::format(copy));
         return clock.nsecsElapsed() / 1e6;
     }();

@@ -74,7 +74,10 @@ const BenchLibrary& library() {
                 msg.blocks.push_back(MessageBlock::makeText(std::move(text)));
                 conv.messages.push_back(std::move(msg));
             }
-            l.conversations.emplace(conv.id, std::move(conv));
+            {
+                std::string id = conv.id;
+                l.conversations.emplace(std::move(id), std::make_shared<const Conversation>(std::move(conv)));
+            }
         }
         l.index = SearchIndex::build(l.conversations);
         for (const auto& [id, t] : l.index) l.foldedBytes += t->folded.size();

@@ -27,6 +27,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "Heartbeat.h"
 #include "WindowProgram.h"
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
@@ -35,6 +36,7 @@ Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
 
 namespace fs = std::filesystem;
 using namespace brinquell;
+using bench::Heartbeat;
 
 namespace {
 
@@ -91,38 +93,6 @@ fs::path prepareHome() {
     std::ofstream(base / "complete") << "ok\n";
     return base;
 }
-
-// Ticks every millisecond on the main thread and keeps the longest gap between two ticks.
-class Heartbeat {
-public:
-    Heartbeat() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 t = clock_.nsecsElapsed();
-            maxGap_ = std::max(maxGap_, t - last_);
-            last_ = t;
-        });
-    }
-    void start() {
-        maxGap_ = 0;
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    // The longest gap in milliseconds, the one still open included.
-    double stop() {
-        timer_.stop();
-        maxGap_ = std::max(maxGap_, clock_.nsecsElapsed() - last_);
-        return double(maxGap_) / 1e6;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 maxGap_ = 0;
-};
 
 template <typename Done>
 void runUntil(Done done) {
@@ -270,7 +240,7 @@ static void BM_LiveAppend(benchmark::State& state) {
     auto messages = [&]() -> std::size_t {
         const auto& all = w.program.library().conversations();
         auto it = all.find(id);
-        return it == all.end() ? 0 : it->second.messages.size();
+        return it == all.end() ? 0 : it->second->messages.size();
     };
     Heartbeat beat;
     double stall = 0;

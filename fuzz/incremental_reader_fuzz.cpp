@@ -36,7 +36,7 @@ const fs::path& folder() {
 void forgetToolIds(Conversation& c) {
     for (auto& m : c.messages)
         for (auto& b : m.blocks)
-            if (b.isTool()) b.tool.id.clear();
+            if (b.isTool()) b.tool->id.clear();
 }
 
 [[noreturn]] void differ(const char* what) {

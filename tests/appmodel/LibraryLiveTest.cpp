@@ -1,5 +1,6 @@
 // Live watching with real files: the library store follows session files that grow, appear and
 // vanish while it runs, and so do the archive's manifest and cache files.
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "archive/CodeArchive.h"
 #include "platform/SettingsFile.h"
 #include "model/Library.h"
+#include "models/TranscriptModel.h"
 #include "stores/LibraryStore.h"
 
 using namespace brinquell;
@@ -34,7 +36,7 @@ constexpr int kTimeout = 20000;
 
 std::size_t messageCount(const LibraryStore& store, const std::string& id) {
     auto it = store.conversations().find(id);
-    return it == store.conversations().end() ? 0 : it->second.messages.size();
+    return it == store.conversations().end() ? 0 : it->second->messages.size();
 }
 
 }  // namespace
@@ -134,7 +136,7 @@ private slots:
         QVERIFY(std::all_of(patched.begin(), patched.end(), [](const std::string& id) { return id == "code:fresh"; }));
         QCOMPARE(store_->chatCount(), chats + 1);
         QCOMPARE(store_->counts(), Library::countSummaries(store_->summaries()));
-        QVERIFY(!store_->conversations().at("code:fresh").isArchived);
+        QVERIFY(!store_->conversations().at("code:fresh")->isArchived);
         QCOMPARE(store_->summaries().size(), store_->conversations().size());
         // Indexed too: found by a new search.
         store_->setQuery("ganz neu");
@@ -145,7 +147,7 @@ private slots:
     void aRemovedFileBecomesArchived() {
         fs::remove(session("proj", "gone"));
         QTRY_VERIFY_WITH_TIMEOUT(store_->conversations().count("code:gone") == 1 &&
-                                     store_->conversations().at("code:gone").isArchived,
+                                     store_->conversations().at("code:gone")->isArchived,
                                  kTimeout);
         QCOMPARE(messageCount(*store_, "code:gone"), std::size_t(1));  // messages stay
         auto row = std::find_if(store_->summaries().begin(), store_->summaries().end(),
@@ -161,7 +163,7 @@ private slots:
         // A later reload brings it back archived from the archive.
         store_->reload();
         QTRY_VERIFY_WITH_TIMEOUT(!store_->isLoading(), kTimeout);
-        QVERIFY(store_->conversations().at("code:gone").isArchived);
+        QVERIFY(store_->conversations().at("code:gone")->isArchived);
     }
 
     // A line written after the load listed the folder but before the watcher looked for the first
@@ -186,6 +188,41 @@ private slots:
         append(session("proj", "grow"), test::sessionUserLine("u3", "noch was"));
         QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:grow"), std::size_t(5), kTimeout);
         QCOMPARE(store_->conversations().count("code:top"), std::size_t(0));
+    }
+
+    // A session shown while it grows: the store hands out its value without a copy, a growth
+    // replaces the value (the one handed out stays as it was), and a model that follows inserts
+    // the new rows without a reset.
+    void aShownSessionGrowsInPlace() {
+        const auto shown = store_->conversation("code:grow");
+        QVERIFY(shown);
+        QCOMPARE(shown.get(), store_->conversations().at("code:grow").get());
+        QVERIFY(!store_->conversation("code:unknown"));
+        const std::size_t before = shown->messages.size();
+        TranscriptModel model;
+        model.setConversation(shown);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QPersistentModelIndex top(model.index(0));
+        int resets = 0;
+        QStringList inserted;
+        connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+            for (int r = first; r <= last; ++r) inserted << model.index(r).data(TranscriptModel::IdRole).toString();
+        });
+        auto follow = connect(store_.get(), &LibraryStore::conversationsChanged, &model, [&] {
+            if (auto now = store_->conversation("code:grow"); now != model.conversation()) model.setConversation(now);
+        });
+
+        append(session("proj", "grow"),
+               test::sessionUserLine("u5", "Zeig es mir") + test::sessionAssistantLine("a5", "Hier ist es."));
+        QTRY_COMPARE_WITH_TIMEOUT(model.conversation()->messages.size(), before + 2, kTimeout);
+        disconnect(follow);
+        QCOMPARE(shown->messages.size(), before);
+        QCOMPARE(model.conversation().get(), store_->conversations().at("code:grow").get());
+        QCOMPARE(resets, 0);
+        QCOMPARE(inserted, (QStringList{"u5", "a5#0"}));
+        QVERIFY(top.isValid());
+        QCOMPARE(top.row(), 0);
     }
 };
 

@@ -171,11 +171,11 @@ private slots:
         loadFully(store);
         const auto& all = store.conversations();
         QCOMPARE(all.size(), std::size_t(2));
-        const auto& same = all.at("ai:same-1");
+        const auto& same = *all.at("ai:same-1");
         QCOMPARE(same.source, ChatSource::claudeCode);
         QCOMPARE(same.messages.at(0).text(), std::string("aus Claude Code"));
         QVERIFY(same.isArchived);
-        QCOMPARE(all.at("ai:only-ai").source, ChatSource::claudeAI);
+        QCOMPARE(all.at("ai:only-ai")->source, ChatSource::claudeAI);
     }
 
     void importThenReloadAndFailedImport() {

@@ -71,7 +71,7 @@ private slots:
         model.select(QStringLiteral("code:middle"));
         // A growth that keeps the order shows that the poller watches the files.
         append(file("middle"), test::sessionUserLine("m2", "Mitte", "2026-03-02T10:00:00Z"));
-        QTRY_COMPARE_WITH_TIMEOUT(library.conversations().at("code:middle").messages.size(), std::size_t(2),
+        QTRY_COMPARE_WITH_TIMEOUT(library.conversations().at("code:middle")->messages.size(), std::size_t(2),
                                   kTimeout);
 
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);

@@ -127,6 +127,20 @@ TEST(ChatRecords, DecodingIsStrict) {
     EXPECT_EQ(error, "Invalid number of keys found, expected one.");
 }
 
+TEST(ChatRecords, CopiedBlocksOwnTheirToolCall) {
+    const auto a = MessageBlock::makeTool(ToolCall{"t1", "Bash", "ls", std::string("aus"), false, std::nullopt});
+    auto b = a;
+    b.tool->output = "anders";
+    EXPECT_EQ(a.tool->output, std::optional<std::string>("aus"));
+    EXPECT_NE(a, b);
+    b = a;
+    EXPECT_EQ(a, b);
+    b.tool->images = std::vector<std::string>{"x.png"};
+    EXPECT_FALSE(a.tool->images);
+    // A block of another kind reads an empty call.
+    EXPECT_EQ(*MessageBlock::makeText("x").tool, ToolCall{});
+}
+
 TEST(ChatRecords, EqualityAndHashing) {
     Conversation a = sampleConversation();
     Conversation b = a;
@@ -141,7 +155,7 @@ TEST(ChatRecords, EqualityAndHashing) {
     ChatMessage m = sampleMessage(), n = sampleMessage();
     EXPECT_EQ(m, n);
     EXPECT_EQ(hashValue(m), hashValue(n));
-    n.blocks[2].tool.output = std::nullopt;
+    n.blocks[2].tool->output = std::nullopt;
     EXPECT_NE(m, n);
     EXPECT_NE(MessageBlock::makeText("x"), MessageBlock::makeThinking("x"));
     EXPECT_NE(MessageBlock::makeAttachment("a", std::nullopt), MessageBlock::makeAttachment("a", std::string()));

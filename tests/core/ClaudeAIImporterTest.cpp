@@ -269,18 +269,18 @@ TEST(ClaudeAIImporterParse, MessagesBlocksAndTools) {
     const ChatMessage& answer = c.messages[1];
     EXPECT_EQ(answer.id, "x1");
     ASSERT_EQ(answer.blocks.size(), 5u);
-    EXPECT_EQ(answer.blocks[0].tool.id, "t1");
-    EXPECT_EQ(answer.blocks[0].tool.output, "a\nb");
-    EXPECT_TRUE(answer.blocks[0].tool.isError);
+    EXPECT_EQ(answer.blocks[0].tool->id, "t1");
+    EXPECT_EQ(answer.blocks[0].tool->output, "a\nb");
+    EXPECT_TRUE(answer.blocks[0].tool->isError);
     // A result for a tool of an earlier answer that was merged into this one finds its tool,
     // not the block at the same position of the message being read.
-    EXPECT_EQ(answer.blocks[1].tool.id, "t2");
-    EXPECT_EQ(answer.blocks[1].tool.output, "Ergebnis t2");
-    EXPECT_EQ(answer.blocks[3].tool.id, "t3");
-    EXPECT_FALSE(answer.blocks[3].tool.output);
-    EXPECT_EQ(answer.blocks[4].tool.name, "lonely");
-    EXPECT_EQ(answer.blocks[4].tool.summary, "");
-    EXPECT_EQ(answer.blocks[4].tool.output, "o");
+    EXPECT_EQ(answer.blocks[1].tool->id, "t2");
+    EXPECT_EQ(answer.blocks[1].tool->output, "Ergebnis t2");
+    EXPECT_EQ(answer.blocks[3].tool->id, "t3");
+    EXPECT_FALSE(answer.blocks[3].tool->output);
+    EXPECT_EQ(answer.blocks[4].tool->name, "lonely");
+    EXPECT_EQ(answer.blocks[4].tool->summary, "");
+    EXPECT_EQ(answer.blocks[4].tool->output, "o");
     EXPECT_EQ(c.messages[2].id, "h3");  // h2 gave no block; two prompts in a row stay two
     EXPECT_EQ(c.messages[3].id, "h4");
     EXPECT_EQ(c.title, "Bitte");

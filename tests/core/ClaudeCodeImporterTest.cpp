@@ -353,7 +353,7 @@ TEST(ClaudeCodeImporter, ReadsEveryCorpusSessionAsAPersonWouldExpect) {
             EXPECT_FALSE(facts.sideChainIds.count(m.id)) << "side-chain line became message " << m.id;
             EXPECT_FALSE(m.blocks.empty());
             for (const auto& b : m.blocks)
-                if (b.isTool()) tools[b.tool.id] = &b.tool;
+                if (b.isTool()) tools[b.tool->id] = &*b.tool;
         }
         // One API answer written over several lines is one message: only its first line's id
         // can name a message.
@@ -666,6 +666,6 @@ TEST(ClaudeCodeImporter, ReadingForASearchKeepsEveryMessageAndItsText) {
     ASSERT_EQ(whole->messages.size(), 3u);
     ASSERT_EQ(whole->messages[1].blocks.size(), 3u);
     ASSERT_TRUE(whole->messages[1].blocks[1].isTool());
-    EXPECT_EQ(whole->messages[1].blocks[1].tool.output, "viel Ausgabe");
-    EXPECT_EQ(forSearch->messages[1].blocks[1].tool.output, std::nullopt);
+    EXPECT_EQ(whole->messages[1].blocks[1].tool->output, "viel Ausgabe");
+    EXPECT_EQ(forSearch->messages[1].blocks[1].tool->output, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -33,6 +34,22 @@ Conversation conv(std::string id, ChatSource source, double updated, std::vector
     return c;
 }
 
+// The library's map of `conversations`, by their ids.
+ConversationMap mapOf(std::vector<Conversation> conversations) {
+    ConversationMap map;
+    for (auto& c : conversations) {
+        std::string id = c.id;
+        map.insert_or_assign(std::move(id), std::make_shared<const Conversation>(std::move(c)));
+    }
+    return map;
+}
+
+std::vector<SharedConversation> shared(std::vector<Conversation> conversations) {
+    std::vector<SharedConversation> out;
+    for (auto& c : conversations) out.push_back(std::make_shared<const Conversation>(std::move(c)));
+    return out;
+}
+
 std::vector<std::string> ids(const std::vector<ConversationSummary>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.id);
@@ -56,9 +73,9 @@ TEST(LibraryMerge, ClaudeCodeWinsAndLaterEntriesWin) {
     auto code2 = conv("code:x", ChatSource::claudeCode, 20);
     auto merged = Library::merge({ai1, ai2, ai3}, {code1, code2});
     ASSERT_EQ(merged.size(), 3u);
-    EXPECT_EQ(merged.at("shared").source, ChatSource::claudeCode);
-    EXPECT_EQ(merged.at("shared").messages.at(0).text(), "from code");
-    EXPECT_EQ(merged.at("twice").messages.size(), 2u);  // the later entry of one list
+    EXPECT_EQ(merged.at("shared")->source, ChatSource::claudeCode);
+    EXPECT_EQ(merged.at("shared")->messages.at(0).text(), "from code");
+    EXPECT_EQ(merged.at("twice")->messages.size(), 2u);  // the later entry of one list
     EXPECT_TRUE(Library::merge({}, {}).empty());
 }
 
@@ -70,7 +87,7 @@ TEST(LibrarySummaries, DerivedFieldByFieldNewestFirst) {
     auto b = conv("b", ChatSource::claudeCode, 100);
     b.automated = false;
     auto c = conv("c", ChatSource::claudeCode, 200, {"q"});
-    ConversationMap map{{"a", a}, {"b", b}, {"c", c}};
+    auto map = mapOf({a, b, c});
     auto rows = Library::deriveSummaries(map);
     EXPECT_EQ(ids(rows), (std::vector<std::string>{"a", "c", "b"}));
     ConversationSummary expected{"a", ChatSource::claudeAI, "Titel", Date{300}, "Projekt", 3, true, true};
@@ -84,10 +101,10 @@ TEST(LibrarySummaries, EqualDatesAreOrderedById) {
     // Enough rows that the hash map's order differs from the ids' order.
     ConversationMap map;
     std::vector<std::string> expected{"new"};
-    map.emplace("new", conv("new", ChatSource::claudeCode, 500));
+    map = mapOf({conv("new", ChatSource::claudeCode, 500)});
     for (int i = 0; i < 40; ++i) {
         std::string id = "code:" + std::to_string(1000 + (i * 37) % 40);
-        map.emplace(id, conv(id, ChatSource::claudeCode, 100));
+        map.emplace(id, std::make_shared<const Conversation>(conv(id, ChatSource::claudeCode, 100)));
     }
     for (int i = 0; i < 40; ++i) expected.push_back("code:" + std::to_string(1000 + i));
     EXPECT_EQ(ids(Library::deriveSummaries(map)), expected);
@@ -99,7 +116,7 @@ TEST(LibraryVisible, FiltersBySourceAutomatedAndHits) {
     auto bot = conv("bot", ChatSource::claudeCode, 200);
     bot.automated = true;
     auto old = conv("old", ChatSource::claudeAI, 100);
-    auto rows = Library::deriveSummaries({{"ai", ai}, {"code", code}, {"bot", bot}, {"old", old}});
+    auto rows = Library::deriveSummaries(mapOf({ai, code, bot, old}));
     SearchHits hits{{"old", {"old", "", 1}}, {"bot", {"bot", "", 2}}, {"gone", {"gone", "", 1}}};
     struct Case {
         SourceFilter filter;
@@ -128,23 +145,26 @@ TEST(LibraryLiveChanges, ChangedReplaceAndRemovedBecomeArchived) {
     auto gone = conv("code:gone", ChatSource::claudeCode, 10, {"keep me"});
     auto back = conv("code:back", ChatSource::claudeCode, 10, {"old"});
     back.isArchived = true;
-    ConversationMap map{{live.id, live}, {gone.id, gone}, {back.id, back}};
+    auto map = mapOf({live, gone, back});
+    const auto shownGone = map.at("code:gone");
 
     EXPECT_FALSE(Library::applyLiveChanges(map, {}, {}));
 
     auto grown = conv("code:live", ChatSource::claudeCode, 20, {"one", "two"});
     auto restored = conv("code:back", ChatSource::claudeCode, 30, {"new"});
     auto fresh = conv("code:new", ChatSource::claudeCode, 40, {"hello"});
-    EXPECT_TRUE(Library::applyLiveChanges(map, {grown, restored, fresh},
+    EXPECT_TRUE(Library::applyLiveChanges(map, shared({grown, restored, fresh}),
                                           {Library::conversationIdForSessionFile("/p/proj/gone.jsonl"),
                                            "code:never-seen"}));
     EXPECT_EQ(map.size(), 4u);
-    EXPECT_EQ(map.at("code:live").messages.size(), 2u);
-    EXPECT_FALSE(map.at("code:back").isArchived);
-    EXPECT_EQ(map.at("code:new").messages.size(), 1u);
-    EXPECT_TRUE(map.at("code:gone").isArchived);
-    EXPECT_EQ(map.at("code:gone").messages.at(0).text(), "keep me");  // messages stay
+    EXPECT_EQ(map.at("code:live")->messages.size(), 2u);
+    EXPECT_FALSE(map.at("code:back")->isArchived);
+    EXPECT_EQ(map.at("code:new")->messages.size(), 1u);
+    EXPECT_TRUE(map.at("code:gone")->isArchived);
+    EXPECT_EQ(map.at("code:gone")->messages.at(0).text(), "keep me");  // messages stay
     EXPECT_FALSE(map.count("code:never-seen"));
+    // A value handed out before stays as it was: the archived one is a new value.
+    EXPECT_FALSE(shownGone->isArchived);
 }
 
 TEST(LibraryLiveChanges, RowsFollowEachBatchAsIfDerivedAnew) {
@@ -156,7 +176,7 @@ TEST(LibraryLiveChanges, RowsFollowEachBatchAsIfDerivedAnew) {
         auto c = conv("code:" + std::to_string(i), i % 3 ? ChatSource::claudeCode : ChatSource::claudeAI,
                       double(i % 9) * 10);
         c.automated = i % 5 == 0;
-        map.emplace(c.id, c);
+        map.emplace(c.id, std::make_shared<const Conversation>(c));
     }
     auto rows = Library::deriveSummaries(map);
     auto counts = Library::countSummaries(rows);
@@ -171,7 +191,7 @@ TEST(LibraryLiveChanges, RowsFollowEachBatchAsIfDerivedAnew) {
             changed.push_back(std::move(c));
         }
         for (int k = int(random() % 2); k > 0; --k) removed.push_back("code:" + std::to_string(random() % 90));
-        auto touched = Library::applyLiveChanges(map, rows, changed, removed);
+        auto touched = Library::applyLiveChanges(map, rows, shared(changed), removed);
         for (const auto& r : touched.previous) counts.remove(r);
         for (const auto& r : touched.current) counts.add(r);
         ASSERT_EQ(rows, Library::deriveSummaries(map)) << "batch " << batch;
@@ -180,11 +200,10 @@ TEST(LibraryLiveChanges, RowsFollowEachBatchAsIfDerivedAnew) {
 }
 
 TEST(LibraryLiveChanges, TouchedRowsNameBeforeAndAfter) {
-    ConversationMap map{{"code:a", conv("code:a", ChatSource::claudeCode, 10, {"x"})},
-                        {"code:b", conv("code:b", ChatSource::claudeCode, 20, {"x"})}};
+    auto map = mapOf({conv("code:a", ChatSource::claudeCode, 10, {"x"}), conv("code:b", ChatSource::claudeCode, 20, {"x"})});
     auto rows = Library::deriveSummaries(map);
     auto touched = Library::applyLiveChanges(
-        map, rows, {conv("code:a", ChatSource::claudeCode, 30, {"x", "y"}), conv("code:n", ChatSource::claudeCode, 5)},
+        map, rows, shared({conv("code:a", ChatSource::claudeCode, 30, {"x", "y"}), conv("code:n", ChatSource::claudeCode, 5)}),
         {"code:b"});
     EXPECT_EQ(ids(touched.previous), (std::vector<std::string>{"code:a", "code:b"}));  // none for the new one
     EXPECT_EQ(ids(touched.current), (std::vector<std::string>{"code:a", "code:b", "code:n"}));
@@ -200,7 +219,7 @@ TEST(SearchIndexText, TitleAndMessagesJoinedAndFolded) {
     EXPECT_EQ(t->folded, "mein titel\nerste nachricht\n\ncafe a");
     EXPECT_EQ(SearchIndex::plainText(conv("b", ChatSource::claudeAI, 1, {}, "Nur Titel")), "Nur Titel");
 
-    ConversationMap map{{"a", c}, {"b", conv("b", ChatSource::claudeAI, 1, {"x"})}};
+    auto map = mapOf({c, conv("b", ChatSource::claudeAI, 1, {"x"})});
     auto index = SearchIndex::build(map);
     ASSERT_EQ(index.size(), 2u);
     EXPECT_EQ(index.at("a")->folded, t->folded);
@@ -226,15 +245,15 @@ TEST(SearchIndexCount, NonOverlappingAndCapped) {
 
 TEST(SearchIndexSearch, EveryTermMustOccurAndTheFirstIsCounted) {
     std::string longBefore(200, 'b');
-    ConversationMap map{
-        {"both", conv("both", ChatSource::claudeAI, 1, {"Plan A and plan B", "the Projekt"})},
-        {"first-only", conv("first-only", ChatSource::claudeCode, 1, {"a plan without the other"})},
-        {"reversed", conv("reversed", ChatSource::claudeCode, 1, {"projekt first", "then PLAN"}, "Plan")},
-        {"accents", conv("accents", ChatSource::claudeAI, 1, {"Der Pl\xC3\xA1n f\xC3\xBCr das PROJEKT"})},
-        {"many", conv("many", ChatSource::claudeAI, 1, {std::string(1500 * 5, ' ') + "projekt plan"})},
-        {"late", conv("late", ChatSource::claudeAI, 1, {longBefore, "x", "Ende: Plan im Projekt"})},
-        {"none", conv("none", ChatSource::claudeAI, 1, {"nothing here"})},
-    };
+    auto map = mapOf({
+        conv("both", ChatSource::claudeAI, 1, {"Plan A and plan B", "the Projekt"}),
+        conv("first-only", ChatSource::claudeCode, 1, {"a plan without the other"}),
+        conv("reversed", ChatSource::claudeCode, 1, {"projekt first", "then PLAN"}, "Plan"),
+        conv("accents", ChatSource::claudeAI, 1, {"Der Pl\xC3\xA1n f\xC3\xBCr das PROJEKT"}),
+        conv("many", ChatSource::claudeAI, 1, {std::string(1500 * 5, ' ') + "projekt plan"}),
+        conv("late", ChatSource::claudeAI, 1, {longBefore, "x", "Ende: Plan im Projekt"}),
+        conv("none", ChatSource::claudeAI, 1, {"nothing here"}),
+    });
     auto index = SearchIndex::build(map);
     auto hits = SearchIndex::search(index, SearchQuery("PLAN projekt"));
     ASSERT_TRUE(hits);
@@ -253,11 +272,11 @@ TEST(SearchIndexSearch, EveryTermMustOccurAndTheFirstIsCounted) {
               "\xE2\x80\xA6" + std::string(61, 'b') + " x Ende: Plan im Projekt");
 
     // 1500 occurrences count 999.
-    ConversationMap big{{"big", conv("big", ChatSource::claudeAI, 1, {[] {
-                             std::string s;
-                             for (int i = 0; i < 1500; ++i) s += "wort ";
-                             return s;
-                         }()})}};
+    auto big = mapOf({conv("big", ChatSource::claudeAI, 1, {[] {
+                              std::string s;
+                              for (int i = 0; i < 1500; ++i) s += "wort ";
+                              return s;
+                          }()})});
     EXPECT_EQ(SearchIndex::search(SearchIndex::build(big), SearchQuery("wort"))->at("big").matchCount, 999u);
 
     // A phrase with a blank does not match across the line feed between title and message.
@@ -275,7 +294,7 @@ TEST(SearchIndexSearch, SnippetOfALateMatchEqualsTheQuerySnippet) {
             lines.push_back(i == matchLine ? "dort steht das Ziel\xC3\xA4nderung hier"
                                            : "\xC3\x84\xC3\x96\xC3\x9C \xEF\xBC\xA1\xEF\xBC\xA2 Zeile " + std::to_string(i));
         auto c = conv("x", ChatSource::claudeCode, 1, lines);
-        auto index = SearchIndex::build(ConversationMap{{"x", c}});
+        auto index = SearchIndex::build(mapOf({c}));
         SearchQuery q("ZIELANDERUNG");
         auto hits = SearchIndex::search(index, q);
         ASSERT_TRUE(hits && hits->count("x")) << matchLine;
@@ -285,7 +304,7 @@ TEST(SearchIndexSearch, SnippetOfALateMatchEqualsTheQuerySnippet) {
 }
 
 TEST(SearchIndexSearch, CancelledSearchGivesNothing) {
-    ConversationMap map{{"a", conv("a", ChatSource::claudeAI, 1, {"plan"})}};
+    auto map = mapOf({conv("a", ChatSource::claudeAI, 1, {"plan"})});
     auto index = SearchIndex::build(map);
     CancelToken cancel;
     cancel.cancel();

@@ -66,7 +66,7 @@ TEST(SessionParser, MergesOneAnswerSplitOverSeveralRecordsAndAttachesToolResults
     ASSERT_EQ(answer.blocks.size(), 4u);
     EXPECT_TRUE(answer.blocks[0].isThinking());
     ASSERT_TRUE(answer.blocks[2].isTool());
-    const ToolCall& call = answer.blocks[2].tool;
+    const ToolCall& call = *answer.blocks[2].tool;
     EXPECT_EQ(call.id, "t1");
     EXPECT_EQ(call.summary, "List \u2014 ls -la");
     EXPECT_EQ(call.output, "a.txt\nb.txt");
@@ -101,13 +101,13 @@ TEST(SessionParser, ToolResultsAreCutMatchedAndFlagged) {
     ASSERT_EQ(c->messages.size(), 2u);
     const auto& blocks = c->messages[1].blocks;
     ASSERT_EQ(blocks.size(), 4u);
-    EXPECT_EQ(blocks[0].tool.output, std::string(2000, 'x'));
-    EXPECT_EQ(blocks[0].tool.summary, "/a");
-    EXPECT_EQ(blocks[1].tool.name, "Werkzeug");
-    EXPECT_EQ(blocks[1].tool.output, "one\ntwo");
-    EXPECT_TRUE(blocks[1].tool.isError);
-    EXPECT_EQ(blocks[2].tool.output, "");          // a result without content still answers
-    EXPECT_EQ(blocks[3].tool.output, std::nullopt);
+    EXPECT_EQ(blocks[0].tool->output, std::string(2000, 'x'));
+    EXPECT_EQ(blocks[0].tool->summary, "/a");
+    EXPECT_EQ(blocks[1].tool->name, "Werkzeug");
+    EXPECT_EQ(blocks[1].tool->output, "one\ntwo");
+    EXPECT_TRUE(blocks[1].tool->isError);
+    EXPECT_EQ(blocks[2].tool->output, "");          // a result without content still answers
+    EXPECT_EQ(blocks[3].tool->output, std::nullopt);
 }
 
 TEST(SessionParser, StoresImagesOfPromptsAndToolResults) {
@@ -130,7 +130,7 @@ TEST(SessionParser, StoresImagesOfPromptsAndToolResults) {
     EXPECT_EQ(test::readFile(dir / blocks[0].value), "png-bytes");
     EXPECT_TRUE(blocks[2].isAttachment());
     EXPECT_EQ(blocks[2].value, "Dokument");
-    const ToolCall& call = with->messages[1].blocks[0].tool;
+    const ToolCall& call = *with->messages[1].blocks[0].tool;
     ASSERT_TRUE(call.images);
     EXPECT_EQ(*call.images, std::vector<std::string>{sha256Hex(jpg).substr(0, 32) + ".jpg"});
     EXPECT_EQ(call.output, "shot");
@@ -140,7 +140,7 @@ TEST(SessionParser, StoresImagesOfPromptsAndToolResults) {
     EXPECT_TRUE(without->messages[0].blocks[0].isAttachment());
     EXPECT_EQ(without->messages[0].blocks[0].value, "Bild");
     EXPECT_EQ(without->messages[0].blocks[0].content, std::nullopt);
-    EXPECT_FALSE(without->messages[1].blocks[0].tool.images);
+    EXPECT_FALSE(without->messages[1].blocks[0].tool->images);
 }
 
 TEST(SessionParser, GivesNoConversationWithoutAUserMessage) {

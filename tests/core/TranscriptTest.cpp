@@ -69,7 +69,7 @@ TEST(TranscriptRows, IdsAndLastFlagsFollowBlockPositions) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(expected[i].id);
         EXPECT_EQ(rows[i].id, expected[i].id);
-        EXPECT_EQ(rows[i].messageId, expected[i].messageId);
+        EXPECT_EQ(rows[i].messageId(), expected[i].messageId);
         EXPECT_EQ(rows[i].kind.kase, expected[i].kase);
         EXPECT_EQ(rows[i].isLastOfMessage, expected[i].last);
         EXPECT_EQ(rows[i].kind.blocks().size(), expected[i].blocks);

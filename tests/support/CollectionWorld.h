@@ -25,7 +25,10 @@ struct CollectionWorld : StoreContext {
 
     void load(std::vector<Conversation> conversations) {
         ConversationMap map;
-        for (auto& c : conversations) map.emplace(c.id, std::move(c));
+        for (auto& c : conversations) {
+            std::string id = c.id;
+            map.emplace(std::move(id), std::make_shared<const Conversation>(std::move(c)));
+        }
         library.setConversationsForTesting(std::move(map));
     }
 };

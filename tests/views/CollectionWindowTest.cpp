@@ -99,8 +99,9 @@ private slots:
         std::string answer;
         for (int i = 0; i < 22000; ++i) answer += "Zeile mit etwas Text zum Umfang.\n";
         ConversationMap loaded = program_->library().conversations();
-        loaded.emplace(largeId_, test::makeConversation(largeId_, "Protokoll der Migration",
-                                                        {{"m1", "Fasse das Protokoll zusammen"}, {"m2", answer}}));
+        loaded.emplace(largeId_, std::make_shared<const Conversation>(test::makeConversation(
+                                     largeId_, "Protokoll der Migration",
+                                     {{"m1", "Fasse das Protokoll zusammen"}, {"m2", answer}})));
         program_->library().setConversationsForTesting(std::move(loaded));
         collections().add(QString::fromStdString(largeId_));
         collections().addResult(GeneratedResult::make(HandoverKind::document, "# Übergabe\n\nStand der Arbeit.",

@@ -104,7 +104,7 @@ private slots:
         // The fixture's active collection holds a whole and a partial item.
         QCOMPARE(program_->collections().activeItemCount(), int(fixture_.collectionItems));
         QCOMPARE(program_->library().conversations().count(fixture_.archivedId), std::size_t(1));
-        QVERIFY(program_->library().conversations().at(fixture_.archivedId).isArchived);
+        QVERIFY(program_->library().conversations().at(fixture_.archivedId)->isArchived);
     }
 
     void defaultSize() {

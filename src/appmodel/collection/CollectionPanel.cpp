@@ -131,14 +131,14 @@ void CollectionPanel::moveItems(const QList<int>& offsets, int destination) {
 QString CollectionPanel::itemTitle(const QString& conversationId) const {
     const auto& loaded = library_.conversations();
     const auto found = loaded.find(conversationId.toStdString());
-    return found == loaded.end() ? tr("Nicht gefunden") : QString::fromStdString(found->second.title);
+    return found == loaded.end() ? tr("Nicht gefunden") : QString::fromStdString(found->second->title);
 }
 
 QString CollectionPanel::itemSymbol(const QString& conversationId) const {
     const auto& loaded = library_.conversations();
     const auto found = loaded.find(conversationId.toStdString());
     if (found == loaded.end()) return QStringLiteral("questionmark");
-    return found->second.source == ChatSource::claudeCode ? QStringLiteral("chevron.left.forwardslash.chevron.right")
+    return found->second->source == ChatSource::claudeCode ? QStringLiteral("chevron.left.forwardslash.chevron.right")
                                                           : QStringLiteral("bubble.left.and.bubble.right");
 }
 

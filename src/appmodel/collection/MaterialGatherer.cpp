@@ -69,7 +69,7 @@ void MaterialGatherer::copySlice(quint64 generation) {
             c.messagesCopied = 0;
             continue;
         }
-        const Conversation& source = found->second;
+        const Conversation& source = *found->second;
         auto& target = c.conversations[id];
         // The library may have replaced the conversation between slices: start it over when it
         // no longer continues what was copied.

@@ -103,7 +103,9 @@ public:
             filled_ = true;
             model_.beginResetModel();
             v.resize(first);
-            v.insert(v.end(), std::make_move_iterator(nextTail.begin()), std::make_move_iterator(nextTail.end()));
+            // A first fill takes the list whole: a long list is not held twice on the way.
+            if (v.empty()) v = std::move(nextTail);
+            else v.insert(v.end(), std::make_move_iterator(nextTail.begin()), std::make_move_iterator(nextTail.end()));
             model_.endResetModel();
         } else {
             std::size_t same = 0;

@@ -77,7 +77,7 @@ void RowActions::toggleFavorite(const QString& rowId) {
     Favorite favorite;
     favorite.id = row.id;
     favorite.conversationId = conversation.id;
-    favorite.messageId = row.messageId;
+    favorite.messageId = row.messageId();
     favorite.role = row.role;
     favorite.text = rowText(at).toStdString();
     favorite.conversationTitle = conversation.title;

@@ -1,5 +1,6 @@
 #include "models/TranscriptModel.h"
 
+#include <QThreadPool>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -32,12 +33,12 @@ QVariantMap blockMap(const MessageBlock& b) {
     QVariantMap m;
     m.insert(QStringLiteral("kind"), qtv::str(caseName(b.kind)));
     if (b.isTool()) {
-        m.insert(QStringLiteral("name"), qtv::str(b.tool.name));
-        m.insert(QStringLiteral("summary"), qtv::str(b.tool.summary));
-        m.insert(QStringLiteral("output"), b.tool.output ? QVariant(qtv::str(*b.tool.output)) : QVariant());
-        m.insert(QStringLiteral("isError"), b.tool.isError);
+        m.insert(QStringLiteral("name"), qtv::str(b.tool->name));
+        m.insert(QStringLiteral("summary"), qtv::str(b.tool->summary));
+        m.insert(QStringLiteral("output"), b.tool->output ? QVariant(qtv::str(*b.tool->output)) : QVariant());
+        m.insert(QStringLiteral("isError"), b.tool->isError);
         // Absent and empty differ: a call with an image list, even an empty one, opens on a click.
-        m.insert(QStringLiteral("images"), b.tool.images ? QVariant(qtv::strings(*b.tool.images)) : QVariant());
+        m.insert(QStringLiteral("images"), b.tool->images ? QVariant(qtv::strings(*b.tool->images)) : QVariant());
     } else if (b.isAttachment() || b.isImage()) {
         m.insert(QStringLiteral("name"), qtv::str(b.value));
         m.insert(QStringLiteral("content"), b.content ? QVariant(qtv::str(*b.content)) : QVariant());
@@ -68,7 +69,7 @@ TranscriptModel::~TranscriptModel() {
 
 void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conversation) {
     // The old conversation stays alive until the diff has compared the old rows with the new.
-    const auto previous = std::move(conversation_);
+    auto previous = std::move(conversation_);
     conversation_ = std::move(conversation);
     // Match positions refer to the old rows; only the current match's id carries over.
     const std::optional<std::string> current = currentMatch();
@@ -81,7 +82,7 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
         const auto& before = previous->messages;
         const auto& after = conversation_->messages;
         while (firstMessage < before.size() && firstMessage < after.size() &&
-               before[firstMessage] == after[firstMessage])
+               (&before[firstMessage] == &after[firstMessage] || before[firstMessage] == after[firstMessage]))
             ++firstMessage;
         auto& rows = rows_.mutableAll();
         for (; firstRow < rows.size(); ++firstRow) {
@@ -97,6 +98,10 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
     updateMatches(true, current, firstRow);
     // The pending query's job matched rows that have changed since: it starts over on these.
     if (pendingQuery_) startMatching();
+    // When this model held the last reference, a long session's messages are freed off the
+    // main thread.
+    if (previous && previous != conversation_)
+        QThreadPool::globalInstance()->start([old = std::move(previous)]() mutable { old.reset(); });
 }
 
 void TranscriptModel::setQuery(const QString& query) {
@@ -251,7 +256,7 @@ int TranscriptModel::rowForTarget(const QString& target) const {
     const std::string t = qtv::str(target);
     if (const int row = rowOfId(t); row >= 0) return row;
     for (std::size_t r = 0; r < rows().size(); ++r)
-        if (rows()[r].messageId == t) return static_cast<int>(r);
+        if (rows()[r].messageId() == t) return static_cast<int>(r);
     return -1;
 }
 
@@ -275,7 +280,7 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
     const auto& k = row.kind;
     switch (role) {
         case IdRole: return qtv::str(row.id);
-        case MessageIdRole: return qtv::str(row.messageId);
+        case MessageIdRole: return qtv::str(row.messageId());
         case KindRole: return QVariant::fromValue(kindOf(k.kase));
         case RoleRole: return qtv::str(rawValue(row.role));
         case DateRole: return qtv::dateTime(row.date);

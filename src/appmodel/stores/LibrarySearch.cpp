@@ -90,10 +90,10 @@ void LibrarySearch::adopt(std::shared_ptr<SearchTextIndex> built) {
     schedule();
 }
 
-void LibrarySearch::addLive(std::shared_ptr<const std::vector<Conversation>> changed) {
+void LibrarySearch::addLive(std::vector<SharedConversation> changed) {
     liveWork_.post([this, changed = std::move(changed), stop = liveWork_.stopToken()] {
         if (stop.isCancelled()) return;
-        const SearchTextIndex texts = SearchIndex::build(*changed);
+        const SearchTextIndex texts = SearchIndex::build(changed);
         // Merged here as well: the copy of a large index is no work for the main thread. A
         // reload's index that lands meanwhile gets the texts merged into it instead.
         for (;;) {

@@ -67,7 +67,7 @@ public:
     // Takes the index of a reload's conversations in place of the old one.
     void adopt(std::shared_ptr<SearchTextIndex> built);
     // Indexes conversations that live watching just read and merges them into the index.
-    void addLive(std::shared_ptr<const std::vector<Conversation>> changed);
+    void addLive(std::vector<SharedConversation> changed);
 
 signals:
     void hitsChanged();

@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include <malloc.h>
+
 #include <utility>
 
 #include "stores/ErrorQueue.h"
@@ -105,7 +107,10 @@ void LibraryStore::setConversations(ConversationMap conversations, bool changed)
     // The old library is freed off the main thread: a million small blocks.
     auto old = std::make_shared<ConversationMap>(std::move(conversations_));
     conversations_ = std::move(conversations);
-    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable {
+        old.reset();
+        ::malloc_trim(0);
+    });
     if (changed) emit conversationsChanged();
 }
 
@@ -127,6 +132,11 @@ void LibraryStore::setCounts(const Library::SummaryCounts& counts) {
 
 int LibraryStore::chatCount() const {
     return static_cast<int>(showAutomated() ? counts_.all : counts_.all - counts_.automated);
+}
+
+SharedConversation LibraryStore::conversation(const std::string& id) const {
+    auto it = conversations_.find(id);
+    return it == conversations_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<const LibrarySearch::Ranked> LibraryStore::rankedListing() const {
@@ -164,18 +174,25 @@ void LibraryStore::applyReload(const std::shared_ptr<LibraryLoader::Result>& res
 // ---- Live watching -------------------------------------------------------------------------
 
 void LibraryStore::applyLiveUpdates(std::vector<LiveSessionReaders::Update> updates) {
-    std::vector<Conversation> changed;
+    std::vector<SharedConversation> changed;
     std::vector<std::string> removedIds;
+    // The values replaced: a long session's messages are freed off the main thread (unless the
+    // window still shows them).
+    std::vector<SharedConversation> replaced;
     for (auto& u : updates) {
-        if (u.kind == LiveSessionReaders::Update::Kind::changed && u.conversation)
-            changed.push_back(std::move(*u.conversation));
-        else if (u.kind == LiveSessionReaders::Update::Kind::removed)
+        if (u.kind == LiveSessionReaders::Update::Kind::changed && u.conversation) {
+            if (auto it = conversations_.find(u.conversation->id); it != conversations_.end())
+                replaced.push_back(it->second);
+            changed.push_back(std::move(u.conversation));
+        } else if (u.kind == LiveSessionReaders::Update::Kind::removed) {
             removedIds.push_back(Library::conversationIdForSessionFile(u.path));
+        }
     }
+    updates.clear();
     if (!changed.empty() || !removedIds.empty()) {
         // Only the touched conversations' rows are worked out again: a live session that grows
         // costs the same in a library of ten or of ten thousand conversations.
-        auto toIndex = std::make_shared<const std::vector<Conversation>>(changed);
+        auto toIndex = changed;
         if (summaries_.use_count() > 1)  // a search ranks among them
             summaries_ = std::make_shared<std::vector<ConversationSummary>>(*summaries_);
         auto touched = Library::applyLiveChanges(conversations_, *summaries_, std::move(changed), removedIds);
@@ -187,6 +204,11 @@ void LibraryStore::applyLiveUpdates(std::vector<LiveSessionReaders::Update> upda
         if (touched.previous != touched.current) emit summariesPatched(touched.current);
         search_.addLive(std::move(toIndex));
     }
+    if (!replaced.empty())
+        QThreadPool::globalInstance()->start([old = std::move(replaced)]() mutable {
+            old.clear();
+            ::malloc_trim(0);
+        });
     watcher_.batchApplied();
 }
 

@@ -60,6 +60,11 @@ public:
     ~LibraryStore() override;
 
     const ConversationMap& conversations() const { return conversations_; }
+    // The conversation with `id` as it stands now, shared (no copy: a long session is handed
+    // out in constant time); none when the library does not hold it. A live change replaces the
+    // value, it never changes one that was handed out: conversationsChanged tells when to ask
+    // again.
+    SharedConversation conversation(const std::string& id) const;
     const std::vector<ConversationSummary>& summaries() const { return *summaries_; }  // newest first
     const SearchHits& hits() const { return search_.hits(); }
     // Kept up to date with the summaries, row by row for live changes.

@@ -51,7 +51,7 @@ LiveSessionReaders::Update LiveSessionReaders::update(const std::string& path) {
     CodeArchive::store(*conversation, fs::path(path), cacheDir_);
     Update u;
     u.kind = Update::Kind::changed;
-    u.conversation = std::move(conversation);
+    u.conversation = std::make_shared<const Conversation>(std::move(*conversation));
     return u;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -18,7 +19,7 @@ public:
     struct Update {
         enum class Kind { unchanged, changed, removed };
         Kind kind = Kind::unchanged;
-        std::optional<Conversation> conversation;  // for changed
+        std::shared_ptr<const Conversation> conversation;  // for changed
         std::string path;                          // for removed: the path asked about
 
         static Update unchanged() { return {}; }

@@ -66,7 +66,7 @@ std::string_view caseName(MessageBlock::Kind kind) {
 bool MessageBlock::operator==(const MessageBlock& other) const {
     if (kind != other.kind) return false;
     switch (kind) {
-        case Kind::tool: return tool == other.tool;
+        case Kind::tool: return *tool == *other.tool;
         case Kind::attachment: return value == other.value && content == other.content;
         default: return value == other.value;
     }
@@ -92,9 +92,9 @@ std::string ChatMessage::searchableText() const {
         switch (b.kind) {
             case MessageBlock::Kind::text: out += b.value; break;
             case MessageBlock::Kind::tool:
-                out += b.tool.name;
+                out += b.tool->name;
                 out += ' ';
-                out += b.tool.summary;
+                out += b.tool->summary;
                 break;
             case MessageBlock::Kind::attachment:
                 out += b.value;
@@ -130,7 +130,7 @@ std::size_t hashValue(const ToolCall& v) {
 std::size_t hashValue(const MessageBlock& v) {
     std::size_t h = static_cast<std::size_t>(v.kind);
     switch (v.kind) {
-        case MessageBlock::Kind::tool: combine(h, hashValue(v.tool)); break;
+        case MessageBlock::Kind::tool: combine(h, hashValue(*v.tool)); break;
         case MessageBlock::Kind::attachment:
             combine(h, hs(v.value));
             combine(h, v.content ? hs(*v.content) : 1);
@@ -185,7 +185,7 @@ Json toJson(const ToolCall& v) {
 Json toJson(const MessageBlock& v) {
     Json inner;
     switch (v.kind) {
-        case MessageBlock::Kind::tool: inner = {{"_0", toJson(v.tool)}}; break;
+        case MessageBlock::Kind::tool: inner = {{"_0", toJson(*v.tool)}}; break;
         case MessageBlock::Kind::attachment:
             inner = {{"name", v.value}};
             if (v.content) inner["content"] = *v.content;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,39 @@ struct ToolCall {
     bool operator==(const ToolCall&) const = default;
 };
 
+// A value kept on the heap behind one pointer: copies copy the value and comparison compares
+// it. For a large member that most instances leave unused, so that those cost a pointer instead
+// of its size. An empty one reads as a default value; writing to it makes one.
+template <typename T>
+class HeapValue {
+public:
+    HeapValue() = default;
+    HeapValue(T value) : p_(std::make_unique<T>(std::move(value))) {}
+    HeapValue(const HeapValue& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
+    HeapValue(HeapValue&&) noexcept = default;
+    HeapValue& operator=(const HeapValue& other) {
+        if (this != &other) p_ = other.p_ ? std::make_unique<T>(*other.p_) : nullptr;
+        return *this;
+    }
+    HeapValue& operator=(HeapValue&&) noexcept = default;
+
+    const T& operator*() const { return p_ ? *p_ : empty(); }
+    const T* operator->() const { return &**this; }
+    T& operator*() {
+        if (!p_) p_ = std::make_unique<T>();
+        return *p_;
+    }
+    T* operator->() { return &**this; }
+    bool operator==(const HeapValue& other) const { return **this == *other; }
+
+private:
+    static const T& empty() {
+        static const T value{};
+        return value;
+    }
+    std::unique_ptr<T> p_;
+};
+
 // One piece of a message. `kind` chooses which fields carry the payload:
 // text/thinking/image → `value`; attachment → `value` (the name) and `content`; tool → `tool`.
 struct MessageBlock {
@@ -53,7 +87,7 @@ struct MessageBlock {
     Kind kind = Kind::text;
     std::string value;
     std::optional<std::string> content;
-    ToolCall tool;
+    HeapValue<ToolCall> tool;   // on the heap: most blocks are text
 
     static MessageBlock makeText(std::string text) { return {Kind::text, std::move(text), {}, {}}; }
     static MessageBlock makeThinking(std::string text) { return {Kind::thinking, std::move(text), {}, {}}; }

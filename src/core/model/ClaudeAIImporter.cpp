@@ -143,8 +143,8 @@ std::optional<Conversation> parseConversation(json::element object,
                         if (recorded != toolPositions.end()) {
                             MessageBlock* target = toolBlockAt(recorded->second);
                             if (target && target->isTool()) {
-                                target->tool.output = std::move(output);
-                                target->tool.isError = isError;
+                                target->tool->output = std::move(output);
+                                target->tool->isError = isError;
                             }
                         } else {
                             ToolCall call;

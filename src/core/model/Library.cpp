@@ -11,7 +11,7 @@ ConversationMap merge(std::vector<Conversation> claudeAI, std::vector<Conversati
     for (auto* list : {&claudeAI, &claudeCode})
         for (auto& c : *list) {
             std::string id = c.id;
-            merged.insert_or_assign(std::move(id), std::move(c));
+            merged.insert_or_assign(std::move(id), std::make_shared<const Conversation>(std::move(c)));
         }
     return merged;
 }
@@ -38,7 +38,7 @@ bool listedBefore(const ConversationSummary& a, const ConversationSummary& b) {
 std::vector<ConversationSummary> deriveSummaries(const ConversationMap& conversations) {
     std::vector<ConversationSummary> rows;
     rows.reserve(conversations.size());
-    for (const auto& [id, c] : conversations) rows.push_back(summary(c));
+    for (const auto& [id, c] : conversations) rows.push_back(summary(*c));
     std::sort(rows.begin(), rows.end(), listedBefore);
     return rows;
 }
@@ -93,33 +93,39 @@ std::string conversationIdForSessionFile(const std::string& path) {
     return "code:" + std::filesystem::path(path).stem().string();
 }
 
-bool applyLiveChanges(ConversationMap& conversations, std::vector<Conversation> changed,
+bool applyLiveChanges(ConversationMap& conversations, std::vector<SharedConversation> changed,
                       const std::vector<std::string>& removedIds) {
     if (changed.empty() && removedIds.empty()) return false;
     for (auto& c : changed) {
-        std::string id = c.id;
+        if (!c) continue;
+        std::string id = c->id;
         conversations.insert_or_assign(std::move(id), std::move(c));
     }
     for (const auto& id : removedIds) {
         auto it = conversations.find(id);
-        if (it != conversations.end()) it->second.isArchived = true;
+        if (it == conversations.end() || it->second->isArchived) continue;
+        // Others may hold the value: the marked one is a new value.
+        auto marked = std::make_shared<Conversation>(*it->second);
+        marked->isArchived = true;
+        it->second = std::move(marked);
     }
     return true;
 }
 
 TouchedRows applyLiveChanges(ConversationMap& conversations, std::vector<ConversationSummary>& rows,
-                             std::vector<Conversation> changed, const std::vector<std::string>& removedIds) {
+                             std::vector<SharedConversation> changed, const std::vector<std::string>& removedIds) {
     TouchedRows touched;
     std::vector<std::string> ids;
-    for (const auto& c : changed) ids.push_back(c.id);
+    for (const auto& c : changed)
+        if (c) ids.push_back(c->id);
     ids.insert(ids.end(), removedIds.begin(), removedIds.end());
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     for (const auto& id : ids)
-        if (auto it = conversations.find(id); it != conversations.end()) touched.previous.push_back(summary(it->second));
+        if (auto it = conversations.find(id); it != conversations.end()) touched.previous.push_back(summary(*it->second));
     applyLiveChanges(conversations, std::move(changed), removedIds);
     for (const auto& id : ids)
-        if (auto it = conversations.find(id); it != conversations.end()) touched.current.push_back(summary(it->second));
+        if (auto it = conversations.find(id); it != conversations.end()) touched.current.push_back(summary(*it->second));
     replaceSummaries(rows, touched.previous, touched.current);
     return touched;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,7 +12,10 @@
 namespace brinquell {
 
 // Every conversation of both sources, by conversation id (iteration order carries no meaning).
-using ConversationMap = std::unordered_map<std::string, Conversation>;
+// A conversation never changes once made: a newer value replaces it, so that a long session is
+// handed to the window and to workers without a copy, and a live change copies nothing.
+using SharedConversation = std::shared_ptr<const Conversation>;
+using ConversationMap = std::unordered_map<std::string, SharedConversation>;
 
 // The library's computations: merging the sources, the list rows, the visible list and the
 // application of live changes. The library store holds the state and calls these.
@@ -61,7 +65,7 @@ std::string conversationIdForSessionFile(const std::string& path);
 // Applies one batch of live changes: changed conversations replace (or join) the library;
 // conversations of removed session files stay, marked archived. Returns whether anything was
 // changed or removed at all (false for two empty lists).
-bool applyLiveChanges(ConversationMap& conversations, std::vector<Conversation> changed,
+bool applyLiveChanges(ConversationMap& conversations, std::vector<SharedConversation> changed,
                       const std::vector<std::string>& removedIds);
 
 // The same, and `rows` (deriveSummaries of `conversations`) brought up to date for the
@@ -72,7 +76,7 @@ struct TouchedRows {
     std::vector<ConversationSummary> current;
 };
 TouchedRows applyLiveChanges(ConversationMap& conversations, std::vector<ConversationSummary>& rows,
-                             std::vector<Conversation> changed, const std::vector<std::string>& removedIds);
+                             std::vector<SharedConversation> changed, const std::vector<std::string>& removedIds);
 
 }  // namespace Library
 

@@ -71,26 +71,40 @@ std::shared_ptr<const SearchText> searchText(const Conversation& c) {
     return t;
 }
 
-SearchTextIndex build(const ConversationMap& conversations) {
-    std::vector<const Conversation*> list;
-    list.reserve(conversations.size());
-    for (const auto& [id, c] : conversations) list.push_back(&c);
+namespace {
+
+// A later conversation with an id replaces an earlier one.
+SearchTextIndex buildFrom(const std::vector<const Conversation*>& list) {
     std::vector<std::shared_ptr<const SearchText>> texts(list.size());
     ThreadPool::shared().parallelFor(list.size(), [&](std::size_t i) { texts[i] = searchText(*list[i]); });
     SearchTextIndex index;
     index.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) index.emplace(list[i]->id, std::move(texts[i]));
+    for (std::size_t i = 0; i < list.size(); ++i) index.insert_or_assign(list[i]->id, std::move(texts[i]));
     return index;
 }
 
+}  // namespace
+
+SearchTextIndex build(const ConversationMap& conversations) {
+    std::vector<const Conversation*> list;
+    list.reserve(conversations.size());
+    for (const auto& [id, c] : conversations) list.push_back(c.get());
+    return buildFrom(list);
+}
+
 SearchTextIndex build(const std::vector<Conversation>& conversations) {
-    std::vector<std::shared_ptr<const SearchText>> texts(conversations.size());
-    ThreadPool::shared().parallelFor(conversations.size(),
-                                     [&](std::size_t i) { texts[i] = searchText(conversations[i]); });
-    SearchTextIndex index;
-    for (std::size_t i = 0; i < conversations.size(); ++i)
-        index.insert_or_assign(conversations[i].id, std::move(texts[i]));
-    return index;
+    std::vector<const Conversation*> list;
+    list.reserve(conversations.size());
+    for (const auto& c : conversations) list.push_back(&c);
+    return buildFrom(list);
+}
+
+SearchTextIndex build(const std::vector<SharedConversation>& conversations) {
+    std::vector<const Conversation*> list;
+    list.reserve(conversations.size());
+    for (const auto& c : conversations)
+        if (c) list.push_back(c.get());
+    return buildFrom(list);
 }
 
 void merge(SearchTextIndex& into, const SearchTextIndex& fresh) {

@@ -41,6 +41,7 @@ std::shared_ptr<const SearchText> searchText(const Conversation& conversation);
 // The texts of every conversation, made in parallel on the core pool.
 SearchTextIndex build(const ConversationMap& conversations);
 SearchTextIndex build(const std::vector<Conversation>& conversations);
+SearchTextIndex build(const std::vector<SharedConversation>& conversations);
 
 // Entries of `fresh` replace those of `into` with the same id; the others stay.
 void merge(SearchTextIndex& into, const SearchTextIndex& fresh);

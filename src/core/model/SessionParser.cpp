@@ -327,7 +327,7 @@ void SessionParser::attachToolResult(const element& block) {
     if (mi >= messages.size() || bi >= messages[mi].blocks.size()) return;
     MessageBlock& target = messages[mi].blocks[bi];
     if (!target.isTool()) return;
-    ToolCall& call = target.tool;
+    ToolCall& call = *target.tool;
 
     std::string output;
     std::vector<std::string> newImages;
@@ -443,12 +443,18 @@ std::optional<Conversation> conversationOf(Parser& p, std::string_view projectFo
     c.model = p.model;
     if (!firstHuman) c.automated = true;
     c.isArchived = false;
-    c.messages.reserve(selected.size());
-    for (std::size_t i : selected) {
-        if constexpr (std::is_const_v<Parser>)
-            c.messages.push_back(p.messages[i]);
-        else
-            c.messages.push_back(std::move(p.messages[i]));
+    if constexpr (std::is_const_v<Parser>) {
+        c.messages.reserve(selected.size());
+        for (std::size_t i : selected) c.messages.push_back(p.messages[i]);
+    } else {
+        // Kept in place and taken whole: a long session's messages are not held twice.
+        std::size_t kept = 0;
+        for (std::size_t i : selected) {
+            if (i != kept) p.messages[kept] = std::move(p.messages[i]);
+            ++kept;
+        }
+        p.messages.resize(kept);
+        c.messages = std::move(p.messages);
     }
     return c;
 }

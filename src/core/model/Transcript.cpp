@@ -55,7 +55,6 @@ std::size_t hashValue(const TranscriptRow::Kind& kind) {
 
 std::size_t hashValue(const TranscriptRow& row) {
     std::size_t h = hs(row.id);
-    combine(h, hs(row.messageId));
     combine(h, static_cast<std::size_t>(row.role));
     combine(h, row.date ? std::hash<double>{}(row.date->seconds) : 1);
     combine(h, hashValue(row.kind));
@@ -74,9 +73,9 @@ std::string TranscriptRow::searchText() const {
             for (const auto& b : kind.blocks()) {
                 if (!b.isTool()) continue;
                 if (!first) out += '\n';
-                out += b.tool.name;
+                out += b.tool->name;
                 out += ' ';
-                out += b.tool.summary;
+                out += b.tool->summary;
                 first = false;
             }
             return out;
@@ -121,14 +120,14 @@ std::vector<TranscriptRow> rows(const Conversation& conversation, std::size_t fi
     };
     for (const auto& message : messages) {
         if (message.role == ChatRole::user) {
-            out.push_back({message.id, message.id, ChatRole::user, message.date, kindOf(Case::user, message, 0, 0), true});
+            out.push_back({message.id, ChatRole::user, message.date, kindOf(Case::user, message, 0, 0), true});
             continue;
         }
         const std::size_t firstRow = out.size();
         std::size_t pendingStart = 0, pendingCount = 0;
         auto close = [&] {
             if (pendingCount == 0) return;
-            out.push_back({message.id + "#a" + std::to_string(pendingStart), message.id, ChatRole::assistant,
+            out.push_back({message.id + "#a" + std::to_string(pendingStart), ChatRole::assistant,
                            message.date, kindOf(Case::activity, message, pendingStart, pendingCount), false});
             pendingCount = 0;
         };
@@ -141,7 +140,7 @@ std::vector<TranscriptRow> rows(const Conversation& conversation, std::size_t fi
             }
             close();
             Case kase = block.isText() ? Case::assistantText : block.isAttachment() ? Case::attachment : Case::image;
-            out.push_back({message.id + "#" + std::to_string(i), message.id, ChatRole::assistant, message.date,
+            out.push_back({message.id + "#" + std::to_string(i), ChatRole::assistant, message.date,
                            kindOf(kase, message, i, 1), false});
         }
         close();
@@ -194,7 +193,7 @@ std::string activitySummary(std::span<const MessageBlock> blocks) {
         if (b.isThinking()) {
             ++thinking;
         } else if (b.isTool()) {
-            std::string_view c = category(b.tool.name);
+            std::string_view c = category(b.tool->name);
             bool found = false;
             for (auto& [name, n] : counts) {
                 if (name == c) {

@@ -46,11 +46,13 @@ struct TranscriptRow {
     };
 
     std::string id;
-    std::string messageId;
     ChatRole role = ChatRole::user;
     std::optional<Date> date;
     Kind kind;
     bool isLastOfMessage = false;
+
+    // The id of the message the row belongs to (read from it, not kept twice).
+    std::string_view messageId() const { return kind.source ? std::string_view(kind.source->id) : std::string_view(); }
 
     // The text the find-in-conversation function searches.
     std::string searchText() const;

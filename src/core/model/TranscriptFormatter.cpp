@@ -17,7 +17,7 @@ constexpr std::size_t kListedCalls = 12;
 bool selected(const TranscriptRow& row, const std::optional<std::vector<std::string>>& only) {
     if (!only) return true;
     return std::find(only->begin(), only->end(), row.id) != only->end() ||
-           std::find(only->begin(), only->end(), row.messageId) != only->end();
+           std::find(only->begin(), only->end(), row.messageId()) != only->end();
 }
 
 void appendPrefix(std::string& out, std::string_view s, std::size_t graphemes) {
@@ -51,7 +51,7 @@ void appendActivity(std::string& out, std::span<const MessageBlock> blocks) {
     for (const auto& b : blocks) {
         if (!b.isTool()) continue;
         if (listed == kListedCalls) break;
-        appendToolLine(out, b.tool);
+        appendToolLine(out, *b.tool);
         ++listed;
     }
     if (calls > kListedCalls) {
@@ -69,9 +69,9 @@ std::size_t expectedLength(const Conversation& conversation) {
     for (const auto& m : conversation.messages) {
         n += 96;
         for (const auto& b : m.blocks) {
-            n += 64 + b.value.size() + b.tool.name.size() + b.tool.summary.size();
+            n += 64 + b.value.size() + b.tool->name.size() + b.tool->summary.size();
             if (b.content) n += std::min<std::size_t>(b.content->size(), 16000);
-            if (b.tool.isError && b.tool.output) n += std::min<std::size_t>(b.tool.output->size(), 800);
+            if (b.tool->isError && b.tool->output) n += std::min<std::size_t>(b.tool->output->size(), 800);
         }
     }
     return n;
