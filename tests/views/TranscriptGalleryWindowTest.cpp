@@ -279,8 +279,9 @@ private slots:
 
     // A collapsed group shows the last three of its five images and "+2"; the first of them
     // opens the viewer at the group's third image. The opened group shows its calls (thinking
-    // stays hidden while the setting is off); a call opens to its output, which stops at 220 and
-    // scrolls, and a failed call carries the warning mark. Left open for the screenshots.
+    // only while the setting is on); a call opens to its output, which stops at 220 and
+    // scrolls, and a failed call carries the warning mark. Left open, thinking shown, for the
+    // screenshots.
     void activityGroupsShowThumbnailsAndOpen() {
         QQuickItem* images = itemNamed(window_->contentItem(), QStringLiteral("imageGroup"));
         QVERIFY(images);
@@ -307,6 +308,10 @@ private slots:
         collect(tools, QStringLiteral("toolCall"), calls);
         QCOMPARE(calls.size(), 2);
         QVERIFY(!itemNamed(tools, QStringLiteral("thinkingStep")));
+        QTRY_COMPARE(itemNamed(tools, QStringLiteral("activityChevron"))->rotation(), 90.0);
+        // The setting is read live: the open group shows its thinking at once.
+        program_->settings().setShowThinking(true);
+        QVERIFY(itemNamed(tools, QStringLiteral("thinkingStep")));
         QVERIFY(itemNamed(calls[1], QStringLiteral("toolError")));
         QVERIFY(!itemNamed(calls[0], QStringLiteral("toolError")));
 
