@@ -324,6 +324,40 @@ private slots:
         QTRY_COMPARE(window_->height(), int(qobject_cast<QQuickItem*>(gallery_.get())->height()));
     }
 
+    // A thumbnail asks the image folder only for the image store's own names: a path, "..", a
+    // URL or an empty name shows the missing-image placeholder without any file being read,
+    // and a stored name whose file is there shows the image.
+    void thumbnailsTakeOnlyStoredNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("stored") << images_[0] << true;
+        QTest::newRow("parent folder") << QStringLiteral("../") + images_[0] << false;
+        QTest::newRow("sub folder") << QStringLiteral("sub/") + images_[0] << false;
+        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
+        QTest::newRow("file url") << QStringLiteral("file:///tmp/") + images_[0] << false;
+        QTest::newRow("web url") << QStringLiteral("https://example.org/a.png") << false;
+        QTest::newRow("upper case") << images_[0].toUpper() << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void thumbnailsTakeOnlyStoredNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, shown);
+        QQmlComponent component(&program_->engine());
+        component.setData("import Brinquell\nArchivedImage { height: 40; maxWidth: 64 }", QUrl(QStringLiteral("qrc:/thumb.qml")));
+        std::unique_ptr<QQuickItem> thumb(qobject_cast<QQuickItem*>(component.create()));
+        QVERIFY2(thumb, qPrintable(component.errorString()));
+        thumb->setParentItem(window_->contentItem());
+        thumb->setProperty("name", name);
+        if (shown) {
+            QTRY_VERIFY(thumb->property("loaded").toBool());
+            QVERIFY(!thumb->property("missing").toBool());
+        } else {
+            QVERIFY(thumb->property("missing").toBool());
+            QVERIFY(itemNamed(thumb.get(), QStringLiteral("missingImage")));
+            QVERIFY(!thumb->property("loaded").toBool());
+        }
+    }
+
     // Every block kind of the fixture is there with its own text, and the screenshots show it.
     void blocksShowAndAreShot() {
         const auto labels = itemsNamed(window_.get(), QStringLiteral("codeLabel"));
