@@ -27,6 +27,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "MainThreadStall.h"
 #include "WindowProgram.h"
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
@@ -92,48 +93,9 @@ fs::path prepareHome() {
     return base;
 }
 
-// Ticks every millisecond on the main thread and keeps the longest gap between two ticks.
-class Heartbeat {
-public:
-    Heartbeat() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 t = clock_.nsecsElapsed();
-            maxGap_ = std::max(maxGap_, t - last_);
-            last_ = t;
-        });
-    }
-    void start() {
-        maxGap_ = 0;
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    // The longest gap in milliseconds, the one still open included.
-    double stop() {
-        timer_.stop();
-        maxGap_ = std::max(maxGap_, clock_.nsecsElapsed() - last_);
-        return double(maxGap_) / 1e6;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 maxGap_ = 0;
-};
-
-template <typename Done>
-void runUntil(Done done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
-void runFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    runUntil([&] { return t.elapsed() >= ms; });
-}
+using bench::Heartbeat;
+using bench::runFor;
+using bench::runUntil;
 
 // One window over the generated home, loaded, for all benchmarks.
 struct Window {
@@ -158,16 +120,7 @@ struct Window {
     }
 };
 
-// Made at the first benchmark, gone before the application object is.
-std::unique_ptr<Window>& windowSlot() {
-    static std::unique_ptr<Window> w;
-    return w;
-}
-
-Window& window() {
-    if (!windowSlot()) windowSlot() = std::make_unique<Window>();
-    return *windowSlot();
-}
+Window& window() { return bench::sharedWindow<Window>(); }
 
 double& idleStall() {
     static double ms = 0;
@@ -304,19 +257,4 @@ BENCHMARK(BM_TypeInSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScrollList)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiveAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    const fs::path base = prepareHome();
-    setenv("HOME", (base / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
-    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("QT_QUICK_BACKEND")) setenv("QT_QUICK_BACKEND", "software", 1);
-    QGuiApplication app(argc, argv);
-    BrandFonts::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    windowSlot().reset();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runWindowBenchmarks<Window>(prepareHome(), argc, argv); }

@@ -31,7 +31,8 @@ std::string outputLines(int n) {
     return out;
 }
 
-// 40 rounds of prompt, answer text, tool run and answer text with code: 160 rows.
+// 40 rounds of prompt, answer text, tool run and answer text with code: 160 rows. The fourth
+// round's tool printed 1,500 lines, which the output area takes in parts.
 std::shared_ptr<const Conversation> longConversation() {
     auto c = std::make_shared<Conversation>();
     c->id = "c-lang";
@@ -51,7 +52,7 @@ std::shared_ptr<const Conversation> longConversation() {
         call.id = "t" + std::to_string(i);
         call.name = "Bash";
         call.summary = "ls ~/.archiv";
-        call.output = outputLines(40);
+        call.output = outputLines(i == 3 ? 1500 : 40);
         answer.blocks.push_back(MessageBlock::makeTool(call));
         answer.blocks.push_back(MessageBlock::makeText("So kopierst du sie:\n\n```sh\n" + kCode.toStdString() + "\n```"));
         c->messages.push_back(prompt);
@@ -173,7 +174,7 @@ private slots:
                                    "alten Ordner und werden beim nächsten Lauf übernommen." << false;
         QTest::newRow("code") << "a3#2" << "cp \"$f\"" << kCode << false;
         QTest::newRow("prompt") << "u3" << "Frage 3" << "Frage 3: was fehlt noch im Archiv?" << false;
-        QTest::newRow("tool output") << "a3#a1" << "Zeile 1:" << QString::fromStdString(outputLines(40))
+        QTest::newRow("tool output") << "a3#a1" << "Zeile 1:" << QString::fromStdString(outputLines(1500))
                                      << true;
     }
     void copyingTakesExactlyTheText() {
@@ -192,6 +193,7 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, text->mapToScene(QPointF(4, 6)).toPoint());
         QTRY_VERIFY(text->hasActiveFocus());
+        QTRY_COMPARE(text->property("length").toInt(), int(expected.size()));
         QTest::keyClick(window_.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(window_.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
