@@ -27,7 +27,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "Heartbeat.h"
+#include "MainThreadStall.h"
 #include "WindowProgram.h"
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
@@ -94,16 +94,9 @@ fs::path prepareHome() {
     return base;
 }
 
-template <typename Done>
-void runUntil(Done done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
-void runFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    runUntil([&] { return t.elapsed() >= ms; });
-}
+using bench::Heartbeat;
+using bench::runFor;
+using bench::runUntil;
 
 // One window over the generated home, loaded, for all benchmarks.
 struct Window {
@@ -128,16 +121,7 @@ struct Window {
     }
 };
 
-// Made at the first benchmark, gone before the application object is.
-std::unique_ptr<Window>& windowSlot() {
-    static std::unique_ptr<Window> w;
-    return w;
-}
-
-Window& window() {
-    if (!windowSlot()) windowSlot() = std::make_unique<Window>();
-    return *windowSlot();
-}
+Window& window() { return bench::sharedWindow<Window>(); }
 
 double& idleStall() {
     static double ms = 0;
@@ -274,19 +258,4 @@ BENCHMARK(BM_TypeInSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScrollList)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiveAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    const fs::path base = prepareHome();
-    setenv("HOME", (base / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base / "xdg-data").c_str(), 1);
-    setenv("BRINQUELL_DATA_DIR", (base / "data").c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("QT_QUICK_BACKEND")) setenv("QT_QUICK_BACKEND", "software", 1);
-    QGuiApplication app(argc, argv);
-    BrandFonts::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    windowSlot().reset();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runWindowBenchmarks<Window>(prepareHome(), argc, argv); }

@@ -291,8 +291,9 @@ private slots:
         for (int i = 0; i < 22000; ++i) answer += "Zeile mit etwas Text zum Umfang.\n";
         const std::string largeId = "code:4b7c9e21-5d3a-4f60-8e12-a0b1c2d3e4f5";
         ConversationMap loaded = program_->library().conversations();
-        loaded.emplace(largeId, test::makeConversation(largeId, "Protokoll der Migration",
-                                                       {{"m1", "Fasse das Protokoll zusammen"}, {"m2", answer}}));
+        loaded.emplace(largeId, std::make_shared<const Conversation>(test::makeConversation(
+                                    largeId, "Protokoll der Migration",
+                                    {{"m1", "Fasse das Protokoll zusammen"}, {"m2", answer}})));
         program_->library().setConversationsForTesting(std::move(loaded));
         collections().add(QString::fromStdString(largeId));
 

@@ -279,8 +279,9 @@ private slots:
 
     // A collapsed group shows the last three of its five images and "+2"; the first of them
     // opens the viewer at the group's third image. The opened group shows its calls (thinking
-    // stays hidden while the setting is off); a call opens to its output, which stops at 220 and
-    // scrolls, and a failed call carries the warning mark. Left open for the screenshots.
+    // only while the setting is on); a call opens to its output, which stops at 220 and
+    // scrolls, and a failed call carries the warning mark. Left open, thinking shown, for the
+    // screenshots.
     void activityGroupsShowThumbnailsAndOpen() {
         QQuickItem* images = itemNamed(window_->contentItem(), QStringLiteral("imageGroup"));
         QVERIFY(images);
@@ -307,6 +308,10 @@ private slots:
         collect(tools, QStringLiteral("toolCall"), calls);
         QCOMPARE(calls.size(), 2);
         QVERIFY(!itemNamed(tools, QStringLiteral("thinkingStep")));
+        QTRY_COMPARE(itemNamed(tools, QStringLiteral("activityChevron"))->rotation(), 90.0);
+        // The setting is read live: the open group shows its thinking at once.
+        program_->settings().setShowThinking(true);
+        QVERIFY(itemNamed(tools, QStringLiteral("thinkingStep")));
         QVERIFY(itemNamed(calls[1], QStringLiteral("toolError")));
         QVERIFY(!itemNamed(calls[0], QStringLiteral("toolError")));
 
@@ -317,6 +322,40 @@ private slots:
         QCOMPARE(output->height(), 220.0);
         QVERIFY(rowState_->isExpanded(QStringLiteral("a1#a3/tool/1")));
         QTRY_COMPARE(window_->height(), int(qobject_cast<QQuickItem*>(gallery_.get())->height()));
+    }
+
+    // A thumbnail asks the image folder only for the image store's own names: a path, "..", a
+    // URL or an empty name shows the missing-image placeholder without any file being read,
+    // and a stored name whose file is there shows the image.
+    void thumbnailsTakeOnlyStoredNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("stored") << images_[0] << true;
+        QTest::newRow("parent folder") << QStringLiteral("../") + images_[0] << false;
+        QTest::newRow("sub folder") << QStringLiteral("sub/") + images_[0] << false;
+        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
+        QTest::newRow("file url") << QStringLiteral("file:///tmp/") + images_[0] << false;
+        QTest::newRow("web url") << QStringLiteral("https://example.org/a.png") << false;
+        QTest::newRow("upper case") << images_[0].toUpper() << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void thumbnailsTakeOnlyStoredNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, shown);
+        QQmlComponent component(&program_->engine());
+        component.setData("import Brinquell\nArchivedImage { height: 40; maxWidth: 64 }", QUrl(QStringLiteral("qrc:/thumb.qml")));
+        std::unique_ptr<QQuickItem> thumb(qobject_cast<QQuickItem*>(component.create()));
+        QVERIFY2(thumb, qPrintable(component.errorString()));
+        thumb->setParentItem(window_->contentItem());
+        thumb->setProperty("name", name);
+        if (shown) {
+            QTRY_VERIFY(thumb->property("loaded").toBool());
+            QVERIFY(!thumb->property("missing").toBool());
+        } else {
+            QVERIFY(thumb->property("missing").toBool());
+            QVERIFY(itemNamed(thumb.get(), QStringLiteral("missingImage")));
+            QVERIFY(!thumb->property("loaded").toBool());
+        }
     }
 
     // Every block kind of the fixture is there with its own text, and the screenshots show it.

@@ -101,12 +101,23 @@ void MarkdownBlockModel::applySlice(quint64 generation) {
     // The first step brings the rows already shown up to date through the diff (a growing
     // answer changes only its end); later steps only append. New rows come a slice at a time,
     // so a view creates their items over several turns instead of all in one.
+    auto sliceEnd = [&all](std::size_t from) {
+        std::size_t n = from, chars = 0;
+        while (n < all.size() && n - from < static_cast<std::size_t>(kSliceBlocks) &&
+               (n == from || chars < static_cast<std::size_t>(kSliceChars))) {
+            chars += static_cast<std::size_t>(all[n].plain.size());
+            for (const auto& row : all[n].cells)
+                for (const auto& cell : row) chars += static_cast<std::size_t>(cell.size());
+            ++n;
+        }
+        return n;
+    };
     if (synced_ == 0) {
-        const std::size_t n = std::min(all.size(), static_cast<std::size_t>(rowCount()) + kSliceBlocks);
+        const std::size_t n = sliceEnd(std::min(all.size(), static_cast<std::size_t>(rowCount())));
         rows_.set(rowsOf(0, n));
         synced_ = n;
     } else {
-        const std::size_t n = std::min(all.size(), synced_ + kSliceBlocks);
+        const std::size_t n = sliceEnd(synced_);
         rows_.append(rowsOf(synced_, n));
         synced_ = n;
     }

@@ -64,8 +64,11 @@ public:
         CellTextsRole,   // table: every cell, row after row, for a grid of columnCount columns
     };
 
-    // Blocks put into the list per turn of the event loop.
-    static constexpr int kSliceBlocks = 64;
+    // Blocks put into the list per turn of the event loop: at most this many, and fewer once
+    // their text reaches kSliceChars (at least one block), so that a turn of long code blocks
+    // lays out no more than one of short paragraphs.
+    static constexpr int kSliceBlocks = 16;
+    static constexpr int kSliceChars = 2000;
 
     explicit MarkdownBlockModel(QObject* parent = nullptr);
     ~MarkdownBlockModel() override;

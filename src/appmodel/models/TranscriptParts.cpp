@@ -1,6 +1,7 @@
 #include "models/TranscriptParts.h"
 
 #include "images/Gallery.h"
+#include "model/ImageStore.h"
 #include "models/AvatarInitial.h"
 #include "platform/AppPaths.h"
 
@@ -39,5 +40,7 @@ QString TranscriptParts::groupOverflow(const QStringList& images) const {
 int TranscriptParts::thumbnailPixels(qreal height) const { return Gallery::thumbnailPixels(height); }
 
 qreal TranscriptParts::thumbnailRadius(qreal height) const { return Gallery::thumbnailRadius(height); }
+
+bool TranscriptParts::isStoredName(const QString& name) const { return ImageStore::isStoredName(name.toStdString()); }
 
 }  // namespace brinquell

@@ -29,6 +29,8 @@ public:
     // The pixel size for the thumbnail provider, and the corner radius, of a thumbnail this high.
     Q_INVOKABLE int thumbnailPixels(qreal height) const;
     Q_INVOKABLE qreal thumbnailRadius(qreal height) const;
+    // Whether a name may reach the image folder at all (the image store's own digest form).
+    Q_INVOKABLE bool isStoredName(const QString& name) const;
 
 private:
     QString avatarInitial_;

@@ -97,6 +97,7 @@ Item {
                     }
                     Icon {
                         id: chevron
+                        objectName: "activityChevron"
                         anchors.verticalCenter: parent.verticalCenter
                         name: "chevron.right"
                         color: Theme.secondaryText

@@ -13,8 +13,10 @@ AbstractButton {
     property string name
     property real maxWidth: 520
     property var gallery: []
-    readonly property bool loaded: picture.status === Image.Ready
-    readonly property bool missing: picture.status === Image.Error
+    // Names from session files are not trusted: only the image store's own names are asked for.
+    readonly property bool stored: TranscriptParts.isStoredName(thumb.name)
+    readonly property bool loaded: thumb.stored && picture.status === Image.Ready
+    readonly property bool missing: !thumb.stored || picture.status === Image.Error
     readonly property real radius: TranscriptParts.thumbnailRadius(thumb.height)
 
     width: loaded && picture.implicitHeight > 0
@@ -53,7 +55,7 @@ AbstractButton {
         cache: false
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignLeft
-        source: thumb.name.length > 0 ? "image://thumbnail/" + encodeURIComponent(thumb.name) : ""
+        source: thumb.stored ? "image://thumbnail/" + encodeURIComponent(thumb.name) : ""
         sourceSize.width: TranscriptParts.thumbnailPixels(thumb.height)
         sourceSize.height: TranscriptParts.thumbnailPixels(thumb.height)
     }

@@ -23,10 +23,6 @@ Item {
     implicitHeight: column.implicitHeight
 
     HoverHandler { id: hover }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: row.openMenu()
-    }
     Keys.onMenuPressed: row.openMenu()
 
     function openMenu() {
@@ -63,5 +59,12 @@ Item {
         id: menu
         actions: row.actions
         rowId: row.rowId
+    }
+    // Above the texts; it takes the right button only, so selecting with the left one goes
+    // through to them.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: row.openMenu()
     }
 }

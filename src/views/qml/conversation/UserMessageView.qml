@@ -35,10 +35,6 @@ Item {
         blocks: message.blocks
     }
     HoverHandler { id: hover }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
-    }
     Keys.onMenuPressed: menu.popup()
 
     // Rich text of a text block. The style's colours are passed only so that the binding that
@@ -175,5 +171,12 @@ Item {
         id: menu
         actions: message.actions
         rowId: message.rowId
+    }
+    // Above the texts; it takes the right button only, so selecting with the left one goes
+    // through to them.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: menu.popup()
     }
 }

@@ -1,0 +1,276 @@
+// The row views in a long recycling list, as the conversation view shows them: text in answers,
+// prompts, code and tool output is selected with the mouse and copied with Ctrl+C or the
+// context menu, the clipboard then holding exactly the text; a selection drag that starts in a
+// row leaves the list where it is, while the wheel over selected text still scrolls; an opened
+// tool group is open again when it comes back into view after being scrolled away.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+#include "WindowShots.h"
+#include "WindowProgram.h"
+#include "models/RowActions.h"
+#include "models/RowViewState.h"
+#include "models/TranscriptModel.h"
+
+using namespace brinquell;
+
+namespace {
+
+const QString kCode = QStringLiteral("for f in *.jsonl; do\n    cp \"$f\" ~/.archiv/\ndone");
+
+std::string outputLines(int n) {
+    std::string out;
+    for (int i = 1; i <= n; ++i) out += "Zeile " + std::to_string(i) + ": gesichert\n";
+    return out;
+}
+
+// 40 rounds of prompt, answer text, tool run and answer text with code: 160 rows. The fourth
+// round's tool printed 1,500 lines, which the output area takes in parts.
+std::shared_ptr<const Conversation> longConversation() {
+    auto c = std::make_shared<Conversation>();
+    c->id = "c-lang";
+    c->title = "Lange Sitzung";
+    for (int i = 0; i < 40; ++i) {
+        ChatMessage prompt;
+        prompt.id = "u" + std::to_string(i);
+        prompt.role = ChatRole::user;
+        prompt.blocks.push_back(MessageBlock::makeText("Frage " + std::to_string(i) + ": was fehlt noch im Archiv?"));
+        ChatMessage answer;
+        answer.id = "a" + std::to_string(i);
+        answer.role = ChatRole::assistant;
+        answer.blocks.push_back(MessageBlock::makeText(
+            "Antwort " + std::to_string(i) + ": Im Archiv fehlen noch die Sitzungen der letzten Woche. "
+            "Sie liegen im alten Ordner und werden beim nächsten Lauf übernommen."));
+        ToolCall call;
+        call.id = "t" + std::to_string(i);
+        call.name = "Bash";
+        call.summary = "ls ~/.archiv";
+        call.output = outputLines(i == 3 ? 1500 : 40);
+        answer.blocks.push_back(MessageBlock::makeTool(call));
+        answer.blocks.push_back(MessageBlock::makeText("So kopierst du sie:\n\n```sh\n" + kCode.toStdString() + "\n```"));
+        c->messages.push_back(prompt);
+        c->messages.push_back(answer);
+    }
+    return c;
+}
+
+void collect(QQuickItem* in, const char* className, QList<QQuickItem*>& out) {
+    for (QQuickItem* child : in->childItems()) {
+        if (child->inherits(className) && child->isVisible()) out.append(child);
+        collect(child, className, out);
+    }
+}
+
+QQuickItem* named(QQuickItem* in, const QString& name) {
+    for (QQuickItem* child : in->childItems()) {
+        if (child->objectName() == name && child->isVisible()) return child;
+        if (QQuickItem* found = named(child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TranscriptRowListWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> base_;
+    std::unique_ptr<WindowProgram> program_;
+    std::unique_ptr<QQuickItem> list_;
+    std::unique_ptr<QQuickWindow> window_;
+    TranscriptModel transcript_;
+    RowViewState* rowState_ = nullptr;
+
+    QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+    qreal contentY() const { return list_->property("contentY").toReal(); }
+
+    // The shown row item of a row id: the list's delegate that shows it in the viewport. (Pooled
+    // delegates keep their last row and are only culled.)
+    QQuickItem* rowItem(const QString& rowId) {
+        auto* content = list_->property("contentItem").value<QQuickItem*>();
+        const qreal top = contentY(), bottom = top + list_->height();
+        for (QQuickItem* item : content->childItems())
+            if (item->isVisible() && item->y() < bottom && item->y() + item->height() > top &&
+                item->property("rowId").toString() == rowId)
+                return item;
+        return nullptr;
+    }
+    // Brings a row into view at the top of the list once its Markdown is styled and laid out.
+    QQuickItem* showRow(int row) {
+        const QString id = QString::fromStdString(transcript_.rows()[std::size_t(row)].id);
+        QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* ListView.Beginning */));
+        QMetaObject::invokeMethod(list_.get(), "forceLayout");
+        QQuickItem* item = rowItem(id);
+        if (!item) return nullptr;
+        QQuickItem* markdown = named(item, QStringLiteral("answerMarkdown"));
+        if (markdown && !QTest::qWaitFor([&] { return markdown->property("ready").toBool(); })) return nullptr;
+        // Styled blocks change the row's height; place it again once they are in.
+        QCoreApplication::processEvents();
+        QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* ListView.Beginning */));
+        QMetaObject::invokeMethod(list_.get(), "forceLayout");
+        return rowItem(id);
+    }
+    int rowOf(const std::string& id) const {
+        for (std::size_t i = 0; i < transcript_.rows().size(); ++i)
+            if (transcript_.rows()[i].id == id) return int(i);
+        return -1;
+    }
+    // The first visible text edit under `item` whose plain text holds `part`.
+    QQuickItem* textHolding(QQuickItem* item, const QString& part) {
+        QList<QQuickItem*> edits;
+        collect(item, "QQuickTextEdit", edits);
+        for (QQuickItem* e : edits)
+            if (e->property("text").toString().contains(part) || e->property("selectedText").toString().contains(part))
+                return e;
+        for (QQuickItem* e : edits) {
+            QMetaObject::invokeMethod(e, "selectAll");
+            const bool holds = e->property("selectedText").toString().contains(part);
+            QMetaObject::invokeMethod(e, "deselect");
+            if (holds) return e;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        base_ = std::make_unique<test::TempDir>();
+        test::prepareWindowTest(base_->path());
+        program_ = std::make_unique<WindowProgram>(false);
+        transcript_.setConversation(longConversation());
+        QQmlComponent component(&program_->engine(), QUrl::fromLocalFile(QStringLiteral(
+                                                         BRINQUELL_VIEWS_TEST_DIR "/TranscriptRowList.qml")));
+        list_.reset(qobject_cast<QQuickItem*>(component.create()));
+        QVERIFY2(list_, qPrintable(component.errorString()));
+        rowState_ = list_->property("rowState").value<RowViewState*>();
+        list_->property("rowActions").value<RowActions*>()->setTranscript(&transcript_);
+        list_->setProperty("model", QVariant::fromValue(static_cast<QObject*>(&transcript_)));
+
+        window_ = std::make_unique<QQuickWindow>();
+        list_->setParentItem(window_->contentItem());
+        window_->resize(int(list_->width()), int(list_->height()));
+        window_->show();
+        window_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTRY_VERIFY(list_->property("count").toInt() == int(transcript_.rows().size()));
+    }
+
+    // Ctrl+A and Ctrl+C in a text the reader clicked into: the clipboard then holds exactly that
+    // text, without markup or the spaces of rich text.
+    void copyingTakesExactlyTheText_data() {
+        QTest::addColumn<QString>("rowId");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("openTool");
+        QTest::newRow("answer") << "a3#0" << "Antwort 3"
+                                << "Antwort 3: Im Archiv fehlen noch die Sitzungen der letzten Woche. Sie liegen im "
+                                   "alten Ordner und werden beim nächsten Lauf übernommen." << false;
+        QTest::newRow("code") << "a3#2" << "cp \"$f\"" << kCode << false;
+        QTest::newRow("prompt") << "u3" << "Frage 3" << "Frage 3: was fehlt noch im Archiv?" << false;
+        QTest::newRow("tool output") << "a3#a1" << "Zeile 1:" << QString::fromStdString(outputLines(1500))
+                                     << true;
+    }
+    void copyingTakesExactlyTheText() {
+        QFETCH(QString, rowId);
+        QFETCH(QString, part);
+        QFETCH(QString, expected);
+        QFETCH(bool, openTool);
+        if (openTool) {
+            rowState_->setExpanded(rowId, true);
+            rowState_->setExpanded(rowId + QStringLiteral("/tool/0"), true);
+        }
+        QQuickItem* row = showRow(rowOf(rowId.toStdString()));
+        QVERIFY(row);
+        QQuickItem* text = nullptr;
+        QTRY_VERIFY((text = textHolding(row, part)) != nullptr);
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, text->mapToScene(QPointF(4, 6)).toPoint());
+        QTRY_VERIFY(text->hasActiveFocus());
+        QTRY_COMPARE(text->property("length").toInt(), int(expected.size()));
+        QTest::keyClick(window_.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window_.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+
+    // The row's context menu copies the row's whole text.
+    void contextMenuCopiesTheRow() {
+        QQuickItem* row = showRow(rowOf("a5#0"));
+        QVERIFY(row);
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        QTest::mouseClick(window_.get(), Qt::RightButton, {}, centre(row));
+        QObject* copy = nullptr;
+        QQuickItem* answer = named(row, QStringLiteral("answerRow"));
+        QVERIFY(answer);
+        QTRY_VERIFY((copy = answer->findChild<QObject*>(QStringLiteral("menuCopy"))) != nullptr &&
+                    copy->property("visible").toBool());
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(qobject_cast<QQuickItem*>(copy)));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Antwort 5: Im Archiv fehlen noch die Sitzungen der letzten Woche. Sie liegen im "
+                                "alten Ordner und werden beim nächsten Lauf übernommen."));
+    }
+
+    // A drag that starts in an answer's text and goes down past the row selects text and
+    // leaves the list where it was; the wheel over that selection still scrolls the list.
+    void selectingDoesNotScrollButTheWheelDoes() {
+        QQuickItem* row = showRow(rowOf("a7#0"));
+        QVERIFY(row);
+        QQuickItem* text = nullptr;
+        QTRY_VERIFY((text = textHolding(row, QStringLiteral("Antwort 7"))) != nullptr);
+        const qreal before = contentY();
+        const QPoint start = text->mapToScene(QPointF(3, 6)).toPoint();
+        QTest::mousePress(window_.get(), Qt::LeftButton, {}, start);
+        for (int dy = 10; dy <= 200; dy += 10) QTest::mouseMove(window_.get(), start + QPoint(dy, dy));
+        QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, start + QPoint(200, 200));
+        QVERIFY(!text->property("selectedText").toString().isEmpty());
+        QCOMPARE(contentY(), before);
+        QVERIFY(!list_->property("moving").toBool());
+
+        const QPointF at = text->mapToScene(QPointF(20, 6));
+        QWheelEvent wheel(at, window_->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window_.get(), &wheel);
+        QTRY_VERIFY(contentY() > before);
+    }
+
+    // An opened tool group and its opened call are open again when the row comes back from
+    // far away, whichever delegate the list hands it.
+    void openedToolGroupSurvivesScrolling() {
+        const QString id = QStringLiteral("a2#a1");
+        QQuickItem* row = showRow(rowOf(id.toStdString()));
+        QVERIFY(row);
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(named(row, QStringLiteral("activityHeader"))));
+        QQuickItem* title = nullptr;
+        QTRY_VERIFY((title = named(row, QStringLiteral("toolTitle"))) != nullptr);
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(title));
+        QVERIFY(named(row, QStringLiteral("toolOutput")));
+
+        QMetaObject::invokeMethod(list_.get(), "positionViewAtEnd");
+        QMetaObject::invokeMethod(list_.get(), "forceLayout");
+        QVERIFY(!rowItem(id));
+        row = showRow(rowOf(id.toStdString()));
+        QVERIFY(row);
+        QVERIFY(named(row, QStringLiteral("activityRow"))->property("expanded").toBool());
+        QVERIFY(named(row, QStringLiteral("toolOutput")));
+        // A neighbour group that was never opened is still closed.
+        QQuickItem* other = showRow(rowOf("a4#a1"));
+        QVERIFY(!named(other, QStringLiteral("activityRow"))->property("expanded").toBool());
+    }
+
+    void cleanupTestCase() {
+        window_.reset();
+        list_.reset();
+        program_.reset();
+        // Repeaters hand the items they drop to deleteLater; delete them while the fonts live.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QTEST_MAIN(TranscriptRowListWindowTest)
+#include "TranscriptRowListWindowTest.moc"
