@@ -12,9 +12,12 @@
 #include "ConversationScreenItem.h"
 #include "FavoritesScreenModelItem.h"
 #include "QmlDialogs.h"
+#include "RowActionsItem.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
 #include "collection/CollectionPanel.h"
+#include "collection/CollectionSheets.h"
+#include "collection/ResultActions.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
 #include "images/ImageViewerState.h"
@@ -24,6 +27,7 @@
 #include "models/CollectionsModel.h"
 #include "models/GeneratedResultsModel.h"
 #include "models/FavoritesScreenModel.h"
+#include "models/RowBlocks.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
 #include "models/TranscriptModel.h"
@@ -262,6 +266,25 @@ struct TranscriptModelForeign {
     QML_UNCREATABLE("made by the conversation screen")
 };
 
+// Star, collect and copy for the rows of one transcript list, made by the list's view.
+struct RowActionsBaseForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowActions)
+    QML_ANONYMOUS
+};
+
+struct RowActionsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowActionsItem)
+    QML_NAMED_ELEMENT(RowActions)
+};
+
+struct RowBlocksForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowBlocks)
+    QML_NAMED_ELEMENT(RowBlocks)
+};
+
 struct ImageViewerStateForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::ImageViewerState)
@@ -311,6 +334,52 @@ struct GeneratedResultsModelForeign {
 public:
     static brinquell::GeneratedResultsModel* create(QQmlEngine*, QJSEngine*) {
         return environmentObject(ViewEnvironment::current().generatedResults);
+    }
+};
+
+// The handover sheet and the result viewer: the window program's CollectionSheets makes one
+// controller per shown sheet; the sheets' views read it from there.
+struct CollectionSheetsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::CollectionSheets)
+    QML_NAMED_ELEMENT(CollectionSheets)
+    QML_SINGLETON
+public:
+    static brinquell::CollectionSheets* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().collectionSheets);
+    }
+};
+
+struct HandoverSheetForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::HandoverSheet)
+    QML_NAMED_ELEMENT(HandoverSheetModel)
+    QML_UNCREATABLE("made for each handover request")
+};
+
+struct ResultViewerForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ResultViewer)
+    QML_NAMED_ELEMENT(ResultViewerModel)
+    QML_UNCREATABLE("made for each viewed result")
+};
+
+// For its phases (HandoverGenerator.Writing and so on).
+struct HandoverGeneratorForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::HandoverGenerator)
+    QML_NAMED_ELEMENT(HandoverGenerator)
+    QML_UNCREATABLE("each handover sheet has its own")
+};
+
+struct ResultActionsForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ResultActions)
+    QML_NAMED_ELEMENT(ResultActionsModel)
+    QML_SINGLETON
+public:
+    static brinquell::ResultActions* create(QQmlEngine*, QJSEngine*) {
+        return environmentObject(ViewEnvironment::current().resultActions);
     }
 };
 

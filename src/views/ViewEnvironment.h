@@ -7,6 +7,7 @@ class BackupSettingsStore;
 class ClaudeSettingsStore;
 class CollectionItemsModel;
 class CollectionPanel;
+class CollectionSheets;
 class CollectionStore;
 class CollectionsModel;
 class ErrorQueue;
@@ -15,6 +16,7 @@ class GeneralSettingsStore;
 class GeneratedResultsModel;
 class LibraryStore;
 class QmlDialogs;
+class ResultActions;
 class Settings;
 class Theme;
 class WindowCommands;
@@ -38,6 +40,9 @@ struct ViewEnvironment {
     CollectionsModel* collectionsModel = nullptr;
     CollectionItemsModel* collectionItems = nullptr;
     GeneratedResultsModel* generatedResults = nullptr;
+    // The handover sheet and the result viewer, and the actions under their text.
+    CollectionSheets* collectionSheets = nullptr;
+    ResultActions* resultActions = nullptr;
 
     static ViewEnvironment& current();
 };

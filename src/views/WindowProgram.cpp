@@ -12,6 +12,8 @@
 #include "app/AppLanguageSetting.h"
 #include "app/Relauncher.h"
 #include "collection/CollectionPanel.h"
+#include "collection/CollectionSheets.h"
+#include "collection/ResultActions.h"
 #include "images/ThumbnailCache.h"
 #include "models/CollectionItemsModel.h"
 #include "models/CollectionsModel.h"
@@ -67,13 +69,16 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     collectionsModel_ = std::make_unique<CollectionsModel>(*collections_);
     collectionItems_ = std::make_unique<CollectionItemsModel>(*collections_);
     generatedResults_ = std::make_unique<GeneratedResultsModel>(*collections_);
+    collectionSheets_ = std::make_unique<CollectionSheets>(*appState_, *collections_, *library_);
+    resultActions_ = std::make_unique<ResultActions>(*dialogs_, *errors_);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),
                           settings_.get(), errors_.get(),      theme_.get(),     dialogs_.get(),
                           commands_.get(),  generalSettings_.get(), backupSettings_.get(),
                           claudeSettings_.get(), collectionPanel_.get(), collectionsModel_.get(),
-                          collectionItems_.get(), generatedResults_.get()};
+                          collectionItems_.get(), generatedResults_.get(), collectionSheets_.get(),
+                          resultActions_.get()};
 
     // Basic controls, coloured by the theme through the window's palette.
     // Once per process: the style cannot change after the first engine loaded the controls.

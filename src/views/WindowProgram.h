@@ -18,6 +18,7 @@ class ArchiveServices;
 class Appearance;
 class CollectionItemsModel;
 class CollectionPanel;
+class CollectionSheets;
 class CollectionStore;
 class CollectionsModel;
 class ErrorQueue;
@@ -25,6 +26,7 @@ class FavoritesStore;
 class GeneratedResultsModel;
 class LibraryStore;
 class QmlDialogs;
+class ResultActions;
 class Settings;
 class Theme;
 class WindowCommands;
@@ -67,6 +69,7 @@ public:
     ClaudeSettingsStore& claudeSettings() { return *claudeSettings_; }
     Relauncher& relauncher() { return *relauncher_; }
     CollectionPanel& collectionPanel() { return *collectionPanel_; }
+    CollectionSheets& collectionSheets() { return *collectionSheets_; }
 
 private:
     std::unique_ptr<ErrorQueue> errors_;
@@ -87,6 +90,8 @@ private:
     std::unique_ptr<CollectionsModel> collectionsModel_;
     std::unique_ptr<CollectionItemsModel> collectionItems_;
     std::unique_ptr<GeneratedResultsModel> generatedResults_;
+    std::unique_ptr<CollectionSheets> collectionSheets_;
+    std::unique_ptr<ResultActions> resultActions_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };
 

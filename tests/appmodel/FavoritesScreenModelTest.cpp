@@ -185,6 +185,27 @@ private slots:
         QCOMPARE(column(m, Model::SectionLabelRole), (QStringList{"Neuer Chat", "Neuer Chat", "Neuer Chat", "Andere"}));
     }
 
+    // The first card of each group carries the group's title; when a filter takes that card
+    // away, the next card of the group takes the title over, and the view is told.
+    void theFirstCardOfAGroupCarriesItsTitle() {
+        Model m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.setGrouping(Model::Grouping::Chat);
+        m.setFavorites({fav("a", "code:1", "Eins", at(2026, 1, 1), "Apfel"), fav("b", "code:1", "Eins", at(2026, 2, 1)),
+                        fav("c", "code:2", "Zwei", at(2026, 3, 1))});
+        QCOMPARE(column(m, Model::StartsSectionRole), (QStringList{"true", "false", "true"}));
+        QCOMPARE(m.sectionLabelAt(1), QStringLiteral("Eins"));
+        QCOMPARE(m.sectionLabelAt(2), QStringLiteral("Zwei"));
+        QCOMPARE(m.sectionLabelAt(3), QString());
+
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        m.setFilter({QStringLiteral("text"), SourceFilter::all});  // "a" holds "Apfel" only
+        QCOMPARE(column(m, Model::IdRole), (QStringList{"b", "c"}));
+        QCOMPARE(column(m, Model::StartsSectionRole), (QStringList{"true", "true"}));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
+    }
+
     void cutCountsUserPerceivedCharacters_data() {
         QTest::addColumn<QString>("unit");
         QTest::addColumn<int>("repeat");

@@ -219,7 +219,30 @@ private slots:
         BrandFonts::registerFonts();
     }
 
+    // Figures that change in place keep their width: whatever face a style resolves to, the font
+    // handed out for them draws every digit on one advance, at the style's size; a face whose
+    // digits already are equal is kept.
+    void equalDigitsKeepEveryDigitOnOneAdvance() {
+        BrandFonts::registerFonts();
+        const Theme theme;
+        QFont proportional = Theme::system(Theme::kCalloutSize);
+        proportional.setFamilies({QStringLiteral("Sora")});
+        for (const QFont& font : {theme.caption(), theme.body(), theme.brandHeadline(), proportional}) {
+            const QFont digits = theme.equalDigits(font);
+            QVERIFY2(equalDigits(digits), qPrintable(QFontInfo(digits).family()));
+            QCOMPARE(QFontInfo(digits).pixelSize(), QFontInfo(font).pixelSize());
+            if (equalDigits(font)) QCOMPARE(digits, font);
+        }
+    }
+
 private:
+    static bool equalDigits(const QFont& font) {
+        const QFontMetricsF m(font);
+        for (char d = '1'; d <= '9'; ++d)
+            if (!qFuzzyCompare(m.horizontalAdvance(QLatin1Char(d)), m.horizontalAdvance(QLatin1Char('0')))) return false;
+        return true;
+    }
+
     // Narrow and wide letters on the same advance, as the face is actually drawn.
     static bool monospaced(const QFont& font) {
         const QFontMetricsF m(font);

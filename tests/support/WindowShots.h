@@ -20,6 +20,8 @@
 #include "WindowProgram.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
+#include "stores/AppState.h"
+#include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
 #include "theme/Palette.h"
 #include "theme/ShortDate.h"
@@ -88,6 +90,23 @@ void shootWindow(WindowProgram& program, const QString& name, Check check) {
         check(image, scheme);
     }
     program.theme().setScheme(ColorScheme::light);
+}
+
+// Loads the program's window over the fixture at the size of the screenshots, once the library
+// has read the fixture, with the dialogs kept from showing and the collection pane open.
+inline void openCollectionWindow(WindowProgram& program, const WindowFixture& fixture, int timeout) {
+    QVERIFY(program.load());
+    QQuickWindow* window = program.window();
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(program.library().conversations().count(fixture.chatId), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!program.library().isLoading(), timeout);
+    QObject* dialogs = window->findChild<QObject*>(QStringLiteral("dialogHost"));
+    if (!dialogs) dialogs = window->contentItem()->findChild<QObject*>(QStringLiteral("dialogHost"));
+    QVERIFY(dialogs);
+    dialogs->setProperty("showsDialogs", false);
+    window->resize(1320, 860);
+    QTRY_COMPARE(window->height(), 860);
+    program.appState().setShowCollection(true);
 }
 
 }  // namespace brinquell::test

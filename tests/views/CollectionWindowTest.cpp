@@ -78,14 +78,8 @@ private slots:
         fixture_ = test::prepareWindowTest(base_->path());
 
         program_ = std::make_unique<WindowProgram>(false);
-        QVERIFY(program_->load());
-        QVERIFY(window());
-        QTRY_VERIFY_WITH_TIMEOUT(program_->library().conversations().count(fixture_.chatId), kTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!program_->library().isLoading(), kTimeout);
-        find<QObject>("dialogHost")->setProperty("showsDialogs", false);
-        window()->resize(1320, 860);
-        QTRY_COMPARE(window()->height(), 860);
-        state().setShowCollection(true);
+        test::openCollectionWindow(*program_, fixture_, kTimeout);
+        if (QTest::currentTestFailed()) return;
         QTRY_VERIFY(find("collectionPanel") && find("collectionPanel")->isVisible());
     }
 
@@ -161,6 +155,44 @@ private slots:
         QCOMPARE(itemConversations(), (std::vector<std::string>{before[1], before[0]}));
         collections().add(QString::fromStdString(largeId_));
         QTRY_COMPARE(items()->property("count").toInt(), 3);
+    }
+
+    // A row dragged to another place moves there; a line shows the place while dragging.
+    void theItemsByDragging() {
+        const auto before = itemConversations();
+        QCOMPARE(before.size(), std::size_t(3));
+        auto drag = [&](int from, int over, qreal share) {
+            // The rows show the items in their order and stand where the list laid them out.
+            auto laidOut = [&] {
+                const auto order = itemConversations();
+                qreal y = 0;
+                for (int i = 0; i < 3; ++i) {
+                    QQuickItem* r = rowAt(i);
+                    if (!r || r->property("conversationId").toString().toStdString() != order[i] || r->y() != y)
+                        return false;
+                    y += r->height();
+                }
+                return true;
+            };
+            QTRY_VERIFY(laidOut());
+            const QPoint start = rowAt(from)->mapToScene(QPointF(rowAt(from)->width() / 3, rowAt(from)->height() / 2)).toPoint();
+            const QPoint end = rowAt(over)->mapToScene(QPointF(rowAt(over)->width() / 3, rowAt(over)->height() * share)).toPoint();
+            QTest::mousePress(window(), Qt::LeftButton, {}, start);
+            const int steps = 12;
+            for (int i = 1; i <= steps; ++i) QTest::mouseMove(window(), start + (end - start) * i / steps);
+            QVERIFY(find("dropLine")->isVisible());
+            QTest::mouseRelease(window(), Qt::LeftButton, {}, end);
+            QVERIFY(!find("dropLine")->isVisible());
+        };
+        // The last of three onto the upper half of the first: in front of it.
+        drag(2, 0, 0.25);
+        QCOMPARE(itemConversations(), (std::vector<std::string>{before[2], before[0], before[1]}));
+        // The first onto the lower half of the last: behind it.
+        drag(0, 2, 0.75);
+        QCOMPARE(itemConversations(), before);
+        // Onto the lower half of the row above: where it already is, so nothing moves.
+        drag(1, 0, 0.75);
+        QCOMPARE(itemConversations(), before);
     }
 
     // Every keystroke in the goal editor is stored with the collection.

@@ -235,6 +235,48 @@ private slots:
         window()->setProperty("handoverSheet", QVariant());
     }
 
+    // A sheet is as large as its body asks, never beyond the window less 80 on either axis; a
+    // body that asks for nothing gets up to 900 x 760.
+    void aSheetTakesTheSizeItsBodyAsks_data() {
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("fits") << QSize(500, 300) << QSize(1320, 860) << QSize(500, 300);
+        QTest::newRow("nothing asked") << QSize(0, 0) << QSize(1320, 860) << QSize(900, 760);
+        QTest::newRow("nothing asked, small window") << QSize(0, 0) << QSize(980, 620) << QSize(900, 540);
+        QTest::newRow("too large") << QSize(2000, 1500) << QSize(1320, 860) << QSize(1240, 780);
+        QTest::newRow("too wide only") << QSize(1200, 400) << QSize(980, 620) << QSize(900, 400);
+    }
+
+    void aSheetTakesTheSizeItsBodyAsks() {
+        QFETCH(QSize, asked);
+        QFETCH(QSize, windowSize);
+        QFETCH(QSize, shown);
+        QQmlComponent sheet(&program_->engine());
+        sheet.setData(QStringLiteral("import QtQuick\nItem {\n  objectName: \"handoverBody\"\n  property var value\n"
+                                     "  implicitWidth: %1\n  implicitHeight: %2\n}")
+                          .arg(asked.width())
+                          .arg(asked.height())
+                          .toUtf8(),
+                      QUrl());
+        QVERIFY2(sheet.isReady(), qPrintable(sheet.errorString()));
+        window()->setProperty("handoverSheet", QVariant::fromValue(&sheet));
+        window()->resize(windowSize);
+        QTRY_COMPARE(window()->size(), windowSize);
+
+        auto& state = program_->appState();
+        state.setHandoverRequest(HandoverRequest::make(HandoverKind::document, QString::fromStdString(fixture_.collectionId)));
+        QTRY_VERIFY(find("handoverBody"));
+        auto* body = find<QQuickItem>("handoverBody");
+        QTRY_COMPARE(body->size().toSize(), shown);
+
+        state.setHandoverRequest(std::nullopt);
+        QTRY_VERIFY(!find("handoverBody"));
+        window()->setProperty("handoverSheet", QVariant());
+        window()->resize(1320, 860);
+        QTRY_COMPARE(window()->size(), QSize(1320, 860));
+    }
+
 private:
     void shoot() {
         test::shootWindow(*program_, QStringLiteral("import-dialog"), [&](const QImage& image, ColorScheme scheme) {

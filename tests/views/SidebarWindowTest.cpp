@@ -129,14 +129,8 @@ private:
 
 private slots:
     void initTestCase() {
-        test::failOnQmlWarnings();
-        QDir().mkpath(QStringLiteral(BRINQUELL_SCREENSHOT_DIR));
         base_ = std::make_unique<test::TempDir>();
-        test::isolateEnvironment(base_->path());
-        fixture_ = test::WindowFixture::write(base_->path());
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        BrandFonts::registerFonts();
-        ShortDate::installAsCoreFormatter();
+        fixture_ = test::prepareWindowTest(base_->path());  // the what's-new sheet counts as seen
 
         program_ = std::make_unique<WindowProgram>(false);
         QVERIFY(program_->load());

@@ -4,12 +4,17 @@ import Brinquell
 // The transcript's Markdown building blocks over one fixture answer: headings, a paragraph with
 // inline styles, nested lists, a quote, a rule, a tag line, a labelled code block, one without
 // a language and a table with rows of different lengths; below it attachment chips: short
-// content, long content that scrolls, and one without content; a typed and an automated prompt.
+// content, long content that scrolls, and one without content; a typed and an automated prompt;
+// an answer's text row with its icon bar, an activity group with thumbnails and "+N" beside its
+// summary, and a group with thinking, a call with output and a failed call.
 Rectangle {
     id: gallery
     objectName: "gallery"
     property alias markdown: view
     property alias rowState: rowStates
+    property alias rowActions: actions
+    // Stored image names, set by the test once the files are in the image folder.
+    property var imageNames: []
 
     width: 760
     height: column.height + 2 * Theme.spacingL
@@ -24,6 +29,9 @@ Rectangle {
 
     RowViewState {
         id: rowStates
+    }
+    RowActions {
+        id: actions
     }
 
     Column {
@@ -72,10 +80,11 @@ Rectangle {
             width: parent.width
             rowId: "prompt-2"
             rowState: rowStates
-            blocks: ListModel {
-                ListElement { kind: "text"; text: "Zieh die Sitzungen bitte nach `~/.archiv` um – **ohne** die alten zu löschen."; name: ""; content: "" }
-                ListElement { kind: "attachment"; text: ""; name: "liste.txt"; content: "a.jsonl\nb.jsonl" }
-            }
+            actions: actions
+            blocks: [
+                { kind: "text", text: "Zieh die Sitzungen bitte nach `~/.archiv` um – **ohne** die alten zu löschen." },
+                { kind: "attachment", name: "liste.txt", content: "a.jsonl\nb.jsonl" }
+            ]
         }
         UserMessageView {
             objectName: "automatedPrompt"
@@ -83,9 +92,10 @@ Rectangle {
             rowId: "prompt-3"
             rowState: rowStates
             automatedLabel: "Geplante Aufgabe „Nachtsicherung“"
-            blocks: ListModel {
-                ListElement { kind: "text"; text: "Sichere alle neuen Sitzungen."; name: ""; content: "" }
-            }
+            actions: actions
+            blocks: [
+                { kind: "text", text: "Sichere alle neuen Sitzungen." }
+            ]
         }
         AttachmentChip {
             width: parent.width
@@ -106,6 +116,44 @@ Rectangle {
             name: "Bild"
             rowState: rowStates
             stateKey: "prompt-1/attachment/2"
+        }
+    
+        AssistantTextView {
+            objectName: "answerRow"
+            width: parent.width
+            rowId: "a1#0"
+            messageId: "a1"
+            text: "Die Sitzungen liegen jetzt unter `~/.archiv`."
+            date: new Date(2026, 11, 15, 14, 30)
+            rowState: rowStates
+            actions: actions
+        }
+        ActivityView {
+            objectName: "imageGroup"
+            width: parent.width
+            rowId: "a1#a1"
+            summary: "5 Bildschirmfotos"
+            rowState: rowStates
+            blocks: [
+                { kind: "tool", name: "screenshot", summary: "Fenster", output: null, isError: false,
+                  images: gallery.imageNames.slice(0, 2) },
+                { kind: "tool", name: "screenshot", summary: "Dialog", output: null, isError: false,
+                  images: gallery.imageNames.slice(2) }
+            ]
+        }
+        ActivityView {
+            objectName: "toolGroup"
+            width: parent.width
+            rowId: "a1#a3"
+            summary: "2 Befehle ausgeführt"
+            rowState: rowStates
+            blocks: [
+                { kind: "thinking", text: "Erst die Größen prüfen, dann kopieren." },
+                { kind: "tool", name: "Bash", summary: "du -sh ~/.archiv", output: gallery.logLines(30),
+                  isError: false, images: null },
+                { kind: "tool", name: "Bash", summary: "rm -r ~/.alt", output: "rm: ~/.alt: Keine Berechtigung",
+                  isError: true, images: null }
+            ]
         }
     }
 }

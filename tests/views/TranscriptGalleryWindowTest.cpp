@@ -1,7 +1,10 @@
 // The Markdown building blocks of the transcript in a gallery window over one fixture answer:
 // every kind of block and the attachment chips shown and grabbed light and dark into
 // transcript-gallery-light.png and transcript-gallery-dark.png; the code block's copy button puts
-// exactly the code on the clipboard and confirms with "Kopiert" until its reset runs.
+// exactly the code on the clipboard and confirms with "Kopiert" until its reset runs; an answer's
+// icon bar, context menu and named accessibility actions star, collect and copy the row; an
+// activity group shows its last thumbnails and "+N", and opens into its calls.
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -12,9 +15,18 @@
 #include <functional>
 #include <vector>
 
+#include "TestImages.h"
 #include "WindowShots.h"
 #include "WindowProgram.h"
+#include "model/ImageStore.h"
+#include "models/RowActions.h"
 #include "models/RowViewState.h"
+#include "models/TranscriptModel.h"
+#include "stores/AppState.h"
+#include "stores/CollectionStore.h"
+#include "stores/FavoritesStore.h"
+#include "stores/Settings.h"
+#include "theme/ShortDate.h"
 #include "theme/Theme.h"
 
 using namespace brinquell;
@@ -38,6 +50,43 @@ QList<QQuickItem*> itemsNamed(QQuickWindow* window, const QString& name) {
     return found;
 }
 
+QQuickItem* itemNamed(QQuickItem* in, const QString& name) {
+    QList<QQuickItem*> found;
+    collect(in, name, found);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// The conversation behind the gallery's answer row "a1#0".
+std::shared_ptr<const Conversation> galleryConversation() {
+    auto c = std::make_shared<Conversation>();
+    c->id = "c-umzug";
+    c->title = "Umzug";
+    ChatMessage prompt;
+    prompt.id = "prompt-2";
+    prompt.role = ChatRole::user;
+    prompt.blocks.push_back(MessageBlock::makeText("Zieh die Sitzungen bitte um."));
+    ChatMessage answer;
+    answer.id = "a1";
+    answer.role = ChatRole::assistant;
+    answer.blocks.push_back(MessageBlock::makeText("Die Sitzungen liegen jetzt unter `~/.archiv`."));
+    c->messages = {prompt, answer};
+    return c;
+}
+
+// Five small images of different colours in the image folder, by their stored names.
+QStringList storeImages() {
+    const QList<QColor> colours{Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow, Qt::darkMagenta};
+    QStringList names;
+    for (int i = 0; i < colours.size(); ++i) {
+        QImage image(80, 50, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        const QString name = test::storedName(QByteArray::number(i).prepend("gallery-").constData());
+        test::writeFile(ImageStore::directory() / name.toStdString(), test::encode(image, "png").toStdString());
+        names << name;
+    }
+    return names;
+}
+
 }  // namespace
 
 class TranscriptGalleryWindowTest : public QObject {
@@ -49,6 +98,8 @@ private:
     std::unique_ptr<QObject> gallery_;
     std::unique_ptr<QQuickWindow> window_;
     RowViewState* rowState_ = nullptr;
+    TranscriptModel transcript_;
+    QStringList images_;
     // The copy confirmations' resets, run when the test chooses.
     std::vector<std::function<void()>> resets_;
 
@@ -72,6 +123,13 @@ private slots:
         rowState_ = gallery_->property("rowState").value<RowViewState*>();
         QVERIFY(rowState_);
         rowState_->setScheduleForTesting([this](int, std::function<void()> reset) { resets_.push_back(std::move(reset)); });
+
+        transcript_.setConversation(galleryConversation());
+        auto* actions = gallery_->property("rowActions").value<RowActions*>();
+        QVERIFY(actions);
+        actions->setTranscript(&transcript_);
+        images_ = storeImages();
+        gallery_->setProperty("imageNames", images_);
 
         auto* root = qobject_cast<QQuickItem*>(gallery_.get());
         auto* markdown = gallery_->property("markdown").value<QQuickItem*>();
@@ -129,6 +187,135 @@ private slots:
         QVERIFY(!longChip->property("expanded").toBool());
         longChip->setProperty("stateKey", QStringLiteral("prompt-1/attachment/1"));
         QVERIFY(longChip->property("expanded").toBool());
+        QTRY_COMPARE(window_->height(), int(qobject_cast<QQuickItem*>(gallery_.get())->height()));
+    }
+
+    // The answer's bar stars and collects the row, by its own id, and shows it: filled symbols
+    // in the accent colour, the other help texts, full opacity when the pointer has left. The
+    // context menu reads the same state, copy takes exactly the row's text, and the named
+    // accessibility actions do what they say. The row stays starred and collected for the shots.
+    void rowActionsStarCollectAndCopy() {
+        QQuickItem* answer = itemNamed(window_->contentItem(), QStringLiteral("answerRow"));
+        QVERIFY(answer);
+        QQuickItem* star = itemNamed(answer, QStringLiteral("favoriteButton"));
+        QQuickItem* collect = itemNamed(answer, QStringLiteral("collectButton"));
+        QQuickItem* copy = itemNamed(answer, QStringLiteral("copyRowButton"));
+        QVERIFY(star && collect && copy);
+        QQuickItem* bar = star->parentItem();
+        QCOMPARE(itemNamed(answer, QStringLiteral("rowDate"))->property("text").toString(),
+                 ShortDate::display(QDateTime(QDate(2026, 12, 15), QTime(14, 30))));
+
+        // Away from the row an untouched bar is faint, but its buttons work.
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+        QTRY_COMPARE(bar->opacity(), 0.35);
+        QCOMPARE(star->property("toolTipText").toString(), QStringLiteral("Als Favorit markieren"));
+        program_->appState().setShowCollection(false);
+
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(star));
+        QVERIFY(program_->favorites().isFavorite(QStringLiteral("a1#0")));
+        const auto& favorite = program_->favorites().favorites().front();
+        QCOMPARE(favorite.conversationId, std::string("c-umzug"));
+        QCOMPARE(favorite.messageId, std::string("a1"));
+        QCOMPARE(favorite.text, std::string("Die Sitzungen liegen jetzt unter `~/.archiv`."));
+        QCOMPARE(favorite.conversationTitle, std::string("Umzug"));
+        QCOMPARE(star->property("iconName").toString(), QStringLiteral("star.fill"));
+        QCOMPARE(star->property("tint").value<QColor>(), program_->theme().accent());
+        QCOMPARE(star->property("toolTipText").toString(), QStringLiteral("Favorit entfernen"));
+
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(collect));
+        QVERIFY(program_->collections().containsMessage(QStringLiteral("a1#0"), QStringLiteral("c-umzug")));
+        QVERIFY(!program_->collections().containsMessage(QStringLiteral("a1"), QStringLiteral("c-umzug")));
+        QVERIFY(program_->appState().showCollection());
+        QCOMPARE(collect->property("iconName").toString(), QStringLiteral("tray.full.fill"));
+        QCOMPARE(collect->property("toolTipText").toString(), QStringLiteral("Aus Sammlung entfernen"));
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+        QCOMPARE(bar->opacity(), 1.0);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        copy->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window_.get(), Qt::Key_Space);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Die Sitzungen liegen jetzt unter `~/.archiv`."));
+        copy->setFocus(false);
+
+        // The context menu names the row's state when it opens.
+        QTest::mouseClick(window_.get(), Qt::RightButton, {}, centre(answer));
+        QObject* menu = nullptr;
+        for (QObject* o : answer->findChildren<QObject*>())
+            if (o->inherits("QQuickMenu")) menu = o;
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QObject* first = menu->findChild<QObject*>(QStringLiteral("menuFavorite"));
+        QObject* second = menu->findChild<QObject*>(QStringLiteral("menuCollect"));
+        QVERIFY(first && second);
+        QCOMPARE(first->property("text").toString(), QStringLiteral("Favorit entfernen"));
+        QCOMPARE(second->property("text").toString(), QStringLiteral("Aus Sammlung entfernen"));
+        QMetaObject::invokeMethod(menu, "close");
+        QTRY_VERIFY(!menu->property("visible").toBool());
+
+        // The named actions: the collect action keeps its name while the row is collected and
+        // takes it out again.
+        QQuickItem* favoriteAction = itemNamed(answer, QStringLiteral("favoriteAction"));
+        QQuickItem* collectAction = itemNamed(answer, QStringLiteral("collectAction"));
+        QAccessibleInterface* fa = QAccessible::queryAccessibleInterface(favoriteAction);
+        QAccessibleInterface* ca = QAccessible::queryAccessibleInterface(collectAction);
+        QVERIFY(fa && ca && fa->actionInterface() && ca->actionInterface());
+        QCOMPARE(fa->text(QAccessible::Name), QStringLiteral("Favorit entfernen"));
+        QCOMPARE(ca->text(QAccessible::Name), QStringLiteral("Nachricht sammeln"));
+        ca->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!program_->collections().containsMessage(QStringLiteral("a1#0"), QStringLiteral("c-umzug")));
+        QCOMPARE(ca->text(QAccessible::Name), QStringLiteral("Nachricht sammeln"));
+        ca->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(program_->collections().containsMessage(QStringLiteral("a1#0"), QStringLiteral("c-umzug")));
+        fa->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!program_->favorites().isFavorite(QStringLiteral("a1#0")));
+        QCOMPARE(fa->text(QAccessible::Name), QStringLiteral("Als Favorit markieren"));
+        fa->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(program_->favorites().isFavorite(QStringLiteral("a1#0")));
+
+        // A prompt with neither star nor collection keeps a faint bar.
+        QQuickItem* prompt = itemNamed(window_->contentItem(), QStringLiteral("typedPrompt"));
+        QCOMPARE(itemNamed(prompt, QStringLiteral("favoriteButton"))->parentItem()->opacity(), 0.35);
+    }
+
+    // A collapsed group shows the last three of its five images and "+2"; the first of them
+    // opens the viewer at the group's third image. The opened group shows its calls (thinking
+    // stays hidden while the setting is off); a call opens to its output, which stops at 220 and
+    // scrolls, and a failed call carries the warning mark. Left open for the screenshots.
+    void activityGroupsShowThumbnailsAndOpen() {
+        QQuickItem* images = itemNamed(window_->contentItem(), QStringLiteral("imageGroup"));
+        QVERIFY(images);
+        QList<QQuickItem*> thumbs;
+        collect(images, QStringLiteral("groupThumbnail"), thumbs);
+        QCOMPARE(thumbs.size(), 3);
+        QCOMPARE(thumbs[0]->property("name").toString(), images_[2]);
+        QCOMPARE(thumbs[2]->property("name").toString(), images_[4]);
+        QCOMPARE(itemNamed(images, QStringLiteral("groupOverflow"))->property("text").toString(), QStringLiteral("+2"));
+        for (QQuickItem* t : thumbs) QTRY_VERIFY(t->property("loaded").toBool());
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(thumbs[0]));
+        const auto item = program_->appState().imageViewer();
+        QVERIFY(item.has_value());
+        QCOMPARE(item->names, images_);
+        QCOMPARE(item->index, 2);
+        program_->appState().setImageViewer(std::nullopt);
+
+        QQuickItem* tools = itemNamed(window_->contentItem(), QStringLiteral("toolGroup"));
+        QVERIFY(tools);
+        program_->settings().setShowThinking(false);
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(itemNamed(tools, QStringLiteral("activityHeader"))));
+        QVERIFY(rowState_->isExpanded(QStringLiteral("a1#a3")));
+        QList<QQuickItem*> calls;
+        collect(tools, QStringLiteral("toolCall"), calls);
+        QCOMPARE(calls.size(), 2);
+        QVERIFY(!itemNamed(tools, QStringLiteral("thinkingStep")));
+        QVERIFY(itemNamed(calls[1], QStringLiteral("toolError")));
+        QVERIFY(!itemNamed(calls[0], QStringLiteral("toolError")));
+
+        QVERIFY(!itemNamed(calls[0], QStringLiteral("toolOutput")));
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(itemNamed(calls[0], QStringLiteral("toolTitle"))));
+        QQuickItem* output = itemNamed(calls[0], QStringLiteral("toolOutput"));
+        QVERIFY(output);
+        QCOMPARE(output->height(), 220.0);
+        QVERIFY(rowState_->isExpanded(QStringLiteral("a1#a3/tool/1")));
         QTRY_COMPARE(window_->height(), int(qobject_cast<QQuickItem*>(gallery_.get())->height()));
     }
 

@@ -3,9 +3,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QQuickItem>
+
 #include "QmlWarnings.h"
 #include "TestSupport.h"
 #include "WindowProgram.h"
+#include "WindowShots.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
 #include "stores/AppState.h"
@@ -22,6 +25,29 @@ private:
 
     static SettingsFile& file() { return SettingsFile::standard(); }
 
+    static QQuickItem* findItem(QQuickItem* root, const QString& name) {
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    // The window's own sheet at the first start, once it is up and has the keyboard.
+    static QQuickItem* shownSheet(WindowProgram& program) {
+        if (!program.load()) return nullptr;
+        QQuickWindow* window = program.window();
+        window->resize(1320, 860);
+        window->requestActivate();
+        if (!QTest::qWaitForWindowActive(window)) return nullptr;
+        QQuickItem* sheet = nullptr;
+        const bool up = QTest::qWaitFor([&] {
+            sheet = findItem(window->contentItem(), QStringLiteral("whatsNewSheet"));
+            return sheet && sheet->hasActiveFocus();
+        });
+        return up ? sheet : nullptr;
+    }
+
     // One start of the window program as far as the check goes: true when the sheet is due.
     static bool sheetDueAtStart() {
         WindowProgram program(false);
@@ -36,8 +62,7 @@ private:
 private slots:
     void initTestCase() {
         base_ = std::make_unique<test::TempDir>();
-        test::isolateEnvironment(base_->path());
-        test::failOnQmlWarnings();
+        test::prepareWindowTest(base_->path());
     }
 
     void init() { file().remove(settings::whatsNew20Shown); }
@@ -92,6 +117,76 @@ private slots:
         QVERIFY(program.settings().whatsNew20Shown());
         QTRY_COMPARE(file().boolean(settings::whatsNew20Shown), std::optional<bool>(true));  // written off the main thread
         window->setProperty("whatsNewSheet", QVariant());
+    }
+
+    // The window's own sheet: its texts, 500 wide and as high as its content with the button at
+    // the foot; a text that needs more lines makes it taller, never cut or wider. Shot light and
+    // dark as whats-new-*.png.
+    void theSheetFollowsItsContent() {
+        WindowProgram program(false);
+        QQuickItem* sheet = shownSheet(program);
+        QVERIFY(sheet);
+        QQuickWindow* window = program.window();
+        QCOMPARE(findItem(sheet, QStringLiteral("whatsNewTitle"))->property("text").toString(),
+                 QStringLiteral("Neu in Brinquell 2.0"));
+        QQuickItem* item = findItem(sheet, QStringLiteral("whatsNewItem"));
+        QCOMPARE(item->property("title").toString(), QStringLiteral("Sicherung im Hintergrund"));
+        QQuickItem* button = findItem(sheet, QStringLiteral("whatsNewDone"));
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Los geht’s"));
+
+        // The mark stands beside the title, above the item.
+        QQuickItem* mark = findItem(sheet, QStringLiteral("whatsNewMark"));
+        QQuickItem* title = findItem(sheet, QStringLiteral("whatsNewTitle"));
+        const auto middle = [&](QQuickItem* i) { return i->mapToItem(sheet, QPointF(0, i->height() / 2)).y(); };
+        QTRY_VERIFY(qAbs(middle(mark) - middle(title)) < 1);
+        QVERIFY(mark->mapToItem(sheet, QPointF(0, mark->height())).y() < item->mapToItem(sheet, QPointF()).y());
+
+        // The button ends 26 above the sheet's foot: nothing below it is cut off or left empty.
+        const auto footGap = [&] { return sheet->height() - button->mapToItem(sheet, QPointF(0, button->height())).y(); };
+        QCOMPARE(sheet->width(), 500.0);
+        QTRY_COMPARE(footGap(), 26.0);
+        const qreal height = sheet->height();
+
+        const QString body = item->property("body").toString();
+        item->setProperty("body", body + QLatin1Char(' ') + body + QLatin1Char(' ') + body);
+        QTRY_VERIFY(sheet->height() > height + 20);
+        QCOMPARE(sheet->width(), 500.0);
+        QTRY_COMPARE(footGap(), 26.0);
+        item->setProperty("body", body);
+        QTRY_COMPARE(sheet->height(), height);
+
+        test::shootWindow(program, QStringLiteral("whats-new"), [&](const QImage& image, ColorScheme scheme) {
+            const QPointF inside = sheet->mapToScene(QPointF(sheet->width() / 2, sheet->height() - 10));
+            QVERIFY(test::nearColor(test::pixelAt(image, inside), test::paletteColor("background", scheme)));
+        });
+        window->close();
+    }
+
+    // Return, Enter and the button close the sheet alike, and the closing is recorded.
+    void closingTheSheetRecordsIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("button") << 0;
+    }
+
+    void closingTheSheetRecordsIt() {
+        QFETCH(int, key);
+        WindowProgram program(false);
+        QQuickItem* sheet = shownSheet(program);
+        QVERIFY(sheet);
+        QQuickWindow* window = program.window();
+        if (key != 0) {
+            QTest::keyClick(window, Qt::Key(key));
+        } else {
+            QQuickItem* button = findItem(sheet, QStringLiteral("whatsNewDone"));
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        }
+        QTRY_VERIFY(!program.appState().showWhatsNew());
+        QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("whatsNewSheet")));
+        QTRY_COMPARE(file().boolean(settings::whatsNew20Shown), std::optional<bool>(true));
+        QVERIFY(!sheetDueAtStart());
     }
 };
 

@@ -65,6 +65,8 @@ public:
     Q_INVOKABLE void useWholeChat(const QString& itemId);
     Q_INVOKABLE void removeItem(const QString& itemId);
     Q_INVOKABLE void moveItems(const QList<int>& offsets, int destination);
+    // One row dragged in front of the row at `destination` (counted before the move).
+    Q_INVOKABLE void moveItem(int offset, int destination) { moveItems({offset}, destination); }
     // The item row's texts: the conversation's title ("Nicht gefunden" when not loaded) and the
     // detail for an item of `messageCount` picked messages (-1: the whole chat).
     Q_INVOKABLE QString itemTitle(const QString& conversationId) const;

@@ -19,8 +19,8 @@ class LibraryStore;
 // closes, the program quits) ends the sheet before it is dropped, so no writer outlives it.
 class CollectionSheets : public QObject {
     Q_OBJECT
-    Q_PROPERTY(HandoverSheet* handoverSheet READ handoverSheet NOTIFY handoverSheetChanged)
-    Q_PROPERTY(ResultViewer* resultViewer READ resultViewer NOTIFY resultViewerChanged)
+    Q_PROPERTY(brinquell::HandoverSheet* handoverSheet READ handoverSheet NOTIFY handoverSheetChanged)
+    Q_PROPERTY(brinquell::ResultViewer* resultViewer READ resultViewer NOTIFY resultViewerChanged)
 
 public:
     CollectionSheets(AppState& appState, CollectionStore& collections, const LibraryStore& library,

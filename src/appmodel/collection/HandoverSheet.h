@@ -22,19 +22,19 @@ class LibraryStore;
 // writer, whose program is stopped, and nothing is stored afterwards.
 class HandoverSheet : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool document READ isDocument CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString collectionLine READ collectionLine NOTIFY stateChanged)
-    Q_PROPERTY(HandoverGenerator::Phase phase READ phase NOTIFY stateChanged)
-    Q_PROPERTY(bool running READ running NOTIFY stateChanged)
-    Q_PROPERTY(QString status READ status NOTIFY stateChanged)
-    Q_PROPERTY(qreal progress READ progress NOTIFY stateChanged)
-    Q_PROPERTY(QString placeholder READ placeholder NOTIFY stateChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    Q_PROPERTY(bool editable READ editable NOTIFY stateChanged)
-    Q_PROPERTY(int characterCount READ characterCount NOTIFY textChanged)
-    Q_PROPERTY(bool actionsDisabled READ actionsDisabled NOTIFY stateChanged)
+    Q_PROPERTY(bool document READ isDocument CONSTANT FINAL)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
+    Q_PROPERTY(QString collectionLine READ collectionLine NOTIFY stateChanged FINAL)
+    Q_PROPERTY(brinquell::HandoverGenerator::Phase phase READ phase NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool running READ running NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString status READ status NOTIFY stateChanged FINAL)
+    Q_PROPERTY(qreal progress READ progress NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
+    Q_PROPERTY(bool editable READ editable NOTIFY stateChanged FINAL)
+    Q_PROPERTY(int characterCount READ characterCount NOTIFY textChanged FINAL)
+    Q_PROPERTY(bool actionsDisabled READ actionsDisabled NOTIFY stateChanged FINAL)
 
 public:
     HandoverSheet(HandoverRequest request, CollectionStore& collections, const LibraryStore& library,

@@ -11,11 +11,11 @@ namespace brinquell {
 // the viewer's own; nothing of it reaches the stored result.
 class ResultViewer : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool document READ isDocument CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString detail READ detail CONSTANT)
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    Q_PROPERTY(int characterCount READ characterCount NOTIFY textChanged)
+    Q_PROPERTY(bool document READ isDocument CONSTANT FINAL)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
+    Q_PROPERTY(QString detail READ detail CONSTANT FINAL)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
+    Q_PROPERTY(int characterCount READ characterCount NOTIFY textChanged FINAL)
 
 public:
     explicit ResultViewer(GeneratedResult result, QObject* parent = nullptr);

@@ -147,8 +147,9 @@ void FavoritesScreenModel::setLocale(const QLocale& locale, const QTimeZone& zon
 void FavoritesScreenModel::setGrouping(Grouping grouping) {
     if (grouping == grouping_) return;
     grouping_ = grouping;
-    emit groupingChanged();
+    // The rows first: a view that rebuilds its sections on the signal finds them regrouped.
     rebuild();
+    emit groupingChanged();
 }
 
 void FavoritesScreenModel::rebuild() {
@@ -181,12 +182,14 @@ void FavoritesScreenModel::rebuild() {
         sectionLabels_.emplace(g.key, g.label);
         for (std::size_t member : g.members) {
             const Favorite& f = *shown[member];
+            const bool starts = member == g.members.front();
             auto old = previous.find(f.id);
             if (old != previous.end() && old->second->section == g.key && old->second->sectionLabel == g.label &&
-                old->second->favorite == f) {
+                old->second->startsSection == starts && old->second->favorite == f) {
                 rows.push_back({old->second});
             } else {
-                rows.push_back({std::make_shared<const FavoriteCardRow::Data>(FavoriteCardRow::Data{f, g.key, g.label})});
+                rows.push_back({std::make_shared<const FavoriteCardRow::Data>(
+                    FavoriteCardRow::Data{f, g.key, g.label, starts})});
             }
         }
     }
@@ -213,6 +216,11 @@ QString FavoritesScreenModel::showAllTitle() const {
 QString FavoritesScreenModel::sectionLabel(const QString& section) const {
     auto it = sectionLabels_.find(qtv::str(section));
     return it == sectionLabels_.end() ? QString() : it->second;
+}
+
+QString FavoritesScreenModel::sectionLabelAt(int row) const {
+    const FavoriteCardRow* card = rows_.at(index(row));
+    return card ? card->data->sectionLabel : QString();
 }
 
 void FavoritesScreenModel::clearFilter() {
@@ -350,6 +358,7 @@ QVariant FavoritesScreenModel::data(const QModelIndex& index, int role) const {
             return collections_ && collections_->containsMessage(id, qtv::str(f.conversationId));
         case SectionRole: return qtv::str(row->data->section);
         case SectionLabelRole: return row->data->sectionLabel;
+        case StartsSectionRole: return row->data->startsSection;
         default: return {};
     }
 }
@@ -373,7 +382,8 @@ QHash<int, QByteArray> FavoritesScreenModel::roleNames() const {
             {OpenHelpRole, "openHelp"},
             {CollectedRole, "collected"},
             {SectionRole, "section"},
-            {SectionLabelRole, "sectionLabel"}};
+            {SectionLabelRole, "sectionLabel"},
+            {StartsSectionRole, "startsSection"}};
 }
 
 }  // namespace brinquell

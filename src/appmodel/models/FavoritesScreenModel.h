@@ -32,6 +32,7 @@ struct FavoriteCardRow {
         Favorite favorite;
         std::string section;  // the unique key of the card's group
         QString sectionLabel;
+        bool startsSection = false;  // the group's first card, which carries its title
         bool operator==(const Data&) const = default;
     };
     std::shared_ptr<const Data> data;
@@ -53,7 +54,7 @@ class FavoritesScreenModel : public brinquell::ListModelBase {
     Q_PROPERTY(QString filterDescription READ filterDescription NOTIFY listingChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listingChanged)
     Q_PROPERTY(QString showAllTitle READ showAllTitle NOTIFY listingChanged)
-    Q_PROPERTY(QString highlight READ highlight NOTIFY listingChanged)
+    Q_PROPERTY(QString highlight READ highlight NOTIFY listingChanged FINAL)
 
 public:
     enum class Grouping { Date, Chat };
@@ -79,6 +80,7 @@ public:
         CollectedRole,
         SectionRole,            // unique per group
         SectionLabelRole,
+        StartsSectionRole,      // the first card of its group
     };
     Q_ENUM(Role)
 
@@ -120,6 +122,8 @@ public:
 
     // The label of a section key, for the view's section header.
     Q_INVOKABLE QString sectionLabel(const QString& section) const;
+    // The label of the group the card in `row` belongs to; empty outside the list.
+    Q_INVOKABLE QString sectionLabelAt(int row) const;
 
     // "Filter aufheben" and the empty state's button: empties the search text and the source filter.
     Q_INVOKABLE void clearFilter();

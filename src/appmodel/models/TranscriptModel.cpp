@@ -36,7 +36,11 @@ QVariantMap blockMap(const MessageBlock& b) {
         m.insert(QStringLiteral("summary"), qtv::str(b.tool.summary));
         m.insert(QStringLiteral("output"), b.tool.output ? QVariant(qtv::str(*b.tool.output)) : QVariant());
         m.insert(QStringLiteral("isError"), b.tool.isError);
-        m.insert(QStringLiteral("images"), b.tool.images ? qtv::strings(*b.tool.images) : QStringList());
+        // Absent and empty differ: a call with an image list, even an empty one, opens on a click.
+        m.insert(QStringLiteral("images"), b.tool.images ? QVariant(qtv::strings(*b.tool.images)) : QVariant());
+    } else if (b.isAttachment() || b.isImage()) {
+        m.insert(QStringLiteral("name"), qtv::str(b.value));
+        m.insert(QStringLiteral("content"), b.content ? QVariant(qtv::str(*b.content)) : QVariant());
     } else {
         m.insert(QStringLiteral("text"), qtv::str(b.value));
     }
@@ -287,8 +291,12 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
         case SummaryRole:
             return k.kase == Case::activity ? qtv::str(Transcript::activitySummary(k.blocks())) : QString();
         case BlocksRole: {
+            // An activity row's run of blocks; a prompt's blocks, for its bubble.
             QVariantList list;
-            for (const auto& b : k.blocks()) list << blockMap(b);
+            if (k.kase == Case::user && k.source)
+                for (const auto& b : k.message().blocks) list << blockMap(b);
+            else
+                for (const auto& b : k.blocks()) list << blockMap(b);
             return list;
         }
         case IsLastOfMessageRole: return row.isLastOfMessage;

@@ -28,6 +28,8 @@ const std::array<PaletteEntry, kCount>& entries() {
         {"live", 0x28A745, 0x30D158, 1.0},
         // A failure told in a line of text (a failed switch of the background agent).
         {"failure", 0xC62828, 0xFF6B6B, 1.0},
+        // The mark of a tool call that failed: orange, a warning rather than an error.
+        {"warning", 0xB85400, 0xFF9F0A, 1.0},
     }};
     return table;
 }

@@ -1,6 +1,7 @@
 #include "theme/Theme.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 
 #include "theme/BrandFonts.h"
 #include "theme/ShortDate.h"
@@ -71,6 +72,17 @@ QFont Theme::system(qreal size, QFont::Weight weight) {
     f.setPointSizeF(size * 0.75);
     f.setWeight(weight);
     return f;
+}
+
+QFont Theme::equalDigits(const QFont& font) const {
+    const QFontMetricsF metrics(font);
+    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(digit)), zero)) continue;
+        const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() / 0.75;
+        return BrandFonts::font(BrandFonts::kJetBrainsMono, pixels, QFont::Weight(font.weight()));
+    }
+    return font;
 }
 
 QString Theme::shortDisplay(const QDateTime& date) const { return ShortDate::display(date); }

@@ -36,6 +36,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor onProminent READ onProminent NOTIFY schemeChanged)
     Q_PROPERTY(QColor live READ live NOTIFY schemeChanged)
     Q_PROPERTY(QColor failure READ failure NOTIFY schemeChanged)
+    Q_PROPERTY(QColor warning READ warning NOTIFY schemeChanged)
 
     // The states of controls.
     Q_PROPERTY(QColor hoverFill READ hoverFill NOTIFY schemeChanged)
@@ -137,6 +138,7 @@ public:
     QColor onProminent() const { return named("onProminent"); }
     QColor live() const { return named("live"); }
     QColor failure() const { return named("failure"); }
+    QColor warning() const { return named("warning"); }
 
     // Hover is a light wash of the selection colour, so a hovered row reads as "about to be
     // selected"; pressed is the selection itself; the focus ring is the brand colour.
@@ -166,6 +168,9 @@ public:
     QFont mono(bool body = false) const;
     // A plain font at a size and weight (the system family).
     static QFont system(qreal size, QFont::Weight weight = QFont::Normal);
+    // `font` with digits of equal width, for figures that change in place (counters, sizes):
+    // the font itself when its digits already are, else the code font at its size and weight.
+    Q_INVOKABLE QFont equalDigits(const QFont& font) const;
     // The short date of list rows and cards.
     Q_INVOKABLE QString shortDisplay(const QDateTime& date) const;
 

@@ -14,10 +14,10 @@ ThemedWindow {
     property Component conversation: null
     property Component favorites: null
     property Component collectionPanel: null
-    property Component handoverSheet: null
-    property Component resultViewer: null
-    property Component imageViewer: null
-    property Component whatsNewSheet: null
+    property Component handoverSheet: Component { HandoverSheet {} }
+    property Component resultViewer: Component { ResultViewer {} }
+    property Component imageViewer: Component { ImageViewerSheet {} }
+    property Component whatsNewSheet: Component { WhatsNewSheet {} }
     property Component settingsWindow: Component { SettingsWindow {} }
 
     title: "Brinquell"

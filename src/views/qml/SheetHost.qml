@@ -6,7 +6,9 @@ import Brinquell
 // built from that value, which the sheet's root gets as its property `value`: the handover sheet, the result viewer and the image viewer. Closing
 // a sheet writes none back. The what's-new sheet is up while the window says it is due; its
 // closing is recorded so that it is not shown again. A sheet without its screen plugged in
-// stays closed.
+// stays closed. Each sheet takes the size its body's root asks for (implicitWidth and
+// implicitHeight), bounded by the window less 80 on each axis; a root that asks for none gets up
+// to 900 × 760.
 Item {
     id: host
     property Component handover: null
@@ -28,13 +30,17 @@ Item {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 80 : 800, 900)
-        height: Math.min(parent ? parent.height - 80 : 600, 760)
+        padding: 0
+        // The loader takes the implicit size of the body's root.
+        width: Math.max(0, Math.min(parent ? parent.width - 80 : 800, loader.implicitWidth > 0 ? loader.implicitWidth : 900))
+        height: Math.max(0, Math.min(parent ? parent.height - 80 : 600, loader.implicitHeight > 0 ? loader.implicitHeight : 760))
         modal: true
         focus: true  // Escape closes the sheet
         visible: body !== null && value !== undefined && value !== null
         closePolicy: Popup.CloseOnEscape
-        onClosed: sheet.dismissed()
+        // Only a sheet that closed by itself (Escape) reports it; one whose value went away was
+        // closed by whoever cleared it, and clearing it again would re-enter the value's binding.
+        onClosed: if (sheet.value !== undefined && sheet.value !== null) sheet.dismissed()
         onKeyChanged: {
             if (loader.item === null) return
             sheet.reloading = true
@@ -49,6 +55,7 @@ Item {
         Loader {
             id: loader
             anchors.fill: parent
+            focus: true
             active: sheet.visible && !sheet.reloading
             sourceComponent: sheet.body
 
@@ -64,7 +71,9 @@ Item {
     Sheet {
         body: host.handover
         value: AppState.handoverRequest
-        onDismissed: AppState.handoverRequest = null
+        // Cleared already when the sheet closed itself ("Schließen"); clearing again would
+        // notify the value that is being taken.
+        onDismissed: if (AppState.handoverRequest !== undefined) AppState.handoverRequest = null
     }
     Sheet {
         body: host.result

@@ -7,7 +7,8 @@ import Brinquell
 // size line with the handover buttons and the earlier results.
 //
 // Keys on the item list: Up/Down choose an item, Return opens its chat, Delete removes it,
-// Ctrl+Up/Down move it, the menu key opens its context menu.
+// Ctrl+Up/Down move it, the menu key opens its context menu. A row dragged to another place
+// moves there; a line shows where it will go.
 Flickable {
     id: flick
     clip: true
@@ -59,7 +60,57 @@ Flickable {
             keyNavigationEnabled: false
             currentIndex: -1
             highlightMoveDuration: 0
+            // Where a dragged row would go: the position (counted before the move) in front of
+            // which it is put; -1 while no row is dragged.
+            property int dropTarget: -1
+
+            // The drop position for a height in the list: before the row there, or after it
+            // when the height is in the row's lower half.
+            function targetAt(y: real): int {
+                if (y < 0) return 0
+                const over = view.indexAt(view.width / 2, y)
+                if (over < 0) return view.count
+                const item = view.itemAtIndex(over)
+                return item !== null && y > item.y + item.height / 2 ? over + 1 : over
+            }
+            // The let-go row goes where the line was shown.
+            function drop(from: int) {
+                const target = view.dropTarget
+                view.dropTarget = -1
+                if (from < 0 || target < 0 || target === from || target === from + 1) return
+                CollectionPanelModel.moveItem(from, target)
+            }
+
             delegate: CollectionItemRow {}
+
+            DragHandler {
+                id: rowDrag
+                objectName: "itemDrag"
+                property int from: -1
+                target: null
+                xAxis.enabled: false
+                grabPermissions: PointerHandler.CanTakeOverFromAnything
+                onActiveChanged: {
+                    if (rowDrag.active) rowDrag.from = view.indexAt(view.width / 2, rowDrag.centroid.pressPosition.y)
+                    else view.drop(rowDrag.from)
+                }
+                onCentroidChanged: if (rowDrag.active) view.dropTarget = view.targetAt(rowDrag.centroid.position.y)
+            }
+
+            Rectangle {
+                objectName: "dropLine"
+                readonly property Item before: view.dropTarget >= 0 && view.dropTarget < view.count
+                                               ? view.itemAtIndex(view.dropTarget) : null
+                readonly property Item last: view.count > 0 ? view.itemAtIndex(view.count - 1) : null
+                visible: view.dropTarget >= 0
+                z: 2
+                x: Theme.spacingM
+                width: view.width - 2 * Theme.spacingM
+                height: 2
+                radius: 1
+                color: Theme.accent
+                y: before !== null ? before.y - 1 : (last !== null ? last.y + last.height - 1 : 0)
+            }
 
             Accessible.role: Accessible.List
             Accessible.name: qsTr("Inhalt")

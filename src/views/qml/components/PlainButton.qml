@@ -33,6 +33,7 @@ AbstractButton {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            visible: control.text.length > 0
             text: control.text
             font: control.font
             color: control.tint

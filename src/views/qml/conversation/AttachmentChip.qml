@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brinquell
 
 // One attachment of a prompt: a chip with its name that, when the attachment has content, opens
@@ -37,40 +36,11 @@ Column {
         }
     }
 
-    Rectangle {
+    ContentArea {
         objectName: "attachmentContent"
         visible: chip.expanded
         width: chip.width
-        height: visible ? Math.min(chip.maxContentHeight, contentText.implicitHeight + 2 * Theme.spacingS) : 0
-        radius: Theme.spacingS
-        color: Theme.codeBackground
-        clip: true
-
-        Flickable {
-            id: contentScroller
-            anchors.fill: parent
-            contentWidth: width
-            contentHeight: contentText.implicitHeight + 2 * Theme.spacingS
-            flickableDirection: Flickable.VerticalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            ScrollBar.vertical: ThemedScrollBar {}
-
-            TextEdit {
-                id: contentText
-                x: Theme.spacingS
-                y: Theme.spacingS
-                width: contentScroller.width - 2 * Theme.spacingS
-                text: chip.expanded ? chip.content : ""
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                readOnly: true
-                selectByMouse: true
-                font: Theme.code
-                color: Theme.primaryText
-                selectionColor: Theme.selection
-                selectedTextColor: Theme.primaryText
-            }
-        }
+        maxHeight: chip.maxContentHeight
+        text: chip.expanded ? chip.content : ""
     }
 }

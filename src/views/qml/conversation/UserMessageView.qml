@@ -3,22 +3,43 @@ import QtQuick
 import Brinquell
 
 // A prompt as a bubble: the avatar (the user's initial, or the automation symbol for a prompt
-// that no person typed), the origin line of an automated prompt, and the message's text and
-// attachment blocks in order. `blocks` is a model with the roles kind ("text" or
-// "attachment"), text, name and content; attachment chips keep their state in `rowState`
-// under the row id and the block's position.
+// that no person typed), the origin line of an automated prompt, the strip of its images, and
+// its text and attachment blocks in order; under the bubble the row's icon bar, and the context
+// menu and the named accessibility actions with the same three actions.
+// Properties, named as the transcript's roles: `rowId`, `messageId`, `text`, `date`,
+// `automatedLabel`, `blocks` (list of maps: kind "text" with text, "attachment" with name and
+// content, "image" with name; other kinds show nothing here); and `highlight` (the search whose
+// terms are marked, empty for none), `rowState` (RowViewState of the list: attachment chips
+// keep their state there under "<row id>/attachment/<block>"), `actions` (RowActions of the
+// list).
 Item {
     id: message
     property string rowId
+    property string messageId
+    property string text
+    property var date
     // The origin of an automatically sent prompt; empty for one a person typed.
     property string automatedLabel
-    property var blocks: null
+    property var blocks: []
     // The search whose terms are marked; empty for none.
     property string highlight
     property RowViewState rowState: null
+    property RowActions actions: null
     readonly property bool automated: automatedLabel.length > 0
+    readonly property bool hovered: hover.hovered
 
-    implicitHeight: bubble.height
+    implicitHeight: bubble.height + Theme.spacingXS + bar.height
+
+    RowBlocks {
+        id: blockModel
+        blocks: message.blocks
+    }
+    HoverHandler { id: hover }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.popup()
+    }
+    Keys.onMenuPressed: menu.popup()
 
     // Rich text of a text block. The style's colours are passed only so that the binding that
     // calls this runs again when they change (all of them notify together).
@@ -92,8 +113,16 @@ Item {
                 font: Theme.subheadlineStrong
             }
 
+            ImageStrip {
+                objectName: "promptImages"
+                width: blockColumn.width
+                visible: blockModel.imageCount > 0
+                names: blockModel.images
+                thumbHeight: 120
+            }
+
             Repeater {
-                model: message.blocks
+                model: blockModel
                 delegate: Item {
                     id: block
                     required property int index
@@ -103,7 +132,8 @@ Item {
                     required property string content
 
                     width: blockColumn.width
-                    implicitHeight: block.kind === "attachment" ? chip.height : body.height
+                    implicitHeight: block.kind === "attachment" ? chip.height : (block.kind === "text" ? body.height : 0)
+                    visible: block.kind === "attachment" || block.kind === "text"
 
                     ReadingText {
                         id: body
@@ -126,5 +156,24 @@ Item {
                 }
             }
         }
+    }
+
+    RowActionBar {
+        id: bar
+        x: 6
+        y: bubble.height + Theme.spacingXS
+        actions: message.actions
+        rowId: message.rowId
+        date: message.date
+        rowHovered: message.hovered
+    }
+    RowAccessibleActions {
+        actions: message.actions
+        rowId: message.rowId
+    }
+    RowContextMenu {
+        id: menu
+        actions: message.actions
+        rowId: message.rowId
     }
 }

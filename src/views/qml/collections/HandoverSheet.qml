@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brinquell
+
+// The handover sheet: Claude writes a handover document or a start prompt from the collection
+// of the request. The header tells the progress (condensing, writing, done, failed), the body
+// shows the text as it streams in and, once finished, the user's editable copy. Every way of
+// closing ends the writer (the controller cancels it when the request is cleared).
+Item {
+    id: sheet
+    readonly property HandoverSheetModel model: CollectionSheets.handoverSheet
+    // The controller goes away with the request, a moment before this view does.
+    readonly property bool live: sheet.model !== null
+    readonly property int phase: sheet.live ? sheet.model.phase : HandoverGenerator.Idle
+    readonly property bool running: sheet.live && sheet.model.running
+    readonly property bool condensing: sheet.running && sheet.phase === HandoverGenerator.Condensing
+    readonly property string shownText: sheet.live ? sheet.model.text : ""
+    readonly property string errorMessage: sheet.live ? sheet.model.errorMessage : ""
+    property bool showSource: false
+
+    objectName: "handoverSheet"
+    implicitWidth: 860
+    implicitHeight: 600
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Theme.spacingL
+            spacing: 10
+
+            ResultSheetTitle {
+                Layout.fillWidth: true
+                document: sheet.live && sheet.model.document
+                kindName: sheet.live ? sheet.model.title : ""
+                detail: sheet.live ? sheet.model.collectionLine : ""
+            }
+
+            RowLayout {
+                objectName: "handoverStatus"
+                spacing: 6
+                visible: sheet.phase !== HandoverGenerator.Idle || sheet.running
+
+                // Condensing: parts done out of all parts.
+                Rectangle {
+                    id: track
+                    objectName: "condenseProgress"
+                    visible: sheet.condensing
+                    implicitWidth: 90
+                    implicitHeight: 6
+                    radius: 3
+                    color: Theme.codeBackground
+                    border.width: 1
+                    border.color: Theme.border
+                    Rectangle {
+                        width: track.width * (sheet.live ? sheet.model.progress : 0)
+                        height: track.height
+                        radius: track.radius
+                        color: Theme.accent
+                    }
+                }
+                BusyIndicator {
+                    visible: sheet.running && !sheet.condensing
+                    running: visible
+                    Layout.preferredWidth: Theme.iconL
+                    Layout.preferredHeight: Theme.iconL
+                }
+                Icon {
+                    visible: !sheet.running && (sheet.phase === HandoverGenerator.Finished
+                                                || sheet.phase === HandoverGenerator.Failed)
+                    name: sheet.phase === HandoverGenerator.Finished ? "checkmark.circle.fill"
+                                                                     : "exclamationmark.triangle.fill"
+                    color: sheet.phase === HandoverGenerator.Finished ? Theme.live : Theme.failure
+                    size: Theme.iconS
+                }
+                Text {
+                    objectName: "handoverStatusText"
+                    text: sheet.live ? sheet.model.status : ""
+                    font: Theme.caption
+                    color: sheet.running ? Theme.secondaryText
+                         : (sheet.phase === HandoverGenerator.Finished ? Theme.live : Theme.failure)
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.border
+        }
+
+        // A failure after some text arrived: the message stays above the text, which stays
+        // readable and can still be copied or saved.
+        RowLayout {
+            objectName: "handoverError"
+            visible: sheet.errorMessage.length > 0 && sheet.shownText.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingL
+            Layout.rightMargin: Theme.spacingL
+            Layout.topMargin: Theme.spacingM
+            Layout.bottomMargin: Theme.spacingXS
+            spacing: Theme.spacingS
+            Icon {
+                Layout.alignment: Qt.AlignTop
+                name: "exclamationmark.triangle.fill"
+                color: Theme.failure
+                size: Theme.iconM
+            }
+            Text {
+                objectName: "handoverErrorText"
+                Layout.fillWidth: true
+                text: sheet.errorMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.primaryText
+            }
+        }
+
+        ResultBody {
+            objectName: "handoverBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: sheet.shownText
+            characterCount: sheet.live ? sheet.model.characterCount : 0
+            editable: sheet.live && sheet.model.editable
+            showSource: sheet.showSource
+            placeholder: sheet.live ? sheet.model.placeholder : ""
+            onEdited: (text) => { if (sheet.live) sheet.model.text = text }
+            onSourceChosen: (source) => { sheet.showSource = source }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.border
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 14
+            spacing: 10
+
+            TextButton {
+                objectName: "handoverRestart"
+                text: sheet.running ? qsTr("Abbrechen") : qsTr("Neu erzeugen")
+                enabled: sheet.live
+                onClicked: {
+                    if (sheet.running) sheet.model.cancel()
+                    else sheet.model.start()
+                }
+            }
+            Item { Layout.fillWidth: true }
+            ResultActions {
+                text: sheet.shownText
+                document: sheet.live && sheet.model.document
+                disabled: !sheet.live || sheet.model.actionsDisabled
+            }
+            TextButton {
+                objectName: "handoverClose"
+                text: qsTr("Schließen")
+                onClicked: {
+                    if (sheet.live) sheet.model.close()
+                    else AppState.handoverRequest = null
+                }
+            }
+        }
+    }
+}

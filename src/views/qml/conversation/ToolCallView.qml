@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import Brinquell
+
+// One tool call of an opened activity group: status symbol, name and summary as a button that
+// opens the call's output (at most 220 high, scrolling) and its images. Properties: `name`,
+// `summary`, `output` and `hasOutput`, `isError`, `images`, `imageCount` and `hasImages` (a call may come with
+// an empty image list, which still opens it), `highlight`, `rowState` and `stateKey` (where "open" lives),
+// `inlineStyle` (MarkdownText that marks the search terms in the summary).
+Rectangle {
+    id: call
+    property string name
+    property string summary
+    property string output
+    property bool hasOutput: false
+    property bool isError: false
+    property var images: []
+    property int imageCount: 0
+    property bool hasImages: false
+    property string highlight
+    property RowViewState rowState: null
+    property string stateKey
+    property MarkdownText inlineStyle: null
+
+    readonly property bool opens: call.hasOutput || call.hasImages
+    readonly property bool showOutput: call.opens && entry.expanded
+
+    implicitHeight: column.implicitHeight + 2 * 6
+    radius: 9
+    color: "transparent"
+    border.width: 1
+    border.color: Theme.border
+
+    RowViewStateEntry {
+        id: entry
+        store: call.rowState
+        key: call.stateKey
+    }
+
+    Column {
+        id: column
+        x: 10
+        y: 6
+        width: call.width - 20
+        spacing: Theme.spacingXS
+
+        AbstractButton {
+            id: title
+            objectName: "toolTitle"
+            width: column.width
+            implicitHeight: titleRow.implicitHeight
+            padding: 0
+            focusPolicy: call.opens ? Qt.StrongFocus : Qt.NoFocus
+            hoverEnabled: call.opens
+            Accessible.name: call.name + " " + call.summary
+            Keys.onReturnPressed: title.clicked()
+            Keys.onEnterPressed: title.clicked()
+            onClicked: if (call.opens) entry.toggle()
+
+            contentItem: Item {}
+            background: Item {}
+
+            Row {
+                id: titleRow
+                width: parent.width
+                spacing: 6
+
+                Icon {
+                    objectName: call.isError ? "toolError" : "toolStatus"
+                    y: (nameText.height - height) / 2
+                    name: call.isError ? "exclamationmark.triangle" : (call.hasImages ? "photo" : "terminal")
+                    color: call.isError ? Theme.warning : Theme.secondaryText
+                    size: Theme.iconS
+                }
+                Text {
+                    id: nameText
+                    text: call.name
+                    textFormat: Text.PlainText
+                    color: Theme.primaryText
+                    font.family: Theme.code.family
+                    font.pointSize: Theme.code.pointSize
+                    font.weight: Font.Medium
+                }
+                Text {
+                    objectName: "toolSummary"
+                    width: titleRow.width - x
+                    text: call.inlineStyle !== null && call.highlight.length > 0
+                          ? call.inlineStyle.highlighted(call.summary, call.highlight) : call.summary
+                    textFormat: call.highlight.length > 0 ? Text.RichText : Text.PlainText
+                    color: Theme.secondaryText
+                    font: Theme.code
+                    wrapMode: call.showOutput ? Text.WrapAnywhere : Text.NoWrap
+                    elide: call.showOutput ? Text.ElideNone : Text.ElideRight
+                    maximumLineCount: call.showOutput ? 1000 : 1
+                }
+            }
+            FocusRing {
+                shown: title.visualFocus
+                radius: Theme.radiusS + Theme.focusWidth
+            }
+        }
+
+        ContentArea {
+            objectName: "toolOutput"
+            width: column.width
+            visible: call.showOutput && call.output.length > 0
+            maxHeight: 220
+            text: visible ? call.output : ""
+        }
+        ImageStrip {
+            objectName: "toolImages"
+            width: column.width
+            visible: call.showOutput && call.imageCount > 0
+            names: visible ? call.images : []
+            thumbHeight: 180
+        }
+    }
+}
