@@ -38,6 +38,10 @@ Item {
     RowViewState {
         id: rowStates
     }
+    RowActions {
+        id: rowActions
+        transcript: screenState.transcript
+    }
 
     // Moves the current match by `delta` (wrapping around) and jumps to it.
     function step(delta: int) {
@@ -279,14 +283,26 @@ Item {
             id: userFrame
             required property int index
             readonly property string rowId: screenState.rowIdAt(userFrame.index)
+            required property string messageId
             required property string text
+            required property var date
+            required property string automatedLabel
+            required property var blocks
             width: list.width
             flashing: screenState.flashRow === userFrame.rowId
             viewHeight: userView.implicitHeight
-            ReadingText {
+            UserMessageView {
                 id: userView
                 width: parent.width
+                rowId: userFrame.rowId
+                messageId: userFrame.messageId
                 text: userFrame.text
+                date: userFrame.date
+                automatedLabel: userFrame.automatedLabel
+                blocks: userFrame.blocks
+                highlight: view.highlight
+                rowState: rowStates
+                actions: rowActions
             }
         }
     }
@@ -296,17 +312,24 @@ Item {
             id: answerFrame
             required property int index
             readonly property string rowId: screenState.rowIdAt(answerFrame.index)
+            required property string messageId
             required property string text
+            required property var date
             width: list.width
             flashing: screenState.flashRow === answerFrame.rowId
             viewHeight: answerView.implicitHeight
-            MarkdownView {
+            AssistantTextView {
                 id: answerView
                 width: parent.width
+                rowId: answerFrame.rowId
+                messageId: answerFrame.messageId
                 text: answerFrame.text
+                date: answerFrame.date
                 highlight: view.highlight
                 rowState: rowStates
-                rowId: answerFrame.rowId
+                actions: rowActions
+                serif: Settings.serifFont
+                fontSize: Settings.fontSize
             }
         }
     }
@@ -317,17 +340,22 @@ Item {
             required property int index
             readonly property string rowId: screenState.rowIdAt(activityFrame.index)
             required property string summary
+            required property var blocks
+            required property bool isCurrentMatch
             width: list.width
             shown: Settings.showActivity
             flashing: screenState.flashRow === activityFrame.rowId
             viewHeight: activityView.implicitHeight
-            Text {
+            ActivityView {
                 id: activityView
                 width: parent.width
-                text: activityFrame.summary
-                textFormat: Text.PlainText
-                font: Theme.body
-                color: Theme.secondaryText
+                rowId: activityFrame.rowId
+                summary: activityFrame.summary
+                // Not built while tool rows are hidden.
+                blocks: activityFrame.shown ? activityFrame.blocks : []
+                isCurrentMatch: activityFrame.isCurrentMatch
+                highlight: view.highlight
+                rowState: rowStates
             }
         }
     }
@@ -362,14 +390,12 @@ Item {
             required property string text
             width: list.width
             flashing: screenState.flashRow === imageFrame.rowId
-            viewHeight: imageView.implicitHeight
-            Text {
+            viewHeight: imageView.height
+            ArchivedImage {
                 id: imageView
-                width: parent.width
-                text: imageFrame.text
-                textFormat: Text.PlainText
-                font: Theme.caption
-                color: Theme.secondaryText
+                name: imageFrame.text
+                height: 240
+                maxWidth: 520
             }
         }
     }
