@@ -153,9 +153,13 @@ void ConversationScreen::updateCollected() {
 void ConversationScreen::flash(const QString& rowId) {
     setFlashRow(rowId);
     // Each mark clears only itself: a later mark of another row stays its full time.
-    QTimer::singleShot(kFlashMs, this, [this, rowId] {
-        if (flashRow_ == rowId) setFlashRow(QString());
-    });
+    auto clear = [self = QPointer<ConversationScreen>(this), rowId] {
+        if (self && self->flashRow_ == rowId) self->setFlashRow(QString());
+    };
+    if (schedule_)
+        schedule_(kFlashMs, std::move(clear));
+    else
+        QTimer::singleShot(kFlashMs, this, std::move(clear));
 }
 
 QString ConversationScreen::rowIdAt(int row) const {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,11 @@ public:
     // stays) when it names no row.
     Q_INVOKABLE int takeScrollTarget();
 
+    // Runs `clear` on the main thread after `ms` milliseconds; a test replaces it to run the
+    // flash marks' ends when it chooses.
+    using Schedule = std::function<void(int ms, std::function<void()> clear)>;
+    void setScheduleForTesting(Schedule schedule) { schedule_ = std::move(schedule); }
+
     // Tests only: the raw-copy lookup and the put-back's copy go to `dispatch`.
     void setRestoreDispatchForTesting(WorkQueue::Dispatch dispatch);
 
@@ -149,6 +155,7 @@ private:
     bool lookedUp_ = false;
     bool isCollected_ = false;
     QString flashRow_;
+    Schedule schedule_;
 };
 
 }  // namespace brinquell
