@@ -198,32 +198,36 @@ int main(int argc, char** argv) {
     w.list->forceActiveFocus();
     w.list->setProperty("contentY", w.list->property("originY"));
     w.frame();
+    qint64 slowestFrame = 0;
+    std::string slowestRows;
     beat.start();
     for (;;) {
         const qreal y = w.list->property("contentY").toReal();
         const qreal end = w.list->property("originY").toReal() + w.list->property("contentHeight").toReal() -
                           w.list->height();
         if (y >= end - 0.5) break;
-        w.list->setProperty("contentY", std::min(end, y + w.list->height()));
+        // Rows are made when the position changes and drawn with the frame: both count.
         QElapsedTimer frameClock;
         frameClock.start();
+        w.list->setProperty("contentY", std::min(end, y + w.list->height()));
         w.frame();
-        // The rows of a slow frame, to find what made it slow.
-        if (frameClock.elapsed() > 50) {
-            std::fprintf(stderr, "slow frame: %lld ms at %.0f:", frameClock.elapsed(), y);
+        // The rows of the slowest frame, to find what made it slow.
+        if (frameClock.elapsed() > slowestFrame) {
+            slowestFrame = frameClock.elapsed();
+            slowestRows = "at " + std::to_string(long(y)) + ":";
             auto* content = w.list->property("contentItem").value<QQuickItem*>();
             for (QQuickItem* row : content->childItems()) {
                 const QVariant index = row->property("index");
-                if (index.isValid() && row->isVisible())
-                    std::fprintf(stderr, " %d(%s,%.0f)", index.toInt(),
-                                 screen->transcript()->index(index.toInt()).data(TranscriptModel::KindRole).toString().toUtf8().constData(),
-                                 row->height());
+                if (!index.isValid() || !row->isVisible()) continue;
+                slowestRows += " " + std::to_string(index.toInt()) + "(" +
+                               screen->transcript()->index(index.toInt()).data(TranscriptModel::KindRole).toString().toStdString() +
+                               "," + std::to_string(int(row->height())) + ")";
             }
-            std::fprintf(stderr, "\n");
         }
     }
     const double scrollStall = beat.stop();
     note("scrolled");
+    std::fprintf(stderr, "slowest frame: %lld ms %s\n", slowestFrame, slowestRows.c_str());
 
     // One line appended while the view is at the bottom.
     runUntil([&] {
