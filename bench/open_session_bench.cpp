@@ -47,13 +47,6 @@ namespace {
 const std::string kSessionId = "4b1c9d2e-7f00-4a11-9c3b-0d5e6f708192";
 const std::string kConversationId = "code:" + kSessionId;
 
-double residentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
-
 // Resident memory the whole-file reader and the model's first fill add when a session is opened
 // from its file: measured in a child process of its own (its peak against what it started
 // with), so that nothing this process did before counts.
@@ -63,7 +56,7 @@ double readerAddedMb(const fs::path& file) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(out[0]);
-        const double start = residentMb();
+        const double start = bench::residentMb();
         ClaudeCodeImporter::IncrementalSession reader(file, std::nullopt);
         if (!reader.readNewLines()) ::_exit(1);
         auto parsed = std::move(reader.parser).finish(file.parent_path().filename().string());
@@ -126,7 +119,7 @@ struct World {
         SettingsFile::standard().setString("codeProjectsPath", projects.string());
         readerMb = readerAddedMb(session);
 
-        rssBefore = residentMb();
+        rssBefore = bench::residentMb();
         errors = std::make_unique<ErrorQueue>();
         settings = std::make_unique<Settings>(SettingsFile::standard(), *errors);
         store = std::make_unique<LibraryStore>(*settings, *errors);
@@ -183,7 +176,7 @@ Figures measureOnce() {
         const double stall = beat.stop();
         if (round == 1) f.liveAppendStallMs = stall;
     }
-    f.rssAddedMb = residentMb() - w.rssBefore;
+    f.rssAddedMb = bench::residentMb() - w.rssBefore;
     return f;
 }
 

@@ -1,5 +1,9 @@
 #include "BenchSupport.h"
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -36,6 +40,13 @@ std::string markdownAnswer(std::size_t bytes) {
         t += "```cpp\nint main() {\n    return 0;\n}\n```\n\n> Ein Zitat\n> über zwei Zeilen\n\n---\n";
     }
     return t;
+}
+
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
 }  // namespace brinquell::bench

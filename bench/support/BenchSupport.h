@@ -44,4 +44,7 @@ public:
 // syntax and umlauts, lists, a table, code and quotes.
 std::string markdownAnswer(std::size_t bytes);
 
+// This process's resident memory in MB, from /proc/self/statm.
+double residentMb();
+
 }  // namespace brinquell::bench

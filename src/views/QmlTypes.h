@@ -9,6 +9,7 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
+#include "ConversationScreenItem.h"
 #include "FavoritesScreenModelItem.h"
 #include "QmlDialogs.h"
 #include "RowActionsItem.h"
@@ -29,6 +30,7 @@
 #include "models/RowBlocks.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
+#include "models/TranscriptModel.h"
 #include "models/TranscriptParts.h"
 #include "models/WelcomeModel.h"
 #include "stores/AppState.h"
@@ -242,6 +244,26 @@ struct TranscriptPartsForeign {
     QML_SINGLETON
 public:
     static brinquell::TranscriptParts* create(QQmlEngine*, QJSEngine*) { return new brinquell::TranscriptParts; }
+};
+
+// The shown conversation: its state made by its view, and its rows (whose kinds QML reads).
+struct ConversationScreenBaseForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ConversationScreen)
+    QML_ANONYMOUS
+};
+
+struct ConversationScreenForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ConversationScreenItem)
+    QML_NAMED_ELEMENT(ConversationScreen)
+};
+
+struct TranscriptModelForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptModel)
+    QML_NAMED_ELEMENT(TranscriptModel)
+    QML_UNCREATABLE("made by the conversation screen")
 };
 
 // Star, collect and copy for the rows of one transcript list, made by the list's view.

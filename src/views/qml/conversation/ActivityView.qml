@@ -125,7 +125,8 @@ Item {
                     delegate: ArchivedImage {
                         required property string modelData
                         objectName: "groupThumbnail"
-                        anchors.verticalCenter: parent.verticalCenter
+                        // By id: a delegate taken out of a reused row has no parent for a moment.
+                        y: (thumbRow.height - height) / 2
                         name: modelData
                         height: 40
                         maxWidth: 64

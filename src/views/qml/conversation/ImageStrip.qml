@@ -31,7 +31,8 @@ Flickable {
             delegate: ArchivedImage {
                 required property string modelData
                 objectName: "stripImage"
-                anchors.verticalCenter: parent.verticalCenter
+                // By id: a delegate taken out of a reused row has no parent for a moment.
+                y: (row.height - height) / 2
                 name: modelData
                 height: strip.thumbHeight
                 maxWidth: 2.2 * strip.thumbHeight

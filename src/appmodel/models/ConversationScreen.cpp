@@ -1,0 +1,181 @@
+#include "models/ConversationScreen.h"
+
+#include <QTimer>
+
+#include "flows/MarkdownExport.h"
+#include "flows/SessionRestore.h"
+#include "models/QtValues.h"
+#include "stores/AppState.h"
+#include "stores/CollectionStore.h"
+#include "stores/ErrorQueue.h"
+#include "stores/LibraryStore.h"
+
+namespace brinquell {
+
+namespace {
+
+// Tells a grown or otherwise renewed value of a conversation from the one shown: messages,
+// last update, blocks of the last message; and the flags and title the header shows.
+std::string liveKeyOf(const Conversation& c) {
+    std::string key = std::to_string(c.messages.size()) + "-" + std::to_string(c.updatedAt.unixTime()) + "-" +
+                      std::to_string(c.messages.empty() ? 0 : c.messages.back().blocks.size());
+    key += c.isArchived ? "-a" : "-";
+    key += c.title;
+    return key;
+}
+
+// The library's value of a conversation, for the rows to refer to.
+std::shared_ptr<const Conversation> sharedConversation(const LibraryStore& library, const std::string& id) {
+    return library.conversation(id);
+}
+
+}  // namespace
+
+ConversationScreen::ConversationScreen(QObject* parent) : QObject(parent) {
+    TranscriptModel* t = transcript_.get();
+    connect(t, &TranscriptModel::conversationChanged, this, &ConversationScreen::conversationChanged);
+    for (auto signal : {&TranscriptModel::matchesChanged, &TranscriptModel::matchIndexChanged,
+                        &TranscriptModel::currentMatchChanged, &TranscriptModel::matchTextChanged,
+                        &TranscriptModel::queryChanged})
+        connect(t, signal, this, &ConversationScreen::matchesChanged);
+    connect(t, &TranscriptModel::queryChanged, this, &ConversationScreen::queryMatched);
+}
+
+ConversationScreen::~ConversationScreen() = default;
+
+void ConversationScreen::follow(LibraryStore& library, CollectionStore& collections, AppState& appState,
+                                Dialogs& dialogs, ErrorQueue& errors, const std::filesystem::path& rawDir,
+                                std::filesystem::path saveFolder) {
+    library_ = &library;
+    collections_ = &collections;
+    appState_ = &appState;
+    dialogs_ = &dialogs;
+    errors_ = &errors;
+    saveFolder_ = std::move(saveFolder);
+    restore_ = std::make_unique<SessionRestore>(dialogs, rawDir);
+    connect(restore_.get(), &SessionRestore::runningChanged, this, &ConversationScreen::puttingBackChanged);
+    connect(&library, &LibraryStore::conversationsChanged, this, &ConversationScreen::followLibrary);
+    connect(&library, &LibraryStore::queryChanged, this, [this] {
+        if (library_) transcript_->setQuery(library_->query());
+    });
+    connect(&collections, &CollectionStore::collectionsChanged, this, &ConversationScreen::updateCollected);
+    connect(&collections, &CollectionStore::activeChanged, this, &ConversationScreen::updateCollected);
+    connect(&collections, &CollectionStore::activeIdChanged, this, &ConversationScreen::updateCollected);
+    followLibrary();
+}
+
+void ConversationScreen::setConversationId(const QString& id) {
+    if (id == conversationId_) return;
+    conversationId_ = id;
+    emit conversationIdChanged();
+    followLibrary();
+}
+
+bool ConversationScreen::puttingBack() const { return restore_ && restore_->running(); }
+
+void ConversationScreen::setRestoreDispatchForTesting(WorkQueue::Dispatch dispatch) {
+    if (restore_) restore_->setDispatchForTesting(std::move(dispatch));
+}
+
+void ConversationScreen::followLibrary() {
+    updateCollected();
+    if (!library_ || conversationId_.isEmpty()) return;
+    const std::string id = qtv::str(conversationId_);
+    const auto it = library_->conversations().find(id);
+    // A conversation that left the library stays shown as it was until the view goes.
+    if (it == library_->conversations().end()) return;
+    std::string key = liveKeyOf(*it->second);
+    if (key == liveKey_) return;
+    liveKey_ = std::move(key);
+
+    const bool first = !loaded();
+    const bool wasArchived = isArchived();
+    const bool couldPutBack = canPutBack();
+    if (!first) emit aboutToGrow();
+    transcript_->setConversation(sharedConversation(*library_, id));
+    if (first) {
+        transcript_->setQuery(library_->query());
+        emit loadedChanged();
+        lookUpRawEntry();
+    }
+    if (wasArchived != isArchived()) emit isArchivedChanged();
+    if (couldPutBack != canPutBack()) emit canPutBackChanged();
+    if (!first) emit grew();
+}
+
+void ConversationScreen::lookUpRawEntry() {
+    // Once per shown conversation: one that becomes archived while shown offers its copy only
+    // when it is opened again.
+    if (lookedUp_ || !restore_ || !loaded()) return;
+    lookedUp_ = true;
+    const auto& conversation = *transcript_->conversation();
+    restore_->findEntry(conversation.id, conversation.isArchived,
+                        [this](std::optional<RawArchive::Entry> entry) {
+                            const bool before = canPutBack();
+                            rawEntry_ = std::move(entry);
+                            if (before != canPutBack()) emit canPutBackChanged();
+                        });
+}
+
+void ConversationScreen::putBack() {
+    if (!restore_ || !canPutBack()) return;
+    restore_->run(*rawEntry_, [self = QPointer<ConversationScreen>(this)](bool restored) {
+        if (!self || !restored) return;
+        const bool before = self->canPutBack();
+        self->rawEntry_.reset();
+        if (before) emit self->canPutBackChanged();
+    });
+}
+
+void ConversationScreen::saveMarkdown() {
+    if (!dialogs_ || !errors_ || !loaded()) return;
+    MarkdownExport::save(*dialogs_, *errors_, transcript_->conversation(), saveFolder_);
+}
+
+void ConversationScreen::toggleCollect() {
+    if (!collections_ || conversationId_.isEmpty()) return;
+    if (collections_->contains(conversationId_))
+        collections_->remove(conversationId_);
+    else
+        collections_->add(conversationId_);
+    if (appState_) appState_->setShowCollection(true);
+}
+
+void ConversationScreen::updateCollected() {
+    const bool collected = collections_ && !conversationId_.isEmpty() && collections_->contains(conversationId_);
+    if (collected == isCollected_) return;
+    isCollected_ = collected;
+    emit isCollectedChanged();
+}
+
+void ConversationScreen::flash(const QString& rowId) {
+    setFlashRow(rowId);
+    // Each mark clears only itself: a later mark of another row stays its full time.
+    auto clear = [self = QPointer<ConversationScreen>(this), rowId] {
+        if (self && self->flashRow_ == rowId) self->setFlashRow(QString());
+    };
+    if (schedule_)
+        schedule_(kFlashMs, std::move(clear));
+    else
+        QTimer::singleShot(kFlashMs, this, std::move(clear));
+}
+
+QString ConversationScreen::rowIdAt(int row) const {
+    const auto& rows = transcript_->rows();
+    if (row < 0 || row >= static_cast<int>(rows.size())) return {};
+    return qtv::str(rows[static_cast<std::size_t>(row)].id);
+}
+
+void ConversationScreen::flashRowAt(int row) {
+    if (const QString id = rowIdAt(row); !id.isEmpty()) flash(id);
+}
+
+void ConversationScreen::setFlashRow(const QString& rowId) {
+    if (rowId == flashRow_) return;
+    flashRow_ = rowId;
+    emit flashRowChanged();
+}
+
+int ConversationScreen::takeScrollTarget() { return transcript_->takeScrollTarget(appState_); }
+
+}  // namespace brinquell

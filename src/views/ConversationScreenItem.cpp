@@ -1,0 +1,18 @@
+#include "ConversationScreenItem.h"
+
+#include <QDir>
+
+#include "QmlDialogs.h"
+#include "ViewEnvironment.h"
+#include "platform/AppPaths.h"
+
+namespace brinquell {
+
+ConversationScreenItem::ConversationScreenItem(QObject* parent) : ConversationScreen(parent) {
+    const auto& env = ViewEnvironment::current();
+    if (env.library && env.collections && env.appState && env.dialogs && env.errors)
+        follow(*env.library, *env.collections, *env.appState, *env.dialogs, *env.errors,
+               AppPaths::subdir("code-archive") / "raw", QDir::homePath().toStdString());
+}
+
+}  // namespace brinquell

@@ -1,0 +1,52 @@
+import QtQuick
+import Brinquell
+
+// One transcript row in the conversation's column: the row view (the frame's child) at the
+// column's width, on the mark that a row jumped to shows for a moment, with the room to the
+// next row below it. The column is at most 780 wide, 32 in from either side and centred. A
+// row that shows nothing (an activity row while tool rows are hidden) takes no room at all.
+Item {
+    id: frame
+    property bool shown: true
+    // The row is the one jumped to: the mark shows at once and fades when this turns false.
+    property bool flashing: false
+    default property alias content: holder.data
+    // The height of the row view among the children, which the frame takes.
+    property real viewHeight: 0
+    // The row's height, without the room below it.
+    readonly property real rowHeight: frame.shown ? frame.viewHeight : 0
+    readonly property real rowWidth: holder.width
+
+    readonly property real rowGap: 18
+    height: frame.shown ? frame.rowHeight + frame.rowGap : 0
+    visible: frame.shown
+
+    Rectangle {
+        id: mark
+        objectName: "flashMark"
+        x: holder.x - 8
+        y: -8
+        width: holder.width + 16
+        height: frame.rowHeight + 16
+        radius: 12
+        color: Theme.accent
+        opacity: 0
+
+        states: State {
+            name: "flashing"
+            when: frame.flashing
+            PropertyChanges { mark.opacity: 0.12 }
+        }
+        transitions: Transition {
+            from: "flashing"
+            to: ""
+            NumberAnimation { property: "opacity"; duration: 500; easing.type: Easing.OutQuad }
+        }
+    }
+
+    Item {
+        id: holder
+        width: Math.max(0, Math.min(780, frame.width - 64))
+        x: (frame.width - width) / 2
+    }
+}

@@ -1,0 +1,144 @@
+// The state behind a shown conversation: it follows the library's value of its conversation in
+// place, marks rows for a moment (each mark ends only itself), and collects the chat whole.
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+#include "StoreContext.h"
+#include "TestSupport.h"
+#include "flows/ScriptedDialogs.h"
+#include "models/ConversationScreen.h"
+#include "stores/AppState.h"
+#include "stores/CollectionStore.h"
+#include "stores/LibraryStore.h"
+
+using namespace brinquell;
+
+namespace {
+
+ChatMessage message(std::string id, ChatRole role, std::string text) {
+    ChatMessage m;
+    m.id = std::move(id);
+    m.role = role;
+    m.blocks.push_back(MessageBlock::makeText(std::move(text)));
+    return m;
+}
+
+Conversation session(int turns) {
+    Conversation c;
+    c.id = "code:s1";
+    c.title = "Sitzung";
+    c.updatedAt = Date::fromUnix(1000.0 + turns);
+    for (int t = 0; t < turns; ++t) {
+        c.messages.push_back(message("q" + std::to_string(t), ChatRole::user, "Frage " + std::to_string(t)));
+        c.messages.push_back(message("a" + std::to_string(t), ChatRole::assistant, "Antwort " + std::to_string(t)));
+    }
+    return c;
+}
+
+struct World {
+    test::TempDir dir;
+    test::StoreContext context;
+    LibraryStore library{context.settings, context.errors};
+    CollectionStore collections{dir.path() / "collections.json", context.settings, context.errors};
+    AppState state;
+    ScriptedDialogs dialogs;
+    ConversationScreen screen;
+    // The flash marks' ends, run when the test says.
+    std::vector<std::function<void()>> ends;
+
+    World() {
+        library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(3))}});
+        screen.follow(library, collections, state, dialogs, context.errors, dir.path() / "raw", dir.path());
+        screen.setScheduleForTesting([this](int, std::function<void()> end) { ends.push_back(std::move(end)); });
+        screen.setConversationId(QStringLiteral("code:s1"));
+    }
+};
+
+}  // namespace
+
+class ConversationScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A grown value of the shown session reaches the rows in place: inserted, never reset, and
+    // the view hears before and after.
+    void aGrownSessionIsAppliedInPlace() {
+        World w;
+        QVERIFY(w.screen.loaded());
+        QAbstractItemModelTester tester(w.screen.transcript(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(w.screen.transcript()->rowCount(), 6);
+        QSignalSpy reset(w.screen.transcript(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(w.screen.transcript(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy before(&w.screen, &ConversationScreen::aboutToGrow);
+        QSignalSpy after(&w.screen, &ConversationScreen::grew);
+
+        w.library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(4))}});
+        QCOMPARE(w.screen.transcript()->rowCount(), 8);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(before.count(), 1);
+        QCOMPARE(after.count(), 1);
+        QCOMPARE(w.screen.rowIdAt(7), QStringLiteral("a3#0"));
+
+        // Another conversation changing leaves the shown one alone.
+        w.library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(4))},
+                                             {"code:s2", std::make_shared<const Conversation>(session(1))}});
+        QCOMPARE(after.count(), 1);
+    }
+
+    // Each mark ends only itself: the same row marked twice ends with the first timer; a mark of
+    // another row meanwhile stays until its own end.
+    void aFlashEndsOnlyItself() {
+        World w;
+        const QString a = w.screen.rowIdAt(0), b = w.screen.rowIdAt(1);
+        w.screen.flash(a);
+        w.screen.flash(a);
+        QCOMPARE(w.screen.flashRow(), a);
+        w.ends.at(0)();
+        QCOMPARE(w.screen.flashRow(), QString());
+
+        w.ends.clear();
+        w.screen.flash(a);
+        w.screen.flash(b);
+        w.ends.at(0)();
+        QCOMPARE(w.screen.flashRow(), b);
+        w.ends.at(1)();
+        QCOMPARE(w.screen.flashRow(), QString());
+    }
+
+    // "Sammeln" puts the chat in whole and opens the panel; "Gesammelt" takes it out and opens
+    // the panel as well.
+    void collectingTogglesTheWholeChat() {
+        World w;
+        QSignalSpy collected(&w.screen, &ConversationScreen::isCollectedChanged);
+        QVERIFY(!w.screen.isCollected());
+        w.screen.toggleCollect();
+        QVERIFY(w.screen.isCollected());
+        QVERIFY(w.collections.contains(QStringLiteral("code:s1")));
+        QVERIFY(w.state.showCollection());
+        w.state.setShowCollection(false);
+        w.screen.toggleCollect();
+        QVERIFY(!w.screen.isCollected());
+        QVERIFY(w.state.showCollection());
+        QCOMPARE(collected.count(), 2);
+    }
+
+    // A scroll target naming a message reaches its first row and is cleared; one naming nothing
+    // stays set.
+    void scrollTargets() {
+        World w;
+        w.state.setScrollTarget(QStringLiteral("a1"));
+        QCOMPARE(w.screen.takeScrollTarget(), 3);
+        QCOMPARE(w.state.scrollTarget(), std::optional<QString>());
+        w.state.setScrollTarget(QStringLiteral("keine"));
+        QCOMPARE(w.screen.takeScrollTarget(), -1);
+        QCOMPARE(w.state.scrollTarget(), std::optional<QString>(QStringLiteral("keine")));
+    }
+};
+
+QTEST_MAIN(ConversationScreenTest)
+#include "ConversationScreenTest.moc"
