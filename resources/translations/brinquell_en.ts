@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>ArchivedImage</name>
+    <message>
+        <source>Bild vergrößern</source>
+        <translation>Enlarge image</translation>
+    </message>
+</context>
+<context>
     <name>BackupSection</name>
     <message>
         <source>Sicherung</source>
@@ -72,6 +79,17 @@
     </message>
 </context>
 <context>
+    <name>CodeBlockView</name>
+    <message>
+        <source>Kopiert</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
     <name>CollectionButton</name>
     <message>
         <source>Sammlung</source>
@@ -83,14 +101,149 @@
     </message>
 </context>
 <context>
+    <name>CollectionContent</name>
+    <message>
+        <source>Inhalt</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Füge Chats (Strg+D) oder einzelne Nachrichten hinzu.</source>
+        <translation>Add chats (Ctrl+D) or single messages.</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionHandover</name>
+    <message>
+        <source>Ziel des neuen Chats</source>
+        <translation>Goal of the new chat</translation>
+    </message>
+    <message>
+        <source>z. B. „Die macOS-VM für Tests fertig einrichten und Snapshots automatisieren“</source>
+        <translation>e.g. “Finish setting up the macOS VM for tests and automate snapshots”</translation>
+    </message>
+    <message>
+        <source>Claude wählt danach aus, was für die Weiterarbeit wirklich gebraucht wird.</source>
+        <translation>Claude then picks what is really needed to carry on.</translation>
+    </message>
+    <message>
+        <source>Übergabedokument erstellen</source>
+        <translation>Create handover document</translation>
+    </message>
+    <message>
+        <source>Prompt für neuen Chat erstellen</source>
+        <translation>Create prompt for a new chat</translation>
+    </message>
+    <message>
+        <source>Bisherige Ergebnisse</source>
+        <translation>Previous results</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionItemRow</name>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Chat öffnen</source>
+        <translation>Open chat</translation>
+    </message>
+    <message>
+        <source>Ganzen Chat verwenden</source>
+        <translation>Use the whole chat</translation>
+    </message>
+</context>
+<context>
     <name>CollectionPane</name>
     <message>
         <source>Sammlung</source>
-        <translation>Collection</translation>
+        <translation type="vanished">Collection</translation>
     </message>
     <message>
         <source>Schließen</source>
+        <translation type="vanished">Close</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionPanel</name>
+    <message>
+        <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Noch keine Sammlung</source>
+        <translation>No collection yet</translation>
+    </message>
+    <message>
+        <source>Sammlung anlegen</source>
+        <translation>Create collection</translation>
+    </message>
+    <message>
+        <source>Neue Sammlung</source>
+        <translation>New collection</translation>
+    </message>
+    <message>
+        <source>Umbenennen …</source>
+        <translation>Rename …</translation>
+    </message>
+    <message>
+        <source>Sammlung löschen</source>
+        <translation>Delete collection</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationHeader</name>
+    <message>
+        <source>Vorheriger Treffer</source>
+        <translation>Previous match</translation>
+    </message>
+    <message>
+        <source>Nächster Treffer</source>
+        <translation>Next match</translation>
+    </message>
+    <message>
+        <source>Werkzeuge ausblenden</source>
+        <translation>Hide tools</translation>
+    </message>
+    <message>
+        <source>Werkzeuge einblenden</source>
+        <translation>Show tools</translation>
+    </message>
+    <message>
+        <source>Blendet die Zeilen mit Werkzeugaufrufen aus (z. B. „5 Befehle ausgeführt“ samt Screenshots), damit nur das Gespräch bleibt.</source>
+        <translation>Hides the rows with tool calls (e.g. “5 commands run” with their screenshots) so that only the conversation remains.</translation>
+    </message>
+    <message>
+        <source>Zeigt wieder die Zeilen mit Werkzeugaufrufen an (z. B. „5 Befehle ausgeführt“ samt Screenshots).</source>
+        <translation>Shows the rows with tool calls again (e.g. “5 commands run” with their screenshots).</translation>
+    </message>
+    <message>
+        <source>Zurücklegen</source>
+        <translation>Put back</translation>
+    </message>
+    <message>
+        <source>Gelöschte Session an Claude Code zurückgeben, damit „claude --resume“ wieder geht</source>
+        <translation>Give the deleted session back to Claude Code so that “claude --resume” works again</translation>
+    </message>
+    <message>
+        <source>Markdown</source>
+        <translation>Markdown</translation>
+    </message>
+    <message>
+        <source>Chat als Markdown-Datei sichern</source>
+        <translation>Save chat as Markdown file</translation>
+    </message>
+    <message>
+        <source>Gesammelt</source>
+        <translation>Collected</translation>
+    </message>
+    <message>
+        <source>Sammeln</source>
+        <translation>Collect</translation>
+    </message>
+    <message>
+        <source>Ganzen Chat zur Sammlung hinzufügen (%1)</source>
+        <translation>Add the whole chat to the collection (%1)</translation>
     </message>
 </context>
 <context>
@@ -154,6 +307,13 @@
     <name>DialogHost</name>
     <message>
         <source>OK</source>
+        <translation type="vanished">OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogRequest</name>
+    <message>
+        <source>OK</source>
         <translation>OK</translation>
     </message>
 </context>
@@ -166,6 +326,91 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>FavoriteCard</name>
+    <message>
+        <source>in</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>Notiz</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Fertig</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Im Chat zeigen</source>
+        <translation>Show in chat</translation>
+    </message>
+    <message>
+        <source>Gesammelt</source>
+        <translation>Collected</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Sammeln</source>
+        <translation>Collect</translation>
+    </message>
+</context>
+<context>
+    <name>FavoriteList</name>
+    <message>
+        <source>Favoriten</source>
+        <translation>Favourites</translation>
+    </message>
+</context>
+<context>
+    <name>FavoritesView</name>
+    <message>
+        <source>Nach Datum</source>
+        <translation>By date</translation>
+    </message>
+    <message>
+        <source>Nach Chat</source>
+        <translation>By chat</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Favoriten</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>Gruppierung</source>
+        <translation>Grouping</translation>
+    </message>
+    <message>
+        <source>Alle sammeln</source>
+        <translation>Collect all</translation>
+    </message>
+    <message>
+        <source>Alle angezeigten Favoriten zur aktiven Sammlung hinzufügen</source>
+        <translation>Add all shown favourites to the active collection</translation>
+    </message>
+    <message>
+        <source>Filter aufheben</source>
+        <translation>Clear filter</translation>
+    </message>
+    <message>
+        <source>Klicke im Chat unter einer Nachricht auf ☆, um sie hier zu sammeln.</source>
+        <translation>Click ☆ below a message in a chat to keep it here.</translation>
     </message>
 </context>
 <context>
@@ -264,6 +509,44 @@
     <message>
         <source>Neu einlesen</source>
         <translation>Reload</translation>
+    </message>
+</context>
+<context>
+    <name>HandoverSheet</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Neu erzeugen</source>
+        <translation>Generate again</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerSheet</name>
+    <message>
+        <source>Vorheriges Bild</source>
+        <translation>Previous image</translation>
+    </message>
+    <message>
+        <source>Nächstes Bild</source>
+        <translation>Next image</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Mit Standardprogramm öffnen</source>
+        <translation>Open with default application</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -370,6 +653,138 @@
     <message>
         <source>„%1“ ließ sich nicht lesen und wurde als „%2“ beiseitegelegt.</source>
         <translation>“%1” could not be read and was set aside as “%2”.</translation>
+    </message>
+</context>
+<context>
+    <name>RenameDialog</name>
+    <message>
+        <source>Sammlung umbenennen</source>
+        <translation>Rename collection</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+</context>
+<context>
+    <name>ResultActions</name>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Sichern …</source>
+        <translation>Save …</translation>
+    </message>
+    <message>
+        <source>Kopieren &amp; Claude öffnen</source>
+        <translation>Copy &amp; open Claude</translation>
+    </message>
+    <message>
+        <source>Text in die Zwischenablage legen und die Claude-App öffnen – dort einfach einfügen (Strg+V)</source>
+        <translation>Put the text on the clipboard and open the Claude app – just paste it there (Ctrl+V)</translation>
+    </message>
+</context>
+<context>
+    <name>ResultBody</name>
+    <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Markdown bearbeiten</source>
+        <translation>Edit Markdown</translation>
+    </message>
+    <message>
+        <source>%1 Zeichen</source>
+        <translation>%1 characters</translation>
+    </message>
+</context>
+<context>
+    <name>ResultRow</name>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>ResultViewer</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>RowAccessibleActions</name>
+    <message>
+        <source>Favorit entfernen</source>
+        <translation>Remove favourite</translation>
+    </message>
+    <message>
+        <source>Als Favorit markieren</source>
+        <translation>Mark as favourite</translation>
+    </message>
+    <message>
+        <source>Nachricht sammeln</source>
+        <translation>Collect message</translation>
+    </message>
+</context>
+<context>
+    <name>RowActionBar</name>
+    <message>
+        <source>Favorit entfernen</source>
+        <translation>Remove favourite</translation>
+    </message>
+    <message>
+        <source>Als Favorit markieren</source>
+        <translation>Mark as favourite</translation>
+    </message>
+    <message>
+        <source>Aus Sammlung entfernen</source>
+        <translation>Remove from collection</translation>
+    </message>
+    <message>
+        <source>Nachricht sammeln</source>
+        <translation>Collect message</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>RowContextMenu</name>
+    <message>
+        <source>Favorit entfernen</source>
+        <translation>Remove favourite</translation>
+    </message>
+    <message>
+        <source>Als Favorit markieren</source>
+        <translation>Mark as favourite</translation>
+    </message>
+    <message>
+        <source>Aus Sammlung entfernen</source>
+        <translation>Remove from collection</translation>
+    </message>
+    <message>
+        <source>Nachricht sammeln</source>
+        <translation>Collect message</translation>
+    </message>
+    <message>
+        <source>Text kopieren</source>
+        <translation>Copy text</translation>
     </message>
 </context>
 <context>
@@ -535,6 +950,25 @@
     </message>
 </context>
 <context>
+    <name>WhatsNewSheet</name>
+    <message>
+        <source>Neu in Brinquell 2.0</source>
+        <translation>New in Brinquell 2.0</translation>
+    </message>
+    <message>
+        <source>Sicherung im Hintergrund</source>
+        <translation>Background backup</translation>
+    </message>
+    <message>
+        <source>Brinquell sichert alle drei Stunden, auch wenn die App geschlossen ist. Abschalten lässt sich das in den Einstellungen.</source>
+        <translation>Brinquell backs up every three hours, even when the app is closed. You can turn this off in the settings.</translation>
+    </message>
+    <message>
+        <source>Los geht’s</source>
+        <translation>Let’s go</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::BackupSettingsStore</name>
     <message>
         <source>Letzter Lauf: %1.</source>
@@ -581,10 +1015,139 @@
     </message>
 </context>
 <context>
+    <name>brinquell::CollectionPanel</name>
+    <message>
+        <source>Sammlung</source>
+        <translation>Collection</translation>
+    </message>
+    <message>
+        <source>Sammlung %1</source>
+        <translation>Collection %1</translation>
+    </message>
+    <message>
+        <source>Sammlung löschen?</source>
+        <translation>Delete collection?</translation>
+    </message>
+    <message>
+        <source>„%1“ wird mit ihren Einträgen und Ergebnissen gelöscht.</source>
+        <translation>“%1” will be deleted with its items and results.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Nicht gefunden</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>Ganzer Chat</source>
+        <translation>Whole chat</translation>
+    </message>
+    <message>
+        <source>1 ausgewählte Nachricht</source>
+        <translation>1 selected message</translation>
+    </message>
+    <message>
+        <source>%1 ausgewählte Nachrichten</source>
+        <translation>%1 selected messages</translation>
+    </message>
+    <message>
+        <source>Umfang: ca. %1 Token</source>
+        <translation>Size: approx. %1 tokens</translation>
+    </message>
+    <message>
+        <source>wird in ca. %1 Schritten vorverdichtet</source>
+        <translation>will be condensed in approx. %1 steps first</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::CollectionStore</name>
     <message>
         <source>Die Sammlungen ließen sich nicht in „%1“ speichern.</source>
         <translation>The collections could not be saved to “%1”.</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::ConversationHeader</name>
+    <message>
+        <source>1 Nachricht von dir</source>
+        <translation>1 message from you</translation>
+    </message>
+    <message>
+        <source>%1 Nachrichten von dir</source>
+        <translation>%1 messages from you</translation>
+    </message>
+    <message>
+        <source>automatisch</source>
+        <translation>automated</translation>
+    </message>
+    <message>
+        <source>archiviert</source>
+        <translation>archived</translation>
+    </message>
+    <message>
+        <source>Keine Treffer</source>
+        <translation>No matches</translation>
+    </message>
+    <message>
+        <source>%1 von %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::FavoritesScreenModel</name>
+    <message>
+        <source>Suche „%1“</source>
+        <translation>Search “%1”</translation>
+    </message>
+    <message>
+        <source>nur %1</source>
+        <translation>only %1</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Favoriten · gefiltert nach %3</source>
+        <translation>%1 of %2 favourites · filtered by %3</translation>
+    </message>
+    <message>
+        <source>Noch keine Favoriten</source>
+        <translation>No favourites yet</translation>
+    </message>
+    <message>
+        <source>Kein Favorit passt zum Filter</source>
+        <translation>No favourite matches the filter</translation>
+    </message>
+    <message>
+        <source>Alle %1 Favoriten anzeigen</source>
+        <translation>Show all %1 favourites</translation>
+    </message>
+    <message>
+        <source>Du</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Weniger anzeigen</source>
+        <translation>Show less</translation>
+    </message>
+    <message>
+        <source>Ganze Nachricht anzeigen</source>
+        <translation>Show whole message</translation>
+    </message>
+    <message>
+        <source>Im Chat zeigen</source>
+        <translation>Show in chat</translation>
+    </message>
+    <message>
+        <source>Die Bibliothek wird noch geladen.</source>
+        <translation>The library is still loading.</translation>
+    </message>
+    <message>
+        <source>Dieser Chat ist nicht mehr in der Bibliothek.</source>
+        <translation>This chat is no longer in the library.</translation>
     </message>
 </context>
 <context>
@@ -602,6 +1165,41 @@
     </message>
 </context>
 <context>
+    <name>brinquell::HandoverSheet</name>
+    <message>
+        <source>· %1</source>
+        <translation>· %1</translation>
+    </message>
+    <message>
+        <source>Claude schreibt …</source>
+        <translation>Claude is writing …</translation>
+    </message>
+    <message>
+        <source>Verdichten %1/%2</source>
+        <translation>Condensing %1/%2</translation>
+    </message>
+    <message>
+        <source>Fertig – du kannst den Text noch bearbeiten</source>
+        <translation>Done – you can still edit the text</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Claude liest die gesammelten Chats …</source>
+        <translation>Claude is reading the collected chats …</translation>
+    </message>
+    <message>
+        <source>Große Sammlung – verdichte Abschnitt %1 von %2 …</source>
+        <translation>Large collection – condensing part %1 of %2 …</translation>
+    </message>
+    <message>
+        <source>Abgebrochen.</source>
+        <translation>Cancelled.</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::LibraryLoader</name>
     <message>
         <source>Lade Chats …</source>
@@ -613,6 +1211,21 @@
     </message>
 </context>
 <context>
+    <name>brinquell::MarkdownExport</name>
+    <message>
+        <source>Chat als Markdown-Datei sichern</source>
+        <translation>Save chat as Markdown file</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>Die Markdown-Datei ließ sich nicht sichern: %1</source>
+        <translation>The Markdown file could not be saved: %1</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::Relauncher</name>
     <message>
         <source>Brinquell konnte nicht neu gestartet werden (%1). Die Sprache wechselt beim nächsten Start.</source>
@@ -621,6 +1234,79 @@
     <message>
         <source>unbekannter Fehler</source>
         <translation>unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::ResultActions</name>
+    <message>
+        <source>Uebergabe</source>
+        <translation>Handover</translation>
+    </message>
+    <message>
+        <source>Sichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ konnte nicht gesichert werden: %2</source>
+        <translation>The file “%1” could not be saved: %2</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::ResultViewer</name>
+    <message>
+        <source>· %1 · %2</source>
+        <translation>· %1 · %2</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::SessionRestore</name>
+    <message>
+        <source>Session an Claude Code zurückgeben?</source>
+        <translation>Give the session back to Claude Code?</translation>
+    </message>
+    <message>
+        <source>Brinquell legt die gesicherte Datei wieder an ihren ursprünglichen Ort:
+%1
+
+Danach lässt sich die Session mit „claude --resume“ fortsetzen. Eine vorhandene Datei wird nie überschrieben.</source>
+        <translation>Brinquell puts the saved file back in its original place:
+%1
+
+Afterwards the session can be continued with “claude --resume”. An existing file is never overwritten.</translation>
+    </message>
+    <message>
+        <source>Zurücklegen</source>
+        <translation>Put back</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Zurücklegen nicht möglich</source>
+        <translation>Cannot put back</translation>
+    </message>
+    <message>
+        <source>Session zurückgelegt</source>
+        <translation>Session put back</translation>
+    </message>
+    <message>
+        <source>Im Terminal fortsetzen mit:
+%1</source>
+        <translation>Continue in the terminal with:
+%1</translation>
+    </message>
+    <message>
+        <source>Befehl kopieren</source>
+        <translation>Copy command</translation>
+    </message>
+    <message>
+        <source>Fertig</source>
+        <translation>Done</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 #include "app/AppLanguageSetting.h"
 #include "app/Relauncher.h"
 #include "app/SingleInstance.h"
+#include "models/ConversationHeader.h"
 #include "platform/Keychain.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
@@ -187,6 +188,9 @@ private slots:
         QCOMPARE(QCoreApplication::translate("Main", "Einstellungen …"), "Settings …");
         QCOMPARE(QCoreApplication::translate("SearchField", "Chats durchsuchen"), "Search chats");
         QCOMPARE(BackupSettingsStore::rawText(0, QLocale()).left(26), "A compressed copy of the h");
+        // Texts made outside a class are found under the context the catalogue files them in.
+        QCOMPARE(ConversationHeader::matchText(0, 3), "1 of 3");
+        QCOMPARE(ConversationHeader::matchText(0, 0), "No matches");
         AppLanguageSetting::installCatalogues(false);
         QCOMPARE(QCoreApplication::translate("Main", "Einstellungen …"), "Einstellungen …");
     }

@@ -14,7 +14,8 @@ namespace brinquell::MarkdownExport {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MarkdownExport", text); }
+// The catalogue files these texts under the namespace, as the translation tool names it.
+QString tr(const char* text) { return QCoreApplication::translate("brinquell::MarkdownExport", text); }
 
 }  // namespace
 

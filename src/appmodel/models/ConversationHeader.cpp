@@ -11,7 +11,8 @@ namespace brinquell::ConversationHeader {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ConversationHeader", text); }
+// The catalogue files these texts under the namespace, as the translation tool names it.
+QString tr(const char* text) { return QCoreApplication::translate("brinquell::ConversationHeader", text); }
 
 QString day(Date date, const QLocale& locale) {
     return ShortDate::abbreviated(qtv::dateTime(date).toLocalTime().date(), locale);

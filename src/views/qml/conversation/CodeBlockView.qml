@@ -54,7 +54,7 @@ Rectangle {
                 anchors.rightMargin: Theme.spacingS
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: entry.copied ? "checkmark" : "doc.on.doc"
-                text: entry.copied ? "Kopiert" : "Kopieren"
+                text: entry.copied ? qsTr("Kopiert") : qsTr("Kopieren")
                 onClicked: entry.copy(box.code)
             }
         }
