@@ -59,6 +59,9 @@ struct Window {
 
     void frame() {
         QCoreApplication::processEvents();
+        // The bench runs outside an event loop, where objects handed to deleteLater while the
+        // bench itself moves the list would never go; the program's loop deletes them at once.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         program.window()->grabWindow();
     }
     ConversationScreen* screen() const {

@@ -2,7 +2,8 @@
 // prompts, code and tool output is selected with the mouse and copied with Ctrl+C or the
 // context menu, the clipboard then holding exactly the text; a selection drag that starts in a
 // row leaves the list where it is, while the wheel over selected text still scrolls; an opened
-// tool group is open again when it comes back into view after being scrolled away.
+// tool group is open again when it comes back into view after being scrolled away; a reused
+// prompt view shows its own prompt.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -261,6 +262,33 @@ private slots:
         // A neighbour group that was never opened is still closed.
         QQuickItem* other = showRow(rowOf("a4#a1"));
         QVERIFY(!named(other, QStringLiteral("activityRow"))->property("expanded").toBool());
+    }
+
+    // A prompt row handed a reused view shows its own prompt: scrolled a screen at a time
+    // through the list, every prompt in view holds its own question and no other's.
+    void reusedPromptRowsShowTheirOwnText() {
+        for (int round : {2, 17, 31, 38, 9}) {
+            QQuickItem* row = showRow(rowOf("u" + std::to_string(round)));
+            QVERIFY(row);
+            auto* content = list_->property("contentItem").value<QQuickItem*>();
+            int prompts = 0;
+            for (QQuickItem* item : content->childItems()) {
+                const QString id = item->property("rowId").toString();
+                if (!item->isVisible() || !id.startsWith(u'u')) continue;
+                ++prompts;
+                const QString own = QStringLiteral("Frage %1:").arg(id.mid(1));
+                QTRY_VERIFY2(textHolding(item, own) != nullptr, qPrintable(id));
+                QList<QQuickItem*> edits;
+                collect(item, "QQuickTextEdit", edits);
+                for (QQuickItem* e : edits) {
+                    QMetaObject::invokeMethod(e, "selectAll");
+                    const QString shown = e->property("selectedText").toString();
+                    QMetaObject::invokeMethod(e, "deselect");
+                    QVERIFY2(!shown.contains(QStringLiteral("Frage")) || shown.contains(own), qPrintable(id + QStringLiteral(": ") + shown));
+                }
+            }
+            QVERIFY(prompts > 0);
+        }
     }
 
     void cleanupTestCase() {

@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace brinquell {
 
 namespace {
@@ -14,10 +16,9 @@ bool present(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
 void RowBlocks::setBlocks(const QVariantList& blocks) {
     if (blocks == source_) return;
-    beginResetModel();
-    source_ = blocks;
-    rows_.clear();
-    images_.clear();
+    std::vector<Block> fresh;
+    QStringList images;
+    fresh.reserve(static_cast<std::size_t>(blocks.size()));
     for (const QVariant& v : blocks) {
         const QVariantMap m = v.toMap();
         Block b;
@@ -32,11 +33,27 @@ void RowBlocks::setBlocks(const QVariantList& blocks) {
         b.isError = m.value(QStringLiteral("isError")).toBool();
         b.hasImages = present(m.value(QStringLiteral("images")));
         b.images = m.value(QStringLiteral("images")).toStringList();
-        if (b.kind == QLatin1String("image")) images_ << b.name;
-        if (b.kind == QLatin1String("tool")) images_ << b.images;
-        rows_.push_back(std::move(b));
+        if (b.kind == QLatin1String("image")) images << b.name;
+        if (b.kind == QLatin1String("tool")) images << b.images;
+        fresh.push_back(std::move(b));
     }
-    endResetModel();
+    source_ = blocks;
+    images_ = std::move(images);
+    // The rows both lists have change in place, so that a reused row view rebinds its block
+    // views instead of making them again; only the surplus is removed or added.
+    const std::size_t kept = std::min(rows_.size(), fresh.size());
+    if (fresh.size() < rows_.size()) {
+        beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows_.size()) - 1);
+        rows_.resize(kept);
+        endRemoveRows();
+    }
+    for (std::size_t i = 0; i < kept; ++i) rows_[i] = std::move(fresh[i]);
+    if (kept > 0) emit dataChanged(index(0), index(static_cast<int>(kept) - 1));
+    if (fresh.size() > kept) {
+        beginInsertRows({}, static_cast<int>(kept), static_cast<int>(fresh.size()) - 1);
+        for (std::size_t i = kept; i < fresh.size(); ++i) rows_.push_back(std::move(fresh[i]));
+        endInsertRows();
+    }
     emit blocksChanged();
 }
 

@@ -11,7 +11,7 @@ namespace brinquell {
 // The blocks of one transcript row (the "blocks" role: a prompt's blocks, or an activity row's
 // thinking and tool blocks) as a typed list for a row view's repeater, and the image names the
 // row shows: the image blocks' names and the tool calls' images, in block order. A row view
-// holds one and hands it the role's value; a new value replaces the list (a row has few blocks).
+// holds one and hands it the role's value; a new value updates the list in place.
 class RowBlocks : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QVariantList blocks READ blocks WRITE setBlocks NOTIFY blocksChanged FINAL)

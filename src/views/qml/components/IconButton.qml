@@ -39,5 +39,9 @@ AbstractButton {
         shown: control.visualFocus
         radius: Theme.radiusS + Theme.focusWidth
     }
-    HoverToolTip { text: control.toolTipText }
+    // The button's own hover shows the tip, rather than a HoverToolTip: one item fewer per
+    // button, which counts in long lists of rows with their own buttons.
+    ToolTip.visible: control.hovered && control.toolTipText.length > 0
+    ToolTip.delay: 600
+    ToolTip.text: control.toolTipText
 }

@@ -25,7 +25,14 @@ Item {
     HoverHandler { id: hover }
     Keys.onMenuPressed: row.openMenu()
 
+    // The menu is made on its first use: most rows never show it.
     function openMenu() {
+        menuLoader.active = true
+        var menu = menuLoader.item as RowContextMenu
+        // Set on each opening: a reused row may show another message by now.
+        menu.parent = row
+        menu.actions = row.actions
+        menu.rowId = row.rowId
         menu.popup()
     }
 
@@ -55,10 +62,10 @@ Item {
         actions: row.actions
         rowId: row.rowId
     }
-    RowContextMenu {
-        id: menu
-        actions: row.actions
-        rowId: row.rowId
+    Loader {
+        id: menuLoader
+        active: false
+        source: "RowContextMenu.qml"
     }
     // Above the texts; it takes the right button only, so selecting with the left one goes
     // through to them.

@@ -35,7 +35,18 @@ Item {
         blocks: message.blocks
     }
     HoverHandler { id: hover }
-    Keys.onMenuPressed: menu.popup()
+    Keys.onMenuPressed: message.openMenu()
+
+    // The menu is made on its first use: most rows never show it.
+    function openMenu() {
+        menuLoader.active = true
+        var menu = menuLoader.item as RowContextMenu
+        // Set on each opening: a reused row may show another message by now.
+        menu.parent = message
+        menu.actions = message.actions
+        menu.rowId = message.rowId
+        menu.popup()
+    }
 
     // Rich text of a text block. The style's colours are passed only so that the binding that
     // calls this runs again when they change (all of them notify together).
@@ -167,16 +178,16 @@ Item {
         actions: message.actions
         rowId: message.rowId
     }
-    RowContextMenu {
-        id: menu
-        actions: message.actions
-        rowId: message.rowId
+    Loader {
+        id: menuLoader
+        active: false
+        source: "RowContextMenu.qml"
     }
     // Above the texts; it takes the right button only, so selecting with the left one goes
     // through to them.
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onClicked: menu.popup()
+        onClicked: message.openMenu()
     }
 }
