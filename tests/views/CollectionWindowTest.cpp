@@ -142,11 +142,18 @@ private slots:
         QCOMPARE(itemConversations(), (std::vector<std::string>{before[1], before[0], before[2]}));
 
         // The current row went along with the moved whole chat; Up goes to the picked message.
+        // The conversation view takes the scroll target as soon as it lands, so the target is
+        // read when it is set.
+        std::vector<QString> targets;
+        const auto watch = connect(&state(), &AppState::scrollTargetChanged, this, [&] {
+            if (state().scrollTarget()) targets.push_back(*state().scrollTarget());
+        });
         QTest::keyClick(window(), Qt::Key_Up);
         QTest::keyClick(window(), Qt::Key_Return);
+        disconnect(watch);
         QCOMPARE(state().mode(), AppState::Mode::Chats);
         QCOMPARE(state().selectedConversationId(), std::optional<QString>(QString::fromStdString(fixture_.chatId)));
-        QCOMPARE(state().scrollTarget(), std::optional<QString>(QString::fromStdString(fixture_.chatId.substr(3) + "-a")));
+        QCOMPARE(targets, (std::vector<QString>{QString::fromStdString(fixture_.chatId.substr(3) + "-a")}));
 
         focusItems();
         QTest::keyClick(window(), Qt::Key_Down);

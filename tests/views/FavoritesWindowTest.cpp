@@ -419,10 +419,17 @@ private slots:
         scrollTo(codeId_);
         auto* open = button(card(codeId_), "openAction");
         QVERIFY(open->isEnabled());
+        // The conversation view takes the target as soon as it lands on its row, so the target
+        // is read when it is set.
+        std::vector<QString> targets;
+        const auto watch = connect(&state(), &AppState::scrollTargetChanged, this, [&] {
+            if (state().scrollTarget()) targets.push_back(*state().scrollTarget());
+        });
         QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(open));
+        disconnect(watch);
         QCOMPARE(state().mode(), AppState::Mode::Chats);
         QCOMPARE(state().selectedConversationId(), std::optional<QString>(QString::fromStdString(fixture_.richId)));
-        QCOMPARE(state().scrollTarget(), std::optional<QString>(QString::fromStdString(codeId_)));
+        QCOMPARE(targets, (std::vector<QString>{QString::fromStdString(codeId_)}));
     }
 
     // At the minimum window size with the collection pane open the actions show symbols only,
