@@ -296,14 +296,21 @@ private slots:
         QCOMPARE(int(matches.size()), 5);
         QTRY_VERIFY2(centred(rowOf(matches[0])), qPrintable(QString::number(offCentre(rowOf(matches[0])))));
 
+        // The mark lasts 1.6 s, which a busy machine can spend on the jump: the marked rows are
+        // read when they are set.
+        std::vector<QString> flashed;
+        const auto watch = connect(screen(), &ConversationScreen::flashRowChanged, this, [&] {
+            if (!screen()->flashRow().isEmpty()) flashed.push_back(screen()->flashRow());
+        });
         view()->forceActiveFocus();
         for (int k : {1, 2, 3, 4, 0}) {
             QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
             QCOMPARE(matchText(), QStringLiteral("%1 von 5").arg(k + 1));
             const int row = rowOf(matches[std::size_t(k)]);
             QTRY_VERIFY2(centred(row), qPrintable(QStringLiteral("%1: %2").arg(k).arg(offCentre(row))));
-            QCOMPARE(screen()->flashRow(), QString::fromStdString(matches[std::size_t(k)]));
+            QTRY_VERIFY(!flashed.empty() && flashed.back() == QString::fromStdString(matches[std::size_t(k)]));
         }
+        disconnect(watch);
         // Backwards from the first: the last.
         QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(matchText(), QStringLiteral("5 von 5"));
