@@ -222,7 +222,9 @@ Item {
                                 hasImages: step.hasImages
                                 highlight: activity.highlight
                                 rowState: activity.rowState
-                                stateKey: activity.rowId + "/tool/" + step.index
+                                // A reused row changes its id while the old steps still wait
+                                // to be deleted: their step is gone by then.
+                                stateKey: step ? activity.rowId + "/tool/" + step.index : ""
                                 inlineStyle: inlineStyle
                             }
                         }
