@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 #include "theme/BrandFonts.h"
 #include "theme/ShortDate.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 // How strongly a hovered control is washed with the selection colour.
 constexpr float kHoverAlpha = 0.45f;
+// How strongly a banner is washed with the brand colour.
+constexpr float kWashAlpha = 0.08f;
 
 }  // namespace
 
@@ -31,6 +35,16 @@ QColor Theme::hoverFill() const {
     QColor c = selection();
     c.setAlphaF(kHoverAlpha);
     return c;
+}
+
+QColor Theme::accentWash() const {
+    QColor c = accent();
+    c.setAlphaF(kWashAlpha);
+    return c;
+}
+
+qreal Theme::readingWidth(qreal width) const {
+    return std::max<qreal>(0, std::min(kReadingColumn, width - 2 * kReadingInset));
 }
 
 QFont Theme::brandTitle() const { return BrandFonts::font(BrandFonts::kSora, kBrandTitleSize, QFont::DemiBold); }
@@ -69,7 +83,7 @@ QFont Theme::mono(bool body) const {
 
 QFont Theme::system(qreal size, QFont::Weight weight) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSizeF(size * 0.75);
+    f.setPointSizeF(size * kPointsPerPixel);
     f.setWeight(weight);
     return f;
 }
@@ -79,7 +93,7 @@ QFont Theme::equalDigits(const QFont& font) const {
     const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
     for (char digit = '1'; digit <= '9'; ++digit) {
         if (qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(digit)), zero)) continue;
-        const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() / 0.75;
+        const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() / kPointsPerPixel;
         return BrandFonts::font(BrandFonts::kJetBrainsMono, pixels, QFont::Weight(font.weight()));
     }
     return font;

@@ -42,6 +42,8 @@ class Theme : public QObject {
     Q_PROPERTY(QColor hoverFill READ hoverFill NOTIFY schemeChanged)
     Q_PROPERTY(QColor pressedFill READ pressedFill NOTIFY schemeChanged)
     Q_PROPERTY(QColor focusRing READ focusRing NOTIFY schemeChanged)
+    // A faint wash of the brand colour behind a banner.
+    Q_PROPERTY(QColor accentWash READ accentWash NOTIFY schemeChanged)
 
     // Text styles in the system family.
     Q_PROPERTY(QFont body READ body CONSTANT)
@@ -74,6 +76,13 @@ class Theme : public QObject {
     Q_PROPERTY(qreal radiusS MEMBER kRadiusS CONSTANT)
     Q_PROPERTY(qreal radiusM MEMBER kRadiusM CONSTANT)
     Q_PROPERTY(qreal radiusL MEMBER kRadiusL CONSTANT)
+    // Thin bars (a quote's stripe, a drop line), sidebar entries, chips and fields, the flash
+    // around a shown message, cards and message bubbles.
+    Q_PROPERTY(qreal radiusLine MEMBER kRadiusLine CONSTANT)
+    Q_PROPERTY(qreal radiusRow MEMBER kRadiusRow CONSTANT)
+    Q_PROPERTY(qreal radiusChip MEMBER kRadiusChip CONSTANT)
+    Q_PROPERTY(qreal radiusFrame MEMBER kRadiusFrame CONSTANT)
+    Q_PROPERTY(qreal radiusCard MEMBER kRadiusCard CONSTANT)
     // The sizes of symbols beside text and of the focus ring's stroke.
     Q_PROPERTY(qreal iconS MEMBER kIconS CONSTANT)
     Q_PROPERTY(qreal iconM MEMBER kIconM CONSTANT)
@@ -81,6 +90,17 @@ class Theme : public QObject {
     Q_PROPERTY(qreal focusWidth MEMBER kFocusWidth CONSTANT)
     // The height of the main window's toolbar above the detail area.
     Q_PROPERTY(qreal toolbarHeight MEMBER kToolbarHeight CONSTANT)
+    // Fixed text sizes in logical pixels of a generated document and of a favourite's answer.
+    Q_PROPERTY(qreal documentTextSize MEMBER kDocumentTextSize CONSTANT)
+    Q_PROPERTY(qreal cardTextSize MEMBER kCardTextSize CONSTANT)
+    // A font's point size divided by this is its size in logical pixels.
+    Q_PROPERTY(qreal pointsPerPixel MEMBER kPointsPerPixel CONSTANT)
+    // Animation durations in milliseconds: a switch or a disclosure, a scroll to a place, a
+    // highlight fading out, one breath of a waiting mark.
+    Q_PROPERTY(int durationShort MEMBER kDurationShort CONSTANT)
+    Q_PROPERTY(int durationScroll MEMBER kDurationScroll CONSTANT)
+    Q_PROPERTY(int durationFade MEMBER kDurationFade CONSTANT)
+    Q_PROPERTY(int durationPulse MEMBER kDurationPulse CONSTANT)
 
 public:
     // The text styles' sizes in logical pixels.
@@ -107,11 +127,26 @@ public:
     static constexpr qreal kRadiusS = 4;
     static constexpr qreal kRadiusM = 6;
     static constexpr qreal kRadiusL = 10;
+    static constexpr qreal kRadiusLine = 1;
+    static constexpr qreal kRadiusRow = 7;
+    static constexpr qreal kRadiusChip = 9;
+    static constexpr qreal kRadiusFrame = 12;
+    static constexpr qreal kRadiusCard = 14;
     static constexpr qreal kIconS = 12;
     static constexpr qreal kIconM = 14;
     static constexpr qreal kIconL = 16;
     static constexpr qreal kFocusWidth = 2;
     static constexpr qreal kToolbarHeight = 44;
+    static constexpr qreal kDocumentTextSize = 15;
+    static constexpr qreal kCardTextSize = 14.5;
+    static constexpr qreal kPointsPerPixel = 0.75;
+    static constexpr int kDurationShort = 150;
+    static constexpr int kDurationScroll = 250;
+    static constexpr int kDurationFade = 500;
+    static constexpr int kDurationPulse = 900;
+    // The reading column: at most this wide, and this far in from either side.
+    static constexpr qreal kReadingColumn = 780;
+    static constexpr qreal kReadingInset = 32;
 
     explicit Theme(QObject* parent = nullptr);
 
@@ -145,6 +180,7 @@ public:
     QColor hoverFill() const;
     QColor pressedFill() const { return selection(); }
     QColor focusRing() const { return accent(); }
+    QColor accentWash() const;
 
     QFont body() const { return system(kBodySize); }
     QFont bodyStrong() const { return system(kBodySize, QFont::DemiBold); }
@@ -171,6 +207,9 @@ public:
     // `font` with digits of equal width, for figures that change in place (counters, sizes):
     // the font itself when its digits already are, else the code font at its size and weight.
     Q_INVOKABLE QFont equalDigits(const QFont& font) const;
+    // The width of the reading column (transcripts, favourites) in an area `width` wide: at most
+    // kReadingColumn, kReadingInset in from either side.
+    Q_INVOKABLE qreal readingWidth(qreal width) const;
     // The short date of list rows and cards.
     Q_INVOKABLE QString shortDisplay(const QDateTime& date) const;
 

@@ -107,7 +107,7 @@ Flickable {
                 x: Theme.spacingM
                 width: view.width - 2 * Theme.spacingM
                 height: 2
-                radius: 1
+                radius: height / 2
                 color: Theme.accent
                 y: before !== null ? before.y - 1 : (last !== null ? last.y + last.height - 1 : 0)
             }

@@ -51,7 +51,7 @@ Item {
                     visible: sheet.condensing
                     implicitWidth: 90
                     implicitHeight: 6
-                    radius: 3
+                    radius: height / 2
                     color: Theme.codeBackground
                     border.width: 1
                     border.color: Theme.border

@@ -68,8 +68,8 @@ ColumnLayout {
             SequentialAnimation on opacity {
                 running: body.visible && body.text.length === 0
                 loops: Animation.Infinite
-                NumberAnimation { from: 1; to: 0.35; duration: 900; easing.type: Easing.InOutQuad }
-                NumberAnimation { from: 0.35; to: 1; duration: 900; easing.type: Easing.InOutQuad }
+                NumberAnimation { from: 1; to: 0.35; duration: Theme.durationPulse; easing.type: Easing.InOutQuad }
+                NumberAnimation { from: 0.35; to: 1; duration: Theme.durationPulse; easing.type: Easing.InOutQuad }
             }
         }
         Text {
@@ -153,7 +153,7 @@ ColumnLayout {
             y: Theme.spacingXL
             width: Math.min(720, preview.width - 2 * Theme.spacingXL)
             text: body.text
-            fontSize: 15
+            fontSize: Theme.documentTextSize
             serif: body.serif
         }
     }

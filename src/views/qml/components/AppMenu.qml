@@ -27,7 +27,7 @@ Menu {
         implicitHeight: 26
         color: Theme.card
         border.color: Theme.border
-        radius: 6
+        radius: Theme.radiusM
         // Presses no enabled entry took.
         TapHandler { onTapped: menu.close() }
     }

@@ -57,7 +57,7 @@ MenuItem {
 
     background: Rectangle {
         implicitHeight: 26
-        radius: 4
+        radius: Theme.radiusS
         color: entry.enabled && (entry.down || entry.highlighted) ? Theme.selection : "transparent"
     }
 }

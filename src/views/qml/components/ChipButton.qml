@@ -52,7 +52,7 @@ AbstractButton {
         }
     }
     background: Rectangle {
-        radius: 9
+        radius: Theme.radiusChip
         color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : Theme.card)
         border.width: 1
         border.color: Theme.border
@@ -60,6 +60,6 @@ AbstractButton {
 
     FocusRing {
         shown: control.visualFocus
-        radius: 9 + Theme.focusWidth
+        radius: Theme.radiusChip + Theme.focusWidth
     }
 }

@@ -10,7 +10,7 @@ ScrollBar {
     policy: bar.size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     contentItem: Rectangle {
         implicitWidth: 7
-        radius: 3.5
+        radius: width / 2
         color: Theme.secondaryText
         opacity: bar.pressed ? 0.7 : 0.45
     }

@@ -24,7 +24,7 @@ Slider {
         Rectangle {
             width: control.visualPosition * control.availableWidth
             height: 4
-            radius: 2
+            radius: height / 2
             color: Theme.prominent
         }
     }

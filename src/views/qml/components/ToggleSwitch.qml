@@ -35,7 +35,7 @@ Switch {
             color: control.checked ? Theme.onProminent : Theme.card
             border.width: control.checked ? 0 : 1
             border.color: Theme.border
-            Behavior on x { NumberAnimation { duration: 120 } }
+            Behavior on x { NumberAnimation { duration: Theme.durationShort } }
         }
 
         FocusRing {

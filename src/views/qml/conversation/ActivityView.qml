@@ -104,7 +104,7 @@ Item {
                         size: Theme.iconS
                         rotation: activity.expanded ? 90 : 0
                         Behavior on rotation {
-                            NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+                            NumberAnimation { duration: Theme.durationShort; easing.type: Easing.InOutQuad }
                         }
                     }
                 }

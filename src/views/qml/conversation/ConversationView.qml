@@ -80,7 +80,7 @@ Item {
         view.hold(row)
         if (animated && near) {
             scroller.to = view.targetY(row)
-            scroller.duration = 250
+            scroller.duration = Theme.durationScroll
             scroller.easing.type = Easing.InOutQuad
             scroller.start()
         } else {
@@ -93,7 +93,7 @@ Item {
         scroller.stop()
         view.hold(view.kBottom)
         scroller.to = view.targetY(view.kBottom)
-        scroller.duration = 250
+        scroller.duration = Theme.durationScroll
         scroller.easing.type = Easing.OutQuad
         scroller.start()
     }

@@ -90,7 +90,7 @@ Item {
                 Rectangle {
                     width: 3
                     height: parent.height
-                    radius: 1
+                    radius: Theme.radiusLine
                     color: Theme.border
                 }
                 ReadingText {

@@ -8,7 +8,7 @@ TextEdit {
     property bool serif: false
     // The size in logical pixels; the body size unless the block says otherwise (the theme
     // keeps point sizes at three quarters of the pixel size).
-    property real pixelSize: Theme.body.pointSize / 0.75
+    property real pixelSize: Theme.body.pointSize / Theme.pointsPerPixel
     property int weight: Font.Normal
     // Opens the links the reader clicks; none are opened without it.
     property MarkdownText linkHandler: null

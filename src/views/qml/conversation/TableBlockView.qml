@@ -13,7 +13,7 @@ Rectangle {
     property var cellTexts: []
     property int columnCount: 1
     // The size of cell text in logical pixels.
-    property real fontSize: Theme.body.pointSize / 0.75
+    property real fontSize: Theme.body.pointSize / Theme.pointsPerPixel
     readonly property real maxCellWidth: 360
     readonly property int rowCount: cells.count / Math.max(1, table.columnCount)
 

@@ -26,7 +26,7 @@ Rectangle {
     readonly property bool showOutput: call.opens && entry.expanded
 
     implicitHeight: column.implicitHeight + 2 * 6
-    radius: 9
+    radius: Theme.radiusChip
     color: "transparent"
     border.width: 1
     border.color: Theme.border

@@ -14,7 +14,7 @@ Item {
 
     BrinquellMark {
         objectName: "endMark"
-        x: Math.max(0, (footer.width - Math.min(780, footer.width - 64)) / 2)
+        x: Math.max(0, (footer.width - Theme.readingWidth(footer.width)) / 2)
         y: 4
         width: 20
         height: 20

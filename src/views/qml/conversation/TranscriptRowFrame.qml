@@ -28,7 +28,7 @@ Item {
         y: -8
         width: holder.width + 16
         height: frame.rowHeight + 16
-        radius: 12
+        radius: Theme.radiusFrame
         color: Theme.accent
         opacity: 0
 
@@ -40,13 +40,13 @@ Item {
         transitions: Transition {
             from: "flashing"
             to: ""
-            NumberAnimation { property: "opacity"; duration: 500; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "opacity"; duration: Theme.durationFade; easing.type: Easing.OutQuad }
         }
     }
 
     Item {
         id: holder
-        width: Math.max(0, Math.min(780, frame.width - 64))
+        width: Theme.readingWidth(frame.width)
         x: (frame.width - width) / 2
     }
 }

@@ -66,7 +66,7 @@ Item {
         id: bubble
         width: message.width
         height: blockColumn.height + 2 * Theme.spacingM
-        radius: 14
+        radius: Theme.radiusCard
         color: Theme.userBubble
 
         Item {
@@ -148,7 +148,7 @@ Item {
                         width: block.width
                         visible: block.kind === "text"
                         text: visible ? message.styled(block.text, message.highlight, inlineStyle.codeBackground) : ""
-                        pixelSize: Theme.headline.pointSize / 0.75
+                        pixelSize: Theme.headline.pointSize / Theme.pointsPerPixel
                         linkHandler: inlineStyle
                     }
                     AttachmentChip {

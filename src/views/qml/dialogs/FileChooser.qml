@@ -88,7 +88,7 @@ Popup {
     background: Rectangle {
         color: Theme.card
         border.color: Theme.border
-        radius: 10
+        radius: Theme.radiusL
     }
 
     FolderListModel {
@@ -152,7 +152,7 @@ Popup {
                 Accessible.name: qsTr("Ordner")
                 background: Rectangle {
                     implicitHeight: 28
-                    radius: 6
+                    radius: Theme.radiusM
                     color: Theme.background
                     border.color: pathField.activeFocus ? Theme.accent : Theme.border
                     border.width: pathField.activeFocus ? 2 : 1
@@ -168,7 +168,7 @@ Popup {
             Layout.fillHeight: true
             color: Theme.background
             border.color: list.activeFocus ? Theme.accent : Theme.border
-            radius: 6
+            radius: Theme.radiusM
 
             ListView {
                 id: list

@@ -46,7 +46,7 @@ Popup {
     background: Rectangle {
         color: Theme.card
         border.color: Theme.border
-        radius: 10
+        radius: Theme.radiusL
     }
 
     contentHeight: column.implicitHeight

@@ -96,9 +96,9 @@ FocusScope {
         objectName: "cardFrame"
         y: card.startsSection ? sectionTitle.height + 14 : 0
         x: Math.round((card.width - width) / 2)
-        width: Math.min(780, card.width - 64)
+        width: Theme.readingWidth(card.width)
         height: content.height + 2 * Theme.spacingL
-        radius: 14
+        radius: Theme.radiusCard
         color: card.isUser ? Theme.userBubble : Theme.card
         border.width: 1
         border.color: Theme.border
@@ -179,7 +179,7 @@ FocusScope {
                 width: content.width
                 text: visible ? card.shownText : ""
                 highlight: card.highlight
-                fontSize: 14.5
+                fontSize: Theme.cardTextSize
                 rowState: card.list !== null ? card.list.codeStateStore() : null
                 rowId: card.id
             }
@@ -188,7 +188,7 @@ FocusScope {
                 visible: card.isUser
                 width: content.width
                 text: visible ? inlineStyle.inlineText(card.shownText, card.highlight) : ""
-                pixelSize: Theme.headline.pointSize / 0.75
+                pixelSize: Theme.headline.pointSize / Theme.pointsPerPixel
                 linkHandler: inlineStyle
             }
 

@@ -14,7 +14,7 @@ Rectangle {
     Text {
         id: label
         objectName: "sectionLabel"
-        width: Math.min(780, header.width - 64)
+        width: Theme.readingWidth(header.width)
         x: Math.round((header.width - width) / 2)
         anchors.verticalCenter: parent.verticalCenter
         text: header.title

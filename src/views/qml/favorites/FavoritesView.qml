@@ -132,7 +132,7 @@ Item {
             Layout.fillWidth: true
             visible: favourites.showBanner
             implicitHeight: bannerRow.implicitHeight + 2 * Theme.spacingS
-            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
+            color: Theme.accentWash
 
             RowLayout {
                 id: bannerRow

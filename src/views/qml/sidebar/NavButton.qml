@@ -65,13 +65,13 @@ AbstractButton {
     }
 
     background: Rectangle {
-        radius: 7
+        radius: Theme.radiusRow
         color: button.active ? Theme.selection
              : (button.down ? Theme.pressedFill : (button.hovered ? Theme.hoverFill : "transparent"))
     }
 
     FocusRing {
         shown: button.visualFocus
-        radius: 7 + Theme.focusWidth
+        radius: Theme.radiusRow + Theme.focusWidth
     }
 }

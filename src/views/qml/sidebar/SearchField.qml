@@ -10,7 +10,7 @@ Rectangle {
     property alias input: input
 
     implicitHeight: Math.max(input.implicitHeight, 16) + 14
-    radius: 9
+    radius: Theme.radiusChip
     color: Theme.card
     border.width: input.activeFocus ? Theme.focusWidth : 1
     border.color: input.activeFocus ? Theme.focusRing : Theme.border

@@ -67,7 +67,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 6
                     height: 6
-                    radius: 3
+                    radius: width / 2
                     color: Theme.live
                 }
                 Text {

@@ -12,7 +12,7 @@ Rectangle {
     default property alias accessory: accessorySlot.data
 
     implicitHeight: row.implicitHeight + 2 * Theme.spacingL
-    radius: 14
+    radius: Theme.radiusCard
     color: Theme.card
     border.color: Theme.border
     border.width: 0.6
