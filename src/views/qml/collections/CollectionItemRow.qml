@@ -6,7 +6,8 @@ import Brinquell
 // One item of the collection: its chat's source and title, whole chat or how many picked
 // messages, and the remove button. A double click opens the chat at the item's first row;
 // the context menu opens it, turns picked messages into the whole chat, or removes the item.
-Item {
+// The list is the one stop of the Tab chain; its current row carries the focus ring.
+ButtonBase {
     id: row
 
     required property int index
@@ -19,57 +20,50 @@ Item {
                                     && row.ListView.isCurrentItem
 
     readonly property bool whole: row.pickedCount < 0
-
-    width: ListView.view ? ListView.view.width : 0
     // The title and symbol read CollectionPanelModel.libraryRevision: they follow the library
     // loading or dropping the chat.
-    implicitHeight: content.implicitHeight + 2 * 6
+    readonly property string titleText: CollectionPanelModel.libraryRevision >= 0
+                                        ? CollectionPanelModel.itemTitle(row.conversationId) : ""
+
+    width: ListView.view ? ListView.view.width : 0
+    leftInset: Theme.spacingS
+    rightInset: Theme.spacingS
+    leftPadding: Theme.spacingM + Theme.spacingXS
+    rightPadding: Theme.spacingM
+    topPadding: 6
+    bottomPadding: 6
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    focusPolicy: Qt.NoFocus
+    ringShown: row.current
     Accessible.role: Accessible.ListItem
-    Accessible.name: title.text
+    Accessible.name: row.titleText
 
-    Rectangle {
-        anchors.fill: parent
-        anchors.leftMargin: Theme.spacingS
-        anchors.rightMargin: Theme.spacingS
-        radius: Theme.radiusS
-        color: rowTap.pressed ? Theme.pressedFill : (hover.hovered ? Theme.hoverFill : "transparent")
-        FocusRing {
-            shown: row.current
-            radius: Theme.radiusS + Theme.focusWidth
-        }
-    }
-
-    HoverHandler { id: hover }
-    TapHandler {
-        id: rowTap
-        onDoubleTapped: CollectionPanelModel.openItem(row.itemId)
-    }
+    onDoubleClicked: CollectionPanelModel.openItem(row.itemId)
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: row.openMenu()
     }
 
+    // The menu is made on its first use: most rows never show it. It is told the item on each
+    // opening, since a reused row may show another item by now.
     function openMenu() {
+        menuLoader.active = true
+        const menu = menuLoader.item as ItemMenu
+        if (menu === null) return
+        menu.itemId = row.itemId
+        menu.whole = row.whole
         menu.popup(row, Theme.spacingM, row.height / 2)
     }
 
-    RowLayout {
-        id: content
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.leftMargin: Theme.spacingM + Theme.spacingXS
-        anchors.rightMargin: Theme.spacingM
-        anchors.topMargin: 6
+    contentItem: RowLayout {
         spacing: Theme.spacingS
 
         Item {
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 2
             implicitWidth: 14
-            implicitHeight: sourceIcon.height
+            implicitHeight: Theme.iconS
             Icon {
-                id: sourceIcon
                 objectName: "itemSource"
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: CollectionPanelModel.libraryRevision >= 0 ? CollectionPanelModel.itemSymbol(row.conversationId) : ""
@@ -83,10 +77,9 @@ Item {
             Layout.alignment: Qt.AlignTop
             spacing: 2
             Text {
-                id: title
                 objectName: "itemTitle"
                 Layout.fillWidth: true
-                text: CollectionPanelModel.libraryRevision >= 0 ? CollectionPanelModel.itemTitle(row.conversationId) : ""
+                text: row.titleText
                 font: Theme.body
                 color: Theme.primaryText
                 wrapMode: Text.Wrap
@@ -113,24 +106,33 @@ Item {
         }
     }
 
-    AppMenu {
-        id: menu
+    component ItemMenu: AppMenu {
+        id: itemMenu
+        property string itemId
+        property bool whole: true
+
         objectName: "itemMenu"
         Action {
             text: qsTr("Chat öffnen")
-            onTriggered: CollectionPanelModel.openItem(row.itemId)
+            onTriggered: CollectionPanelModel.openItem(itemMenu.itemId)
         }
         AppMenuItem {
             objectName: "useWholeChatEntry"
             text: qsTr("Ganzen Chat verwenden")
-            visible: !row.whole
+            visible: !itemMenu.whole
             height: visible ? implicitHeight : 0
-            onTriggered: CollectionPanelModel.useWholeChat(row.itemId)
+            onTriggered: CollectionPanelModel.useWholeChat(itemMenu.itemId)
         }
         MenuSeparator {}
         Action {
             text: qsTr("Entfernen")
-            onTriggered: CollectionPanelModel.removeItem(row.itemId)
+            onTriggered: CollectionPanelModel.removeItem(itemMenu.itemId)
         }
+    }
+
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: ItemMenu {}
     }
 }

@@ -5,7 +5,7 @@ import Brinquell
 
 // One earlier result: its kind and when it was written. A click (or Return) opens it in the
 // viewer; its context menu deletes it.
-AbstractButton {
+ButtonBase {
     id: row
 
     required property string resultId
@@ -14,17 +14,15 @@ AbstractButton {
     required property date createdAt
 
     width: ListView.view ? ListView.view.width : 0
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
+    leftInset: Theme.spacingS
+    rightInset: Theme.spacingS
     leftPadding: Theme.spacingM + Theme.spacingXS
     rightPadding: Theme.spacingM
     topPadding: 6
     bottomPadding: 6
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.name: row.label
-    Keys.onReturnPressed: row.clicked()
-    Keys.onEnterPressed: row.clicked()
-    Keys.onMenuPressed: menu.popup(row, Theme.spacingM, row.height / 2)
+    Keys.onMenuPressed: row.openMenu()
     onClicked: CollectionPanelModel.openResult(row.resultId)
 
     contentItem: RowLayout {
@@ -52,28 +50,35 @@ AbstractButton {
             }
         }
     }
-    background: Rectangle {
-        anchors.fill: parent
-        anchors.leftMargin: Theme.spacingS
-        anchors.rightMargin: Theme.spacingS
-        radius: Theme.radiusS
-        color: row.down ? Theme.pressedFill : (row.hovered ? Theme.hoverFill : "transparent")
-        FocusRing {
-            shown: row.visualFocus
-            radius: Theme.radiusS + Theme.focusWidth
-        }
-    }
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup(row, Theme.spacingM, row.height / 2)
+        onTapped: row.openMenu()
     }
 
-    AppMenu {
-        id: menu
+    // The menu is made on its first use: most rows never show it. It is told the result on
+    // each opening, since a reused row may show another one by now.
+    function openMenu() {
+        menuLoader.active = true
+        const menu = menuLoader.item as ResultMenu
+        if (menu === null) return
+        menu.resultId = row.resultId
+        menu.popup(row, Theme.spacingM, row.height / 2)
+    }
+
+    component ResultMenu: AppMenu {
+        id: resultMenu
+        property string resultId
+
         Action {
             text: qsTr("Löschen")
-            onTriggered: CollectionPanelModel.deleteResult(row.resultId)
+            onTriggered: CollectionPanelModel.deleteResult(resultMenu.resultId)
         }
+    }
+
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: ResultMenu {}
     }
 }

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import Brinquell
 
 // A chip on a card: a symbol, a name on one line and, for a chip that opens, a chevron that
 // shows whether it is open. A chip that does not open (`opens` false) takes no clicks.
-AbstractButton {
+ButtonBase {
     id: control
     property string iconName
     property bool opens: true
@@ -17,15 +16,14 @@ AbstractButton {
     font.family: Theme.callout.family
     font.pointSize: Theme.callout.pointSize
     font.weight: Font.Medium
+    radius: Theme.radiusChip
+    restFill: Theme.card
     focusPolicy: opens ? Qt.StrongFocus : Qt.NoFocus
     hoverEnabled: opens
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
-    Accessible.name: text
     Accessible.role: opens ? Accessible.Button : Accessible.StaticText
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     contentItem: Row {
         spacing: Theme.spacingS
@@ -52,14 +50,9 @@ AbstractButton {
         }
     }
     background: Rectangle {
-        radius: Theme.radiusChip
-        color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : Theme.card)
+        radius: control.radius
+        color: control.stateFill
         border.width: 1
         border.color: Theme.border
-    }
-
-    FocusRing {
-        shown: control.visualFocus
-        radius: Theme.radiusChip + Theme.focusWidth
     }
 }

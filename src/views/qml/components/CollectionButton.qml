@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import Brinquell
 
 // The toolbar's collection button: toggles the collection pane; the active collection's item
 // count sits on its top-trailing corner as a lime badge.
-AbstractButton {
+ButtonBase {
     id: button
     property int count: 0
 
@@ -12,19 +11,10 @@ AbstractButton {
     rightPadding: Theme.spacingS
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 30
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
+    radius: Theme.radiusM
+    // Filled while the pane is shown.
+    restFill: AppState.showCollection ? Theme.pressedFill : "transparent"
     text: qsTr("Sammlung")
-
-    Accessible.name: text
-    Keys.onReturnPressed: button.clicked()
-    Keys.onEnterPressed: button.clicked()
-
-    background: Rectangle {
-        radius: Theme.radiusM
-        color: button.down || AppState.showCollection ? Theme.pressedFill
-             : (button.hovered ? Theme.hoverFill : "transparent")
-    }
 
     contentItem: Row {
         spacing: 6
@@ -62,10 +52,6 @@ AbstractButton {
         }
     }
 
-    FocusRing {
-        shown: button.visualFocus
-        radius: Theme.radiusM + Theme.focusWidth
-    }
     HoverToolTip {
         text: qsTr("Sammlung ein-/ausblenden (%1)").arg(WindowCommands.shortcutText("Ctrl+Shift+K"))
     }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Brinquell
 
 // A button that shows a symbol only: the tooltip names what it does and is its accessible name.
-AbstractButton {
+ButtonBase {
     id: control
     property string iconName
     property real iconSize: Theme.iconL
@@ -13,12 +13,7 @@ AbstractButton {
     padding: Theme.spacingXS / 2
     implicitWidth: iconSize + leftPadding + rightPadding
     implicitHeight: iconSize + topPadding + bottomPadding
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
-
     Accessible.name: toolTipText
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     // The symbol centres on the whole button, so that it lands on whole pixels.
     contentItem: Item {}
@@ -28,16 +23,6 @@ AbstractButton {
         color: control.tint
         size: control.iconSize
         opacity: control.enabled ? 1 : 0.4
-    }
-
-    background: Rectangle {
-        radius: Theme.radiusS
-        color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : "transparent")
-    }
-
-    FocusRing {
-        shown: control.visualFocus
-        radius: Theme.radiusS + Theme.focusWidth
     }
     // The button's own hover shows the tip, rather than a HoverToolTip: one item fewer per
     // button, which counts in long lists of rows with their own buttons.

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import Brinquell
 
 // A small button without a bezel: a symbol and a short text in the surrounding text colour, a
 // light fill under the pointer. For actions that sit inside content, such as copying code.
-AbstractButton {
+ButtonBase {
     id: control
     property string iconName
     property color tint: Theme.secondaryText
@@ -13,14 +12,8 @@ AbstractButton {
     leftPadding: Theme.spacingXS
     rightPadding: Theme.spacingXS
     font: Theme.subheadline
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-
-    Accessible.name: text
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     contentItem: Row {
         spacing: Theme.spacingXS
@@ -38,14 +31,5 @@ AbstractButton {
             font: control.font
             color: control.tint
         }
-    }
-    background: Rectangle {
-        radius: Theme.radiusS
-        color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : "transparent")
-    }
-
-    FocusRing {
-        shown: control.visualFocus
-        radius: Theme.radiusS + Theme.focusWidth
     }
 }

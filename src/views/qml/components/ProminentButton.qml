@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Brinquell
 
 // A large, filled button with a symbol and a text across its whole width, in a given tint.
-AbstractButton {
+ButtonBase {
     id: control
     property string iconName
     property color tint: Theme.prominent
@@ -14,14 +13,9 @@ AbstractButton {
     topPadding: Theme.spacingS
     bottomPadding: Theme.spacingS
     font: Theme.bodyStrong
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
+    radius: Theme.radiusM
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: Math.max(32, implicitContentHeight + topPadding + bottomPadding)
-
-    Accessible.name: text
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     contentItem: RowLayout {
         spacing: 6
@@ -41,13 +35,8 @@ AbstractButton {
         Item { Layout.fillWidth: true }
     }
     background: Rectangle {
-        radius: Theme.radiusM
+        radius: control.radius
         color: control.tint
         opacity: !control.enabled ? 0.4 : (control.down ? 0.7 : (control.hovered ? 0.85 : 1))
-    }
-
-    FocusRing {
-        shown: control.visualFocus
-        radius: Theme.radiusM + Theme.focusWidth
     }
 }

@@ -41,7 +41,7 @@ Control {
         Repeater {
             id: segments
             model: picker.model
-            delegate: AbstractButton {
+            delegate: ButtonBase {
                 id: segment
                 required property string modelData
                 required property int index
@@ -51,17 +51,13 @@ Control {
                 width: segments.count > 0 ? picker.availableWidth / segments.count : 0
                 height: picker.availableHeight
                 text: modelData
-                hoverEnabled: true
                 focusPolicy: chosen ? Qt.StrongFocus : Qt.ClickFocus
                 enabled: picker.enabled
 
                 Accessible.role: Accessible.PageTab
-                Accessible.name: modelData
                 Accessible.selected: chosen
 
                 onClicked: picker.activated(index)
-                Keys.onReturnPressed: picker.activated(index)
-                Keys.onEnterPressed: picker.activated(index)
                 Keys.onLeftPressed: picker.chooseByKey(index - 1)
                 Keys.onRightPressed: picker.chooseByKey(index + 1)
 
@@ -78,15 +74,10 @@ Control {
                     }
                 }
                 background: Rectangle {
-                    radius: Theme.radiusS
-                    color: segment.chosen ? Theme.card
-                         : (segment.down ? Theme.pressedFill : (segment.hovered ? Theme.hoverFill : "transparent"))
+                    radius: segment.radius
+                    color: segment.chosen ? Theme.card : segment.stateFill
                     border.width: segment.chosen ? 1 : 0
                     border.color: Theme.border
-                }
-                FocusRing {
-                    shown: segment.visualFocus
-                    radius: Theme.radiusS + Theme.focusWidth
                 }
             }
         }

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import Brinquell
 
 // A navigation entry of the sidebar: symbol, title and count; filled with the selection colour
 // while its screen is shown.
-AbstractButton {
+ButtonBase {
     id: button
     property string symbol
     property int count: 0
@@ -14,12 +13,7 @@ AbstractButton {
     rightPadding: Theme.spacingS
     topPadding: 6
     bottomPadding: 6
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
-
-    Accessible.name: text
-    Keys.onReturnPressed: button.clicked()
-    Keys.onEnterPressed: button.clicked()
+    radius: Theme.radiusRow
 
     contentItem: Item {
         implicitHeight: Math.max(18, countMetrics.height)
@@ -65,13 +59,7 @@ AbstractButton {
     }
 
     background: Rectangle {
-        radius: Theme.radiusRow
-        color: button.active ? Theme.selection
-             : (button.down ? Theme.pressedFill : (button.hovered ? Theme.hoverFill : "transparent"))
-    }
-
-    FocusRing {
-        shown: button.visualFocus
-        radius: Theme.radiusRow + Theme.focusWidth
+        radius: button.radius
+        color: button.active ? Theme.selection : button.stateFill
     }
 }

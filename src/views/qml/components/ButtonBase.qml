@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import Brinquell
+
+// What every button of the window shares: it takes the focus from Tab and a click, Return and
+// Enter click it as Space does, its fill follows the pointer (`stateFill`: pressed, else
+// hovered, else `restFill`) and its focus ring shows while it has the focus from the keyboard.
+// `radius` is the corner of its fill and of the ring around it. A kind of button sets what
+// differs and replaces the background when its fill is another.
+AbstractButton {
+    id: control
+    property real radius: Theme.radiusS
+    property color restFill: "transparent"
+    readonly property color stateFill: control.down ? Theme.pressedFill
+                                     : (control.hovered ? Theme.hoverFill : control.restFill)
+    // When the ring shows; a row of a list that holds the focus itself shows it while current.
+    property bool ringShown: control.visualFocus
+
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+
+    Accessible.name: text
+    // A button that takes no focus of its own (a row of a list that holds the focus) leaves
+    // them to its owner.
+    Keys.onReturnPressed: (event) => {
+        event.accepted = control.focusPolicy !== Qt.NoFocus
+        if (event.accepted) control.clicked()
+    }
+    Keys.onEnterPressed: (event) => {
+        event.accepted = control.focusPolicy !== Qt.NoFocus
+        if (event.accepted) control.clicked()
+    }
+
+    background: Rectangle {
+        radius: control.radius
+        color: control.stateFill
+    }
+
+    // Around the background, which the insets may make smaller than the button.
+    FocusRing {
+        x: control.leftInset - Theme.focusWidth
+        y: control.topInset - Theme.focusWidth
+        width: control.width - control.leftInset - control.rightInset + 2 * Theme.focusWidth
+        height: control.height - control.topInset - control.bottomInset + 2 * Theme.focusWidth
+        shown: control.ringShown
+        radius: control.radius + Theme.focusWidth
+    }
+}
