@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Brinquell
 
 // The main window: sidebar column, detail area with its toolbar, the collection pane, the
@@ -8,12 +7,7 @@ import Brinquell
 ThemedWindow {
     id: window
 
-    // Slots the screens plug into.
-    property Component sidebar: null
-    property Component welcome: Component { WelcomeView {} }
-    property Component conversation: null
-    property Component favorites: null
-    property Component collectionPanel: null
+    // The sheets, each made while it is shown.
     property Component handoverSheet: Component { HandoverSheet {} }
     property Component resultViewer: Component { ResultViewer {} }
     property Component imageViewer: Component { ImageViewerSheet {} }
@@ -130,7 +124,6 @@ ThemedWindow {
             SplitView.maximumWidth: Math.max(split.sidebarMinimum,
                                              Math.min(420, split.width - split.detailMinimum - split.handleWidth
                                                            - (collectionPane.visible ? split.paneWidth + split.handleWidth : 0)))
-            content: window.sidebar
         }
 
         Rectangle {
@@ -165,9 +158,6 @@ ThemedWindow {
                 anchors.right: parent.right
                 anchors.top: toolbar.bottom
                 anchors.bottom: parent.bottom
-                welcome: window.welcome
-                conversation: window.conversation
-                favorites: window.favorites
             }
         }
 
@@ -178,7 +168,6 @@ ThemedWindow {
             SplitView.preferredWidth: 340
             SplitView.minimumWidth: 300
             SplitView.maximumWidth: split.paneMaximum
-            content: window.collectionPanel
         }
     }
 

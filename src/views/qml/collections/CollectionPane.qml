@@ -2,11 +2,8 @@ import QtQuick
 import Brinquell
 
 // The collection pane at the window's trailing edge (shown while AppState.showCollection):
-// the collection panel, or what the window plugs in as `content`.
+// the collection panel behind a hairline.
 Rectangle {
-    id: pane
-    property Component content: null
-
     color: Theme.sidebar
 
     Rectangle {
@@ -17,14 +14,8 @@ Rectangle {
         color: Theme.border
     }
 
-    Loader {
+    CollectionPanel {
         anchors.fill: parent
         anchors.leftMargin: 1
-        sourceComponent: pane.content !== null ? pane.content : panel
-    }
-
-    Component {
-        id: panel
-        CollectionPanel {}
     }
 }
