@@ -141,6 +141,54 @@ private slots:
         QCOMPARE(file.boolean("showThinking"), std::optional(true));
     }
 
+    // Assigning the value a key already has writes nothing: a value another writer put into
+    // the file meanwhile stays until it is read.
+    void anUnchangedValueIsNotWrittenAgain() {
+        SettingsFile file(this->file());
+        ErrorQueue errors;
+        Settings s(file, errors);
+        s.setFontSize(17);
+        s.setShowAutomated(false);
+        s.setActiveCollection(QStringLiteral("c1"));
+        test::settleWrites();
+        file.setNumber("fontSize", 13);
+        file.setBool("showAutomated", true);
+        file.setString("activeCollection", "c2");
+
+        s.setFontSize(17);
+        s.setShowAutomated(false);
+        s.setActiveCollection(QStringLiteral("c1"));
+        test::settleWrites();
+        QCOMPARE(file.number("fontSize"), std::optional(13.0));
+        QCOMPARE(file.boolean("showAutomated"), std::optional(true));
+        QCOMPARE(file.string("activeCollection"), std::optional<std::string>("c2"));
+    }
+
+    // While a control is dragged every step is announced, and the file takes the last one once.
+    void aHeldKeyIsWrittenOnceWithItsLastValue() {
+        SettingsFile file(this->file());
+        ErrorQueue errors;
+        Settings s(file, errors);
+        QSignalSpy size(&s, &Settings::fontSizeChanged);
+        s.holdWrites();
+        for (double step : {16.0, 16.5, 17.0}) s.setFontSize(step);
+        QCOMPARE(size.count(), 3);
+        test::settleWrites();
+        QVERIFY(!file.contains("fontSize"));
+        // A read of the file meanwhile does not take the held value back.
+        s.refresh();
+        test::settleWrites();
+        QCOMPARE(s.fontSize(), 17.0);
+
+        s.releaseWrites();
+        test::settleWrites();
+        QCOMPARE(file.number("fontSize"), std::optional(17.0));
+        // The next change is written at once again.
+        s.setFontSize(12);
+        test::settleWrites();
+        QCOMPARE(file.number("fontSize"), std::optional(12.0));
+    }
+
     void aFailedWriteKeepsTheValueAndSaysSo() {
         SettingsFile file(this->file());
         ErrorQueue errors;

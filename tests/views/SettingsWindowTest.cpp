@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include "WindowShots.h"
+#include "StoreContext.h"
 #include "app/AppLanguageSetting.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsKeys.h"
 #include "stores/BackupSettingsStore.h"
 #include "stores/ClaudeSettingsStore.h"
 #include "stores/GeneralSettingsStore.h"
@@ -89,6 +92,30 @@ private slots:
         QCOMPARE(textOf("fontSizeValue"), QStringLiteral("16.0"));
         QTest::keyClick(settings_, Qt::Key_Left);
         QCOMPARE(program_->settings().fontSize(), 15.5);
+    }
+
+    // Dragging the handle changes the size at every step and writes the file once, when the
+    // handle is let go.
+    void aDragOfTheSliderWritesOnce() {
+        auto* slider = qobject_cast<QQuickItem*>(find("fontSizeSlider"));
+        auto* handle = slider->property("handle").value<QQuickItem*>();
+        QVERIFY(handle);
+        test::settleWrites();
+        const auto before = SettingsFile::standard().number(settings::fontSize);
+        const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(settings_, Qt::LeftButton, {}, start);
+        for (int dx : {10, 20, 30, 40}) {
+            QTest::mouseMove(settings_, start + QPoint(dx, 0));
+            test::settleWrites();
+            QCOMPARE(SettingsFile::standard().number(settings::fontSize), before);
+        }
+        const double dragged = program_->settings().fontSize();
+        QVERIFY(dragged > 15.5);
+        QCOMPARE(textOf("fontSizeValue"), QString::number(dragged, 'f', 1));
+        QTest::mouseRelease(settings_, Qt::LeftButton, {}, start + QPoint(40, 0));
+        test::settleWrites();
+        QCOMPARE(SettingsFile::standard().number(settings::fontSize), std::optional(dragged));
+        program_->settings().setFontSize(15.5);
     }
 
     void aChangedLanguageOffersTheRestart() {

@@ -103,6 +103,11 @@ Settings::Settings(SettingsFile& file, ErrorQueue& errors, QObject* parent)
 }
 
 Settings::~Settings() {
+    // A hold left open loses nothing.
+    if (holds_ > 0) {
+        holds_ = 1;
+        releaseWrites();
+    }
     // Queued writes and reads report back to this object.
     ownFileWriter().waitForDone();
 }
@@ -156,17 +161,37 @@ QVariant Settings::value(std::string_view key) const {
 
 void Settings::store(std::string_view key, const QVariant& value) {
     Entry& entry = entries_[std::string(key)];
-    ++entry.pendingWrites;
+    // An unchanged value is not written again, unless a failed write left the file behind.
     const bool changed = !same(entry.value, value);
+    if (!changed && !entry.shadowed) return;
     entry.value = value;
-    ownFileWriter().post([this, &file = file_, name = std::string(key), value] {
+    if (holds_ > 0) {
+        // Counted as one write on its way, so that a refresh meanwhile keeps the value.
+        if (held_.emplace(key).second) ++entry.pendingWrites;
+    } else {
+        ++entry.pendingWrites;
+        post(std::string(key));
+    }
+    if (changed) announce(key);
+}
+
+void Settings::post(const std::string& key) {
+    ownFileWriter().post([this, &file = file_, name = key, value = entries_[key].value] {
         const bool ok = write(file, name, value);
         const Key* k = keyNamed(name);
         QVariant inFile = ok || !k ? value : read(file, *k);
         QMetaObject::invokeMethod(
             this, [this, name, ok, inFile = std::move(inFile)] { written(name, ok, inFile); }, Qt::QueuedConnection);
     });
-    if (changed) announce(key);
+}
+
+void Settings::holdWrites() { ++holds_; }
+
+void Settings::releaseWrites() {
+    if (holds_ == 0 || --holds_ > 0) return;
+    // Each held key already counts its one write on the way.
+    for (const std::string& key : held_) post(key);
+    held_.clear();
 }
 
 void Settings::written(const std::string& key, bool ok, const QVariant& inFile) {

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,7 @@ class SettingsFile;
 // The settings as the window reads and writes them, and the window's only writer of the
 // settings file: one typed property per key with its own change signal. A change is taken in
 // memory and announced at once; the file is written off the main thread by the own-file writer,
-// in the order of the changes. A write that fails keeps the value in memory, sets lastError and
+// in the order of the changes. Assigning the value a key already has writes nothing. A write that fails keeps the value in memory, sets lastError and
 // reports to the error queue. Changes made by another process (the archiving pass, the
 // command-line tool) are picked up from the file and announced the same way.
 class Settings : public QObject {
@@ -80,10 +81,10 @@ public:
     void setShowThinking(bool value);
     QString codeProjectsPath() const;
     void setCodeProjectsPath(const QString& value);
-    // True when absent or not a Boolean. Every assignment writes, also of an unchanged value.
+    // True when absent or not a Boolean.
     bool showAutomated() const;
     void setShowAutomated(bool value);
-    // Empty when absent. Every assignment writes; an empty id removes the key.
+    // Empty when absent. An empty id removes the key.
     QString activeCollection() const;
     void setActiveCollection(const QString& id);
     bool backgroundArchive() const;
@@ -109,6 +110,11 @@ public:
 
     // Re-reads the file (off the main thread) and announces every key whose value changed.
     Q_INVOKABLE void refresh();
+
+    // While a control is dragged: changes go on being taken and announced at once, but each key
+    // changed meanwhile is written once, with its last value, when the hold ends. Holds nest.
+    Q_INVOKABLE void holdWrites();
+    Q_INVOKABLE void releaseWrites();
 
 signals:
     void serifFontChanged();
@@ -139,6 +145,8 @@ private:
     QVariant value(std::string_view key) const;
     // Takes `value` (invalid: remove the key) in memory, announces a change, and writes it.
     void store(std::string_view key, const QVariant& value);
+    // Hands the key's value in memory to the writer.
+    void post(const std::string& key);
     void written(const std::string& key, bool ok, const QVariant& inFile);
     void adopt(const Values& values);
     void announce(std::string_view key);
@@ -149,6 +157,8 @@ private:
     ErrorQueue& errors_;
     std::map<std::string, Entry, std::less<>> entries_;
     QString lastError_;
+    int holds_ = 0;
+    std::set<std::string, std::less<>> held_;  // keys changed during a hold
     QFileSystemWatcher watcher_;
     QTimer settle_;  // one refresh for a burst of file events
 };

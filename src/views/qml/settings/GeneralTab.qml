@@ -88,6 +88,8 @@ Flickable {
                     snapMode: Slider.SnapAlways
                     value: Settings.fontSize
                     Accessible.name: qsTr("Schriftgröße")
+                    // The text follows every step; the file takes the size once the handle is let go.
+                    onPressedChanged: pressed ? Settings.holdWrites() : Settings.releaseWrites()
                     onMoved: Settings.fontSize = value
                 }
                 Text {
