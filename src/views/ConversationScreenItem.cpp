@@ -1,6 +1,7 @@
 #include "ConversationScreenItem.h"
 
 #include <QDir>
+#include <QtGlobal>
 
 #include "QmlDialogs.h"
 #include "ViewEnvironment.h"
@@ -10,9 +11,12 @@ namespace brinquell {
 
 ConversationScreenItem::ConversationScreenItem(QObject* parent) : ConversationScreen(parent) {
     const auto& env = ViewEnvironment::current();
-    if (env.library && env.collections && env.appState && env.dialogs && env.errors)
-        follow(*env.library, *env.collections, *env.appState, *env.dialogs, *env.errors,
-               AppPaths::subdir("code-archive") / "raw", QDir::homePath().toStdString());
+    if (!env.library || !env.collections || !env.appState || !env.dialogs || !env.errors) {
+        qWarning("ConversationScreen made before the view environment is set: it stays empty");
+        return;
+    }
+    follow(*env.library, *env.collections, *env.appState, *env.dialogs, *env.errors,
+           AppPaths::subdir("code-archive") / "raw", QDir::homePath().toStdString());
 }
 
 }  // namespace brinquell

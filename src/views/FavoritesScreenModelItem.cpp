@@ -1,13 +1,18 @@
 #include "FavoritesScreenModelItem.h"
 
+#include <QtGlobal>
+
 #include "ViewEnvironment.h"
 
 namespace brinquell {
 
 FavoritesScreenModelItem::FavoritesScreenModelItem(QObject* parent) : FavoritesScreenModel(parent) {
     const auto& env = ViewEnvironment::current();
-    if (env.favorites && env.library && env.collections && env.appState)
-        follow(*env.favorites, *env.library, *env.collections, *env.appState);
+    if (!env.favorites || !env.library || !env.collections || !env.appState) {
+        qWarning("FavoritesScreenModel made before the view environment is set: it stays empty");
+        return;
+    }
+    follow(*env.favorites, *env.library, *env.collections, *env.appState);
 }
 
 }  // namespace brinquell

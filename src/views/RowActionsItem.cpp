@@ -1,12 +1,18 @@
 #include "RowActionsItem.h"
 
+#include <QtGlobal>
+
 #include "ViewEnvironment.h"
 
 namespace brinquell {
 
 RowActionsItem::RowActionsItem(QObject* parent) : RowActions(parent) {
     const auto& env = ViewEnvironment::current();
-    if (env.favorites && env.collections && env.appState) follow(*env.favorites, *env.collections, *env.appState);
+    if (!env.favorites || !env.collections || !env.appState) {
+        qWarning("RowActions made before the view environment is set: its actions do nothing");
+        return;
+    }
+    follow(*env.favorites, *env.collections, *env.appState);
 }
 
 }  // namespace brinquell
