@@ -16,7 +16,7 @@ ConversationScreenItem::ConversationScreenItem(QObject* parent) : ConversationSc
         return;
     }
     follow(*env.library, *env.collections, *env.appState, *env.dialogs, *env.errors,
-           AppPaths::subdir("code-archive") / "raw", QDir::homePath().toStdString());
+           AppPaths::subdir(AppPaths::kCodeArchive) / "raw", QDir::homePath().toStdString());
 }
 
 }  // namespace brinquell

@@ -32,7 +32,7 @@ LibraryLoader::Result LibraryLoader::loadBothSources(std::uint64_t generation) {
     const CancelToken stop = work_.stopToken();
     r.root = AppPaths::codeRoot();
     auto exportsDir = AppPaths::subdir("exports");
-    r.archiveDir = AppPaths::subdir("code-archive");
+    r.archiveDir = AppPaths::subdir(AppPaths::kCodeArchive);
     r.imageDir = ImageStore::directory();
 
     // The claude.ai exports are read on the core's pool beside the lock and the archive load.

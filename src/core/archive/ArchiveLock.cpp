@@ -12,7 +12,7 @@ namespace brinquell::ArchiveLock {
 
 namespace fs = std::filesystem;
 
-fs::path directory() { return AppPaths::subdir("code-archive"); }
+fs::path directory() { return AppPaths::subdir(AppPaths::kCodeArchive); }
 
 std::optional<files::FileLock> acquireForAgent() { return acquireForAgent(directory()); }
 

@@ -32,7 +32,7 @@ Mode mode() {
     return fromRawValue(*value).value_or(Mode::all);
 }
 
-fs::path rawDirectory() { return AppPaths::subdir("code-archive") / "raw"; }
+fs::path rawDirectory() { return AppPaths::subdir(AppPaths::kCodeArchive) / "raw"; }
 
 RawArchive::SyncResult sync(const fs::path& root, const std::function<bool()>& shouldStop) {
     Mode m = mode();

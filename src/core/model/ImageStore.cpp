@@ -23,7 +23,7 @@ std::string_view extension(std::optional<std::string_view> mediaType) {
 }  // namespace
 
 std::filesystem::path directory() {
-    auto dir = AppPaths::subdir("code-archive") / "images";
+    auto dir = AppPaths::subdir(AppPaths::kCodeArchive) / "images";
     files::ensureDirectory(dir, 0700);
     return dir;
 }

@@ -17,6 +17,10 @@ const std::filesystem::path& support();
 // The folder `name` inside the data directory, created (with its parents) at every call.
 std::filesystem::path subdir(std::string_view name);
 
+// The folder inside the data directory that holds the Claude Code archive: its manifest, raw
+// copies, images, the session cache and the locks between the window and the archiving pass.
+inline constexpr std::string_view kCodeArchive = "code-archive";
+
 // The Claude Code projects folder, computed anew at every call: the setting "codeProjectsPath"
 // (tilde expanded) when present and not empty, else ~/.claude/projects. Always in the form of
 // normalizedRoot(), so that archive manifest keys formed from it are byte-identical whoever

@@ -171,7 +171,7 @@ SessionIndex::Paths SessionIndex::Paths::standard() {
     Paths paths;
     paths.appSessionsRoot = SettingsFile::configHome() / "Claude" / "claude-code-sessions";
     paths.projectsRoot = AppPaths::defaultCodeRoot();
-    paths.cacheDir = AppPaths::subdir("code-archive");
+    paths.cacheDir = AppPaths::subdir(AppPaths::kCodeArchive);
     return paths;
 }
 
