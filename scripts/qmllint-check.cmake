@@ -1,10 +1,7 @@
-# Runs qmllint over the QML module with the compiler's warnings on and fails on any warning,
-# then reads every QML file for looks that belong to the theme: a literal radius, font size,
-# font family or colour, or a colour computed in QML. Called by the qmllint test with BUILD_DIR,
-# QMLLINT, ARGUMENTS (the file the views' CMakeLists writes) and SOURCE_DIR.
-#
-# One warning is let through while it stands: the QML tooling cannot see that SidebarModel is a
-# QObject while its base class is a template.
+# Runs qmllint over the QML module with the compiler's warnings and unused imports on and fails
+# on any warning, then reads every QML file for looks that belong to the theme: a literal radius,
+# font size, font family or colour, or a colour computed in QML. Called by the qmllint test with
+# BUILD_DIR, QMLLINT, ARGUMENTS (the file the views' CMakeLists writes) and SOURCE_DIR.
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target all_qmltyperegistrations
                 RESULT_VARIABLE built OUTPUT_QUIET)
 if(NOT built EQUAL 0)
@@ -12,7 +9,7 @@ if(NOT built EQUAL 0)
 endif()
 
 file(STRINGS ${ARGUMENTS} arguments)
-execute_process(COMMAND ${QMLLINT} --compiler warning ${arguments}
+execute_process(COMMAND ${QMLLINT} --compiler warning --unused-imports warning ${arguments}
                 WORKING_DIRECTORY ${SOURCE_DIR}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE linted)
 set(report "${out}${err}")
@@ -21,7 +18,7 @@ string(REPLACE ";" "," report_lines "${report}")
 string(REPLACE "\n" ";" report_lines "${report_lines}")
 set(findings "")
 foreach(line IN LISTS report_lines)
-  if(line MATCHES "^Warning:" AND NOT line MATCHES "SidebarModel is not derived from QObject")
+  if(line MATCHES "^Warning:")
     string(APPEND findings "${line}\n")
   endif()
 endforeach()
@@ -29,7 +26,7 @@ endforeach()
 if(NOT findings STREQUAL "")
   message(FATAL_ERROR "qmllint warnings:\n${findings}\nFull output:\n${report}")
 endif()
-if(NOT linted EQUAL 0 AND NOT report MATCHES "SidebarModel is not derived from QObject")
+if(NOT linted EQUAL 0)
   message(FATAL_ERROR "qmllint failed:\n${report}")
 endif()
 

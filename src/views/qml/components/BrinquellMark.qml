@@ -1,5 +1,4 @@
 import QtQuick
-import Brinquell
 
 // The brand mark at the size its container gives it: fewer details the smaller it is.
 Item {

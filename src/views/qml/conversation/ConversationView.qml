@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Brinquell
 
 // The transcript pane of one conversation: the header, a divider and the rows in one scrolling
