@@ -26,6 +26,9 @@ Item {
         readonly property string key: AppState.sheetKey(sheet.value)
         // Set and cleared at once to build the shown sheet anew.
         property bool reloading: false
+        // False while what the body reads besides its value (its controller) is missing: the
+        // body is unloaded then, so that it never sees its controller go away.
+        property bool ready: true
         signal dismissed()
 
         parent: Overlay.overlay
@@ -56,7 +59,7 @@ Item {
             id: loader
             anchors.fill: parent
             focus: true
-            active: sheet.visible && !sheet.reloading
+            active: sheet.visible && !sheet.reloading && sheet.ready
             sourceComponent: sheet.body
 
             Binding {
@@ -71,6 +74,7 @@ Item {
     Sheet {
         body: host.handover
         value: AppState.handoverRequest
+        ready: CollectionSheets.handoverSheet !== null
         // Cleared already when the sheet closed itself ("Schließen"); clearing again would
         // notify the value that is being taken.
         onDismissed: if (AppState.handoverRequest !== undefined) AppState.handoverRequest = null

@@ -9,14 +9,14 @@ import Brinquell
 // closing ends the writer (the controller cancels it when the request is cleared).
 Item {
     id: sheet
+    // Never null while the view is up: the sheet host unloads the view when its controller
+    // goes away.
     readonly property HandoverSheetModel model: CollectionSheets.handoverSheet
-    // The controller goes away with the request, a moment before this view does.
-    readonly property bool live: sheet.model !== null
-    readonly property int phase: sheet.live ? sheet.model.phase : HandoverGenerator.Idle
-    readonly property bool running: sheet.live && sheet.model.running
+    readonly property int phase: sheet.model.phase
+    readonly property bool running: sheet.model.running
     readonly property bool condensing: sheet.running && sheet.phase === HandoverGenerator.Condensing
-    readonly property string shownText: sheet.live ? sheet.model.text : ""
-    readonly property string errorMessage: sheet.live ? sheet.model.errorMessage : ""
+    readonly property string shownText: sheet.model.text
+    readonly property string errorMessage: sheet.model.errorMessage
     property bool showSource: false
 
     objectName: "handoverSheet"
@@ -34,9 +34,9 @@ Item {
 
             ResultSheetTitle {
                 Layout.fillWidth: true
-                document: sheet.live && sheet.model.document
-                kindName: sheet.live ? sheet.model.title : ""
-                detail: sheet.live ? sheet.model.collectionLine : ""
+                document: sheet.model.document
+                kindName: sheet.model.title
+                detail: sheet.model.collectionLine
             }
 
             RowLayout {
@@ -56,7 +56,7 @@ Item {
                     border.width: 1
                     border.color: Theme.border
                     Rectangle {
-                        width: track.width * (sheet.live ? sheet.model.progress : 0)
+                        width: track.width * sheet.model.progress
                         height: track.height
                         radius: track.radius
                         color: Theme.accent
@@ -78,7 +78,7 @@ Item {
                 }
                 Text {
                     objectName: "handoverStatusText"
-                    text: sheet.live ? sheet.model.status : ""
+                    text: sheet.model.status
                     font: Theme.caption
                     color: sheet.running ? Theme.secondaryText
                          : (sheet.phase === HandoverGenerator.Finished ? Theme.live : Theme.failure)
@@ -125,11 +125,11 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             text: sheet.shownText
-            characterCount: sheet.live ? sheet.model.characterCount : 0
-            editable: sheet.live && sheet.model.editable
+            characterCount: sheet.model.characterCount
+            editable: sheet.model.editable
             showSource: sheet.showSource
-            placeholder: sheet.live ? sheet.model.placeholder : ""
-            onEdited: (text) => { if (sheet.live) sheet.model.text = text }
+            placeholder: sheet.model.placeholder
+            onEdited: (text) => { sheet.model.text = text }
             onSourceChosen: (source) => { sheet.showSource = source }
         }
 
@@ -147,7 +147,6 @@ Item {
             TextButton {
                 objectName: "handoverRestart"
                 text: sheet.running ? qsTr("Abbrechen") : qsTr("Neu erzeugen")
-                enabled: sheet.live
                 onClicked: {
                     if (sheet.running) sheet.model.cancel()
                     else sheet.model.start()
@@ -156,16 +155,13 @@ Item {
             Item { Layout.fillWidth: true }
             ResultActions {
                 text: sheet.shownText
-                document: sheet.live && sheet.model.document
-                disabled: !sheet.live || sheet.model.actionsDisabled
+                document: sheet.model.document
+                disabled: sheet.model.actionsDisabled
             }
             TextButton {
                 objectName: "handoverClose"
                 text: qsTr("Schließen")
-                onClicked: {
-                    if (sheet.live) sheet.model.close()
-                    else AppState.handoverRequest = null
-                }
+                onClicked: sheet.model.close()
             }
         }
     }
