@@ -35,9 +35,17 @@ AbstractButton {
         color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : "transparent")
     }
 
-    FocusRing {
-        shown: control.visualFocus
-        radius: Theme.radiusS + Theme.focusWidth
+    // Made when the keyboard brings focus here: in long lists of rows most buttons never get it.
+    Loader {
+        active: control.visualFocus
+        sourceComponent: FocusRing {
+            x: -Theme.focusWidth
+            y: -Theme.focusWidth
+            width: control.width + 2 * Theme.focusWidth
+            height: control.height + 2 * Theme.focusWidth
+            shown: true
+            radius: Theme.radiusS + Theme.focusWidth
+        }
     }
     // The button's own hover shows the tip, rather than a HoverToolTip: one item fewer per
     // button, which counts in long lists of rows with their own buttons.
