@@ -727,22 +727,7 @@
     </message>
 </context>
 <context>
-    <name>RowAccessibleActions</name>
-    <message>
-        <source>Favorit entfernen</source>
-        <translation>Remove favourite</translation>
-    </message>
-    <message>
-        <source>Als Favorit markieren</source>
-        <translation>Mark as favourite</translation>
-    </message>
-    <message>
-        <source>Nachricht sammeln</source>
-        <translation>Collect message</translation>
-    </message>
-</context>
-<context>
-    <name>RowActionBar</name>
+    <name>RowActionSet</name>
     <message>
         <source>Favorit entfernen</source>
         <translation>Remove favourite</translation>
@@ -762,25 +747,6 @@
     <message>
         <source>Kopieren</source>
         <translation>Copy</translation>
-    </message>
-</context>
-<context>
-    <name>RowContextMenu</name>
-    <message>
-        <source>Favorit entfernen</source>
-        <translation>Remove favourite</translation>
-    </message>
-    <message>
-        <source>Als Favorit markieren</source>
-        <translation>Mark as favourite</translation>
-    </message>
-    <message>
-        <source>Aus Sammlung entfernen</source>
-        <translation>Remove from collection</translation>
-    </message>
-    <message>
-        <source>Nachricht sammeln</source>
-        <translation>Collect message</translation>
     </message>
     <message>
         <source>Text kopieren</source>

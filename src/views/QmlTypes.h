@@ -9,10 +9,12 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
+#include "AccessibilityState.h"
 #include "ConversationScreenItem.h"
 #include "FavoritesScreenModelItem.h"
 #include "QmlDialogs.h"
 #include "RowActionsItem.h"
+#include "TranscriptPositionerItem.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
 #include "collection/CollectionPanel.h"
@@ -21,6 +23,7 @@
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
 #include "images/ImageViewerState.h"
+#include "markdown/InlineStyledText.h"
 #include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
 #include "models/CollectionItemsModel.h"
@@ -218,6 +221,13 @@ struct MarkdownTextForeign {
     QML_NAMED_ELEMENT(MarkdownText)
 };
 
+// A prompt block's rich text, styled off the main thread.
+struct InlineStyledTextForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::InlineStyledText)
+    QML_NAMED_ELEMENT(InlineStyledText)
+};
+
 struct MarkdownBlockModelForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::MarkdownBlockModel)
@@ -277,6 +287,29 @@ struct RowActionsForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::RowActionsItem)
     QML_NAMED_ELEMENT(RowActions)
+};
+
+// Whether assistive technology listens: rows make their named actions only then.
+struct AccessibilityStateForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::AccessibilityState)
+    QML_NAMED_ELEMENT(AccessibilityState)
+    QML_SINGLETON
+public:
+    static brinquell::AccessibilityState* create(QQmlEngine*, QJSEngine*) { return new brinquell::AccessibilityState; }
+};
+
+// Where a conversation view's column stands (opening, holding a row, following the bottom, free).
+struct TranscriptPositionerBaseForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptPositioner)
+    QML_ANONYMOUS
+};
+
+struct TranscriptPositionerForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptPositionerItem)
+    QML_NAMED_ELEMENT(TranscriptPositioner)
 };
 
 struct RowBlocksForeign {

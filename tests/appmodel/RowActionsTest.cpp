@@ -2,6 +2,7 @@
 // by its own row id, the favourite carries the row's fields, collecting opens the collection
 // panel both ways, copy puts exactly the row's text on the clipboard, and the revision the row
 // bindings read moves with every change of the stores' state.
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -54,7 +55,11 @@ struct Environment : test::StoreContext {
     }
 };
 
+using Change = std::function<void(Environment&)>;
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class RowActionsTest : public QObject {
     Q_OBJECT
@@ -155,6 +160,81 @@ private slots:
             QVERIFY(!changed.isEmpty());
             QVERIFY(env_->actions.revision() > before);
         }
+    }
+
+    // The rows' marks are roles of the transcript: a change of the stores reaches exactly the
+    // rows whose mark changed, through dataChanged of that role alone, and the roles then read
+    // the new state.
+    void marksReachOnlyTheRowsTheyChange_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QStringList>("changed");
+        QTest::addColumn<QStringList>("marked");
+        using E = Environment&;
+        const int fav = TranscriptModel::IsFavoriteRole, col = TranscriptModel::IsCollectedRole;
+        QTest::newRow("star an answer block")
+            << Change([](E e) { e.actions.toggleFavorite(QStringLiteral("a1#2")); }) << fav
+            << QStringList{"a1#2"} << QStringList{"a1#2"};
+        QTest::newRow("take a star away")
+            << Change([](E e) {
+                   e.actions.toggleFavorite(QStringLiteral("u1"));
+                   e.actions.toggleFavorite(QStringLiteral("a1#0"));
+                   e.actions.toggleFavorite(QStringLiteral("u1"));
+               })
+            << fav << QStringList{"u1", "a1#0", "u1"} << QStringList{"a1#0"};
+        QTest::newRow("collect a prompt")
+            << Change([](E e) { e.actions.toggleCollect(QStringLiteral("u1")); }) << col
+            << QStringList{"u1"} << QStringList{"u1"};
+        QTest::newRow("collect the chat whole")
+            << Change([](E e) {
+                   e.actions.toggleCollect(QStringLiteral("a1#0"));
+                   e.collections.add(QStringLiteral("c1"));
+               })
+            << col << QStringList{"a1#0", "u1", "a1#a1", "a1#2"} << QStringList{"u1", "a1#0", "a1#a1", "a1#2"};
+        QTest::newRow("another collection becomes active")
+            << Change([](E e) {
+                   e.actions.toggleCollect(QStringLiteral("a1#2"));
+                   e.collections.create(QStringLiteral("Zweite"));
+               })
+            << col << QStringList{"a1#2", "a1#2"} << QStringList{};
+        QTest::newRow("a star of another chat's row")
+            << Change([](E e) {
+                   Favorite f;
+                   f.id = "x9#0";
+                   f.conversationId = "c9";
+                   e.favorites.toggle(f);
+               })
+            << fav << QStringList{} << QStringList{};
+    }
+
+    void marksReachOnlyTheRowsTheyChange() {
+        QFETCH(Change, change);
+        QFETCH(int, role);
+        QFETCH(QStringList, changed);
+        QFETCH(QStringList, marked);
+        TranscriptModel& model = env_->transcript;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList seen;
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                    QCOMPARE(roles, QList<int>{role});
+                    for (int r = from.row(); r <= to.row(); ++r)
+                        seen << model.index(r).data(TranscriptModel::RowIdRole).toString();
+                });
+        change(*env_);
+        // Runs of rows may come in one signal; the rows themselves are what counts.
+        QStringList sortedSeen = seen, sortedChanged = changed;
+        sortedSeen.sort();
+        sortedChanged.sort();
+        QCOMPARE(sortedSeen, sortedChanged);
+        QStringList now;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.index(r).data(role).toBool()) now << model.index(r).data(TranscriptModel::RowIdRole).toString();
+        QStringList sortedMarked = marked;
+        now.sort();
+        sortedMarked.sort();
+        QCOMPARE(now, sortedMarked);
+        disconnect(&model, &QAbstractItemModel::dataChanged, this, nullptr);
     }
 
     // The collection keys a picked row by its conversation too.

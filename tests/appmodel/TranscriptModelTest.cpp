@@ -225,6 +225,73 @@ private slots:
         QCOMPARE(w.model.currentMatch(), std::optional<std::string>("a1#a1"));
     }
 
+    // The rows mark the terms of the query whose matches are shown, not of the one still being
+    // matched: marks and "k von n" change together.
+    void theMarkedQueryIsTheOneApplied() {
+        Watched w;
+        HeldJobs held(w.model);
+        w.model.setConversation(conversation(base()));
+        QSignalSpy queried(&w.model, &TranscriptModel::queryChanged);
+        w.model.setQuery("alpha");
+        QCOMPARE(w.model.appliedQuery(), QString());
+        held.run(0);
+        QTRY_COMPARE(queried.count(), 1);
+        QCOMPARE(w.model.appliedQuery(), QStringLiteral("alpha"));
+        QCOMPARE(w.model.matchText(), QStringLiteral("1 von 2"));
+
+        w.model.setQuery("alpha beta");
+        QCoreApplication::processEvents();
+        QCOMPARE(w.model.appliedQuery(), QStringLiteral("alpha"));
+        QCOMPARE(w.model.matchText(), QStringLiteral("1 von 2"));
+        held.run(1);
+        QTRY_COMPARE(queried.count(), 2);
+        QCOMPARE(w.model.appliedQuery(), QStringLiteral("alpha beta"));
+        QCOMPARE(w.model.matchText(), QStringLiteral("1 von 1"));
+
+        // A query without terms marks nothing, at once.
+        w.model.setQuery("   ");
+        QCOMPARE(w.model.appliedQuery(), QString());
+    }
+
+    // An activity row's blocks carry whether a call has output, not the output itself, which is
+    // read when the call is opened; the blocks of a row are the same value each time they are
+    // read, until the conversation changes.
+    void toolOutputsAreReadWhenOpened() {
+        Watched w;
+        ToolCall call;
+        call.id = "t1";
+        call.name = "Bash";
+        call.summary = "ls";
+        call.output = "a.jsonl\nb.jsonl";
+        ToolCall quiet;
+        quiet.id = "t2";
+        quiet.name = "Read";
+        quiet.summary = "x";
+        w.model.setConversation(conversation(
+            {prompt("p1", "los"), answer("a1", {MessageBlock::makeTool(call), MessageBlock::makeTool(quiet)})}));
+        const QModelIndex activity = w.model.index(1);
+        const QString rowId = activity.data(TranscriptModel::RowIdRole).toString();
+        const QVariantList blocks = activity.data(TranscriptModel::BlocksRole).toList();
+        QCOMPARE(blocks.size(), 2);
+        QVERIFY(!blocks[0].toMap().contains(QStringLiteral("output")));
+        QCOMPARE(blocks[0].toMap().value(QStringLiteral("hasOutput")).toBool(), true);
+        QCOMPARE(blocks[1].toMap().value(QStringLiteral("hasOutput")).toBool(), false);
+        QCOMPARE(w.model.toolOutput(rowId, 0), QStringLiteral("a.jsonl\nb.jsonl"));
+        QCOMPARE(w.model.toolOutput(rowId, 1), QString());
+        QCOMPARE(w.model.toolOutput(rowId, 7), QString());
+        QCOMPARE(w.model.toolOutput(QStringLiteral("p1"), 0), QString());
+
+        // Read twice: one list, shared.
+        const QVariantList again = activity.data(TranscriptModel::BlocksRole).toList();
+        QVERIFY(again.constData() == blocks.constData());
+        // A newer value of the conversation whose last answer changed: its blocks are new.
+        call.summary = "ls -l";
+        w.model.setConversation(conversation(
+            {prompt("p1", "los"), answer("a1", {MessageBlock::makeTool(call), MessageBlock::makeTool(quiet)})}));
+        const QVariantList renewed = w.model.index(1).data(TranscriptModel::BlocksRole).toList();
+        QCOMPARE(renewed[0].toMap().value(QStringLiteral("summary")).toString(), QStringLiteral("ls -l"));
+    }
+
     void anOlderQuerysSlowerJobArrivesAfterTheNewerOne() {
         Watched w;
         HeldJobs held(w.model);

@@ -79,6 +79,9 @@ Rectangle {
             objectName: "typedPrompt"
             width: parent.width
             rowId: "prompt-2"
+            // Without a transcript the row's marks are asked of the actions (revision: on every change).
+            isFavorite: actions.revision >= 0 && actions.isFavorite(rowId)
+            isCollected: actions.revision >= 0 && actions.isCollected(rowId)
             rowState: rowStates
             actions: actions
             blocks: [
@@ -90,6 +93,9 @@ Rectangle {
             objectName: "automatedPrompt"
             width: parent.width
             rowId: "prompt-3"
+            // Without a transcript the row's marks are asked of the actions (revision: on every change).
+            isFavorite: actions.revision >= 0 && actions.isFavorite(rowId)
+            isCollected: actions.revision >= 0 && actions.isCollected(rowId)
             rowState: rowStates
             automatedLabel: "Geplante Aufgabe „Nachtsicherung“"
             actions: actions
@@ -122,6 +128,9 @@ Rectangle {
             objectName: "answerRow"
             width: parent.width
             rowId: "a1#0"
+            // Without a transcript the row's marks are asked of the actions (revision: on every change).
+            isFavorite: actions.revision >= 0 && actions.isFavorite(rowId)
+            isCollected: actions.revision >= 0 && actions.isCollected(rowId)
             messageId: "a1"
             text: "Die Sitzungen liegen jetzt unter `~/.archiv`."
             date: new Date(2026, 11, 15, 14, 30)

@@ -252,8 +252,10 @@ private slots:
         QMetaObject::invokeMethod(menu, "close");
         QTRY_VERIFY(!menu->property("visible").toBool());
 
-        // The named actions: the collect action keeps its name while the row is collected and
-        // takes it out again.
+        // The named actions, which a row makes once assistive technology listens: the collect
+        // action keeps its name while the row is collected and takes it out again.
+        QAccessible::setActive(true);
+        QTRY_VERIFY(itemNamed(answer, QStringLiteral("favoriteAction")));
         QQuickItem* favoriteAction = itemNamed(answer, QStringLiteral("favoriteAction"));
         QQuickItem* collectAction = itemNamed(answer, QStringLiteral("collectAction"));
         QAccessibleInterface* fa = QAccessible::queryAccessibleInterface(favoriteAction);

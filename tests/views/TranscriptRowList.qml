@@ -9,6 +9,8 @@ ListView {
     objectName: "rowList"
     property alias rowState: rowStates
     property alias rowActions: actions
+    // The model as a transcript: where opened tool calls read their output.
+    readonly property TranscriptModel transcript: list.model as TranscriptModel
 
     width: 760
     height: 560
@@ -29,5 +31,6 @@ ListView {
         width: list.width
         rowState: rowStates
         actions: list.rowActions
+        transcript: list.transcript
     }
 }

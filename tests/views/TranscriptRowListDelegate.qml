@@ -15,8 +15,11 @@ Item {
     required property string summary
     required property var blocks
     required property bool isCurrentMatch
+    required property bool isFavorite
+    required property bool isCollected
     property RowViewState rowState: null
     property RowActions actions: null
+    property TranscriptModel transcript: null
     // The model's kinds: User, AssistantText, Activity.
     readonly property bool isUser: row.kind === 0
     readonly property bool isAnswer: row.kind === 1
@@ -37,6 +40,8 @@ Item {
         date: row.date
         automatedLabel: row.automatedLabel
         blocks: visible ? row.blocks : []
+        isFavorite: row.isFavorite
+        isCollected: row.isCollected
         rowState: row.rowState
         actions: row.actions
     }
@@ -49,6 +54,8 @@ Item {
         messageId: row.messageId
         text: visible ? row.text : ""
         date: row.date
+        isFavorite: row.isFavorite
+        isCollected: row.isCollected
         rowState: row.rowState
         actions: row.actions
     }
@@ -62,5 +69,6 @@ Item {
         blocks: visible ? row.blocks : []
         isCurrentMatch: row.isCurrentMatch
         rowState: row.rowState
+        transcript: row.transcript
     }
 }

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <unordered_set>
+
 #include "models/TranscriptModel.h"
 #include "theme/ShortDate.h"
 #include "stores/AppState.h"
@@ -42,7 +44,32 @@ void RowActions::setTranscript(TranscriptModel* transcript) {
 
 void RowActions::bump() {
     ++revision_;
+    pushMarks();
     emit changed();
+}
+
+void RowActions::pushMarks() {
+    if (!transcript_) return;
+    std::unordered_set<std::string> favorites;
+    if (favorites_) favorites.insert(favorites_->ids().begin(), favorites_->ids().end());
+    transcript_->setFavoriteIds(std::move(favorites));
+
+    bool whole = false;
+    std::unordered_set<std::string> collected;
+    const QString conversation = conversationId();
+    if (collections_ && !conversation.isEmpty()) {
+        const std::string id = conversation.toStdString();
+        if (const ChatCollection* active = collections_->active()) {
+            for (const auto& item : active->items) {
+                if (item.conversationId != id) continue;
+                // The first item of the conversation decides, as the store's own question does.
+                if (!item.messageIds) whole = true;
+                else collected.insert(item.messageIds->begin(), item.messageIds->end());
+                break;
+            }
+        }
+    }
+    transcript_->setCollectedRows(whole, std::move(collected));
 }
 
 QString RowActions::conversationId() const {

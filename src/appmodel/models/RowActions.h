@@ -13,9 +13,9 @@ class CollectionStore;
 class FavoritesStore;
 
 // Star, collect and copy for the message rows of one shown conversation. One object serves
-// every row of the list: a row asks isFavorite/isCollected with its row id, and its bindings
-// read `revision` as well, so that they run again when the favourites or the collection change
-// (no row scans a store itself). The row id, not the message id, is the key in both stores, so
+// every row of the list. It hands the stores' state to the transcript, whose rows read it as
+// their `isFavorite` and `isCollected` roles and hear of a change only when their own mark
+// changes; isFavorite/isCollected with `revision` serve row views without a transcript. The row id, not the message id, is the key in both stores, so
 // each text block of an answer is starred and collected by itself.
 class RowActions : public QObject {
     Q_OBJECT
@@ -57,6 +57,8 @@ signals:
 
 private:
     void bump();
+    // The starred and collected rows, to the transcript.
+    void pushMarks();
     QString conversationId() const;
     // The row with exactly this id; -1 when the transcript has none.
     int rowOf(const QString& rowId) const;

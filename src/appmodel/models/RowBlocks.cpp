@@ -28,7 +28,9 @@ void RowBlocks::setBlocks(const QVariantList& blocks) {
         b.summary = m.value(QStringLiteral("summary")).toString();
         b.hasContent = present(m.value(QStringLiteral("content")));
         b.content = m.value(QStringLiteral("content")).toString();
-        b.hasOutput = present(m.value(QStringLiteral("output")));
+        // A transcript's blocks say whether a call has output and leave the output itself out.
+        const auto hasOutput = m.constFind(QStringLiteral("hasOutput"));
+        b.hasOutput = hasOutput != m.constEnd() ? hasOutput->toBool() : present(m.value(QStringLiteral("output")));
         b.output = m.value(QStringLiteral("output")).toString();
         b.isError = m.value(QStringLiteral("isError")).toBool();
         b.hasImages = present(m.value(QStringLiteral("images")));

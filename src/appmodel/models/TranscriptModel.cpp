@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "foundation/FreedMemory.h"
 #include "foundation/Text.h"
 #include "models/ConversationHeader.h"
 #include "models/ListDiff.h"
@@ -35,7 +36,8 @@ QVariantMap blockMap(const MessageBlock& b) {
     if (b.isTool()) {
         m.insert(QStringLiteral("name"), qtv::str(b.tool->name));
         m.insert(QStringLiteral("summary"), qtv::str(b.tool->summary));
-        m.insert(QStringLiteral("output"), b.tool->output ? QVariant(qtv::str(*b.tool->output)) : QVariant());
+        // The output is read when its call is opened (TranscriptModel::toolOutput).
+        m.insert(QStringLiteral("hasOutput"), b.tool->output.has_value());
         m.insert(QStringLiteral("isError"), b.tool->isError);
         // Absent and empty differ: a call with an image list, even an empty one, opens on a click.
         m.insert(QStringLiteral("images"), b.tool->images ? QVariant(qtv::strings(*b.tool->images)) : QVariant());
@@ -91,6 +93,9 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
             rows[firstRow].kind.source = &after[at];
         }
     }
+    // Rows from firstRow on may hold other blocks now.
+    blockCache_.clear();
+    blockCacheIndex_.clear();
     rows_.setTailReplacingAll(firstRow, conversation_ ? Transcript::rows(*conversation_, firstMessage)
                                                 : std::vector<TranscriptRow>{});
     ownPrompts_ = ConversationHeader::ownPromptCount(rows());
@@ -101,13 +106,20 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
     // When this model held the last reference, a long session's messages are freed off the
     // main thread.
     if (previous && previous != conversation_)
-        QThreadPool::globalInstance()->start([old = std::move(previous)]() mutable { old.reset(); });
+        QThreadPool::globalInstance()->start([old = std::move(previous)]() mutable {
+            const bool last = old.use_count() == 1;
+            old.reset();
+            // A live session's every growth replaces it whole: what the old value held goes
+            // back to the system, so that the process grows by what was added only.
+            if (last) FreedMemory::giveBack();
+        });
 }
 
 void TranscriptModel::setQuery(const QString& query) {
     SearchQuery next(qtv::str(query));
     if (next.hasTerms()) {
         pendingQuery_ = std::move(next);
+        pendingText_ = query;
         startMatching();
         return;
     }
@@ -115,7 +127,9 @@ void TranscriptModel::setQuery(const QString& query) {
     ++generation_;
     cancel_.cancel();
     pendingQuery_.reset();
+    pendingText_.reset();
     query_ = std::move(next);
+    appliedQuery_.clear();
     updateMatches(false, currentMatch(), 0);
     emit queryChanged();
 }
@@ -151,7 +165,9 @@ void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_
     if (generation != generation_ || !pendingQuery_ || flags.size() != rows().size()) return;
     const auto before = currentMatch();
     query_ = std::move(*pendingQuery_);
+    appliedQuery_ = pendingText_.value_or(QString());
     pendingQuery_.reset();
+    pendingText_.reset();
     matchFlags_ = std::move(flags);
     // Every row has its flags: nothing is folded here.
     updateMatches(false, before, matchFlags_.size());
@@ -273,6 +289,76 @@ QString TranscriptModel::metaLine() const {
     return conversation_ ? ConversationHeader::metaLine(*conversation_, ownPrompts_, QLocale()) : QString();
 }
 
+QVariant TranscriptModel::blocksOf(const TranscriptRow& row) const {
+    const auto& k = row.kind;
+    if (k.kase != Case::user && k.kase != Case::activity) return QVariantList();
+    if (auto hit = blockCacheIndex_.find(row.id); hit != blockCacheIndex_.end()) {
+        blockCache_.splice(blockCache_.begin(), blockCache_, hit->second);
+        return hit->second->second;
+    }
+    // An activity row's run of blocks; a prompt's blocks, for its bubble.
+    QVariantList list;
+    if (k.kase == Case::user && k.source)
+        for (const auto& b : k.message().blocks) list << blockMap(b);
+    else
+        for (const auto& b : k.blocks()) list << blockMap(b);
+    blockCache_.emplace_front(row.id, QVariant(std::move(list)));
+    blockCacheIndex_[row.id] = blockCache_.begin();
+    if (blockCache_.size() > kBlockCacheRows) {
+        blockCacheIndex_.erase(blockCache_.back().first);
+        blockCache_.pop_back();
+    }
+    return blockCache_.front().second;
+}
+
+QString TranscriptModel::toolOutput(const QString& rowId, int block) const {
+    const int at = rowOfId(qtv::str(rowId));
+    if (at < 0 || block < 0) return {};
+    const auto& k = rows()[static_cast<std::size_t>(at)].kind;
+    if (k.kase != Case::activity) return {};
+    const auto blocks = k.blocks();
+    if (static_cast<std::size_t>(block) >= blocks.size()) return {};
+    const MessageBlock& b = blocks[static_cast<std::size_t>(block)];
+    return b.isTool() && b.tool->output ? qtv::str(*b.tool->output) : QString();
+}
+
+template <typename Was, typename Is>
+void TranscriptModel::markChanged(int role, Was was, Is is) {
+    const QList<int> roles{role};
+    const auto& all = rows();
+    std::size_t r = 0;
+    while (r < all.size()) {
+        if (was(all[r].id) == is(all[r].id)) {
+            ++r;
+            continue;
+        }
+        std::size_t end = r + 1;
+        while (end < all.size() && was(all[end].id) != is(all[end].id)) ++end;
+        emit dataChanged(index(static_cast<int>(r)), index(static_cast<int>(end) - 1), roles);
+        r = end;
+    }
+}
+
+void TranscriptModel::setFavoriteIds(std::unordered_set<std::string> ids) {
+    if (ids == favorites_) return;
+    const auto before = std::move(favorites_);
+    favorites_ = std::move(ids);
+    markChanged(
+        IsFavoriteRole, [&](const std::string& id) { return before.count(id) > 0; },
+        [&](const std::string& id) { return isFavorite(id); });
+}
+
+void TranscriptModel::setCollectedRows(bool whole, std::unordered_set<std::string> ids) {
+    if (whole == collectedWhole_ && ids == collected_) return;
+    const auto before = std::move(collected_);
+    const bool wholeBefore = collectedWhole_;
+    collected_ = std::move(ids);
+    collectedWhole_ = whole;
+    markChanged(
+        IsCollectedRole, [&](const std::string& id) { return wholeBefore || before.count(id) > 0; },
+        [&](const std::string& id) { return isCollected(id); });
+}
+
 QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
     const TranscriptRow* r = rows_.at(index);
     if (!r) return {};
@@ -295,17 +381,12 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             return qtv::str(k.message().automated->label());
         case SummaryRole:
             return k.kase == Case::activity ? qtv::str(Transcript::activitySummary(k.blocks())) : QString();
-        case BlocksRole: {
-            // An activity row's run of blocks; a prompt's blocks, for its bubble.
-            QVariantList list;
-            if (k.kase == Case::user && k.source)
-                for (const auto& b : k.message().blocks) list << blockMap(b);
-            else
-                for (const auto& b : k.blocks()) list << blockMap(b);
-            return list;
-        }
+        case BlocksRole: return blocksOf(row);
         case IsLastOfMessageRole: return row.isLastOfMessage;
         case IsCurrentMatchRole: return index.row() == currentMatchRow();
+        case RowIdRole: return qtv::str(row.id);
+        case IsFavoriteRole: return isFavorite(row.id);
+        case IsCollectedRole: return isCollected(row.id);
         default: return {};
     }
 }
@@ -324,6 +405,9 @@ QHash<int, QByteArray> TranscriptModel::roleNames() const {
         {BlocksRole, "blocks"},
         {IsLastOfMessageRole, "isLastOfMessage"},
         {IsCurrentMatchRole, "isCurrentMatch"},
+        {RowIdRole, "rowId"},
+        {IsFavoriteRole, "isFavorite"},
+        {IsCollectedRole, "isCollected"},
     };
 }
 

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <list>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/ChatRecords.h"
@@ -33,6 +36,9 @@ class TranscriptModel : public brinquell::ListModelBase {
     Q_PROPERTY(int currentMatchRow READ currentMatchRow NOTIFY currentMatchChanged)
     Q_PROPERTY(bool currentMatchIsActivity READ currentMatchIsActivity NOTIFY currentMatchChanged)
     Q_PROPERTY(bool queryHasTerms READ queryHasTerms NOTIFY queryChanged)
+    // The query the matches are for (not the one still being matched): the rows mark its terms,
+    // so that the marks and "k von n" change together.
+    Q_PROPERTY(QString appliedQuery READ appliedQuery NOTIFY queryChanged)
     Q_PROPERTY(QString matchText READ matchText NOTIFY matchTextChanged)
     Q_PROPERTY(QString title READ title NOTIFY conversationChanged)
     Q_PROPERTY(QString metaLine READ metaLine NOTIFY conversationChanged)
@@ -56,6 +62,9 @@ public:
         BlocksRole,
         IsLastOfMessageRole,
         IsCurrentMatchRole,
+        RowIdRole,        // the row's id, as "id" (which a QML delegate cannot name as a property)
+        IsFavoriteRole,   // the row is starred
+        IsCollectedRole,  // the row is in the active collection
     };
     Q_ENUM(Role)
 
@@ -78,6 +87,19 @@ public:
     // Whether a query's rows are still being matched.
     bool isMatching() const { return pendingQuery_.has_value(); }
     bool queryHasTerms() const { return query_.hasTerms(); }
+    QString appliedQuery() const { return query_.hasTerms() ? appliedQuery_ : QString(); }
+
+    // Which rows are starred, and which are in the active collection (`whole`: the conversation
+    // is collected whole, so every row is). Only the rows whose mark changes report it, through
+    // dataChanged of that one role.
+    void setFavoriteIds(std::unordered_set<std::string> ids);
+    void setCollectedRows(bool whole, std::unordered_set<std::string> ids);
+    bool isFavorite(const std::string& rowId) const { return favorites_.count(rowId) > 0; }
+    bool isCollected(const std::string& rowId) const { return collectedWhole_ || collected_.count(rowId) > 0; }
+
+    // The output of the tool call at `block` of the activity row `rowId`; empty when there is
+    // none. The blocks role leaves outputs out (a call's output is read only when it is opened).
+    Q_INVOKABLE QString toolOutput(const QString& rowId, int block) const;
 
     // The ids of the matching rows, in row order.
     std::vector<std::string> matches() const;
@@ -135,8 +157,15 @@ private:
     // Tells the rows that stop and start being the current match.
     void refreshCurrentMatchRow(const std::optional<std::string>& before);
 
+    // Emits dataChanged(role) for the rows where `was` and `is` differ, in runs of rows.
+    template <typename Was, typename Is>
+    void markChanged(int role, Was was, Is is);
+    QVariant blocksOf(const TranscriptRow& row) const;
+
     std::shared_ptr<const Conversation> conversation_;
     SearchQuery query_;  // the query the matches are for
+    QString appliedQuery_;  // its text
+    std::optional<QString> pendingText_;  // the text of pendingQuery_
     std::optional<SearchQuery> pendingQuery_;  // set, and its rows being matched
     quint64 generation_ = 0;  // counts the matchings started; only the latest one's result applies
     CancelToken cancel_;      // the matching in flight
@@ -145,6 +174,15 @@ private:
     std::vector<std::uint8_t> matchFlags_;  // per row, for the query as it stands
     int matchIndex_ = 0;
     int ownPrompts_ = 0;
+    std::unordered_set<std::string> favorites_;
+    std::unordered_set<std::string> collected_;
+    bool collectedWhole_ = false;
+    // The blocks role of the rows seen last, by row id, the most recent first: a row scrolled
+    // back into view is not converted again. Bounded: a long session read to its end does not
+    // keep every row twice.
+    static constexpr std::size_t kBlockCacheRows = 256;
+    mutable std::list<std::pair<std::string, QVariant>> blockCache_;
+    mutable std::unordered_map<std::string, decltype(blockCache_)::iterator> blockCacheIndex_;
     // Last: destroyed first, waiting for the job in flight while the members above still live.
     std::unique_ptr<WorkQueue> work_;
 };

@@ -36,13 +36,20 @@ AbstractButton {
         color: control.stateFill
     }
 
-    // Around the background, which the insets may make smaller than the button.
-    FocusRing {
-        x: control.leftInset - Theme.focusWidth
-        y: control.topInset - Theme.focusWidth
-        width: control.width - control.leftInset - control.rightInset + 2 * Theme.focusWidth
-        height: control.height - control.topInset - control.bottomInset + 2 * Theme.focusWidth
-        shown: control.ringShown
-        radius: control.radius + Theme.focusWidth
+    // Around the background, which the insets may make smaller than the button. Made when the
+    // ring first shows: in long lists of rows most buttons never get the focus.
+    Loader {
+        active: control.ringShown
+        x: control.leftInset
+        y: control.topInset
+        z: 10
+        sourceComponent: Item {
+            width: control.width - control.leftInset - control.rightInset
+            height: control.height - control.topInset - control.bottomInset
+            FocusRing {
+                shown: true
+                radius: control.radius + Theme.focusWidth
+            }
+        }
     }
 }

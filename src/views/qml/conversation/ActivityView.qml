@@ -20,6 +20,8 @@ Item {
     property bool isCurrentMatch: false
     property string highlight
     property RowViewState rowState: null
+    // Where an opened call's output is read; without one, the blocks carry their outputs.
+    property TranscriptModel transcript: null
     readonly property bool expanded: entry.expanded
     readonly property var images: blockModel.images
     readonly property var thumbnails: TranscriptParts.groupThumbnails(activity.images)
@@ -108,9 +110,17 @@ Item {
                         }
                     }
                 }
-                FocusRing {
-                    shown: header.visualFocus
-                    radius: Theme.radiusS + Theme.focusWidth
+                // Made when the keyboard brings focus here: most groups never get it.
+                Repeater {
+                    model: header.visualFocus ? 1 : 0
+                    delegate: FocusRing {
+                        x: -Theme.focusWidth
+                        y: -Theme.focusWidth
+                        width: header.width + 2 * Theme.focusWidth
+                        height: header.height + 2 * Theme.focusWidth
+                        shown: true
+                        radius: Theme.radiusS + Theme.focusWidth
+                    }
                 }
             }
 
@@ -226,6 +236,9 @@ Item {
                                 // to be deleted: their step is gone by then.
                                 stateKey: step ? activity.rowId + "/tool/" + step.index : ""
                                 inlineStyle: inlineStyle
+                                transcript: activity.transcript
+                                rowId: activity.rowId
+                                blockIndex: step ? step.index : -1
                             }
                         }
                     }

@@ -15,20 +15,15 @@ Item {
 
     readonly property ConversationScreen screen: screenState
     // The bottom anchor is in view; false until it has been once.
-    property bool atBottom: false
-    // The opening wait is over: from now on queries jump to their first match and scroll
+    readonly property bool atBottom: positioner.atBottom
+    // The rows were laid out once: from now on queries jump to their first match and scroll
     // targets are followed as they come.
-    property bool opened: false
-    // The search whose terms the rows mark; empty while the query has none.
-    readonly property string highlight: screenState.queryHasTerms ? LibraryStore.query : ""
-
-    // The row kept centred while the rows around it are laid out and measured; -1 for none,
-    // -2 for the bottom.
-    property int heldRow: -1
-    property int stableChecks: 0
-    property bool wasAtBottom: false
-
-    readonly property int kBottom: -2
+    readonly property bool opened: positioner.opened
+    // The row held in the middle while the rows around it are measured; -1 for none, -2 for
+    // the bottom.
+    readonly property int heldRow: positioner.heldRow
+    // The search whose terms the rows mark: the one whose matches the header counts.
+    readonly property string highlight: screenState.transcript.appliedQuery
 
     ConversationScreen {
         id: screenState
@@ -40,6 +35,18 @@ Item {
     RowActions {
         id: rowActions
         transcript: screenState.transcript
+    }
+    TranscriptPositioner {
+        id: positioner
+        list: list
+        loaded: screenState.loaded
+        // The rows stand: the view goes to the scroll target, else to the first match.
+        onRowsLaidOut: {
+            if (AppState.scrollTarget.length > 0)
+                view.followScrollTarget()
+            else if (screenState.matchCount > 0)
+                view.jumpToMatch()
+        }
     }
 
     // Moves the current match by `delta` (wrapping around) and jumps to it.
@@ -56,7 +63,7 @@ Item {
         if (row < 0) return
         if (screenState.currentMatchIsActivity && !Settings.showActivity)
             Settings.showActivity = true
-        view.centre(row, true)
+        positioner.centre(row, true)
         screenState.flashRowAt(row)
     }
 
@@ -64,144 +71,24 @@ Item {
     function followScrollTarget() {
         var row = screenState.takeScrollTarget()
         if (row < 0) return
-        view.centre(row, false)
+        positioner.centre(row, false)
         screenState.flashRowAt(row)
-    }
-
-    // Centres `row`; rows far away are placed at once, near ones are scrolled to. Rows are
-    // measured only once they are made, so the row is held centred until the heights around
-    // it have settled or the reader scrolls.
-    function centre(row: int, animated: bool) {
-        scroller.stop()
-        var near = list.itemAtIndex(row) !== null
-        if (!animated || !near)
-            list.positionViewAtIndex(row, ListView.Center)
-        view.hold(row)
-        if (animated && near) {
-            scroller.to = view.targetY(row)
-            scroller.duration = Theme.durationScroll
-            scroller.easing.type = Easing.InOutQuad
-            scroller.start()
-        } else {
-            view.settle()
-        }
-    }
-
-    // Scrolls to the bottom anchor and holds the view there while the new rows are laid out.
-    function followBottom() {
-        scroller.stop()
-        view.hold(view.kBottom)
-        scroller.to = view.targetY(view.kBottom)
-        scroller.duration = Theme.durationScroll
-        scroller.easing.type = Easing.OutQuad
-        scroller.start()
-    }
-
-    // The bottom at once, held there while the last rows are laid out.
-    function toBottom() {
-        scroller.stop()
-        list.positionViewAtEnd()
-        view.hold(view.kBottom)
-        view.settle()
-    }
-
-    function hold(row: int) {
-        view.heldRow = row
-        view.stableChecks = 0
-        settleTimer.restart()
-    }
-
-    function release() {
-        view.heldRow = -1
-        settleTimer.stop()
-        scroller.stop()
-    }
-
-    // The content position that shows the held row centred (or the bottom at the bottom).
-    function targetY(row: int): real {
-        var top = list.originY
-        var bottom = Math.max(top, list.originY + list.contentHeight - list.height)
-        if (row === view.kBottom) return bottom
-        var frame = list.itemAtIndex(row) as TranscriptRowFrame
-        if (frame === null) return list.contentY
-        var y = frame.y + frame.rowHeight / 2 - list.height / 2
-        return Math.max(top, Math.min(bottom, y))
-    }
-
-    // One correction of the held position; counts how often in a row nothing had to move.
-    function settle() {
-        if (view.heldRow === -1 || scroller.running) return
-        if (view.heldRow >= 0 && list.itemAtIndex(view.heldRow) === null)
-            list.positionViewAtIndex(view.heldRow, ListView.Center)
-        var y = view.targetY(view.heldRow)
-        if (Math.abs(list.contentY - y) >= 0.5) {
-            list.contentY = y
-            view.stableChecks = 0
-        } else {
-            view.stableChecks += 1
-        }
-        if (view.stableChecks >= 8) view.release()
-    }
-
-    function updateAtBottom() {
-        var footer = list.footerItem as TranscriptFooter
-        if (footer === null) return
-        var anchorTop = footer.y + footer.anchorY
-        var anchorBottom = anchorTop + footer.anchorHeight
-        view.atBottom = anchorTop < list.contentY + list.height && anchorBottom > list.contentY
-    }
-
-    NumberAnimation {
-        id: scroller
-        target: list
-        property: "contentY"
-        onFinished: view.settle()
-    }
-
-    // The held row is checked every frame or so until it stood still for a few checks.
-    Timer {
-        id: settleTimer
-        interval: 16
-        repeat: true
-        onTriggered: view.settle()
-    }
-
-    // The opening wait: the rows are built, then the view goes to the scroll target or the
-    // first match.
-    Timer {
-        id: openingTimer
-        interval: 120
-        running: screenState.loaded && !view.opened
-        onTriggered: {
-            view.opened = true
-            if (AppState.scrollTarget.length > 0)
-                view.followScrollTarget()
-            else if (screenState.matchCount > 0)
-                view.jumpToMatch()
-        }
     }
 
     Connections {
         target: screenState
         // A new query's matches are in: the first one is current.
         function onQueryMatched() {
-            if (view.opened && screenState.matchCount > 0) view.jumpToMatch()
+            if (positioner.opened && screenState.matchCount > 0) view.jumpToMatch()
         }
+        // Around a newer value of the conversation: followed only from the bottom.
+        function onAboutToGrow() { positioner.aboutToGrow() }
+        function onGrew() { positioner.grew() }
     }
     Connections {
         target: AppState
         function onScrollTargetChanged() {
-            if (view.opened && AppState.scrollTarget.length > 0) view.followScrollTarget()
-        }
-    }
-    Connections {
-        target: screenState
-        function onAboutToGrow() {
-            view.updateAtBottom()
-            view.wasAtBottom = view.atBottom
-        }
-        function onGrew() {
-            if (view.wasAtBottom) view.followBottom()
+            if (positioner.opened && AppState.scrollTarget.length > 0) view.followScrollTarget()
         }
     }
 
@@ -264,29 +151,30 @@ Item {
         imageRow: imageRowComponent
 
         // The reader takes over: nothing is held in place any more.
-        onMovementStarted: view.release()
+        onMovementStarted: positioner.readerMoved()
         // Home and End go all the way, also past rows whose heights are only estimated so far.
         onKeyScrolled: (key) => {
-            view.release()
-            if (key === Qt.Key_End) view.toBottom()
+            positioner.readerMoved()
+            if (key === Qt.Key_End) positioner.toBottom()
             else if (key === Qt.Key_Home) list.positionViewAtBeginning()
         }
-        onContentYChanged: view.updateAtBottom()
-        onContentHeightChanged: view.updateAtBottom()
-        onHeightChanged: view.updateAtBottom()
+        onContentYChanged: positioner.geometryChanged()
+        onContentHeightChanged: positioner.geometryChanged()
+        onHeightChanged: positioner.geometryChanged()
     }
 
     Component {
         id: userRowComponent
         TranscriptRowFrame {
             id: userFrame
-            required property int index
-            readonly property string rowId: screenState.rowIdAt(userFrame.index)
+            required property string rowId
             required property string messageId
             required property string text
             required property var date
             required property string automatedLabel
             required property var blocks
+            required property bool isFavorite
+            required property bool isCollected
             width: list.width
             flashing: screenState.flashRow === userFrame.rowId
             viewHeight: userView.implicitHeight
@@ -299,6 +187,8 @@ Item {
                 date: userFrame.date
                 automatedLabel: userFrame.automatedLabel
                 blocks: userFrame.blocks
+                isFavorite: userFrame.isFavorite
+                isCollected: userFrame.isCollected
                 highlight: view.highlight
                 rowState: rowStates
                 actions: rowActions
@@ -309,11 +199,12 @@ Item {
         id: answerRowComponent
         TranscriptRowFrame {
             id: answerFrame
-            required property int index
-            readonly property string rowId: screenState.rowIdAt(answerFrame.index)
+            required property string rowId
             required property string messageId
             required property string text
             required property var date
+            required property bool isFavorite
+            required property bool isCollected
             width: list.width
             flashing: screenState.flashRow === answerFrame.rowId
             viewHeight: answerView.implicitHeight
@@ -324,6 +215,8 @@ Item {
                 messageId: answerFrame.messageId
                 text: answerFrame.text
                 date: answerFrame.date
+                isFavorite: answerFrame.isFavorite
+                isCollected: answerFrame.isCollected
                 highlight: view.highlight
                 rowState: rowStates
                 actions: rowActions
@@ -336,8 +229,7 @@ Item {
         id: activityRowComponent
         TranscriptRowFrame {
             id: activityFrame
-            required property int index
-            readonly property string rowId: screenState.rowIdAt(activityFrame.index)
+            required property string rowId
             required property string summary
             required property var blocks
             required property bool isCurrentMatch
@@ -355,6 +247,7 @@ Item {
                 isCurrentMatch: activityFrame.isCurrentMatch
                 highlight: view.highlight
                 rowState: rowStates
+                transcript: screenState.transcript
             }
         }
     }
@@ -362,8 +255,7 @@ Item {
         id: attachmentRowComponent
         TranscriptRowFrame {
             id: attachmentFrame
-            required property int index
-            readonly property string rowId: screenState.rowIdAt(attachmentFrame.index)
+            required property string rowId
             required property string text
             required property var content
             width: list.width
@@ -384,8 +276,7 @@ Item {
         id: imageRowComponent
         TranscriptRowFrame {
             id: imageFrame
-            required property int index
-            readonly property string rowId: screenState.rowIdAt(imageFrame.index)
+            required property string rowId
             required property string text
             width: list.width
             flashing: screenState.flashRow === imageFrame.rowId

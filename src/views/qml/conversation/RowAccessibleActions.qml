@@ -2,15 +2,11 @@ import QtQuick
 import Brinquell
 
 // The two named accessibility actions of a message row, for assistive technology: star (or
-// take the star away) and collect. The collect action keeps its name while the row is
-// collected, when it takes the row out again. Properties: `actions` and `rowId`; the items take
-// no room and no pointer.
+// take the star away) and collect. Property: `actionSet` (the row's RowActionSet); the items
+// take no room and no pointer. A row makes them only while assistive technology is active.
 Item {
     id: named
-    property RowActions actions: null
-    property string rowId
-    readonly property bool isFavorite: named.actions !== null && named.actions.revision >= 0
-                                       && named.actions.isFavorite(named.rowId)
+    property RowActionSet actionSet: null
 
     width: 0
     height: 0
@@ -18,13 +14,13 @@ Item {
     Item {
         objectName: "favoriteAction"
         Accessible.role: Accessible.Button
-        Accessible.name: named.isFavorite ? qsTr("Favorit entfernen") : qsTr("Als Favorit markieren")
-        Accessible.onPressAction: if (named.actions !== null) named.actions.toggleFavorite(named.rowId)
+        Accessible.name: named.actionSet !== null ? named.actionSet.favoriteText : ""
+        Accessible.onPressAction: if (named.actionSet !== null) named.actionSet.toggleFavorite()
     }
     Item {
         objectName: "collectAction"
         Accessible.role: Accessible.Button
-        Accessible.name: qsTr("Nachricht sammeln")
-        Accessible.onPressAction: if (named.actions !== null) named.actions.toggleCollect(named.rowId)
+        Accessible.name: named.actionSet !== null ? named.actionSet.collectActionName : ""
+        Accessible.onPressAction: if (named.actionSet !== null) named.actionSet.toggleCollect()
     }
 }

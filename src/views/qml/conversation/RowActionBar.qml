@@ -2,21 +2,16 @@ import QtQuick
 import Brinquell
 
 // The icon bar under a message row: star, collect and copy, then the row's date.
-// Properties: `actions` (RowActions of the list), `rowId`, `date` (a date, or nothing when the
-// message has none), `rowHovered` (the pointer is over the row). The bar is always laid out and
-// its buttons always work; only its opacity follows the pointer and the row's state.
+// Properties: `actionSet` (the row's RowActionSet), `dateText` (empty when the message has no
+// date), `rowHovered` (the pointer is over the row). The bar is always laid out and its buttons
+// always work; only its opacity follows the pointer and the row's state.
 Row {
     id: bar
-    property RowActions actions: null
-    property string rowId
-    property var date
+    property RowActionSet actionSet: null
+    property string dateText
     property bool rowHovered: false
-    // Reading the revision makes these follow the stores.
-    readonly property bool isFavorite: bar.actions !== null && bar.actions.revision >= 0
-                                       && bar.actions.isFavorite(bar.rowId)
-    readonly property bool isCollected: bar.actions !== null && bar.actions.revision >= 0
-                                        && bar.actions.isCollected(bar.rowId)
-    readonly property string dateText: bar.actions !== null ? bar.actions.dateText(bar.date) : ""
+    readonly property bool isFavorite: bar.actionSet !== null && bar.actionSet.isFavorite
+    readonly property bool isCollected: bar.actionSet !== null && bar.actionSet.isCollected
 
     spacing: 2
     opacity: bar.rowHovered || bar.isFavorite || bar.isCollected ? 1.0 : 0.35
@@ -26,22 +21,22 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         implicitWidth: 24
         implicitHeight: 22
-        iconName: bar.isFavorite ? "star.fill" : "star"
+        iconName: bar.actionSet !== null ? bar.actionSet.favoriteIcon : ""
         iconSize: Theme.iconS
         tint: bar.isFavorite ? Theme.accent : Theme.secondaryText
-        toolTipText: bar.isFavorite ? qsTr("Favorit entfernen") : qsTr("Als Favorit markieren")
-        onClicked: if (bar.actions !== null) bar.actions.toggleFavorite(bar.rowId)
+        toolTipText: bar.actionSet !== null ? bar.actionSet.favoriteText : ""
+        onClicked: if (bar.actionSet !== null) bar.actionSet.toggleFavorite()
     }
     IconButton {
         objectName: "collectButton"
         anchors.verticalCenter: parent.verticalCenter
         implicitWidth: 24
         implicitHeight: 22
-        iconName: bar.isCollected ? "tray.full.fill" : "tray.and.arrow.down"
+        iconName: bar.actionSet !== null ? bar.actionSet.collectIcon : ""
         iconSize: Theme.iconS
         tint: bar.isCollected ? Theme.accent : Theme.secondaryText
-        toolTipText: bar.isCollected ? qsTr("Aus Sammlung entfernen") : qsTr("Nachricht sammeln")
-        onClicked: if (bar.actions !== null) bar.actions.toggleCollect(bar.rowId)
+        toolTipText: bar.actionSet !== null ? bar.actionSet.collectText : ""
+        onClicked: if (bar.actionSet !== null) bar.actionSet.toggleCollect()
     }
     IconButton {
         objectName: "copyRowButton"
@@ -51,8 +46,8 @@ Row {
         iconName: "doc.on.doc"
         iconSize: Theme.iconS
         tint: Theme.secondaryText
-        toolTipText: qsTr("Kopieren")
-        onClicked: if (bar.actions !== null) bar.actions.copy(bar.rowId)
+        toolTipText: bar.actionSet !== null ? bar.actionSet.copyText : ""
+        onClicked: if (bar.actionSet !== null) bar.actionSet.copy()
     }
     Text {
         objectName: "rowDate"

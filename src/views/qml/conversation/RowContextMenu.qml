@@ -2,31 +2,26 @@ import QtQuick
 import QtQuick.Controls
 import Brinquell
 
-// The context menu of a message row: star, collect, copy. Properties: `actions` (RowActions of
-// the list) and `rowId`. Its texts are worked out when it opens, from the stores' state then.
+// The context menu of a message row: star, collect, copy. Property: `actionSet` (the row's
+// RowActionSet), set each time it opens; its texts follow the row's state.
 AppMenu {
     id: menu
-    property RowActions actions: null
-    property string rowId
-    readonly property bool isFavorite: menu.actions !== null && menu.actions.revision >= 0
-                                       && menu.actions.isFavorite(menu.rowId)
-    readonly property bool isCollected: menu.actions !== null && menu.actions.revision >= 0
-                                        && menu.actions.isCollected(menu.rowId)
+    property RowActionSet actionSet: null
 
     AppMenuItem {
         objectName: "menuFavorite"
-        text: menu.isFavorite ? qsTr("Favorit entfernen") : qsTr("Als Favorit markieren")
-        onTriggered: if (menu.actions !== null) menu.actions.toggleFavorite(menu.rowId)
+        text: menu.actionSet !== null ? menu.actionSet.favoriteText : ""
+        onTriggered: if (menu.actionSet !== null) menu.actionSet.toggleFavorite()
     }
     AppMenuItem {
         objectName: "menuCollect"
-        text: menu.isCollected ? qsTr("Aus Sammlung entfernen") : qsTr("Nachricht sammeln")
-        onTriggered: if (menu.actions !== null) menu.actions.toggleCollect(menu.rowId)
+        text: menu.actionSet !== null ? menu.actionSet.collectText : ""
+        onTriggered: if (menu.actionSet !== null) menu.actionSet.toggleCollect()
     }
     MenuSeparator {}
     AppMenuItem {
         objectName: "menuCopy"
-        text: qsTr("Text kopieren")
-        onTriggered: if (menu.actions !== null) menu.actions.copy(menu.rowId)
+        text: menu.actionSet !== null ? menu.actionSet.copyMenuText : ""
+        onTriggered: if (menu.actionSet !== null) menu.actionSet.copy()
     }
 }

@@ -21,9 +21,18 @@ Rectangle {
     property RowViewState rowState: null
     property string stateKey
     property MarkdownText inlineStyle: null
+    // Where the output is read once the call is opened (the rows leave it out until then): the
+    // transcript, with the activity row's id and the call's position among its blocks. Without a
+    // transcript `output` is shown as given.
+    property TranscriptModel transcript: null
+    property string rowId
+    property int blockIndex: -1
 
     readonly property bool opens: call.hasOutput || call.hasImages
     readonly property bool showOutput: call.opens && entry.expanded
+    readonly property string shownOutput: !call.showOutput || !call.hasOutput ? ""
+                                          : (call.transcript !== null ? call.transcript.toolOutput(call.rowId, call.blockIndex)
+                                                                      : call.output)
 
     implicitHeight: column.implicitHeight + 2 * 6
     radius: Theme.radiusChip
@@ -103,9 +112,9 @@ Rectangle {
         ContentArea {
             objectName: "toolOutput"
             width: column.width
-            visible: call.showOutput && call.output.length > 0
+            visible: call.shownOutput.length > 0
             maxHeight: 220
-            text: visible ? call.output : ""
+            text: call.shownOutput
         }
         ImageStrip {
             objectName: "toolImages"

@@ -21,26 +21,43 @@ Item {
     height: frame.shown ? frame.rowHeight + frame.rowGap : 0
     visible: frame.shown
 
-    Rectangle {
+    // The mark exists only while it shows or fades: most rows are never jumped to.
+    onFlashingChanged: if (frame.flashing) mark.active = true
+    Component.onCompleted: if (frame.flashing) mark.active = true
+    Loader {
         id: mark
-        objectName: "flashMark"
-        x: holder.x - 8
-        y: -8
-        width: holder.width + 16
-        height: frame.rowHeight + 16
-        radius: Theme.radiusFrame
-        color: Theme.accent
-        opacity: 0
+        active: false
+        sourceComponent: Rectangle {
+            id: markRect
+            objectName: "flashMark"
+            x: holder.x - 8
+            y: -8
+            width: holder.width + 16
+            height: frame.rowHeight + 16
+            radius: Theme.radiusFrame
+            color: Theme.accent
+            opacity: 0.12
 
-        states: State {
-            name: "flashing"
-            when: frame.flashing
-            PropertyChanges { mark.opacity: 0.12 }
-        }
-        transitions: Transition {
-            from: "flashing"
-            to: ""
-            NumberAnimation { property: "opacity"; duration: Theme.durationFade; easing.type: Easing.OutQuad }
+            NumberAnimation {
+                id: fade
+                target: markRect
+                property: "opacity"
+                to: 0
+                duration: Theme.durationFade
+                easing.type: Easing.OutQuad
+                onFinished: mark.active = false
+            }
+            Connections {
+                target: frame
+                function onFlashingChanged() {
+                    if (frame.flashing) {
+                        fade.stop()
+                        markRect.opacity = 0.12
+                    } else {
+                        fade.restart()
+                    }
+                }
+            }
         }
     }
 

@@ -1,57 +1,30 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import Brinquell
 
 // A prompt as a bubble: the avatar (the user's initial, or the automation symbol for a prompt
 // that no person typed), the origin line of an automated prompt, the strip of its images, and
 // its text and attachment blocks in order; under the bubble the row's icon bar, and the context
-// menu and the named accessibility actions with the same three actions.
-// Properties, named as the transcript's roles: `rowId`, `messageId`, `text`, `date`,
-// `automatedLabel`, `blocks` (list of maps: kind "text" with text, "attachment" with name and
-// content, "image" with name; other kinds show nothing here); and `highlight` (the search whose
-// terms are marked, empty for none), `rowState` (RowViewState of the list: attachment chips
-// keep their state there under "<row id>/attachment/<block>"), `actions` (RowActions of the
-// list).
-Item {
+// menu and the named accessibility actions with the same three actions (MessageRow).
+// Properties besides MessageRow's: `text`, `automatedLabel`, `blocks` (list of maps: kind
+// "text" with text, "attachment" with name and content, "image" with name; other kinds show
+// nothing here). Attachment chips keep their state in `rowState` under
+// "<row id>/attachment/<block>".
+MessageRow {
     id: message
-    property string rowId
-    property string messageId
     property string text
-    property var date
     // The origin of an automatically sent prompt; empty for one a person typed.
     property string automatedLabel
     property var blocks: []
-    // The search whose terms are marked; empty for none.
-    property string highlight
-    property RowViewState rowState: null
-    property RowActions actions: null
     readonly property bool automated: automatedLabel.length > 0
-    readonly property bool hovered: hover.hovered
 
-    implicitHeight: bubble.height + Theme.spacingXS + bar.height
+    contentHeight: bubble.height
+    barIndent: 6
 
     RowBlocks {
         id: blockModel
         blocks: message.blocks
-    }
-    HoverHandler { id: hover }
-    Keys.onMenuPressed: message.openMenu()
-
-    // The menu is made on its first use: most rows never show it.
-    function openMenu() {
-        menuLoader.active = true
-        var menu = menuLoader.item as RowContextMenu
-        // Set on each opening: a reused row may show another message by now.
-        menu.parent = message
-        menu.actions = message.actions
-        menu.rowId = message.rowId
-        menu.popup()
-    }
-
-    // Rich text of a text block. The style's colours are passed only so that the binding that
-    // calls this runs again when they change (all of them notify together).
-    function styled(text: string, query: string, codeBackground: color): string {
-        return inlineStyle.inlineText(text, query)
     }
 
     MarkdownText {
@@ -120,74 +93,68 @@ Item {
                 font: Theme.subheadlineStrong
             }
 
-            ImageStrip {
-                objectName: "promptImages"
-                width: blockColumn.width
-                visible: blockModel.imageCount > 0
-                names: blockModel.images
-                thumbHeight: 120
+            // Most prompts have no images: the strip is made only for those that do. (A Loader
+            // cannot make components bound to this file.)
+            Repeater {
+                model: blockModel.imageCount > 0 ? 1 : 0
+                delegate: ImageStrip {
+                    objectName: "promptImages"
+                    width: blockColumn.width
+                    names: blockModel.images
+                    thumbHeight: 120
+                }
             }
 
+            // Each block is made as what it is: text, or an attachment chip; other kinds add
+            // nothing here (images are in the strip above).
             Repeater {
                 model: blockModel
-                delegate: Item {
-                    id: block
-                    required property int index
-                    required property string kind
-                    required property string text
-                    required property string name
-                    required property string content
-
-                    width: blockColumn.width
-                    implicitHeight: block.kind === "attachment" ? chip.height : (block.kind === "text" ? body.height : 0)
-                    visible: block.kind === "attachment" || block.kind === "text"
-
-                    ReadingText {
-                        id: body
-                        objectName: "promptText"
-                        width: block.width
-                        visible: block.kind === "text"
-                        text: visible ? message.styled(block.text, message.highlight, inlineStyle.codeBackground) : ""
-                        pixelSize: Theme.headline.pointSize / Theme.pointsPerPixel
-                        linkHandler: inlineStyle
+                delegate: DelegateChooser {
+                    role: "kind"
+                    DelegateChoice {
+                        roleValue: "text"
+                        Item {
+                            id: textBlock
+                            required property string text
+                            width: blockColumn.width
+                            height: body.height
+                            InlineStyledText {
+                                id: styledText
+                                text: textBlock.text
+                                highlight: message.highlight
+                                inlineStyle: inlineStyle
+                            }
+                            ReadingText {
+                                id: body
+                                objectName: "promptText"
+                                width: textBlock.width
+                                text: styledText.styled
+                                pixelSize: Theme.headline.pointSize / Theme.pointsPerPixel
+                                linkHandler: inlineStyle
+                            }
+                        }
                     }
-                    AttachmentChip {
-                        id: chip
-                        width: block.width
-                        visible: block.kind === "attachment"
-                        name: block.name
-                        content: block.content
-                        rowState: message.rowState
-                        stateKey: message.rowId + "/attachment/" + block.index
+                    DelegateChoice {
+                        roleValue: "attachment"
+                        AttachmentChip {
+                            id: chip
+                            required property int index
+                            required name
+                            required content
+                            width: blockColumn.width
+                            rowState: message.rowState
+                            stateKey: message.rowId + "/attachment/" + chip.index
+                        }
+                    }
+                    DelegateChoice {
+                        Item {
+                            width: 0
+                            height: 0
+                            visible: false
+                        }
                     }
                 }
             }
         }
-    }
-
-    RowActionBar {
-        id: bar
-        x: 6
-        y: bubble.height + Theme.spacingXS
-        actions: message.actions
-        rowId: message.rowId
-        date: message.date
-        rowHovered: message.hovered
-    }
-    RowAccessibleActions {
-        actions: message.actions
-        rowId: message.rowId
-    }
-    Loader {
-        id: menuLoader
-        active: false
-        source: "RowContextMenu.qml"
-    }
-    // Above the texts; it takes the right button only, so selecting with the left one goes
-    // through to them.
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton
-        onClicked: message.openMenu()
     }
 }

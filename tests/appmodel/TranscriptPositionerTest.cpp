@@ -1,0 +1,270 @@
+// Where the transcript's column stands: nothing moves before the rows are laid out; a row asked
+// for is brought into the middle and kept there while the rows around it are measured, until it
+// stood still for a few frames or the reader scrolls; a growing session is followed only from
+// the bottom. The list is a small stand-in whose rows grow when they are "measured".
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "models/TranscriptPositioner.h"
+
+using namespace brinquell;
+using State = TranscriptPositioner::State;
+
+namespace {
+
+// A column of rows; only rows near the visible area are "made" (have a place), as a list that
+// makes its rows lazily. Heights may change, as rows whose text is laid out after they are made.
+class FakeList : public ScrollSurface {
+public:
+    explicit FakeList(int rows, double height = 100) : heights(static_cast<std::size_t>(rows), height) {}
+
+    std::vector<double> heights;
+    double y = 0;
+    double view = 500;
+    bool made = false;
+    // Rows the list has made: those within this distance of the visible area.
+    double cache = 300;
+
+    bool moving = false;
+    double moveTarget = 0;
+    int moveMs = 0;
+    Curve moveCurve = Curve::InOut;
+    int frames = 0;         // frames asked for
+    int placed = -1;        // the last row placed by estimate
+
+    double rowTop(int index) const {
+        double top = 0;
+        for (int r = 0; r < index; ++r) top += heights[static_cast<std::size_t>(r)];
+        return top;
+    }
+    double contentHeight() const { return rowTop(static_cast<int>(heights.size())) + 60; }
+
+    bool rowsMade() const override { return made; }
+    double contentY() const override { return y; }
+    void setContentY(double to) override { y = to; }
+    double top() const override { return 0; }
+    double bottom() const override { return std::max(0.0, contentHeight() - view); }
+    double viewHeight() const override { return view; }
+    std::optional<Span> row(int index) const override {
+        if (index < 0 || index >= static_cast<int>(heights.size())) return std::nullopt;
+        const double t = rowTop(index), h = heights[static_cast<std::size_t>(index)];
+        if (t + h < y - cache || t > y + view + cache) return std::nullopt;
+        return Span{t, h};
+    }
+    void placeCentred(int index) override {
+        placed = index;
+        y = std::clamp(rowTop(index) + heights[static_cast<std::size_t>(index)] / 2 - view / 2, 0.0, bottom());
+    }
+    void placeAtEnd() override { y = bottom(); }
+    bool bottomAnchorVisible() const override { return y + view > contentHeight() - 40; }
+    void animate(double to, int ms, Curve curve) override {
+        moving = true;
+        moveTarget = to;
+        moveMs = ms;
+        moveCurve = curve;
+    }
+    void retarget(double to) override { moveTarget = to; }
+    void stopAnimation() override { moving = false; }
+    bool animating() const override { return moving; }
+    void requestFrame() override { ++frames; }
+
+    // The move reaches its end.
+    void finishMove(TranscriptPositioner& p) {
+        y = moveTarget;
+        moving = false;
+        p.animationFinished();
+    }
+};
+
+double offCentre(const FakeList& list, int row) {
+    return list.rowTop(row) + list.heights[static_cast<std::size_t>(row)] / 2 - list.y - list.view / 2;
+}
+
+// Runs frames until the positioner lets go, at most `limit`; returns how many ran.
+int settle(TranscriptPositioner& p, int limit = 100) {
+    int n = 0;
+    while (p.state() == State::Holding && n < limit) {
+        p.frameLaidOut();
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+class TranscriptPositionerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Opening: requests before the rows are laid out move nothing; the first frame with rows
+    // ends the opening once, and only then.
+    void nothingMovesBeforeTheRowsAreLaidOut() {
+        FakeList list(200);
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        QSignalSpy laidOut(&p, &TranscriptPositioner::rowsLaidOut);
+        QCOMPARE(p.state(), State::Opening);
+        p.centre(120, false);
+        p.toBottom();
+        p.frameLaidOut();  // a frame before the model is filled
+        QCOMPARE(list.y, 0.0);
+        QCOMPARE(p.state(), State::Opening);
+        QCOMPARE(laidOut.count(), 0);
+
+        list.made = true;
+        p.frameLaidOut();
+        QCOMPARE(laidOut.count(), 1);
+        QVERIFY(p.opened());
+        QCOMPARE(p.state(), State::Free);
+        p.frameLaidOut();
+        QCOMPARE(laidOut.count(), 1);
+        QCOMPARE(list.y, 0.0);
+    }
+
+    // A far row is placed at once and held: rows around it that are measured later (and grow)
+    // push it, and each frame puts it back in the middle, until it stood still for
+    // kStableFrames frames; then the reader's place is free again.
+    void aFarRowIsHeldInTheMiddleWhileRowsAreMeasured() {
+        FakeList list(300);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        QSignalSpy held(&p, &TranscriptPositioner::heldRowChanged);
+
+        p.centre(250, true);  // not made: no move, placed at once
+        QCOMPARE(list.placed, 250);
+        QVERIFY(!list.moving);
+        QCOMPARE(p.state(), State::Holding);
+        QCOMPARE(p.heldRow(), 250);
+        QCOMPARE(held.count(), 1);
+        QVERIFY(std::abs(offCentre(list, 250)) < 0.5);
+
+        // Two rows above it turn out taller once laid out.
+        list.heights[248] = 340;
+        list.heights[240] = 180;
+        QVERIFY(offCentre(list, 250) > 100);
+        const int frames = settle(p);
+        QVERIFY(std::abs(offCentre(list, 250)) < 0.5);
+        QCOMPARE(frames, TranscriptPositioner::kStableFrames + 1);
+        QCOMPARE(p.heldRow(), -1);
+        QCOMPARE(p.state(), State::Free);
+        QCOMPARE(held.count(), 2);
+        // Every held frame asked for the next one; a free list asks for none.
+        const int asked = list.frames;
+        p.frameLaidOut();
+        QCOMPARE(list.frames, asked);
+    }
+
+    // A near row is moved to with a 250 ms ease-in-out; rows measured during the move change its
+    // end; when the move ends the row is held until it stands still.
+    void aNearRowIsMovedToAndTheMoveFollowsItsRow() {
+        FakeList list(100);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+
+        p.centre(6, true);
+        QVERIFY(list.moving);
+        QCOMPARE(list.moveMs, 250);
+        QCOMPARE(list.moveCurve, ScrollSurface::Curve::InOut);
+        QCOMPARE(list.placed, -1);
+        QCOMPARE(list.moveTarget, list.rowTop(6) + 50 - 250);
+        list.heights[5] = 260;
+        p.frameLaidOut();
+        QCOMPARE(list.moveTarget, list.rowTop(6) + 50 - 250);
+        list.finishMove(p);
+        settle(p);
+        QVERIFY(std::abs(offCentre(list, 6)) < 0.5);
+        QCOMPARE(p.state(), State::Free);
+    }
+
+    // The reader takes over: a held row is let go at once and the move stops.
+    void theReaderScrollingLetsGo() {
+        FakeList list(300);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        p.centre(4, true);
+        QVERIFY(list.moving);
+        p.readerMoved();
+        QVERIFY(!list.moving);
+        QCOMPARE(p.state(), State::Free);
+        QCOMPARE(p.heldRow(), -1);
+        const double y = list.y;
+        list.heights[3] = 400;
+        p.frameLaidOut();
+        QCOMPARE(list.y, y);
+    }
+
+    // At the bottom the positioner follows the bottom: a grown session is moved to with a
+    // 250 ms ease-out and held there; scrolled up, a grown session moves nothing.
+    void aGrowingSessionIsFollowedOnlyFromTheBottom() {
+        FakeList list(50);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        QVERIFY(!p.atBottom());
+
+        p.toBottom();
+        QCOMPARE(list.y, list.bottom());
+        QCOMPARE(p.heldRow(), TranscriptPositioner::kBottom);
+        // The last rows are measured taller: the bottom is kept.
+        list.heights[49] = 300;
+        settle(p);
+        QCOMPARE(list.y, list.bottom());
+        QVERIFY(p.atBottom());
+        QCOMPARE(p.state(), State::FollowingBottom);
+
+        p.aboutToGrow();
+        list.heights.push_back(120);
+        list.heights.push_back(200);
+        p.grew();
+        QVERIFY(list.moving);
+        QCOMPARE(list.moveCurve, ScrollSurface::Curve::Out);
+        QCOMPARE(list.moveMs, 250);
+        QCOMPARE(list.moveTarget, list.bottom());
+        list.finishMove(p);
+        settle(p);
+        QCOMPARE(list.y, list.bottom());
+        QCOMPARE(p.state(), State::FollowingBottom);
+
+        // Scrolled up: the reader's place stays.
+        list.y = 1000;
+        p.readerMoved();
+        p.geometryChanged();
+        QCOMPARE(p.state(), State::Free);
+        QVERIFY(!p.atBottom());
+        p.aboutToGrow();
+        list.heights.push_back(100);
+        p.grew();
+        QVERIFY(!list.moving);
+        QCOMPARE(list.y, 1000.0);
+        QCOMPARE(p.state(), State::Free);
+    }
+
+    // A request while another row is held replaces it: the newest target wins.
+    void aNewTargetReplacesTheHeldOne() {
+        FakeList list(300);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        p.centre(200, false);
+        p.frameLaidOut();
+        p.centre(20, false);
+        QCOMPARE(p.heldRow(), 20);
+        settle(p);
+        QVERIFY(std::abs(offCentre(list, 20)) < 0.5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TranscriptPositionerTest)
+#include "TranscriptPositionerTest.moc"
