@@ -64,7 +64,7 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     relauncher_ = std::make_unique<Relauncher>(*errors_, guard);
     generalSettings_ = std::make_unique<GeneralSettingsStore>(*settings_, *relauncher_);
     backupSettings_ = std::make_unique<BackupSettingsStore>(*settings_);
-    claudeSettings_ = std::make_unique<ClaudeSettingsStore>(*settings_);
+    claudeSettings_ = std::make_unique<ClaudeSettingsStore>(*settings_, *errors_);
     collectionPanel_ = std::make_unique<CollectionPanel>(*collections_, *library_, *appState_, *dialogs_);
     collectionsModel_ = std::make_unique<CollectionsModel>(*collections_);
     collectionItems_ = std::make_unique<CollectionItemsModel>(*collections_);
