@@ -139,7 +139,8 @@ private:
     QVariant value(std::string_view key) const;
     // Takes `value` (invalid: remove the key) in memory, announces a change, and writes it.
     void store(std::string_view key, const QVariant& value);
-    void written(const std::string& key, bool ok, const QVariant& inFile);
+    void written(const std::string& key, bool ok, const QVariant& inFile, bool unreadable);
+    QString unreadableMessage() const;
     void adopt(const Values& values);
     void announce(std::string_view key);
     void setLastError(const QString& error);
