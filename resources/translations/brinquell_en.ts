@@ -77,6 +77,10 @@
         <source>Verbindung testen</source>
         <translation>Test connection</translation>
     </message>
+    <message>
+        <source>Nicht gespeichert – %1</source>
+        <translation>Not stored – %1</translation>
+    </message>
 </context>
 <context>
     <name>CodeBlockView</name>
@@ -979,6 +983,26 @@
         <source>Wird im Schlüsselbund des Systems (Secret Service) gespeichert. Abrechnung über die Anthropic-API.</source>
         <translation>Kept in the system keyring (Secret Service). Billed through the Anthropic API.</translation>
     </message>
+    <message>
+        <source>Kein Schlüsselbund erreichbar: Es gibt keine D-Bus-Sitzung.</source>
+        <translation>No keyring within reach: there is no D-Bus session.</translation>
+    </message>
+    <message>
+        <source>Kein Schlüsselbund erreichbar: libsecret ist nicht installiert.</source>
+        <translation>No keyring within reach: libsecret is not installed.</translation>
+    </message>
+    <message>
+        <source>Der Schlüsselbund hat den Schlüssel abgelehnt.</source>
+        <translation>The keyring refused the key.</translation>
+    </message>
+    <message>
+        <source>Der Schlüsselbund hat den Schlüssel abgelehnt: %1</source>
+        <translation>The keyring refused the key: %1</translation>
+    </message>
+    <message>
+        <source>Der API-Schlüssel wurde nicht gespeichert. %1</source>
+        <translation>The API key was not stored. %1</translation>
+    </message>
 </context>
 <context>
     <name>brinquell::CollectionPanel</name>
@@ -1177,6 +1201,13 @@
     </message>
 </context>
 <context>
+    <name>brinquell::LibraryStore</name>
+    <message>
+        <source>Rohkopien ließen sich nicht sichern: %1</source>
+        <translation>Raw copies could not be saved: %1</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::MarkdownExport</name>
     <message>
         <source>Chat als Markdown-Datei sichern</source>
@@ -1280,6 +1311,10 @@ Afterwards the session can be continued with “claude --resume”. An existing 
     <message>
         <source>Die Einstellungen ließen sich nicht in „%1“ speichern.</source>
         <translation>The settings could not be saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>„%1“ lässt sich nicht lesen. Brinquell schreibt keine Einstellungen hinein, bis die Datei wieder lesbar ist.</source>
+        <translation>“%1” cannot be read. Brinquell writes no settings into it until the file can be read again.</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include "collection/CollectionPanel.h"
 #include "collection/CollectionSheets.h"
 #include "collection/ResultActions.h"
+#include "foundation/Files.h"
 #include "images/ThumbnailCache.h"
 #include "models/CollectionItemsModel.h"
 #include "models/CollectionsModel.h"
@@ -54,6 +55,9 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     connect(settings_.get(), &Settings::fontSizeChanged, theme_.get(), reading);
     connect(settings_.get(), &Settings::serifFontChanged, theme_.get(), reading);
 
+    // Saves that a kill cut short left full copies of the user's files behind; no other
+    // window runs (single instance), and a writer still running elsewhere keeps its own.
+    files::removeOrphanedTemporaryFiles(AppPaths::support());
     library_ = std::make_unique<LibraryStore>(*settings_, *errors_, services);
     collections_ = std::make_unique<CollectionStore>(AppPaths::support() / "collections.json", *settings_, *errors_);
     favorites_ = std::make_unique<FavoritesStore>(AppPaths::support() / "favorites.json", *errors_);
@@ -64,7 +68,7 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     relauncher_ = std::make_unique<Relauncher>(*errors_, guard);
     generalSettings_ = std::make_unique<GeneralSettingsStore>(*settings_, *relauncher_);
     backupSettings_ = std::make_unique<BackupSettingsStore>(*settings_);
-    claudeSettings_ = std::make_unique<ClaudeSettingsStore>(*settings_);
+    claudeSettings_ = std::make_unique<ClaudeSettingsStore>(*settings_, *errors_);
     collectionPanel_ = std::make_unique<CollectionPanel>(*collections_, *library_, *appState_, *dialogs_);
     collectionsModel_ = std::make_unique<CollectionsModel>(*collections_);
     collectionItems_ = std::make_unique<CollectionItemsModel>(*collections_);

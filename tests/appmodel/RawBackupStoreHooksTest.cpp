@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -65,6 +67,28 @@ private slots:
         QVERIFY(services.rawBackupLoopStarted());
         QVERIFY(!fs::exists(raw / RawArchive::copyName(second)));
         QVERIFY(!ArchiveLock::acquireForAgent(AppPaths::subdir("code-archive")));
+    }
+
+    // A raw folder that refuses every copy is one message, with its cause, not one per file.
+    void failedRawCopiesAreReportedOncePerCause() {
+        fs::path projects = base_ / "home" / ".claude" / "projects";
+        for (const char* name : {"a", "b", "c"})
+            test::writeFile(projects / "-home-u-q" / (std::string(name) + ".jsonl"), sessionLine("Frage"));
+        fs::path raw = AppPaths::subdir("code-archive") / "raw";
+        fs::remove_all(raw);
+        test::writeFile(raw, "kein Ordner");
+
+        ArchiveServices services;
+        test::StoreContext context;
+        LibraryStore store(context.settings, context.errors, &services);
+        store.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!context.errors.current().isEmpty(), kTimeout);
+        QCOMPARE(context.errors.current(),
+                 QString::fromUtf8("Rohkopien ließen sich nicht sichern: ") + QString::fromUtf8(std::strerror(ENOTDIR)));
+        context.errors.dismiss();
+        QCoreApplication::processEvents();
+        QVERIFY(context.errors.current().isEmpty());
+        fs::remove(raw);
     }
 
 private:

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "StoreContext.h"
@@ -76,6 +78,22 @@ private slots:
         QCOMPARE(errors_.current(), QString());
         // No temporary file is left beside it.
         QCOMPARE(std::distance(fs::directory_iterator(dir_->path()), fs::directory_iterator()), 1);
+    }
+
+    // A saved result is the user's file: made as the umask makes new files.
+    void aSavedResultFollowsTheUmask() {
+        ResultActions actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
+        const mode_t previous = ::umask(022);
+        for (mode_t mask : {mode_t(022), mode_t(077)}) {
+            ::umask(mask);
+            const fs::path target = dir_->path() / ("Ergebnis-" + std::to_string(mask) + ".md");
+            dialogs_.chosenPaths = {target};
+            actions.save("Text", true);
+            actions.waitForSavesForTesting();
+            QCOMPARE(fs::status(target).permissions(), fs::perms(0666 & ~mask));
+        }
+        ::umask(previous);
+        QCOMPARE(errors_.current(), QString());
     }
 
     void aFailedSaveIsReported() {

@@ -3,8 +3,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "TestSupport.h"
 #include "archive/RawArchive.h"
@@ -203,6 +209,45 @@ private slots:
         QVERIFY(!restore.running());
     }
 
+    // The chat is left while its session is being put back: the window must not wait for the
+    // copy, and the copy still ends and tells whoever is still there.
+    void leavingDuringAPutBackNeitherWaitsNorLosesTheResult() {
+        ArchivedSession s("/w");
+        ScriptedDialogs dialogs;
+        dialogs.answers = {0, 1};
+        HeldJobs held;
+        std::optional<bool> result;
+        auto restore = std::make_unique<SessionRestore>(dialogs, s.raw);
+        restore->setDispatchForTesting(held.dispatch());
+        QVERIFY(restore->run(s.entry, [&](bool ok) { result = ok; }));
+        QCOMPARE(held.jobs.size(), std::size_t(1));
+
+        // Should leaving wait for the copy, this runs it after a long while so that the test
+        // ends (and fails) instead of hanging.
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool left = false, hadToRunTheCopy = false;
+        std::thread rescue([&] {
+            std::unique_lock lock(mutex);
+            if (cv.wait_for(lock, std::chrono::seconds(30), [&] { return left; })) return;
+            hadToRunTheCopy = true;
+            held.runAll();
+        });
+        restore.reset();
+        {
+            std::lock_guard lock(mutex);
+            left = true;
+        }
+        cv.notify_all();
+        rescue.join();
+        QVERIFY(!hadToRunTheCopy);
+
+        held.runAll();
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(*result);
+        QCOMPARE(readFile(s.file), s.bytes);
+    }
+
     void rawCopyLookup() {
         ArchivedSession s("/w", "abc");
         ScriptedDialogs dialogs;
@@ -276,6 +321,25 @@ private slots:
         fs::remove(target);
         MarkdownExport::save(dialogs, errors, c, tmp.path());
         QVERIFY(!fs::exists(target));
+    }
+
+    // An exported file is the user's: made as the umask makes new files, not kept private.
+    void markdownExportFollowsTheUmask() {
+        TempDir tmp;
+        auto c = std::make_shared<Conversation>();
+        c->title = "x";
+        ScriptedDialogs dialogs;
+        ErrorQueue errors;
+        const mode_t previous = ::umask(022);
+        for (mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
+            ::umask(mask);
+            const fs::path target = tmp / ("out-" + std::to_string(mask) + ".md");
+            dialogs.chosenPaths = {target};
+            MarkdownExport::save(dialogs, errors, c, tmp.path());
+            QCOMPARE(fs::status(target).permissions(), fs::perms(0666 & ~mask));
+        }
+        ::umask(previous);
+        QVERIFY(errors.current().isEmpty());
     }
 
     void aFailedMarkdownSaveIsReported() {

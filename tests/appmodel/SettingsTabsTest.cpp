@@ -341,7 +341,7 @@ private slots:
                              {"FAKE_CLAUDE_RESULT", "Ich bin erreichbar."},
                              {"FAKE_CLAUDE_RECORD", (dir_->path() / "record.json").string()}});
         test::StoreContext context;
-        ClaudeSettingsStore store(context.settings);
+        ClaudeSettingsStore store(context.settings, context.errors);
         store.setBackend(Settings::Backend::Cli);
         store.setModel(Settings::Model::Haiku);
         store.setCliPath(path == "fake" ? QString::fromStdString(test::fakeClaudePath().string()) : QString());
@@ -356,7 +356,7 @@ private slots:
 
     void theProgramPlaceholderIsTheOneFound() {
         test::StoreContext context;
-        ClaudeSettingsStore store(context.settings);
+        ClaudeSettingsStore store(context.settings, context.errors);
         store.waitForKeyWork();
         QCoreApplication::processEvents();
         // The isolated home has no program in any of the usual places.
@@ -366,11 +366,30 @@ private slots:
         std::filesystem::create_directories(local.parent_path());
         std::filesystem::copy_file(test::fakeClaudePath(), local, std::filesystem::copy_options::overwrite_existing);
         if (QFile::exists("/opt/homebrew/bin/claude") || QFile::exists("/usr/local/bin/claude")) return;
-        ClaudeSettingsStore again(context.settings);
+        ClaudeSettingsStore again(context.settings, context.errors);
         QSignalSpy found(&again, &ClaudeSettingsStore::cliPlaceholderChanged);
         QVERIFY(found.wait(10000));
         QCOMPARE(again.cliPlaceholder(), QString::fromStdString(local.string()));
         std::filesystem::remove(local);
+    }
+
+    // Without a session bus nothing can be stored: the field must not pretend it was, and the
+    // user hears why.
+    void aKeyThatCannotBeStoredIsNotShownAsStored() {
+        test::ScopedEnv env({{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                             {"XDG_RUNTIME_DIR", (dir_->path() / "no-runtime").string()}});
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings, context.errors);
+        store.waitForKeyWork();
+        QCoreApplication::processEvents();
+        QSignalSpy problem(&store, &ClaudeSettingsStore::apiKeyProblemChanged);
+        store.setApiKey(QStringLiteral("sk-ant-nirgends"));
+        store.waitForKeyWork();
+        QTRY_COMPARE(problem.count(), 1);
+        QVERIFY(!store.apiKeyStored());
+        const QString reason = QString::fromUtf8("Kein Schlüsselbund erreichbar: Es gibt keine D-Bus-Sitzung.");
+        QCOMPARE(store.apiKeyProblem(), reason);
+        QCOMPARE(context.errors.current(), QString::fromUtf8("Der API-Schlüssel wurde nicht gespeichert. ") + reason);
     }
 
     // The slots below need the private Secret Service (tests/cmake/keychain_settings.cmake).
@@ -378,7 +397,7 @@ private slots:
     void theKeyGoesToTheSecretStoreOnly() {
         if (!inKeyringSession()) QSKIP("runs inside the private Secret Service");
         test::StoreContext context;
-        ClaudeSettingsStore store(context.settings);
+        ClaudeSettingsStore store(context.settings, context.errors);
         store.waitForKeyWork();
         QCoreApplication::processEvents();
         QVERIFY(!store.apiKeyStored());
@@ -405,7 +424,7 @@ private slots:
         S server;
         SettingsFile::standard().setString(settings::apiBaseURL, server.baseURL());
         test::StoreContext context;
-        ClaudeSettingsStore store(context.settings);
+        ClaudeSettingsStore store(context.settings, context.errors);
         store.setBackend(Settings::Backend::Api);
 
         // No key: no request is sent.

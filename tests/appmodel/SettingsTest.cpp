@@ -2,6 +2,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <thread>
 
 #include "StoreContext.h"
@@ -22,6 +25,40 @@ private:
 
 private slots:
     void init() { dir_ = std::make_unique<test::TempDir>(); }
+
+    // Settings that cannot be read or decoded are the user's: the window says so at start and
+    // writes nothing over them.
+    void damagedSettingsAreReportedAndNotWrittenOver() {
+        std::filesystem::create_directories(file().parent_path());
+        {
+            test::writeFile(file(), "{ kein JSON");
+            SettingsFile file(this->file());
+            ErrorQueue errors;
+            Settings s(file, errors);
+            std::optional<std::filesystem::path> aside;
+            for (const auto& e : std::filesystem::directory_iterator(this->file().parent_path()))
+                if (e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) aside = e.path();
+            QVERIFY(aside);
+            QCOMPARE(test::readFile(*aside), std::string("{ kein JSON"));
+            QCOMPARE(errors.current(), setAsideMessage(this->file(), *aside));
+        }
+        {
+            const std::string kept = "{\"serifFont\": true}";
+            test::writeFile(file(), kept);
+            ::chmod(file().c_str(), 0);
+            SettingsFile file(this->file());
+            ErrorQueue errors;
+            {
+                test::FileModesHold hold;
+                if (!hold.active()) QSKIP("file modes cannot be made to hold here");
+                Settings s(file, errors);
+            }
+            ::chmod(this->file().c_str(), 0600);
+            QVERIFY(errors.current().contains(QString::fromStdString(this->file().string())));
+            QVERIFY(errors.current().contains(QString::fromUtf8("lässt sich nicht lesen")));
+            QCOMPARE(test::readFile(this->file()), kept);
+        }
+    }
 
     void absentKeysReadAsTheirDefaults() {
         SettingsFile file(this->file());

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <optional>
 #include <fstream>
@@ -185,6 +186,16 @@ TEST_F(ArchiveModeFixture, WhileAWindowHoldsTheLockThePassChangesNothing) {
     EXPECT_EQ(after, before);
 }
 
+TEST_F(ArchiveModeFixture, WhileAnotherPassHoldsTheLockThePassSaysSo) {
+    fs::create_directories(codeArchive);
+    auto other = files::FileLock::open(codeArchive / "gui.lock");
+    ASSERT_TRUE(other && other->tryLock(files::FileLock::Mode::exclusive));
+    auto result = pass();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Ein anderer Archivierungslauf läuft bereits.\n");
+    EXPECT_FALSE(fs::exists(config / "brinquell" / "settings.json"));
+}
+
 TEST_F(ArchiveModeFixture, ASessionThatCouldNotBeReadIsReadByTheNextPass) {
     fs::path file = projects / "p" / "s.jsonl";
     writeFile(file, test::sessionUserLine("u1", "Hallo") + test::sessionAssistantLine("a1", "Antwort"));
@@ -262,6 +273,74 @@ TEST_F(ArchiveModeFixture, APassRemovesTheTemporaryFilesAKilledPassLeftBehind) {
     ASSERT_TRUE(parseLine(result.out)) << result.out;
     for (const auto& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
     for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+}
+
+// A session that lives only in the archive never vanishes because its cache file was damaged:
+// the pass rebuilds the cache from the newest raw copy, and where no raw copy can be read it
+// counts an error and keeps the session's entry.
+TEST_F(ArchiveModeFixture, ADamagedCacheOfAnArchivedSessionIsRebuiltFromItsRawCopy) {
+    const std::string id = "a1b2c3d4-0000-4000-8000-000000000001";
+    const fs::path file = projects / "p" / (id + ".jsonl");
+    const fs::path cache = codeArchive / ("code_" + id + ".json");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", [](const fs::path& f) { std::string t = readFile(f); writeFile(f, t.substr(0, t.size() / 2)); }},
+        {"empty", [](const fs::path& f) { writeFile(f, ""); }},
+        {"garbage", [](const fs::path& f) { writeFile(f, "\x01\x02 kein JSON \xff"); }},
+        {"folder", [](const fs::path& f) { fs::remove(f); fs::create_directories(f / "inner"); }},
+        {"fifo", [](const fs::path& f) { fs::remove(f); ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"dangling link", [&](const fs::path& f) { fs::remove(f); fs::create_symlink(tmp / "nowhere", f); }},
+        {"gone", [](const fs::path& f) { fs::remove(f); }},
+    };
+    const auto exe = test::brinquellExe().string();
+    auto archiveSession = [&] {
+        fs::remove_all(data);
+        fs::remove_all(projects);
+        writeFile(file, test::sessionUserLine("u1", "Kolibriflug im Garten") + test::sessionAssistantLine("a1", "Antwort"));
+        auto first = pass();
+        ASSERT_EQ(first.status, 0) << first.out << first.err;
+        ASSERT_TRUE(fs::exists(cache));
+        fs::remove(file);  // Claude Code's cleanup
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        archiveSession();
+        c.damage(cache);
+        auto second = pass();
+        EXPECT_EQ(second.status, 0) << second.out << second.err;
+        auto line = parseLine(second.out);
+        ASSERT_TRUE(line) << second.out;
+        EXPECT_EQ(line->sessions, 1);
+        EXPECT_EQ(line->failed, 0);
+        // Every reader of the archive finds it again.
+        auto found = test::runProcess({exe, "--cli", "suche", "Kolibriflug"}, env());
+        EXPECT_NE(found.out.find("Kolibriflug"), std::string::npos) << found.out << found.err;
+        auto history = test::runProcess({exe, "--cli", "verlauf", id.substr(0, 8)}, env());
+        EXPECT_EQ(history.status, 0) << history.err;
+        EXPECT_NE(history.out.find("Kolibriflug"), std::string::npos) << history.out << history.err;
+        // A third pass finds everything in order.
+        auto third = pass();
+        auto again = parseLine(third.out);
+        ASSERT_TRUE(again) << third.out;
+        EXPECT_EQ(again->sessions, 1);
+        EXPECT_EQ(again->failed, 0);
+    }
+
+    // No raw copy that can be read: an error, and the entry stays for a later repair.
+    archiveSession();
+    fs::remove(cache);
+    for (const auto& copy : fs::directory_iterator(raw))
+        if (copy.path().extension() == ".zlib") writeFile(copy.path(), "kein DEFLATE");
+    auto lost = pass();
+    EXPECT_EQ(lost.status, 1) << lost.out << lost.err;
+    auto line = parseLine(lost.out);
+    ASSERT_TRUE(line) << lost.out;
+    EXPECT_EQ(line->sessions, 0);
+    EXPECT_EQ(line->failed, 1);
+    EXPECT_NE(readFile(codeArchive / "manifest.json").find(file.string()), std::string::npos);
 }
 
 TEST_F(ArchiveModeFixture, ADataFolderThatCannotBeMadeIsNamedAndFails) {

@@ -17,6 +17,7 @@
 #include "foundation/ThreadPool.h"
 
 using namespace brinquell;
+namespace fs = std::filesystem;
 
 TEST(Text, GraphemesCountUserPerceivedCharacters) {
     struct Case { const char* text; std::size_t count; };
@@ -199,6 +200,38 @@ TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     std::string error;
     EXPECT_FALSE(files::writeAtomically(dir / "missing" / "x.json", "x", &error));
     EXPECT_FALSE(error.empty());
+}
+
+// A write cut short by a kill leaves a full copy of the file behind; such copies go, while a
+// write under way in a running process and files of any other naming stay.
+TEST(Files, OrphanedTemporaryFilesOfEndedWritersAreRemoved) {
+    test::TempDir dir;
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string gone = std::to_string(ended);
+    const std::string running = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".collections.json.tmp-" + gone + "-3-0123456789abcdef", true},
+        {".favorites.json.tmp-" + gone + "-0-fedcba9876543210", true},
+        {".collections.json.tmp-" + running + "-1-0123456789abcdef", false},  // another live process
+        {".collections.json.tmp-" + own + "-7-0123456789abcdef", false},      // this process
+        {".collections.json.tmp-" + gone + "-3-0123456789abcdeX", false},     // not our naming
+        {"collections.json.tmp-" + gone + "-3-0123456789abcdef", false},
+        {".collections.json.tmp-" + gone, false},
+        {"collections.json", false},
+    };
+    for (const auto& c : cases) test::writeFile(dir / c.name, "[]");
+    fs::create_directories(dir / (".folder.tmp-" + gone + "-1-0123456789abcdef"));
+    EXPECT_EQ(files::removeOrphanedTemporaryFiles(dir.path()), 2);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir / (".folder.tmp-" + gone + "-1-0123456789abcdef")));
 }
 
 TEST(Files, MoveAsideKeepsTheBytes) {

@@ -49,7 +49,9 @@ TEST(KeychainNoBus, ReadsNothingWithoutAReachableSessionBus) {
                              {"XDG_RUNTIME_DIR", runtime.path().string()},
                              {"DISPLAY", std::nullopt}});
         EXPECT_EQ(Keychain::read(account, app), std::nullopt);
-        Keychain::write("sk-nirgends", account);  // reports nothing, changes nothing
+        auto failure = Keychain::write("sk-nirgends", account);  // changes nothing and says why
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->kind, Keychain::WriteError::Kind::noSessionBus);
         EXPECT_EQ(ClaudeSettings::storedAPIKey(), std::nullopt);
     }
 }
@@ -65,7 +67,7 @@ protected:
 
 TEST_F(KeychainSession, WriteReadOverwriteAndRemove) {
     EXPECT_EQ(Keychain::read(account, app), std::nullopt);
-    Keychain::write("sk-ant-eins", account);
+    EXPECT_EQ(Keychain::write("sk-ant-eins", account), std::nullopt);
     EXPECT_EQ(Keychain::read(account, app), "sk-ant-eins");
     Keychain::write("sk-ant-zwei ünïcödé", account);
     EXPECT_EQ(Keychain::read(account, app), "sk-ant-zwei ünïcödé");
@@ -109,7 +111,10 @@ TEST_F(KeychainSession, TheSnapshotReadsTheKeyAsAsked) {
 TEST(KeychainLocked, ALockedStoreReadsAsNoKeyWithoutHanging) {
     if (!inSession("locked")) GTEST_SKIP() << "runs inside keychain-session.sh (ctest KeychainSecretService)";
     EXPECT_EQ(Keychain::read(account, app), std::nullopt);
-    Keychain::write("sk-ant-gesperrt", account);  // cannot be stored; must come back all the same
+    // Cannot be stored; must come back all the same, and say so.
+    auto failure = Keychain::write("sk-ant-gesperrt", account);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, Keychain::WriteError::Kind::refused);
     EXPECT_EQ(Keychain::read(account, app), std::nullopt);
     EXPECT_EQ(ClaudeSettings::current().apiKey, std::nullopt);
 }

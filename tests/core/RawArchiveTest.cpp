@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "FakeClaude.h"
@@ -323,6 +324,45 @@ TEST_F(RawArchiveFixture, ASessionThatShrankKeepsTheCopyOfItsLongerForm) {
     EXPECT_EQ(RawArchive::decompress(readFile(raw / keptName)), longer);
 }
 
+// A session that shrinks and grows back again and again keeps one copy of each content it had,
+// not one per cycle; a longer form with other content is kept beside it.
+TEST_F(RawArchiveFixture, RepeatedShrinkingKeepsOneCopyOfEachLongerForm) {
+    const std::string longer = sessionLines(5, 400);
+    const std::string shorter = longer.substr(0, longer.size() / 2);
+    const std::string other = shorter + sessionLines(9, 200);
+    fs::path f = session("p", "s.jsonl", longer);
+    double hour = 1767225600;  // 2026-01-01T00:00:00Z
+    auto syncAs = [&](const std::string& bytes) {
+        writeFile(f, bytes);
+        auto file = listed(f);
+        file.modified = Date::fromUnix(hour += 3600);
+        auto result = RawArchive::sync({file}, raw, {});
+        EXPECT_EQ(result.failed, 0);
+    };
+    auto keptContents = [&] {
+        std::multiset<std::string> kept;
+        for (auto& e : fs::directory_iterator(raw))
+            if (e.path().filename().string().find(".longer-") != std::string::npos)
+                kept.insert(RawArchive::decompress(readFile(e.path())));
+        return kept;
+    };
+    syncAs(longer);
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        syncAs(shorter);
+        syncAs(longer);
+    }
+    syncAs(shorter);
+    EXPECT_EQ(keptContents(), (std::multiset<std::string>{longer}));
+    EXPECT_EQ(RawArchive::loadManifest(raw).size(), 2u);
+
+    // Another longer form is another content: kept as well.
+    syncAs(other);
+    syncAs(shorter);
+    EXPECT_EQ(keptContents(), (std::multiset<std::string>{longer, other}));
+    EXPECT_EQ(RawArchive::loadManifest(raw).size(), 3u);
+    EXPECT_EQ(RawArchive::decompress(readFile(raw / "p__s.jsonl.zlib")), shorter);
+}
+
 TEST_F(RawArchiveFixture, ADamagedCopyIsMadeAgainWhileItsSourceIsUnchanged) {
     fs::path f = session("p", "s.jsonl", sessionLines(8, 300));
     ASSERT_EQ(RawArchive::sync({listed(f)}, raw, {}).copied, 1);
@@ -377,6 +417,30 @@ TEST_F(RawArchiveFixture, AGarbledManifestIsRebuiltFromTheCopiesInTheFolder) {
     auto back = RawArchive::entry("gone.jsonl", raw);
     ASSERT_TRUE(back);
     EXPECT_EQ(RawArchive::restore(*back, raw), gone);
+}
+
+// A session file put back is the user's file as it was: with the permissions it had when it was
+// copied, or, for a copy of an older run that did not record them, as the umask makes new files.
+TEST_F(RawArchiveFixture, APutBackFileHasThePermissionsTheOriginalHad) {
+    const mode_t previous = ::umask(022);
+    for (mode_t original : {mode_t(0640), mode_t(0604), mode_t(0600)}) {
+        SCOPED_TRACE(original);
+        fs::remove_all(raw);
+        fs::path f = session("p", "s.jsonl", sessionLines(3, 20));
+        ASSERT_EQ(::chmod(f.c_str(), original), 0);
+        ASSERT_EQ(RawArchive::sync({listed(f)}, raw, {}).copied, 1);
+        fs::remove(f);
+        auto e = RawArchive::entry("s.jsonl", raw);
+        ASSERT_TRUE(e);
+        ASSERT_EQ(RawArchive::restore(*e, raw), f);
+        EXPECT_EQ(fs::status(f).permissions(), fs::perms(original));
+
+        fs::remove(f);
+        e->mode.reset();
+        ASSERT_EQ(RawArchive::restore(*e, raw), f);
+        EXPECT_EQ(fs::status(f).permissions(), fs::perms(0644));
+    }
+    ::umask(previous);
 }
 
 TEST_F(RawArchiveFixture, EntryFindsTheNewestCopyOfASessionFileName) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -90,6 +92,31 @@ TEST(SettingsFileValues, UndecodableFileIsKeptAsideBeforeTheNextWrite) {
         }
     }
     EXPECT_EQ(aside, 1);
+}
+
+TEST(SettingsFileValues, AFileThatCannotBeReadIsNeverWrittenOver) {
+    TempDir dir;
+    const fs::path file = dir / "settings.json";
+    const std::string kept = "{\n  \"serifFont\": true\n}\n";
+    test::writeFile(file, kept);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    {
+        test::FileModesHold hold;
+        if (!hold.active()) GTEST_SKIP() << "file modes cannot be made to hold here";
+        SettingsFile s(file);
+        EXPECT_FALSE(s.boolean("serifFont").has_value());
+        EXPECT_FALSE(s.setBool("showThinking", true));
+        EXPECT_FALSE(s.remove("serifFont"));
+    }
+    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(test::readFile(file), kept);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2u);  // the file and its lock file: nothing set aside, nothing left over
+
+    SettingsFile again(file);
+    EXPECT_TRUE(again.setBool("showThinking", true));
+    EXPECT_EQ(again.boolean("serifFont"), true);
 }
 
 }  // namespace

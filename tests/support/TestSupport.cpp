@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -87,6 +89,41 @@ std::string sessionAssistantLine(const std::string& uuid, const std::string& tex
     return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s",)"
            R"("timestamp":"2026-03-01T10:00:05Z","message":{"role":"assistant","model":"m",)"
            R"("content":[{"type":"text","text":")" + text + "\"}]}}\n";
+}
+
+namespace {
+
+// The two capabilities that let root past a file's mode bits.
+constexpr unsigned kOverrideBits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool capabilities(__user_cap_data_struct (&data)[2], bool set) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};  // 0: this thread
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+}  // namespace
+
+FileModesHold::FileModesHold() {
+    if (::geteuid() != 0) {
+        active_ = true;
+        return;
+    }
+    __user_cap_data_struct data[2]{};
+    if (!capabilities(data, false)) return;
+    saved_[0] = data[0].effective;
+    saved_[1] = data[1].effective;
+    data[0].effective &= ~kOverrideBits;
+    if (!capabilities(data, true)) return;
+    dropped_ = active_ = true;
+}
+
+FileModesHold::~FileModesHold() {
+    if (!dropped_) return;
+    __user_cap_data_struct data[2]{};
+    if (!capabilities(data, false)) return;
+    data[0].effective = saved_[0];
+    data[1].effective = saved_[1];
+    capabilities(data, true);
 }
 
 fs::path brinquellExe() { return fs::path(BRINQUELL_EXE); }

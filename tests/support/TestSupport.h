@@ -57,6 +57,23 @@ std::string sessionUserLine(const std::string& uuid, const std::string& text);
 std::string sessionUserLine(const std::string& uuid, const std::string& text, const std::string& timestamp);
 std::string sessionAssistantLine(const std::string& uuid, const std::string& text);
 
+// While it lives, file permissions hold for this thread even when the tests run as root: the
+// thread's effective capabilities to override them are dropped (and given back at the end).
+// active() is false when they could not be dropped.
+class FileModesHold {
+public:
+    FileModesHold();
+    ~FileModesHold();
+    FileModesHold(const FileModesHold&) = delete;
+    FileModesHold& operator=(const FileModesHold&) = delete;
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+    bool dropped_ = false;
+    unsigned saved_[2] = {0, 0};
+};
+
 // The path of the built `brinquell` executable.
 std::filesystem::path brinquellExe();
 

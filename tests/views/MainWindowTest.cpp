@@ -5,6 +5,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "WindowFixture.h"
 #include "WindowShots.h"
 #include "IconImageProvider.h"
@@ -13,6 +18,7 @@
 #include "IconTable.h"
 #include "WindowCommands.h"
 #include "WindowProgram.h"
+#include "platform/AppPaths.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"
@@ -35,6 +41,7 @@ private:
     std::unique_ptr<test::TempDir> base_;
     test::WindowFixture fixture_;
     std::unique_ptr<WindowProgram> program_;
+    std::filesystem::path staleSave_;
 
     QQuickWindow* window() { return program_->window(); }
 
@@ -76,6 +83,13 @@ private slots:
     void initTestCase() {
         base_ = std::make_unique<test::TempDir>();
         fixture_ = test::prepareWindowTest(base_->path());
+        // A save that a kill cut short, by a process that has ended.
+        const pid_t ended = ::fork();
+        if (ended == 0) ::_exit(0);
+        QVERIFY(ended > 0);
+        ::waitpid(ended, nullptr, 0);
+        staleSave_ = AppPaths::support() / (".collections.json.tmp-" + std::to_string(ended) + "-0-0123456789abcdef");
+        test::writeFile(staleSave_, "[]");
 
         program_ = std::make_unique<WindowProgram>(false);
         QVERIFY(program_->load());
@@ -96,6 +110,8 @@ private slots:
         program_->appState().setSelectedConversationId(std::nullopt);
         setSize(1320, 860);
     }
+
+    void aStartRemovesTheCopiesOfSavesThatAKillCutShort() { QVERIFY(!std::filesystem::exists(staleSave_)); }
 
     void windowSizesAndTitle() {
         QCOMPARE(window()->title(), QStringLiteral("Brinquell"));

@@ -74,7 +74,7 @@ void ResultActions::save(const QString& text, bool document) {
         ResultActions* const actions = self;
         actions->work_.post([actions, bytes, target = *target] {
             std::string error;
-            const bool ok = files::writeAtomically(target, bytes, &error);
+            const bool ok = files::writeAtomically(target, bytes, &error, files::kUserFileMode);
             QMetaObject::invokeMethod(
                 actions,
                 [actions, ok, error = QString::fromStdString(error), path = QString::fromStdString(target.string())] {

@@ -38,7 +38,8 @@ void save(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<const Conversati
         if (!chosen) return;
         const std::string markdown = TranscriptFormatter::format(*conversation);
         std::string error;
-        if (files::writeAtomically(*chosen, markdown, &error)) return;
+        // The user's own file: made as any new file of theirs is (their umask).
+        if (files::writeAtomically(*chosen, markdown, &error, files::kUserFileMode)) return;
         if (queue)
             queue->report(tr("Die Markdown-Datei ließ sich nicht sichern: %1").arg(qtv::str(error)));
     });

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include "flows/Dialogs.h"
 #include "foundation/Text.h"
@@ -18,9 +19,24 @@ struct SessionRestore::Outcome {
 };
 
 SessionRestore::SessionRestore(Dialogs& dialogs, std::filesystem::path rawDir, QObject* parent)
-    : QObject(parent), dialogs_(dialogs), rawDir_(std::move(rawDir)) {}
+    : QObject(parent), dialogs_(dialogs), rawDir_(std::move(rawDir)), dialogsObject_(dynamic_cast<QObject*>(&dialogs)) {}
 
-SessionRestore::~SessionRestore() { work_.waitForDone(); }
+SessionRestore::~SessionRestore() = default;
+
+void SessionRestore::post(std::function<void()> job) {
+    if (dispatch_) dispatch_(std::move(job));
+    else QThreadPool::globalInstance()->start(std::move(job));
+}
+
+namespace {
+
+// Runs `body` on the main thread; the application object is the one receiver that outlives
+// every flow.
+void onMainThread(std::function<void()> body) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(body), Qt::QueuedConnection);
+}
+
+}  // namespace
 
 QString SessionRestore::describe(const RawArchive::RestoreError& error) { return qtv::str(error.message()); }
 
@@ -78,7 +94,10 @@ bool SessionRestore::run(const RawArchive::Entry& entry, std::function<void(bool
 }
 
 void SessionRestore::copy(const RawArchive::Entry& entry, std::function<void(bool)> done) {
-    work_.post([this, entry, rawDir = rawDir_, done] {
+    // Nothing of this object is touched off the main thread; who is still there is asked when
+    // the copy has ended.
+    post([self = QPointer<SessionRestore>(this), dialogsObject = dialogsObject_, dialogs = &dialogs_, entry,
+          rawDir = rawDir_, done] {
         Outcome outcome;
         try {
             outcome.written = RawArchive::restore(entry, rawDir);
@@ -86,14 +105,21 @@ void SessionRestore::copy(const RawArchive::Entry& entry, std::function<void(boo
         } catch (const RawArchive::RestoreError& e) {
             outcome.error = describe(e);
         }
-        QMetaObject::invokeMethod(this, [this, outcome, done] { finish(outcome, done); }, Qt::QueuedConnection);
+        onMainThread([self, dialogsObject, dialogs, outcome, done] {
+            Dialogs* alive = self || dialogsObject ? dialogs : nullptr;
+            finish(self, alive, outcome, done);
+        });
     });
 }
 
-void SessionRestore::finish(const Outcome& outcome, std::function<void(bool)> done) {
+void SessionRestore::finish(QPointer<SessionRestore> self, Dialogs* dialogs, const Outcome& outcome,
+                            std::function<void(bool)> done) {
+    if (!dialogs) {
+        if (done) done(outcome.written.has_value());
+        return;
+    }
     if (!outcome.written) {
-        QPointer<SessionRestore> self(this);
-        dialogs_.showMessage(tr("Zurücklegen nicht möglich"), outcome.error, [self, done] {
+        dialogs->showMessage(tr("Zurücklegen nicht möglich"), outcome.error, [self, done] {
             if (self) self->setRunning(false);
             if (done) done(false);
         });
@@ -104,8 +130,7 @@ void SessionRestore::finish(const Outcome& outcome, std::function<void(bool)> do
     question.title = tr("Session zurückgelegt");
     question.message = tr("Im Terminal fortsetzen mit:\n%1").arg(command);
     question.buttons = {tr("Befehl kopieren"), tr("Fertig")};
-    QPointer<SessionRestore> self(this);
-    dialogs_.ask(question, [self, command, done](std::optional<int> answer) {
+    dialogs->ask(question, [self, command, done](std::optional<int> answer) {
         // Only ever copied for the user to run; the program never runs it.
         if (answer == 0) {
             QClipboard* clipboard = QGuiApplication::clipboard();
@@ -126,14 +151,11 @@ void SessionRestore::findEntry(const std::string& conversationId, bool isArchive
         return;
     }
     const std::string fileName = conversationId.substr(prefix.size()) + ".jsonl";
-    work_.post([this, generation, fileName, rawDir = rawDir_, found] {
+    post([self = QPointer<SessionRestore>(this), generation, fileName, rawDir = rawDir_, found] {
         auto entry = RawArchive::entry(fileName, rawDir);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, entry, found] {
-                if (generation == lookupGeneration_ && found) found(entry);
-            },
-            Qt::QueuedConnection);
+        onMainThread([self, generation, entry, found] {
+            if (self && generation == self->lookupGeneration_ && found) found(entry);
+        });
     });
 }
 

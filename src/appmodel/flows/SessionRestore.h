@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <filesystem>
@@ -18,7 +19,8 @@ class Dialogs;
 // Putting a deleted Claude Code session back from its raw copy: confirm, write the copy back
 // to where the session file was (never over a file), then offer the command that resumes it.
 // The copy is written off the main thread; while one put-back runs, another request does
-// nothing.
+// nothing. The object may go at any time (the chat is left): nothing waits for the copy, which
+// goes on, and its result still reaches `done` and, while they exist, the dialogs.
 class SessionRestore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
@@ -26,7 +28,7 @@ class SessionRestore : public QObject {
 public:
     // `rawDir`: the raw archive's folder.
     SessionRestore(Dialogs& dialogs, std::filesystem::path rawDir, QObject* parent = nullptr);
-    ~SessionRestore() override;
+    ~SessionRestore() override;  // does not wait for the copy or a lookup
 
     // The message for a failed put-back.
     static QString describe(const RawArchive::RestoreError& error);
@@ -45,7 +47,7 @@ public:
                    std::function<void(std::optional<RawArchive::Entry>)> found);
 
     // Tests only: the copy and the lookups go to `dispatch` instead of the pool.
-    void setDispatchForTesting(WorkQueue::Dispatch dispatch) { work_.setDispatchForTesting(std::move(dispatch)); }
+    void setDispatchForTesting(WorkQueue::Dispatch dispatch) { dispatch_ = std::move(dispatch); }
 
 signals:
     void runningChanged();
@@ -53,14 +55,21 @@ signals:
 private:
     struct Outcome;
     void copy(const RawArchive::Entry& entry, std::function<void(bool)> done);
-    void finish(const Outcome& outcome, std::function<void(bool)> done);
+    // Shows the outcome and ends the flow; `self` may be gone by then, `dialogs` when they still exist
+    // (nullptr otherwise).
+    static void finish(QPointer<SessionRestore> self, Dialogs* dialogs, const Outcome& outcome,
+                       std::function<void(bool)> done);
+    void post(std::function<void()> job);
     void setRunning(bool running);
 
     Dialogs& dialogs_;
     std::filesystem::path rawDir_;
     bool running_ = false;
     quint64 lookupGeneration_ = 0;
-    WorkQueue work_;
+    // Whether the dialogs still exist when a copy ends after this object went: known only for
+    // dialogs that are QObjects (the window's are).
+    QPointer<QObject> dialogsObject_;
+    WorkQueue::Dispatch dispatch_;
 };
 
 }  // namespace brinquell

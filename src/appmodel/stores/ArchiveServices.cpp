@@ -16,8 +16,18 @@ void ArchiveServices::takeArchiveLock(const CancelToken& caller) {
 void ArchiveServices::startRawBackupLoop() {
     std::lock_guard lock(mutex_);
     if (loop_ || stop_.isCancelled()) return;
-    loop_ = std::make_unique<RawBackupLoop>();
+    loop_ = std::make_unique<RawBackupLoop>([this](const RawArchive::SyncResult& result) {
+        std::lock_guard guard(reportMutex_);
+        if (!report_) return;
+        for (const auto& cause : result.failureCauses)
+            if (reported_.insert(cause).second) report_(cause);
+    });
     loop_->start();
+}
+
+void ArchiveServices::setFailureReport(FailureReport report) {
+    std::lock_guard guard(reportMutex_);
+    report_ = std::move(report);
 }
 
 bool ArchiveServices::rawBackupLoopStarted() const {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "archive/ArchiveLock.h"
 #include "foundation/ThreadPool.h"
@@ -32,6 +35,12 @@ public:
     void startRawBackupLoop();
     bool rawBackupLoopStarted() const;
 
+    // Hears, on the loop's thread, each cause of failed raw copies once for the life of the
+    // process (a folder that refuses every file is one report, not one per file and pass). An
+    // empty function stops the reports; once it returns, none is under way.
+    using FailureReport = std::function<void(const std::string& cause)>;
+    void setFailureReport(FailureReport report);
+
     // The program quits: the lock wait ends and the loop stops (a pass within one chunk).
     void stop();
     const CancelToken& stopToken() const { return stop_; }
@@ -41,6 +50,9 @@ private:
     ArchiveLock::AppSide lock_;
     mutable std::mutex mutex_;
     std::unique_ptr<RawBackupLoop> loop_;
+    std::mutex reportMutex_;
+    FailureReport report_;
+    std::set<std::string> reported_;
 };
 
 }  // namespace brinquell

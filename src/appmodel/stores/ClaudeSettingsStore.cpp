@@ -13,6 +13,7 @@
 #include "claude/ClaudeServiceError.h"
 #include "claude/ClaudeSettings.h"
 #include "platform/Keychain.h"
+#include "stores/ErrorQueue.h"
 
 namespace brinquell {
 
@@ -57,8 +58,20 @@ QString ClaudeSettingsStore::apiKeyNote() {
     return tr("Wird im Schlüsselbund des Systems (Secret Service) gespeichert. Abrechnung über die Anthropic-API.");
 }
 
-ClaudeSettingsStore::ClaudeSettingsStore(Settings& settings, QObject* parent)
-    : QObject(parent), settings_(settings), cliPlaceholder_(fallbackPlaceholder()), keys_(std::make_shared<KeyQueue>()) {
+QString ClaudeSettingsStore::describe(const Keychain::WriteError& error) {
+    using Kind = Keychain::WriteError::Kind;
+    switch (error.kind) {
+        case Kind::noSessionBus: return tr("Kein Schlüsselbund erreichbar: Es gibt keine D-Bus-Sitzung.");
+        case Kind::noLibrary: return tr("Kein Schlüsselbund erreichbar: libsecret ist nicht installiert.");
+        case Kind::refused:
+            if (error.detail.empty()) return tr("Der Schlüsselbund hat den Schlüssel abgelehnt.");
+            return tr("Der Schlüsselbund hat den Schlüssel abgelehnt: %1").arg(QString::fromStdString(error.detail));
+    }
+    return {};
+}
+
+ClaudeSettingsStore::ClaudeSettingsStore(Settings& settings, ErrorQueue& errors, QObject* parent)
+    : QObject(parent), settings_(settings), errors_(errors), cliPlaceholder_(fallbackPlaceholder()), keys_(std::make_shared<KeyQueue>()) {
     connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::backendChanged);
     connect(&settings_, &Settings::aiModelChanged, this, &ClaudeSettingsStore::modelChanged);
     connect(&settings_, &Settings::cliPathChanged, this, &ClaudeSettingsStore::cliPathChanged);
@@ -97,10 +110,22 @@ void ClaudeSettingsStore::setApiKey(const QString& key) {
             text.swap(keys->newest);
         }
         if (!text) return;  // an earlier job already wrote the newest text
-        Keychain::write(*text, Keychain::apiKeyAccount);
-        const bool stored = !text->empty();
-        QMetaObject::invokeMethod(this, [this, stored] { setApiKeyStored(stored); }, Qt::QueuedConnection);
+        const auto failure = Keychain::write(*text, Keychain::apiKeyAccount);
+        // A failed write leaves what was stored before (if anything) in place.
+        const bool stored =
+            failure ? Keychain::read(Keychain::apiKeyAccount, Keychain::appService).has_value() : !text->empty();
+        const QString problem = failure ? describe(*failure) : QString();
+        QMetaObject::invokeMethod(this, [this, stored, problem] { keyWritten(stored, problem); }, Qt::QueuedConnection);
     });
+}
+
+void ClaudeSettingsStore::keyWritten(bool stored, const QString& problem) {
+    setApiKeyStored(stored);
+    if (problem != apiKeyProblem_) {
+        apiKeyProblem_ = problem;
+        emit apiKeyProblemChanged();
+    }
+    if (!problem.isEmpty()) errors_.report(tr("Der API-Schlüssel wurde nicht gespeichert. %1").arg(problem));
 }
 
 void ClaudeSettingsStore::setApiKeyStored(bool stored) {

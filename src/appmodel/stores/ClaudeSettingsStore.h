@@ -5,10 +5,13 @@
 
 #include <memory>
 
+#include "platform/Keychain.h"
 #include "stores/Settings.h"
 #include "stores/WorkQueue.h"
 
 namespace brinquell {
+
+class ErrorQueue;
 
 // The Claude tab: the way to Claude, the `claude` program's path with the one found on this
 // machine, the API key in the secret store, the model, and the connection test.
@@ -24,6 +27,7 @@ class ClaudeSettingsStore : public QObject {
     Q_PROPERTY(QString cliPath READ cliPath WRITE setCliPath NOTIFY cliPathChanged)
     Q_PROPERTY(QString cliPlaceholder READ cliPlaceholder NOTIFY cliPlaceholderChanged)
     Q_PROPERTY(bool apiKeyStored READ apiKeyStored NOTIFY apiKeyStoredChanged)
+    Q_PROPERTY(QString apiKeyProblem READ apiKeyProblem NOTIFY apiKeyProblemChanged)
     Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
     Q_PROPERTY(QString testResult READ testResult NOTIFY testResultChanged)
     Q_PROPERTY(QString apiKeyNote READ apiKeyNote CONSTANT)
@@ -34,8 +38,12 @@ public:
     // The note under the key field: where the key is kept.
     static QString apiKeyNote();
 
-    // Looks for the program and for a stored key (off the main thread).
-    explicit ClaudeSettingsStore(Settings& settings, QObject* parent = nullptr);
+    // The reason a key could not be stored, as the window says it.
+    static QString describe(const Keychain::WriteError& error);
+
+    // Looks for the program and for a stored key (off the main thread). A key that cannot be
+    // stored is reported to `errors`.
+    ClaudeSettingsStore(Settings& settings, ErrorQueue& errors, QObject* parent = nullptr);
     // Waits for the key writes still queued and for a running test.
     ~ClaudeSettingsStore() override;
 
@@ -50,6 +58,8 @@ public:
     // The field's whole new text; an empty text removes the stored key.
     Q_INVOKABLE void setApiKey(const QString& key);
     bool apiKeyStored() const { return apiKeyStored_; }
+    // Why the last key typed was not stored; empty once a key was stored (or removed) again.
+    QString apiKeyProblem() const { return apiKeyProblem_; }
 
     // One short request by the current settings; the result arrives in testResult.
     // Does nothing while a test runs.
@@ -66,17 +76,21 @@ signals:
     void cliPathChanged();
     void cliPlaceholderChanged();
     void apiKeyStoredChanged();
+    void apiKeyProblemChanged();
     void testingChanged();
     void testResultChanged();
 
 private:
     struct KeyQueue;
     void setApiKeyStored(bool stored);
+    void keyWritten(bool stored, const QString& problem);
     void finishTest(const QString& result);
 
     Settings& settings_;
+    ErrorQueue& errors_;
     QString cliPlaceholder_;
     bool apiKeyStored_ = false;
+    QString apiKeyProblem_;
     bool testing_ = false;
     QString testResult_;
     std::shared_ptr<KeyQueue> keys_;

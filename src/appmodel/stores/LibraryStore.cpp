@@ -1,11 +1,14 @@
 #include "stores/LibraryStore.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <malloc.h>
 
 #include <utility>
 
+#include "stores/ArchiveServices.h"
 #include "stores/ErrorQueue.h"
 #include "stores/Settings.h"
 
@@ -13,6 +16,16 @@ namespace brinquell {
 
 LibraryStore::LibraryStore(Settings& settings, ErrorQueue& errors, ArchiveServices* services, QObject* parent)
     : QObject(parent), settings_(settings), errors_(errors), loader_(work_, services), search_(work_) {
+    if (services) {
+        // Called on the loop's thread, for as long as the process runs: the queue is looked at
+        // on the main thread only, and only while it exists.
+        services->setFailureReport([queue = QPointer<ErrorQueue>(&errors_)](const std::string& cause) {
+            const QString message = tr("Rohkopien ließen sich nicht sichern: %1").arg(QString::fromStdString(cause));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [queue, message] { if (queue) queue->report(message); },
+                Qt::QueuedConnection);
+        });
+    }
     showAutomated_ = settings_.showAutomated();
     connect(&settings_, &Settings::showAutomatedChanged, this, &LibraryStore::followShowAutomated);
 

@@ -52,7 +52,8 @@ public:
 
     // Empty; follows the setting "showAutomated" of `settings` and reads nothing else. A failed
     // import goes to `errors` as well as to lastError. With `services` (made once in main) a
-    // reload takes the archive lock and starts the raw backup; without, it does neither.
+    // reload takes the archive lock and starts the raw backup, whose failures go to `errors`
+    // (each cause once); without, it does neither.
     LibraryStore(Settings& settings, ErrorQueue& errors, ArchiveServices* services = nullptr,
                  QObject* parent = nullptr);
     // Asks running work to stop (a reload within one file of the archive or one lock retry) and

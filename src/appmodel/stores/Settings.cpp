@@ -93,6 +93,10 @@ double halfStep(double size) { return std::clamp(std::round(size * 2.0) / 2.0, S
 
 Settings::Settings(SettingsFile& file, ErrorQueue& errors, QObject* parent)
     : QObject(parent), file_(file), errors_(errors) {
+    // Settings that cannot be read are not written over (every write fails until they can be
+    // read); settings that do not decode are kept aside before the first write replaces them.
+    if (file_.isUnreadable()) errors_.report(unreadableMessage());
+    else if (auto aside = file_.setAsideIfUndecodable()) errors_.report(setAsideMessage(file_.path(), *aside));
     for (const Key& key : kKeys) entries_[std::string(key.name)].value = read(file_, key);
     settle_.setSingleShot(true);
     settle_.setInterval(50);
@@ -180,8 +184,15 @@ void Settings::post(const std::string& key) {
         const bool ok = write(file, name, value);
         const Key* k = keyNamed(name);
         QVariant inFile = ok || !k ? value : read(file, *k);
+        const bool unreadable = !ok && file.isUnreadable();
+        const auto aside = file.takeSetAside();
         QMetaObject::invokeMethod(
-            this, [this, name, ok, inFile = std::move(inFile)] { written(name, ok, inFile); }, Qt::QueuedConnection);
+            this,
+            [this, name, ok, inFile = std::move(inFile), unreadable, aside] {
+                if (aside) errors_.report(setAsideMessage(file_.path(), *aside));
+                written(name, ok, inFile, unreadable);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -194,7 +205,13 @@ void Settings::releaseWrites() {
     held_.clear();
 }
 
-void Settings::written(const std::string& key, bool ok, const QVariant& inFile) {
+QString Settings::unreadableMessage() const {
+    return tr("„%1“ lässt sich nicht lesen. Brinquell schreibt keine Einstellungen hinein, bis die Datei wieder "
+              "lesbar ist.")
+        .arg(QString::fromStdString(file_.path().string()));
+}
+
+void Settings::written(const std::string& key, bool ok, const QVariant& inFile, bool unreadable) {
     Entry& entry = entries_[key];
     --entry.pendingWrites;
     if (ok) {
@@ -203,8 +220,9 @@ void Settings::written(const std::string& key, bool ok, const QVariant& inFile) 
         return;
     }
     entry.shadowed = inFile;
-    const QString error = tr("Die Einstellungen ließen sich nicht in „%1“ speichern.")
-                              .arg(QString::fromStdString(file_.path().string()));
+    const QString error = unreadable ? unreadableMessage()
+                                     : tr("Die Einstellungen ließen sich nicht in „%1“ speichern.")
+                                           .arg(QString::fromStdString(file_.path().string()));
     setLastError(error);
     errors_.report(error);
 }

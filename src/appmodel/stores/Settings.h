@@ -147,7 +147,8 @@ private:
     void store(std::string_view key, const QVariant& value);
     // Hands the key's value in memory to the writer.
     void post(const std::string& key);
-    void written(const std::string& key, bool ok, const QVariant& inFile);
+    void written(const std::string& key, bool ok, const QVariant& inFile, bool unreadable);
+    QString unreadableMessage() const;
     void adopt(const Values& values);
     void announce(std::string_view key);
     void setLastError(const QString& error);

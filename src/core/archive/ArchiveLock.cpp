@@ -25,6 +25,14 @@ std::optional<files::FileLock> acquireForAgent(const fs::path& dir) {
     return lock;
 }
 
+bool heldByAnotherPass(const fs::path& dir) {
+    const fs::path file = dir / std::string(lockName);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return false;
+    auto lock = files::FileLock::open(file);
+    return lock && !lock->tryLock(files::FileLock::Mode::shared);
+}
+
 bool stopRequested() { return stopRequested(directory()); }
 
 bool stopRequested(const fs::path& dir) {

@@ -29,6 +29,10 @@ std::filesystem::path directory();
 std::optional<files::FileLock> acquireForAgent();
 std::optional<files::FileLock> acquireForAgent(const std::filesystem::path& dir);
 
+// After acquireForAgent failed: whether the lock is held exclusively, which only a pass does
+// (windows hold it shared, so a shared attempt then still succeeds and is given up at once).
+bool heldByAnotherPass(const std::filesystem::path& dir);
+
 // Whether a stop request exists.
 bool stopRequested();
 bool stopRequested(const std::filesystem::path& dir);

@@ -54,7 +54,10 @@ int run() {
     }
     auto lock = ArchiveLock::acquireForAgent(archiveDir);
     if (!lock) {
-        std::fputs("Brinquell läuft; die App sichert selbst.\n", stdout);
+        const bool otherPass = ArchiveLock::heldByAnotherPass(archiveDir);
+        std::fputs(otherPass ? "Ein anderer Archivierungslauf läuft bereits.\n"
+                             : "Brinquell läuft; die App sichert selbst.\n",
+                   stdout);
         return 0;
     }
     auto start = std::chrono::steady_clock::now();
@@ -66,14 +69,16 @@ int run() {
     auto root = AppPaths::codeRoot();
     auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
     holdForTest(shouldStop);
-    std::size_t failedWrites = 0;
-    auto conversations =
-        CodeArchive::load(root, archiveDir, shouldStop, [](std::size_t, std::size_t) {}, std::nullopt, nullptr, &failedWrites);
+    std::size_t failedWrites = 0, lostSessions = 0;
+    auto conversations = CodeArchive::load(root, archiveDir, shouldStop, [](std::size_t, std::size_t) {}, std::nullopt,
+                                           nullptr, &failedWrites, &lostSessions);
     auto raw = RawBackup::sync(root, shouldStop);
     bool stopped = shouldStop();
     // A cache file or manifest that could not be written (a full disk) is an error like a failed
     // copy: the pass must not report it as done.
-    std::int64_t failed = raw.failed + static_cast<std::int64_t>(failedWrites) + (raw.manifestWriteFailed ? 1 : 0);
+    // So is an archived session that neither its cache file nor any raw copy gives back.
+    std::int64_t failed = raw.failed + static_cast<std::int64_t>(failedWrites + lostSessions) +
+                          (raw.manifestWriteFailed ? 1 : 0);
     std::string text = resultText(conversations.size(), raw.copied, failed, stopped);
 
     auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);

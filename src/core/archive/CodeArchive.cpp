@@ -200,6 +200,49 @@ bool writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uin
     return files::writeAtomically(file, bytes);
 }
 
+// The raw copies of the session file `path`, newest first: those the raw folder's manifest
+// names for it, then the copy of its standard name when no entry names that one.
+std::vector<std::string> rawCopiesOf(const fs::path& rawDir, const std::string& path) {
+    std::vector<RawArchive::Entry> entries;
+    for (const auto& [key, e] : RawArchive::loadManifest(rawDir))
+        if (e.source == path) entries.push_back(e);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const RawArchive::Entry& a, const RawArchive::Entry& b) { return a.modified > b.modified; });
+    std::vector<std::string> names;
+    for (const auto& e : entries)
+        if (!e.file.empty() && e.file.find('/') == std::string::npos && e.file[0] != '.') names.push_back(e.file);
+    const std::string standard = RawArchive::copyName(path);
+    if (std::find(names.begin(), names.end(), standard) == names.end()) names.push_back(standard);
+    return names;
+}
+
+// The conversation of a session whose file is gone and whose cache file cannot be read, made
+// again from the newest raw copy that decodes and gives that conversation; its cache file is
+// written anew (whatever stood in its place is moved aside first). Nothing when no copy serves.
+std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const std::string& path,
+                                               const std::string& id, const fs::path& imageDir,
+                                               std::uint64_t loadStamp, bool& writeFailed) {
+    const fs::path rawDir = cacheDir / "raw";
+    for (const auto& name : rawCopiesOf(rawDir, path)) {
+        auto compressed = files::readAll(rawDir / name);
+        if (!compressed) continue;
+        std::string content;
+        try {
+            content = RawArchive::decompress(*compressed);
+        } catch (const std::exception&) {
+            continue;
+        }
+        auto conversation = ClaudeCodeImporter::parseContent(path, content, imageDir);
+        if (!conversation || conversation->id != id) continue;
+        const fs::path file = cacheDir / cacheFileName(id);
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) files::moveAsideUnreadable(file);
+        if (!writeCacheForLoad(cacheDir, *conversation, loadStamp)) writeFailed = true;
+        return conversation;
+    }
+    return std::nullopt;
+}
+
 // Whether a file of the same name in another project folder is the one a load and the session
 // index choose: a larger one, or one of equal size listed first.
 bool hasChosenNamesake(const fs::path& sessionFile) {
@@ -371,7 +414,8 @@ Manifest salvageManifest(std::string_view text) {
 
 std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, const StopTest& shouldStop,
                                const Progress& progress, const std::optional<fs::path>& imageDir,
-                               std::vector<ClaudeCodeImporter::SessionFile>* listing, std::size_t* failedWrites) {
+                               std::vector<ClaudeCodeImporter::SessionFile>* listing, std::size_t* failedWrites,
+                               std::size_t* lostSessions) {
     std::size_t writeFailures = 0;
     files::ensureDirectory(cacheDir);
     const fs::path images = imageDir ? *imageDir : ImageStore::directory();
@@ -475,10 +519,22 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     // Sessions whose files are gone come back archived from their cache files.
     std::set<std::string> loadedIds;
     for (const auto& c : conversations) loadedIds.insert(c.id);
+    std::size_t lost = 0;
     for (const auto& [path, entry] : vanishedSource) {
         if (listed.count(path) || !entry.conversationId || loadedIds.count(*entry.conversationId)) continue;
-        auto cached = readCache(cacheDir, *entry.conversationId);
-        if (!cached) continue;
+        auto cached = readCacheKeepingDamage(cacheDir, *entry.conversationId);
+        if (!cached) {
+            // The cache file is all that is left of the session besides its raw copies.
+            bool writeFailed = false;
+            cached = rebuildFromRawCopy(cacheDir, path, *entry.conversationId, images, loadStamp, writeFailed);
+            if (writeFailed) ++writeFailures;
+        }
+        if (!cached) {
+            // Kept, so that a cache file put back later still finds its session.
+            ++lost;
+            fresh[path] = entry;
+            continue;
+        }
         cached->isArchived = true;
         loadedIds.insert(cached->id);
         conversations.push_back(std::move(*cached));
@@ -498,6 +554,7 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
         if (!writeManifest(cacheDir, fresh)) ++writeFailures;
     }
     if (failedWrites) *failedWrites = writeFailures;
+    if (lostSessions) *lostSessions = lost;
     return conversations;
 }
 

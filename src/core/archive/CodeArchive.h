@@ -53,12 +53,15 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 // (before reading any), so that a watcher can take growth after that moment for news.
 // Of session files of one name in several project folders only the larger one (the first
 // listed at equal sizes) is read and cached, as the session index chooses. `failedWrites`, when
-// given, receives the number of cache files and manifests that could not be written.
+// given, receives the number of cache files and manifests that could not be written. A session
+// whose file is gone and whose cache file cannot be read is made again from its newest raw copy
+// that decodes; `lostSessions`, when given, receives the number of those for which none did
+// (their entries stay in the manifest).
 std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
                                const StopTest& shouldStop = {}, const Progress& progress = {},
                                const std::optional<std::filesystem::path>& imageDir = std::nullopt,
                                std::vector<ClaudeCodeImporter::SessionFile>* listing = nullptr,
-                               std::size_t* failedWrites = nullptr);
+                               std::size_t* failedWrites = nullptr, std::size_t* lostSessions = nullptr);
 
 // Records one conversation that live watching has just read from `sessionFile`: its cache file
 // and its manifest entry; nothing when a namesake in another project folder is the file a load

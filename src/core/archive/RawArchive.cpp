@@ -208,7 +208,7 @@ std::int64_t transform(const fs::path& from, const fs::path& to, Operation op,
     fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
     fs::path temp = dir / ("." + to.filename().string() + "." + makeUUID() + ".tmp");
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::system_error(EIO, std::generic_category(), temp.string());
+    if (fd < 0) throw std::system_error(errno ? errno : EIO, std::generic_category(), temp.string());
     std::int64_t total = 0;
     try {
         total = stream(*in, fd, op, shouldStop);
@@ -296,6 +296,8 @@ Entry decodeEntry(json::element value) {
     e.size = json::requireInt(obj, "size");
     e.file = json::requireString(obj, "file");
     e.fileSize = json::optionalInt(obj, "fileSize");
+    e.mode = json::optionalInt(obj, "mode");
+    if (e.mode && (*e.mode < 0 || *e.mode > 0777)) e.mode.reset();
     // These two become paths: a copy name that climbs out of the folder, or a relative source
     // that lands wherever the program happens to run, must never be used.
     if (!isPlainFileName(e.file)) throw json::JsonError("file is not a plain file name");
@@ -343,6 +345,7 @@ std::string encodeManifest(const Manifest& manifest) {
         nlohmann::json entry{{"file", e.file}, {"modified", e.modified.iso8601()}, {"size", e.size},
                              {"source", e.source}};
         if (e.fileSize) entry["fileSize"] = *e.fileSize;
+        if (e.mode) entry["mode"] = *e.mode;
         top[key] = std::move(entry);
     }
     return json::dump(top);
@@ -363,6 +366,32 @@ std::optional<std::int64_t> fileLength(const fs::path& file) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+// Whether two copy files hold the same bytes. Copies of the same content are made by the same
+// compressor (the content's length chooses it), so equal content gives equal copies.
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    auto left = files::InputFile::open(a);
+    auto right = files::InputFile::open(b);
+    if (!left || !right || left->size() != right->size()) return false;
+    std::string x(readChunk, '\0'), y(readChunk, '\0');
+    for (std::int64_t at = 0; at < left->size();) {
+        std::int64_t n = left->readAt(at, x.data(), x.size());
+        if (n <= 0 || right->readAt(at, y.data(), static_cast<std::size_t>(n)) != n) return false;
+        if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) != 0) return false;
+        at += n;
+    }
+    return true;
+}
+
+// Whether a copy of a longer form of `source` kept earlier already holds what `current` holds:
+// a session that shrinks and grows back again and again keeps each content once.
+bool keptBefore(const Manifest& manifest, const fs::path& dir, const std::string& source, const Entry& current) {
+    for (const auto& [key, e] : manifest) {
+        if (key == source || e.source != source || e.size != current.size || e.file == current.file) continue;
+        if (sameBytes(dir / e.file, dir / current.file)) return true;
+    }
+    return false;
 }
 
 // Whether the entry's copy is there and whole: of the length it was written with, or, for an
@@ -426,7 +455,7 @@ void rediscoverCopies(const fs::path& dir, const fs::path& root, Manifest& manif
         if (!length || !inflated) continue;
         auto st = statFile(it->path());
         Entry e{source->first, Date::fromUnix(std::floor(st ? st->modified.unixTime() : 0.0)), *inflated, name,
-                *length};
+                *length, std::nullopt};
         std::string key = source->second ? keptKey(e.source, name) : e.source;
         if (!manifest.count(key)) manifest[key] = std::move(e);
     }
@@ -464,8 +493,8 @@ std::string copyName(const fs::path& sessionFile) {
 
 Manifest loadManifest(const fs::path& dir) { return readManifest(dir).entries; }
 
-bool saveManifest(const Manifest& manifest, const fs::path& dir) {
-    return files::writeAtomically(dir / std::string(manifestName), encodeManifest(manifest));
+bool saveManifest(const Manifest& manifest, const fs::path& dir, std::string* error) {
+    return files::writeAtomically(dir / std::string(manifestName), encodeManifest(manifest), error);
 }
 
 SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const fs::path& into,
@@ -490,7 +519,11 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
     auto now = [&] { return clock ? clock() : std::chrono::steady_clock::now(); };
     auto lastWrite = now();
     auto save = [&] {
-        if (mayWrite && !saveManifest(manifest, into)) result.manifestWriteFailed = true;
+        std::string error;
+        if (mayWrite && !saveManifest(manifest, into, &error)) {
+            result.manifestWriteFailed = true;
+            result.failureCauses.insert(error);
+        }
         lastWrite = now();
     };
     for (const auto& file : files) {
@@ -504,12 +537,13 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
                 ++result.unchanged;
                 continue;
             }
-            if (file.size < old.size && fileLength(into / old.file)) {
+            if (file.size < old.size && fileLength(into / old.file) && !keptBefore(manifest, into, key, old)) {
                 kept = old;
                 kept->file = keptName(into, old);
                 // A second name for the longer copy before anything replaces it; without it the
                 // file is not copied at all.
                 if (::link((into / old.file).c_str(), (into / kept->file).c_str()) != 0) {
+                    result.failureCauses.insert(std::strerror(errno));
                     ++result.failed;
                     continue;
                 }
@@ -522,13 +556,23 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         } catch (const StreamStopped&) {
             if (kept) ::unlink((into / kept->file).c_str());
             break;  // the old copy, if any, stays as it was
-        } catch (const std::exception&) {
+        } catch (const std::system_error& e) {
             if (kept) ::unlink((into / kept->file).c_str());
+            result.failureCauses.insert(e.code().message());
+            ++result.failed;
+            continue;
+        } catch (const std::exception& e) {
+            if (kept) ::unlink((into / kept->file).c_str());
+            result.failureCauses.insert(e.what());
             ++result.failed;
             continue;
         }
         if (kept) manifest[keptKey(key, kept->file)] = *kept;
-        manifest[key] = Entry{key, file.modified, file.size, name, written};
+        // The permissions the session file has, for a put-back.
+        struct stat st {};
+        std::optional<std::int64_t> mode;
+        if (::stat(file.url.c_str(), &st) == 0) mode = st.st_mode & 0777;
+        manifest[key] = Entry{key, file.modified, file.size, name, written, mode};
         ++result.copied;
         result.bytesWritten += written;
         if (now() - lastWrite >= manifestWriteInterval) save();
@@ -564,8 +608,11 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
     if (!files::ensureDirectory(dir)) throw RestoreError(Kind::writeFailed, std::strerror(errno ? errno : EACCES));
 
     fs::path temp = dir / (".brinquell-" + makeUUID() + ".tmp");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // The file comes back with the permissions it had; without a record of them, as any new
+    // file of the user is made (the umask decides).
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, entry.mode ? 0600 : 0666);
     if (fd < 0) throw RestoreError(Kind::writeFailed, std::strerror(errno));
+    if (entry.mode) ::fchmod(fd, static_cast<mode_t>(*entry.mode & 0777));
     try {
         stream(*in, fd, Operation::decompress);
     } catch (const StreamFailure& f) {

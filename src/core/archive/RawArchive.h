@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ inline constexpr std::size_t filterBuffer = 65'536;
 inline constexpr std::chrono::seconds manifestWriteInterval{5};
 
 // One copy in the raw folder. JSON keys: "source", "modified" (ISO 8601, whole seconds, UTC),
-// "size", "file", and "fileSize" when known.
+// "size", "file", and "fileSize" and "mode" when known.
 struct Entry {
     std::string source;     // absolute path of the session file that was copied
     Date modified;          // as the caller listed it when the copy was made
@@ -38,6 +39,9 @@ struct Entry {
     // The copy file's own length when it was written: a copy of another length is damaged and
     // made again. Absent in entries of older runs (their copies are checked once by inflating).
     std::optional<std::int64_t> fileSize;
+    // The session file's permission bits when it was copied, which a put-back gives it again.
+    // Absent in entries of older runs (a put-back then makes the file as any new one).
+    std::optional<std::int64_t> mode;
     bool operator==(const Entry&) const = default;
 };
 
@@ -53,6 +57,9 @@ struct SyncResult {
     int failed = 0;
     std::int64_t bytesWritten = 0;
     bool manifestWriteFailed = false;   // the manifest could not be written (once or more)
+    // Why copies or the manifest failed, each cause once (the system's description of the
+    // error), so that a folder that refuses every file is one problem, not one per file.
+    std::set<std::string> failureCauses;
     bool operator==(const SyncResult&) const = default;
 };
 
@@ -109,7 +116,8 @@ std::string copyName(const std::filesystem::path& sessionFile);
 // decode (possibly none); nothing is reported.
 Manifest loadManifest(const std::filesystem::path& dir);
 // Compact, sorted keys, whole-second UTC dates, written atomically. Failures are ignored.
-bool saveManifest(const Manifest& manifest, const std::filesystem::path& dir);  // false when not written
+bool saveManifest(const Manifest& manifest, const std::filesystem::path& dir,
+                  std::string* error = nullptr);  // false (and why) when not written
 
 // Removes the temporary files that an ended run left in the raw folder (copies being written
 // and manifest writes), and returns how many. Only while no one else can be writing there:

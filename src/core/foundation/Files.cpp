@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,14 +55,14 @@ bool failsForTest(const fs::path& dir) {
 
 }  // namespace
 
-bool writeAtomically(const fs::path& target, std::string_view bytes, std::string* error) {
+bool writeAtomically(const fs::path& target, std::string_view bytes, std::string* error, unsigned mode) {
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (failsForTest(dir)) {
         if (error) *error = std::strerror(ENOSPC);
         return false;
     }
     fs::path temp = dir / ("." + target.filename().string() + ".tmp-" + randomSuffix());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return false;
@@ -101,6 +102,32 @@ bool isAtomicWriteTemporaryName(std::string_view name) {
     for (char c : rest)
         if (!isHex(c)) return false;
     return true;
+}
+
+std::optional<long> atomicWriteTemporaryProcess(std::string_view name) {
+    if (!isAtomicWriteTemporaryName(name)) return std::nullopt;
+    std::string_view rest = name.substr(name.rfind(".tmp-") + 5);
+    long pid = 0;
+    for (char c : rest.substr(0, rest.find('-'))) {
+        pid = pid * 10 + (c - '0');
+        if (pid > 1'000'000'000L) return std::nullopt;
+    }
+    return pid;
+}
+
+int removeOrphanedTemporaryFiles(const fs::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        auto pid = atomicWriteTemporaryProcess(it->path().filename().string());
+        if (!pid || *pid <= 0) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        // The writer still runs (or another user's process holds that id): not ours to judge.
+        if (*pid == ::getpid() || ::kill(static_cast<pid_t>(*pid), 0) == 0 || errno != ESRCH) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 namespace {

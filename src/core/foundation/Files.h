@@ -12,16 +12,27 @@
 namespace brinquell::files {
 
 // Writes the whole file through a temporary file with a unique name beside the target, fsync
-// and rename, so a reader sees the old or the new content, never a part. Mode 0600 for new
-// files. Returns false (and fills `error`) when anything fails; the target is then untouched.
+// and rename, so a reader sees the old or the new content, never a part. The new file gets
+// `mode` less the umask: the default keeps the program's own data private; a file written for
+// the user (an export) passes kUserFileMode and so follows the umask as any new file does.
+// Returns false (and fills `error`) when anything fails; the target is then untouched.
+inline constexpr unsigned kUserFileMode = 0666;
 bool writeAtomically(const std::filesystem::path& target, std::string_view bytes,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, unsigned mode = 0600);
 
 // Writes all bytes to a descriptor, retrying short writes and interruptions.
 bool writeAll(int fd, const void* data, std::size_t size);
 
 // Whether `name` is one of writeAtomically's temporary names (".<target>.tmp-<pid>-<n>-<hex>").
 bool isAtomicWriteTemporaryName(std::string_view name);
+// The id of the process that made such a name; nothing for any other name.
+std::optional<long> atomicWriteTemporaryProcess(std::string_view name);
+
+// Removes the temporary files of writeAtomically directly in `dir` that a process which has
+// ended left behind (a write cut short by a kill): files of that naming only, and only when the
+// process named in them no longer runs, so a write under way in another process is never
+// touched. Returns how many were removed.
+int removeOrphanedTemporaryFiles(const std::filesystem::path& dir);
 
 // Moves an own file that cannot be decoded aside as "<name>.unreadable-<UTC time>" before
 // anything is written over it. Returns the new path, nothing when there was nothing to move.

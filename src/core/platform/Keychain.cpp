@@ -117,26 +117,32 @@ std::optional<std::string> read(std::string_view account, std::string_view servi
     return found;
 }
 
-void write(std::string_view value, std::string_view account) {
-    if (!hasSessionBus()) return;
+std::optional<WriteError> write(std::string_view value, std::string_view account) {
+    if (!hasSessionBus()) return WriteError{WriteError::Kind::noSessionBus, {}};
     const SecretFunctions* api = secretFunctions();
-    if (!api) return;
+    if (!api) return WriteError{WriteError::Kind::noLibrary, {}};
     const std::string accountText(account), serviceText(appService);
     const std::string valueText(value);
+    std::optional<WriteError> failure;
     withTimeout(api, [&](GCancellable* cancellable) {
         GError* error = nullptr;
+        gboolean ok = FALSE;
         if (valueText.empty()) {
+            // False without an error only means there was no item: nothing to remove is no failure.
             api->secret_password_clear_sync(schema(), cancellable, &error, "service", serviceText.c_str(), "account",
                                        accountText.c_str(), nullptr);
+            ok = error == nullptr;
         } else {
             // Replaces an item with the same attributes in one step; when it fails the old one stays.
             const std::string label = "Brinquell: " + accountText;
-            api->secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), valueText.c_str(),
-                                       cancellable, &error, "service", serviceText.c_str(), "account",
-                                       accountText.c_str(), nullptr);
+            ok = api->secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), valueText.c_str(),
+                                            cancellable, &error, "service", serviceText.c_str(), "account",
+                                            accountText.c_str(), nullptr);
         }
+        if (!ok || error) failure = WriteError{WriteError::Kind::refused, error && error->message ? error->message : ""};
         api->g_clear_error(&error);
     });
+    return failure;
 }
 
 }  // namespace brinquell::Keychain

@@ -21,9 +21,20 @@ inline constexpr std::string_view apiKeyAccount = "anthropic-api-key";
 // Never unlocks (no prompt) and never reports an error.
 std::optional<std::string> read(std::string_view account, std::string_view service);
 
+// Why a write did not reach the store.
+struct WriteError {
+    enum class Kind {
+        noSessionBus,  // no session bus to reach a Secret Service on
+        noLibrary,     // libsecret cannot be loaded
+        refused,       // the store answered with an error (locked, refused, no answer in time)
+    };
+    Kind kind;
+    std::string detail;  // the store's own message, when it gave one
+};
+
 // Stores `value` for `account` under appService, replacing an existing item in one step (the old
-// item stays when storing fails); an empty value removes the item. Reports nothing; the secret
-// never appears in any output.
-void write(std::string_view value, std::string_view account);
+// item stays when storing fails); an empty value removes the item. Nothing when it worked, else
+// why not; the secret never appears in any output.
+std::optional<WriteError> write(std::string_view value, std::string_view account);
 
 }  // namespace brinquell::Keychain

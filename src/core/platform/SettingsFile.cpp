@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "foundation/Files.h"
 #include "foundation/JsonWrite.h"
@@ -46,11 +47,21 @@ Signature signatureOf(const fs::path& file) {
     return s;
 }
 
-// Reads the object; an absent file is empty, an undecodable one is empty too (and reported).
-nlohmann::json readObject(const fs::path& file, bool* undecodable = nullptr) {
+bool existsAnything(const fs::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0;
+}
+
+// Reads the object; an absent file is empty, an undecodable one is empty too (and reported), so
+// is one that exists but cannot be read (and reported).
+nlohmann::json readObject(const fs::path& file, bool* undecodable = nullptr, bool* unreadable = nullptr) {
     if (undecodable) *undecodable = false;
+    if (unreadable) *unreadable = false;
     auto bytes = files::readAll(file);
-    if (!bytes) return nlohmann::json::object();
+    if (!bytes) {
+        if (unreadable) *unreadable = existsAnything(file);
+        return nlohmann::json::object();
+    }
     auto value = nlohmann::json::parse(*bytes, nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
         if (undecodable) *undecodable = true;
@@ -166,10 +177,16 @@ bool SettingsFile::write(std::string_view key, const std::optional<std::string>&
     if (!files::ensureDirectory(file_.parent_path(), 0700)) return false;
     auto lockFile = files::FileLock::open(fs::path(file_.string() + ".lock"));
     if (!lockFile || !lockFile->lock(files::FileLock::Mode::exclusive)) return false;
-    bool undecodable = false;
-    nlohmann::json values = readObject(file_, &undecodable);
+    bool undecodable = false, unreadable = false;
+    nlohmann::json values = readObject(file_, &undecodable, &unreadable);
+    // Settings that cannot be read are the user's all the same: never written over.
+    if (unreadable) return false;
     // A settings file that cannot be decoded is kept aside rather than silently replaced.
-    if (undecodable) files::moveAsideUnreadable(file_);
+    if (undecodable) {
+        auto aside = files::moveAsideUnreadable(file_);
+        if (!aside) return false;
+        setAside_ = std::move(aside);
+    }
     if (jsonValue) {
         auto parsed = nlohmann::json::parse(*jsonValue, nullptr, false);
         if (parsed.is_discarded()) return false;
@@ -181,6 +198,30 @@ bool SettingsFile::write(std::string_view key, const std::optional<std::string>&
     state_->known = false;
     refreshLocked();
     return true;
+}
+
+bool SettingsFile::isUnreadable() {
+    std::lock_guard lock(mutex_);
+    bool unreadable = false;
+    readObject(file_, nullptr, &unreadable);
+    return unreadable;
+}
+
+std::optional<fs::path> SettingsFile::setAsideIfUndecodable() {
+    std::lock_guard lock(mutex_);
+    auto lockFile = files::FileLock::open(fs::path(file_.string() + ".lock"));
+    if (!lockFile || !lockFile->lock(files::FileLock::Mode::exclusive)) return std::nullopt;
+    bool undecodable = false;
+    readObject(file_, &undecodable);
+    if (!undecodable) return std::nullopt;
+    auto aside = files::moveAsideUnreadable(file_);
+    state_->known = false;
+    return aside;
+}
+
+std::optional<fs::path> SettingsFile::takeSetAside() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(setAside_, std::nullopt);
 }
 
 bool SettingsFile::setString(std::string_view key, std::string_view value) {

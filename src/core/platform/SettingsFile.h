@@ -43,6 +43,15 @@ public:
     // The value as compact JSON text, for copying a value whatever its type.
     std::optional<std::string> rawJson(std::string_view key);
 
+    // The file exists but cannot be read (no permission, not a regular file). Such a file is
+    // read as empty and never written over: every write fails until it can be read again.
+    bool isUnreadable();
+    // Moves a file that can be read but does not decode aside before anything is written over
+    // it; the new path, or nothing when the file decodes or is absent.
+    std::optional<std::filesystem::path> setAsideIfUndecodable();
+    // Where the last write (of this object) had to move an undecodable file; cleared by the call.
+    std::optional<std::filesystem::path> takeSetAside();
+
     // Each returns false when the file could not be written.
     bool setString(std::string_view key, std::string_view value);
     bool setBool(std::string_view key, bool value);
@@ -59,6 +68,7 @@ private:
     std::filesystem::path file_;
     std::mutex mutex_;
     std::shared_ptr<State> state_;
+    std::optional<std::filesystem::path> setAside_;
 };
 
 }  // namespace brinquell

@@ -80,6 +80,12 @@ Flickable {
                     onTextEdited: ClaudeSettings.setApiKey(text)
                 }
                 NoteText {
+                    objectName: "apiKeyProblem"
+                    visible: ClaudeSettings.apiKeyProblem !== ""
+                    text: qsTr("Nicht gespeichert – %1").arg(ClaudeSettings.apiKeyProblem)
+                    color: Theme.failure
+                }
+                NoteText {
                     text: ClaudeSettings.apiKeyNote
                 }
             }
