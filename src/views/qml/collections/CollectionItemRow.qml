@@ -87,6 +87,7 @@ Item {
                 objectName: "itemTitle"
                 Layout.fillWidth: true
                 text: CollectionPanelModel.libraryRevision >= 0 ? CollectionPanelModel.itemTitle(row.conversationId) : ""
+                textFormat: Text.PlainText
                 font: Theme.body
                 color: Theme.primaryText
                 wrapMode: Text.Wrap
@@ -97,6 +98,7 @@ Item {
                 objectName: "itemDetail"
                 Layout.fillWidth: true
                 text: CollectionPanelModel.itemDetail(row.pickedCount)
+                textFormat: Text.PlainText
                 font: Theme.footnote
                 color: Theme.secondaryText
             }

@@ -40,6 +40,7 @@ AbstractButton {
             Text {
                 Layout.fillWidth: true
                 text: row.label
+                textFormat: Text.PlainText
                 font: Theme.body
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -47,6 +48,7 @@ AbstractButton {
             Text {
                 Layout.fillWidth: true
                 text: Theme.shortDisplay(row.createdAt)
+                textFormat: Text.PlainText
                 font: Theme.footnote
                 color: Theme.secondaryText
             }

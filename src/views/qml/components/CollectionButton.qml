@@ -37,6 +37,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             color: Theme.primaryText
             font: Theme.body
         }
@@ -57,6 +58,7 @@ AbstractButton {
             id: badgeText
             anchors.centerIn: parent
             text: String(button.count)
+            textFormat: Text.PlainText
             color: Theme.ink
             font: Theme.badge
         }

@@ -27,6 +27,7 @@ AbstractButton {
         spacing: Theme.spacingXS
         Text {
             text: control.text
+            textFormat: Text.PlainText
             font: control.labelFont
             color: Theme.primaryText
         }

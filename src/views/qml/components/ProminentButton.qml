@@ -34,6 +34,7 @@ AbstractButton {
         Text {
             Layout.maximumWidth: control.availableWidth - Theme.iconM - 6
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: Theme.onProminent
             elide: Text.ElideRight

@@ -26,6 +26,7 @@ AbstractButton {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.primary ? Theme.onProminent : Theme.primaryText
         opacity: control.enabled ? 1 : 0.4

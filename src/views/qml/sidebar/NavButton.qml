@@ -44,6 +44,7 @@ AbstractButton {
             anchors.rightMargin: countMetrics.advanceWidth + Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             color: Theme.primaryText
             font: Theme.body
             elide: Text.ElideRight
@@ -53,6 +54,7 @@ AbstractButton {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: countMetrics.text
+            textFormat: Text.PlainText
             color: Theme.secondaryText
             font: countMetrics.font
         }
