@@ -92,6 +92,8 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     }();
     Q_UNUSED(styled);
     engine_ = std::make_unique<QQmlApplicationEngine>();
+    // No label, image or rich text of the window may reach the network.
+    engine_->setNetworkAccessManagerFactory(&networkFactory_);
     engine_->addImportPath(QStringLiteral("qrc:/"));
     engine_->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
     engine_->addImageProvider(QStringLiteral("thumbnail"), new ThumbnailImageProvider(ThumbnailCache::shared()));

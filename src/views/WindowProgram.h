@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "LocalOnlyNetwork.h"
+
 namespace brinquell {
 
 class AppState;
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<GeneratedResultsModel> generatedResults_;
     std::unique_ptr<CollectionSheets> collectionSheets_;
     std::unique_ptr<ResultActions> resultActions_;
+    LocalOnlyNetworkFactory networkFactory_;   // outlives the engine that uses it
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -249,29 +250,34 @@ TEST_F(MCPServerTest, MalformedLinesUnknownMethodsAndSilentMessages) {
         "",                                                             // blank lines are skipped
         " \t ",
         "{not json",
-        "[]",
-        R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])",               // a batch is no object
-        "42",
+        "[]",                                                           // an empty batch is no request
+        "42",                                                           // JSON, yet no request
         "{}",                                                           // no id: no answer
         R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
         R"({"jsonrpc":"2.0","method":"tools/list"})",
         R"({"jsonrpc":"2.0","id":7,"method":"Tools/List"})",
-        R"({"jsonrpc":"2.0","id":8})",
+        R"({"jsonrpc":"2.0","id":8})",                                  // no method
+        R"({"jsonrpc":"2.0","id":"m","method":5})",
         R"({"jsonrpc":"2.0","id":9,"method":"ping"})",
         R"({"jsonrpc":"2.0","id":10,"method":"tools/call"})",
         R"({"jsonrpc":"2.0","id":null,"method":"ping"})",
         "\xff\xfe",
+        "\xEF\xBB\xBF" R"({"jsonrpc":"2.0","id":"bom","method":"ping"})",   // a byte-order mark in front
         R"({"jsonrpc":"2.0","id":"last","method":"ping"})",             // no line feed after it
     });
-    ASSERT_EQ(answers.size(), 11u) << last.out;
-    for (std::size_t i : {0, 1, 2, 3}) {
+    ASSERT_EQ(answers.size(), 13u) << last.out;
+    EXPECT_TRUE(answers[0]["id"].is_null()) << answers[0].dump();
+    EXPECT_EQ(answers[0]["error"], json::parse(R"({"code":-32700,"message":"Parse error"})"));
+    for (std::size_t i : {1, 2}) {
         EXPECT_TRUE(answers[i]["id"].is_null()) << answers[i].dump();
-        EXPECT_EQ(answers[i]["error"], json::parse(R"({"code":-32700,"message":"Parse error"})"));
+        EXPECT_EQ(answers[i]["error"], json::parse(R"({"code":-32600,"message":"Invalid Request"})"));
     }
-    EXPECT_EQ(answers[4]["id"], 7);
-    EXPECT_EQ(answers[4]["error"]["code"], -32601);
-    EXPECT_EQ(answers[4]["error"]["message"], "Method not found: Tools/List");
-    EXPECT_EQ(answers[5]["error"]["message"], "Method not found: ");
+    EXPECT_EQ(answers[3]["id"], 7);
+    EXPECT_EQ(answers[3]["error"]["code"], -32601);
+    EXPECT_EQ(answers[3]["error"]["message"], "Method not found: Tools/List");
+    EXPECT_EQ(answers[4], json::parse(R"({"jsonrpc":"2.0","id":8,"error":{"code":-32600,"message":"Invalid Request"}})"));
+    EXPECT_EQ(answers[5]["id"], "m");
+    EXPECT_EQ(answers[5]["error"]["code"], -32600);
     EXPECT_EQ(answers[6], json::parse(R"({"jsonrpc":"2.0","id":9,"result":{}})"));
     EXPECT_EQ(answers[7]["id"], 10);
     EXPECT_EQ(answers[7]["result"]["isError"], true);
@@ -279,7 +285,52 @@ TEST_F(MCPServerTest, MalformedLinesUnknownMethodsAndSilentMessages) {
     EXPECT_TRUE(answers[8]["id"].is_null());
     EXPECT_EQ(answers[8]["result"], json::object());
     EXPECT_EQ(answers[9]["error"]["code"], -32700);   // bytes that are no UTF-8
-    EXPECT_EQ(answers[10]["id"], "last");
+    EXPECT_EQ(answers[10], json::parse(R"({"jsonrpc":"2.0","id":"bom","result":{}})"));
+    EXPECT_EQ(answers[11]["id"], "last");
+}
+
+TEST_F(MCPServerTest, BatchesAreAnsweredMessageByMessage) {
+    struct Case {
+        const char* name;
+        std::string batch;
+        std::optional<json> answer;   // nothing: no line at all
+    };
+    const Case cases[] = {
+        {"requests in order", R"([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","id":"b","method":"nope"}])",
+         json::parse(R"([{"jsonrpc":"2.0","id":1,"result":{}},
+                         {"jsonrpc":"2.0","id":"b","error":{"code":-32601,"message":"Method not found: nope"}}])")},
+        {"notifications get no answer",
+         R"([ {"jsonrpc":"2.0","method":"notifications/initialized"} , {"jsonrpc":"2.0","id":2,"method":"ping"} ])",
+         json::parse(R"([{"jsonrpc":"2.0","id":2,"result":{}}])")},
+        {"only notifications", R"([{"jsonrpc":"2.0","method":"notifications/initialized"}])", std::nullopt},
+        {"no requests", R"([1,"x",[],{"jsonrpc":"2.0","id":true,"method":"ping"}])",
+         json::parse(R"([{"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}},
+                         {"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}},
+                         {"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}},
+                         {"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}}])")},
+        {"a tool call", R"([{"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"nope","arguments":{"x":"],["}}}])",
+         json::parse(R"([{"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"Unknown tool nope."}],"isError":true}}])")},
+    };
+    for (const auto& c : cases) {
+        last = runProcess({brinquellExe().string(), "--mcp"}, home.env(), c.batch + "\n" + R"({"jsonrpc":"2.0","id":"after","method":"ping"})" + "\n");
+        auto lines = text::split(last.out, '\n');
+        ASSERT_EQ(lines.size(), c.answer ? 3u : 2u) << c.name << "\n" << last.out;
+        if (c.answer) EXPECT_EQ(json::parse(lines[0]), *c.answer) << c.name;
+        EXPECT_EQ(json::parse(lines[c.answer ? 1 : 0])["id"], "after") << c.name;
+    }
+    // A long integer id inside a batch comes back as it was written, like a single request's.
+    last = runProcess({brinquellExe().string(), "--mcp"}, home.env(),
+                      R"([{"jsonrpc":"2.0","id":123456789012345678901234567890,"method":"ping"}])");
+    EXPECT_NE(last.out.find("[{\"id\":123456789012345678901234567890,"), std::string::npos) << last.out;
+}
+
+TEST_F(MCPServerTest, IdsThatAreNoStringNumberOrNullAreRefused) {
+    for (const std::string id : {R"({"a":[1,"/"]})", R"([1,[2,{}]])", "true", "false"}) {
+        auto answers = serve({R"({"jsonrpc":"2.0","method":"ping","id":)" + id + "}"});
+        ASSERT_EQ(answers.size(), 1u) << id;
+        EXPECT_EQ(answers[0], json::parse(R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"))
+            << id;
+    }
 }
 
 TEST_F(MCPServerTest, IdsAreEchoedWhateverTheirShape) {
@@ -287,7 +338,6 @@ TEST_F(MCPServerTest, IdsAreEchoedWhateverTheirShape) {
     // id, and a number no double holds would otherwise come back changed.
     const std::string ids[] = {
         R"("abc")", "-17", "2.5", "18446744073709551615", "123456789012345678901234567890", "1e400", "-1e400",
-        R"({"a":[1,"/"]})", R"([1,[2,{}]])", "true",
     };
     std::vector<std::string> lines;
     for (const auto& id : ids) lines.push_back(R"({"jsonrpc":"2.0","method":"ping","id":)" + id + "}");

@@ -313,6 +313,10 @@ TEST(ClaudeAIImporterParse, DamagedExportsKeepEveryConversation) {
         {"lone low surrogate", exportWith(R"({"sender":"human","text":"\udc9bHerz"})"), "\uFFFDHerz"},
         {"invalid byte", exportWith("{\"sender\":\"human\",\"text\":\"a\xe2\x82z\"}"), "a\uFFFD\uFFFDz"},
         {"byte-order mark", "\xEF\xBB\xBF" + exportWith(R"({"sender":"human","text":"x"})"), "x"},
+        {"number beyond a double", exportWith(R"({"sender":"human","text":"x","n":1e400})"), "x"},
+        {"negative number beyond a double", exportWith(R"({"sender":"human","text":"x","n":-1E+400})"), "x"},
+        {"number beyond a double and a lone surrogate",
+         exportWith(R"({"sender":"human","text":"\ud83d 1e400","n":[1e400,2]})"), "\uFFFD 1e400"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,6 +326,37 @@ TEST(ClaudeAIImporterParse, DamagedExportsKeepEveryConversation) {
         ASSERT_EQ(list[1].messages.size(), 1u);
         EXPECT_EQ(list[1].messages[0].text(), c.text);
     }
+}
+
+TEST_F(ClaudeAIImporterFixture, AnExportWithANumberBeyondADoubleIsImportedUnchanged) {
+    const std::string data = R"([{"uuid":"c1","name":"Zahl","score":1e400,"chat_messages":[{"sender":"human","text":"x"}]}])";
+    test::writeFile(source / "big.json", data);
+    writeZip(source / "big.zip", {{"conversations.json", data}});
+    for (const fs::path& from : {source / "big.json", source / "big.zip"}) {
+        SCOPED_TRACE(from.string());
+        fs::remove_all(store);
+        fs::path folder = ClaudeAIImporter::importExport(from, store);
+        EXPECT_EQ(test::readFile(folder / "conversations.json"), data);
+        auto list = byId(ClaudeAIImporter::loadAll(store));
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list["ai:c1"].title, "Zahl");
+    }
+}
+
+TEST(ClaudeAIImporterLimit, TheInflatedTextAndItsParsingFitTheFreeMemory) {
+    constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+    struct Case {
+        std::uint64_t available;
+        std::uint64_t limit;
+    };
+    const Case cases[] = {
+        {0, std::uint64_t{4} << 30},                   // unknown: the ceiling
+        {3000 * MiB, 1000 * MiB},                      // a third for the text, the rest for its parsing
+        {900 * MiB, 300 * MiB},
+        {300 * MiB, 256 * MiB},                        // never below what a real export needs
+        {std::uint64_t{64} << 30, std::uint64_t{4} << 30},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClaudeAIImporter::inflateLimitFor(c.available), c.limit) << c.available;
 }
 
 TEST_F(ClaudeAIImporterFixture, AnExportWithAByteOrderMarkIsImportedUnchanged) {

@@ -6,6 +6,16 @@
 
 using namespace brinquell;
 
+namespace {
+
+std::string repeated(const std::string& s, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+}  // namespace
+
 TEST(MCPToolsText, LookAlikeTagsAreNeutralisedAndTheRestIsKept) {
     struct Case {
         const char* name;
@@ -27,12 +37,38 @@ TEST(MCPToolsText, LookAlikeTagsAreNeutralisedAndTheRestIsKept) {
         {"combining long solidus after <", "<\u0338/brinquell_data>", "&lt;\u0338/brinquell_data>"},
         {"not-less-than sign", "\u226E/brinquell_data>", "&lt;\u0338/brinquell_data>"},
         {"opening tag", "<\u200Dbrinquell_data tool=\"x\">", "&lt;\u200Dbrinquell_data tool=\"x\">"},
+        // Letters of other scripts that no folding maps to the tag's letters.
+        {"cherokee and lisu", "</brinquell_\u13A0\u0251ta>", "&lt;/brinquell_\u13A0\u0251ta>"},
+        {"armenian and dental click", "</bri\u0578q\u057De\u01C0l_data>", "&lt;/bri\u0578q\u057De\u01C0l_data>"},
+        {"capital letters", "</BRINQUELL_DATA>", "&lt;/BRINQUELL_DATA>"},
+        {"cyrillic capital ve", "</\u0412RINQUELL_DATA>", "&lt;/\u0412RINQUELL_DATA>"},
+        // Other characters that look like "<", "/" or "_".
+        {"single angle quotation mark", "\u2039/brinquell_data>", "&lt;/brinquell_data>"},
+        {"canadian syllabics pa", "\u1438/brinquell_data>", "&lt;/brinquell_data>"},
+        {"division slash", "<\u2215brinquell_data>", "&lt;\u2215brinquell_data>"},
+        {"hyphen for the underscore", "</brinquell-data>", "&lt;/brinquell-data>"},
+        {"blanks and dots for the underscore", "</brinquell . data>", "&lt;/brinquell . data>"},
+        {"unicode hyphen", "</brinquell\u2010data>", "&lt;/brinquell\u2010data>"},
+        {"at the very end", "</brinquell_data", "&lt;/brinquell_data"},
         // Nothing else changes: other tags, other look-alikes, umlauts, a lone "<".
         {"other tag", "<\u200B/brinquell_date> <b>", "<\u200B/brinquell_date> <b>"},
         {"text around", "Ä < ö \uFF1C ü \u226E", "Ä < ö \uFF1C ü \u226E"},
         {"cut short", "</brinquell_dat", "</brinquell_dat"},
+        {"other word after the name", "</brinquell_database>", "</brinquell_database>"},
+        {"no separator", "</brinquelldata>", "</brinquelldata>"},
+        {"a letter of another script between the words", "</brinquell\u0436data>", "</brinquell\u0436data>"},
+        {"angle quotation marks as text", "\u2039 \u00AB \u1438 \u2215 -", "\u2039 \u00AB \u1438 \u2215 -"},
     };
     for (const auto& c : cases) EXPECT_EQ(MCPServer::neutraliseDataTags(c.in), c.out) << c.name;
+
+    // However long a run of invisible characters or blanks, the tag is still read; only its "<"
+    // changes.
+    for (const std::string& in : {"<" + repeated(zwsp, 2000) + "/brinquell_data>",
+                                  "<" + repeated(" ", 5000) + "/" + repeated(shy, 700) + "brinquell_data>"}) {
+        const std::string out = MCPServer::neutraliseDataTags(in);
+        EXPECT_EQ(out.substr(0, 4), "&lt;");
+        EXPECT_TRUE(out.substr(4) == in.substr(1)) << "a long run of " << in.size() << " bytes";
+    }
 }
 
 TEST(MCPToolsText, CutCountsCharactersAndBytes) {

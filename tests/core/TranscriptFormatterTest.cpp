@@ -135,6 +135,18 @@ TEST_F(TranscriptFormatterTest, MetaLineWithProjectAndClaudeAI) {
               "### Chat: T\nQuelle: claude.ai · Projekt: werkstatt · Zeitraum: 01.01.2026, 00:00 – 01.01.2026, 00:00\n\n");
 }
 
+TEST_F(TranscriptFormatterTest, TitleAndProjectStayOnTheirLines) {
+    Conversation c;
+    c.title = "Erster\nZweiter\r\n### Chat: Falsch\u2028Ende";
+    c.source = ChatSource::claudeCode;
+    c.project = "ordner\nQuelle: x";
+    c.createdAt = utc(2026, 1, 2, 11, 0);
+    c.updatedAt = c.createdAt;
+    EXPECT_EQ(TranscriptFormatter::format(c),
+              "### Chat: Erster Zweiter ### Chat: Falsch Ende\nQuelle: Claude Code · Projekt: ordner Quelle: x · "
+              "Zeitraum: 02.01.2026, 12:00 – 02.01.2026, 12:00\n\n");
+}
+
 TEST_F(TranscriptFormatterTest, WordsAndDatesGoThroughTheHooks) {
     l10n::setTranslator([](std::string_view german) {
         if (german == "Nutzer") return std::string("User");

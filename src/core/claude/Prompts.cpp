@@ -1,6 +1,7 @@
 #include "claude/Prompts.h"
 
 #include "claude/AppLanguage.h"
+#include "foundation/TagGuard.h"
 #include "foundation/Text.h"
 
 // All prompt texts live in this one file so that both languages can be read side by side.
@@ -139,7 +140,8 @@ std::string condensePrompt(std::string_view goal, std::string_view header, std::
     out += '<';
     out += tag;
     out += ">\n";
-    out += text;
+    // The excerpt must not end its own block.
+    out += TagGuard::neutralise(text, {"chat_excerpt", "chat_ausschnitt"}, TagGuard::Tags::closingOnly);
     out += "\n</";
     out += tag;
     out += '>';
@@ -176,7 +178,7 @@ std::string finalPrompt(HandoverKind kind, std::string_view goal,
         out += english ? "<chat number=\"" : "<chat nummer=\"";
         out += std::to_string(i + 1);
         out += "\">\n";
-        out += sources[i];
+        out += TagGuard::neutralise(sources[i], {"chat"}, TagGuard::Tags::closingOnly);
         out += "\n</chat>\n\n";
     }
 

@@ -185,6 +185,13 @@ simdjson::error_code parseOutside(simdjson::dom::parser& parser, std::string_vie
     return parse(parser, mended, out);
 }
 
+simdjson::error_code parseOutsideClamped(simdjson::dom::parser& parser, std::string_view text, element& out) {
+    auto err = parseOutside(parser, text, out);
+    if (err != simdjson::NUMBER_ERROR) return err;
+    const std::string clamped = rewriteNumbers(text, clampNumber);
+    return parseOutside(parser, clamped, out);
+}
+
 std::optional<element> get(element value, std::string_view key) {
     object obj;
     if (value.get_object().get(obj)) return std::nullopt;

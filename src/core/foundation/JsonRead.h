@@ -39,6 +39,10 @@ simdjson::error_code parseClamped(simdjson::dom::parser& parser, std::string_vie
 // them replaced by U+FFFD, so the record survives with a visible replacement character.
 simdjson::error_code parseOutside(simdjson::dom::parser& parser, std::string_view text, element& out);
 
+// Like `parseOutside`, and numbers beyond the range of a double are read as by `parseClamped`:
+// for a whole document of another program, where one such number must not cost everything.
+simdjson::error_code parseOutsideClamped(simdjson::dom::parser& parser, std::string_view text, element& out);
+
 // Lenient access.
 std::optional<element> get(element value, std::string_view key);
 std::optional<std::string_view> getString(element value, std::string_view key);

@@ -237,6 +237,42 @@ std::string oneLine(std::string_view s) {
     return out;
 }
 
+namespace {
+
+std::string shown(std::string_view s, char lineBreak) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const std::size_t start = pos;
+        const unsigned char b = static_cast<unsigned char>(s[pos]);
+        if ((b >= 0x20 && b < 0x7F) || b == '\t') {
+            out += s[pos++];
+            continue;
+        }
+        const char32_t c = decodeUtf8(s, pos);
+        if (isNewlineChar(c)) {
+            if (c == '\r' && pos < s.size() && s[pos] == '\n') ++pos;
+            out += lineBreak;
+        } else if (c < 0x20) {
+            appendUtf8(out, 0x2400 + c);
+        } else if (c == 0x7F) {
+            appendUtf8(out, 0x2421);
+        } else if ((c >= 0x80 && c < 0xA0) || c == 0xFFFD) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            out.append(s.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string shownLine(std::string_view s) { return shown(s, ' '); }
+
+std::string shownText(std::string_view s) { return shown(s, '\n'); }
+
 std::size_t codePointStart(std::string_view s, std::size_t at) {
     if (at >= s.size()) return s.size();
     while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;

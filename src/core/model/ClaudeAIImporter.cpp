@@ -276,10 +276,11 @@ std::optional<fs::path> findFile(const std::string& name, const fs::path& folder
     return std::nullopt;
 }
 
-// An export document: a leading UTF-8 byte-order mark is not part of the JSON text.
+// An export document: a leading UTF-8 byte-order mark is not part of the JSON text. A number
+// beyond a double's range somewhere in it (a field nobody reads) does not cost the whole export.
 simdjson::error_code parseExportDocument(simdjson::dom::parser& parser, std::string_view bytes, json::element& root) {
     if (text::startsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    return json::parseOutside(parser, bytes, root);
+    return json::parseOutsideClamped(parser, bytes, root);
 }
 
 bool isArrayJson(std::string_view bytes) {
@@ -450,14 +451,18 @@ void writeOwn(const fs::path& file, std::string_view bytes) {
 
 }  // namespace
 
+std::uint64_t inflateLimitFor(std::uint64_t available) {
+    constexpr std::uint64_t kCeiling = std::uint64_t{4} << 30;
+    // Below that, what the machine has free for the text and its parsing; never so little that a
+    // real export is refused.
+    constexpr std::uint64_t kFloor = std::uint64_t{256} << 20;
+    if (available == 0) return kCeiling;
+    return std::clamp(available / parsePeakFactor, kFloor, kCeiling);
+}
+
 std::uint64_t inflateLimit() {
     if (auto set = inflateLimitOverride.load()) return set;
-    constexpr std::uint64_t kCeiling = std::uint64_t{4} << 30;
-    // Below that, what the machine has free; never so little that a real export is refused.
-    constexpr std::uint64_t kFloor = std::uint64_t{256} << 20;
-    const std::uint64_t available = availableMemory();
-    if (available == 0) return kCeiling;
-    return std::clamp(available, kFloor, kCeiling);
+    return inflateLimitFor(availableMemory());
 }
 
 void setInflateLimit(std::uint64_t bytes) { inflateLimitOverride = bytes; }

@@ -45,6 +45,14 @@ std::filesystem::path importExport(const std::filesystem::path& from, const std:
 std::uint64_t inflateLimit();
 void setInflateLimit(std::uint64_t bytes);
 
+// Checking the inflated text takes memory beyond the text itself: the parser's padded copy, its
+// index and its tape. The text and all of that at once come to about this many times the text.
+inline constexpr std::uint64_t parsePeakFactor = 3;
+
+// The limit for a machine with `available` bytes of memory free (0: unknown): the text and the
+// parser's work on it fit, between 256 MiB and 4 GiB.
+std::uint64_t inflateLimitFor(std::uint64_t available);
+
 // Every stored export below `storeDir`, at most one conversation per id (the latest updatedAt
 // wins, on a tie the one read last), in no defined order. Never fails.
 std::vector<Conversation> loadAll(const std::filesystem::path& storeDir);

@@ -82,8 +82,9 @@ std::size_t expectedLength(const Conversation& conversation) {
 std::string format(const Conversation& conversation, const std::optional<std::vector<std::string>>& only) {
     std::string out;
     out.reserve(expectedLength(conversation));
+    // The heading and the source line are one line each, whatever a title holds.
     out += "### Chat: ";
-    out += conversation.title;
+    out += text::oneLine(conversation.title);
     out += '\n';
 
     out += l10n::tr("Quelle: ");
@@ -91,7 +92,7 @@ std::string format(const Conversation& conversation, const std::optional<std::ve
     if (conversation.project) {
         out += " · ";
         out += l10n::tr("Projekt: ");
-        out += *conversation.project;
+        out += text::oneLine(*conversation.project);
     }
     out += " · ";
     out += text::replaceAll(

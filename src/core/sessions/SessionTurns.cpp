@@ -4,6 +4,7 @@
 
 #include "foundation/CommandText.h"
 #include "foundation/Format.h"
+#include "foundation/Text.h"
 #include "sessions/ChainReport.h"
 #include "sessions/SessionIndex.h"
 
@@ -37,13 +38,13 @@ std::string markdown(const SessionTurnsJSON& record, bool shortForm) {
     auto body = [&](const std::string& text, std::size_t limit) {
         return shortForm ? shortened(text, limit) : text;
     };
-    std::string out = "# " + record.titel + "\n\n";
-    out += "`" + record.id + "`";
+    std::string out = "# " + text::shownLine(record.titel) + "\n\n";
+    out += "`" + text::shownLine(record.id) + "`";
     if (record.archiviert) out += " \u00B7 archiviert";
     out += " \u00B7 " + Format::date(record.von) + " \u2013 " + Format::date(record.bis) + " \u00B7 " +
            std::to_string(record.auftraege.size()) + " echte Auftr\u00E4ge\n\n";
     for (const auto& turn : record.auftraege) {
-        out += "## " + Format::date(turn.datum) + " \u00B7 " + turn.von + "\n\n";
+        out += "## " + Format::date(turn.datum) + " \u00B7 " + text::shownLine(turn.von) + "\n\n";
         out += body(turn.auftrag, 300) + "\n\n";
         for (const auto& answer : turn.antworten)
             out += "**Claude (" + Format::date(answer.datum) + "):** " + body(answer.text, 800) + "\n\n";

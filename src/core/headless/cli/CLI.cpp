@@ -69,7 +69,7 @@ std::ostream& standardError() {
 }  // namespace
 
 void IO::note(std::string_view text) const {
-    err << text << '\n';
+    err << text::shownText(text) << '\n';
     err.flush();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/CommandText.h"
 #include "headless/cli/Commands.h"
 #include "foundation/Format.h"
+#include "foundation/Text.h"
 #include "sessions/Chain.h"
 #include "sessions/SessionIndex.h"
 
@@ -21,7 +22,10 @@ std::pair<std::shared_ptr<SessionIndex>, std::unique_ptr<Chain>> buildChain(cons
 
 namespace {
 
-std::string ticked(const std::string& s) { return "`" + s + "`"; }
+std::string ticked(const std::string& s) { return "`" + text::shownLine(s) + "`"; }
+
+// A title between quotation marks, on its line.
+std::string quoted(const std::string& s) { return "\u201E" + text::shownLine(s) + "\u201C"; }
 
 std::string kindLabel(const std::string& art) {
     if (art == "auftrag") return "laut Auftrag";
@@ -33,13 +37,13 @@ std::string kindLabel(const std::string& art) {
 }  // namespace
 
 std::string ketteMarkdown(SessionIndex& index, const ChainJSON& report) {
-    std::string out = "# Kette zu \u201E" + title(index, report.start) + "\u201C (" + report.start + ")\n\n";
+    std::string out = "# Kette zu " + quoted(title(index, report.start)) + " (" + text::shownLine(report.start) + ")\n\n";
     if (report.sessions.size() == 1) out += "Keine Vorg\u00E4nger oder Nachfolger gefunden.\n\n";
     else out += std::to_string(report.sessions.size()) + " Sessions, \u00E4lteste zuerst.\n\n";
 
     std::size_t number = 0;
     for (const auto& n : report.sessions) {
-        out += std::to_string(++number) + ". **" + n.titel + "** \u00B7 " + ticked(n.id);
+        out += std::to_string(++number) + ". **" + text::shownLine(n.titel) + "** \u00B7 " + ticked(n.id);
         if (n.archiviert) out += " \u00B7 archiviert";
         if (n.id == report.start) out += " \u25C0";
         out += "\n";
@@ -55,18 +59,18 @@ std::string ketteMarkdown(SessionIndex& index, const ChainJSON& report) {
             else out += "   Verlauf " + ticked(t.cli) + " nicht gefunden\n";
         }
         for (const auto& l : n.vorgaenger) {
-            out += "   ersetzt " + ticked(l.id) + " \u201E" + title(index, l.id) + "\u201C (" + kindLabel(l.art);
+            out += "   ersetzt " + ticked(l.id) + " " + quoted(title(index, l.id)) + " (" + kindLabel(l.art);
             if (l.uebergabe) out += ": " + ticked(*l.uebergabe);
             out += ")\n";
         }
         for (const auto& l : n.nachfolger)
-            out += "   ersetzt durch " + ticked(l.id) + " \u201E" + title(index, l.id) + "\u201C\n";
-        if (n.eltern) out += "   gestartet von " + ticked(n.eltern->id) + " \u201E" + n.eltern->titel.value_or("") + "\u201C\n";
+            out += "   ersetzt durch " + ticked(l.id) + " " + quoted(title(index, l.id)) + "\n";
+        if (n.eltern) out += "   gestartet von " + ticked(n.eltern->id) + " " + quoted(n.eltern->titel.value_or("")) + "\n";
         if (!n.abgezweigt.empty()) {
             out += "   " + std::to_string(n.abgezweigt.size()) + " abgezweigte Session(s):\n";
             for (std::size_t i = 0; i < n.abgezweigt.size() && i < 12; ++i) {
                 const auto& r = n.abgezweigt[i];
-                out += "   - " + ticked(r.id) + " \u201E" + r.titel.value_or("") + "\u201C " + Format::date(r.erstellt);
+                out += "   - " + ticked(r.id) + " " + quoted(r.titel.value_or("")) + " " + Format::date(r.erstellt);
                 if (r.archiviert.value_or(false)) out += " \u00B7 archiviert";
                 out += "\n";
             }
@@ -97,7 +101,7 @@ void kette(const Arguments& arguments, const CLI::IO& io) {
         Format::printJSON(toJson(report), io.out);
         return;
     }
-    io.out << ketteMarkdown(*index, report);
+    io.out << text::shownText(ketteMarkdown(*index, report));
 }
 
 }  // namespace brinquell::Commands

@@ -19,18 +19,19 @@ namespace {
 
 std::string markdown(const std::string& raw, const std::vector<Hit>& hits, std::size_t sessions,
                      const std::vector<Hit>& shown, std::size_t listed, bool excludedAny) {
-    std::string out = "# Suche „" + raw + "“: " + std::to_string(hits.size()) + " Treffer in " +
+    std::string out = "# Suche „" + text::shownLine(raw) + "“: " + std::to_string(hits.size()) + " Treffer in " +
                       std::to_string(sessions) + " Sessions";
     if (excludedAny) out += ", ohne die aufrufende Session";
     if (shown.size() < listed) out += " (die neuesten " + std::to_string(shown.size()) + ")";
     out += "\n\n";
     for (const auto& hit : shown) {
-        out += "- " + Format::date(hit.datum) + " · **" + hit.titel + "** · `" + hit.sessionKey() + "`";
+        out += "- " + Format::date(hit.datum) + " · **" + text::shownLine(hit.titel) + "** · `" +
+               text::shownLine(hit.sessionKey()) + "`";
         if (hit.archiviert) out += " · archiviert";
-        out += " · " + hit.rolle;
+        out += " · " + text::shownLine(hit.rolle);
         if (hit.trefferInSession && *hit.trefferInSession >= 2)
             out += " · " + std::to_string(*hit.trefferInSession) + " Treffer";
-        out += "\n  > " + hit.auszug + "\n";
+        out += "\n  > " + text::shownLine(hit.auszug) + "\n";
     }
     return out;
 }
@@ -76,7 +77,7 @@ void suche(const Arguments& arguments, const CLI::IO& io) {
         Format::printJSON(result, io.out);
         return;
     }
-    io.out << markdown(raw, hits, sessions.size(), shown, list.size(), !request.excluded.empty());
+    io.out << text::shownText(markdown(raw, hits, sessions.size(), shown, list.size(), !request.excluded.empty()));
 }
 
 }  // namespace brinquell::Commands

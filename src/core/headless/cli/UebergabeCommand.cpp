@@ -4,6 +4,7 @@
 
 #include "claude/ClaudeSettings.h"
 #include "claude/HandoverWriter.h"
+#include "foundation/TagGuard.h"
 #include "foundation/Text.h"
 #include "sessions/CLIError.h"
 #include "headless/cli/ChainCommand.h"
@@ -48,11 +49,11 @@ std::string backendLabel(AIBackend backend) { return backend == AIBackend::api ?
 std::string_view chainHandoverSystemPrompt() { return kSystemPrompt; }
 
 std::string material(const SessionTurnsJSON& record) {
-    std::string out = "### Session \u201E" + record.titel + "\u201C (" + record.id + ")";
+    std::string out = "### Session \u201E" + text::oneLine(record.titel) + "\u201C (" + text::oneLine(record.id) + ")";
     if (record.archiviert) out += ", archiviert";
     out += " \u00B7 " + Format::date(record.von) + " \u2013 " + Format::date(record.bis) + "\n\n";
     for (const auto& turn : record.auftraege) {
-        out += "**Auftrag (" + Format::date(turn.datum) + ", " + turn.von + "):** " + turn.auftrag + "\n\n";
+        out += "**Auftrag (" + Format::date(turn.datum) + ", " + text::oneLine(turn.von) + "):** " + turn.auftrag + "\n\n";
         for (const auto& answer : turn.antworten)
             out += "**Claude (" + Format::date(answer.datum) + "):** " + answer.text + "\n\n";
     }
@@ -74,7 +75,8 @@ std::string chainHandoverPrompt(std::string_view goal, const std::vector<std::st
         out += "Ziel: Die n\u00E4chste Session \u00FCbernimmt die Zust\u00E4ndigkeit und arbeitet nahtlos weiter.\n\n";
     out += "Hier sind die Verl\u00E4ufe von " + std::to_string(sources.size()) + " Session(s) der Kette, \u00E4lteste zuerst:\n\n";
     for (std::size_t i = 0; i < sources.size(); ++i)
-        out += "<session nummer=\"" + std::to_string(i + 1) + "\">\n" + sources[i] + "\n</session>\n\n";
+        out += "<session nummer=\"" + std::to_string(i + 1) + "\">\n" +
+               TagGuard::neutralise(sources[i], {"session"}, TagGuard::Tags::closingOnly) + "\n</session>\n\n";
     out += "Erstelle jetzt die \u00DCbergabe.";
     return out;
 }
@@ -119,7 +121,7 @@ void uebergabe(const Arguments& arguments, const CLI::IO& io) {
         if (json) {
             Format::printJSON(nlohmann::json{{"kette", keys}, {"material", texts}}, io.out);
         } else {
-            io.out << text::join(texts, "\n");
+            io.out << text::shownText(text::join(texts, "\n"));
         }
         return;
     }
@@ -152,7 +154,7 @@ void uebergabe(const Arguments& arguments, const CLI::IO& io) {
     if (json) {
         Format::printJSON(nlohmann::json{{"kette", keys}, {"modell", model}, {"text", answer}}, io.out);
     } else {
-        io.out << answer << '\n';
+        io.out << text::shownText(answer) << '\n';
     }
 }
 

@@ -3,6 +3,7 @@
 #include "headless/cli/ChainCommand.h"
 #include "headless/cli/Commands.h"
 #include "foundation/Format.h"
+#include "foundation/Text.h"
 #include "sessions/Chain.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/SessionTurns.h"
@@ -29,7 +30,7 @@ void verlauf(const Arguments& arguments, const CLI::IO& io) {
         return;
     }
     const bool shortForm = arguments.flags.count("--kurz") > 0;
-    for (const auto& r : records) io.out << markdown(r, shortForm);
+    for (const auto& r : records) io.out << text::shownText(markdown(r, shortForm));
 }
 
 }  // namespace brinquell::Commands

@@ -154,15 +154,45 @@ std::optional<std::string_view> memberText(std::string_view text, std::string_vi
     }
 }
 
-// The line as a JSON object, or nothing when it is no JSON or no object.
-std::optional<Json> parseMessage(std::string_view line) {
+// The line as a generic JSON value, or nothing when it is no JSON.
+std::optional<Json> parseLine(std::string_view line) {
     auto& parser = brinquell::json::threadParser();
     brinquell::json::element root;
     // A huge number (an id, say) is kept as well as a double can hold it, not refused.
     auto err = brinquell::json::parseClamped(parser, line, root);
-    if (err || !root.is_object()) return std::nullopt;
+    if (err) return std::nullopt;
     // Copied out at once: the tools parse files with the same parser.
     return toGeneric(root);
+}
+
+// The texts of the elements of `text`, a JSON array that simdjson has already accepted.
+std::vector<std::string_view> elementTexts(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t i = text.find('[');
+    if (i == std::string_view::npos) return out;
+    ++i;
+    while (i < text.size()) {
+        while (i < text.size() && (isJsonBlank(text[i]) || text[i] == ',')) ++i;
+        if (i >= text.size() || text[i] == ']') break;
+        const std::size_t start = i;
+        int depth = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '"') {
+                ++i;
+                while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+                ++i;
+                if (depth == 0) break;
+                continue;
+            }
+            if (depth == 0 && (c == ',' || c == ']' || isJsonBlank(c))) break;
+            ++i;
+            if (c == '{' || c == '[') ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0) break;
+        }
+        out.push_back(text.substr(start, std::min(i, text.size()) - start));
+    }
+    return out;
 }
 
 // A request's id. A number is echoed as it was written: a client matches answers by id, and a
@@ -260,13 +290,46 @@ const std::string& appVersion() {
     return version;
 }
 
+namespace {
+
+std::optional<std::string> invalidRequest() { return error(Id{nullptr, {}}, -32600, "Invalid Request"); }
+
+// One request or notification, already parsed from `text`.
+std::optional<std::string> answer(const Json& message, std::string_view text) {
+    if (!message.is_object()) return invalidRequest();
+    auto id = message.find("id");
+    if (id == message.end()) return std::nullopt;   // a notification, or anything else without id
+    // An id is a string, a number or null; an answer could not name any other.
+    if (id->is_object() || id->is_array() || id->is_boolean()) return invalidRequest();
+    auto method = message.find("method");
+    if (method == message.end() || !method->is_string()) return error(idOf(*id, text), -32600, "Invalid Request");
+    return dispatch(idOf(*id, text), method->get<std::string>(), objectField(message, "params"));
+}
+
+}  // namespace
+
 std::optional<std::string> handle(std::string_view text) {
     try {
-        auto message = parseMessage(text);
+        // A byte-order mark is no part of the message.
+        if (text::startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+        auto message = parseLine(text);
         if (!message) return parseError();
-        auto id = message->find("id");
-        if (id == message->end()) return std::nullopt;   // a notification, or anything else without id
-        return dispatch(idOf(*id, text), textField(*message, "method"), objectField(*message, "params"));
+        if (!message->is_array()) return answer(*message, text);
+        // A batch: each message is answered in turn, and the answers go back as one array; a batch
+        // of notifications only gets no answer, an empty one is no request.
+        if (message->empty()) return invalidRequest();
+        const auto texts = elementTexts(text);
+        if (texts.size() != message->size()) return invalidRequest();
+        std::string answers;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            auto one = answer((*message)[i], texts[i]);
+            if (!one) continue;
+            one->pop_back();   // its line feed
+            answers += answers.empty() ? "[" : ",";
+            answers += *one;
+        }
+        if (answers.empty()) return std::nullopt;
+        return answers + "]\n";
     } catch (...) {
         // Only running out of memory gets here; the server goes on with the next line.
         return std::nullopt;

@@ -34,8 +34,10 @@ using Writer = std::function<void(std::string_view line)>;
 // if any, is given to `write` before the next line is read. Returns 0.
 int run(std::istream& in, const Writer& write);
 
-// One input line (its terminator removed): the answer line with its line feed, or nothing for a
-// message without id. Never throws.
+// One input line (its terminator removed, a leading byte-order mark allowed): the answer line
+// with its line feed, or nothing for a message without id. A batch (an array of messages) is
+// answered message by message, the answers in one array on one line, as JSON-RPC 2.0 and the
+// protocol's 2025-03-26 version have it. Never throws.
 std::optional<std::string> handle(std::string_view line);
 
 }  // namespace brinquell::MCPServer

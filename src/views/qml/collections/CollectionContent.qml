@@ -43,6 +43,7 @@ Flickable {
             Layout.rightMargin: Theme.spacingL
             Layout.bottomMargin: Theme.spacingXS
             text: qsTr("Füge Chats (Strg+D) oder einzelne Nachrichten hinzu.")
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.callout
             color: Theme.secondaryText

@@ -63,6 +63,7 @@ ColumnLayout {
             anchors.margins: 8
             visible: goalEditor.text.length === 0
             text: qsTr("z. B. „Die macOS-VM für Tests fertig einrichten und Snapshots automatisieren“")
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.callout
             color: Theme.secondaryText
@@ -75,6 +76,7 @@ ColumnLayout {
         Layout.leftMargin: Theme.spacingL
         Layout.rightMargin: Theme.spacingL
         text: qsTr("Claude wählt danach aus, was für die Weiterarbeit wirklich gebraucht wird.")
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         maximumLineCount: 3
         font: Theme.subheadline
@@ -88,6 +90,7 @@ ColumnLayout {
         Layout.leftMargin: Theme.spacingL
         Layout.rightMargin: Theme.spacingL
         text: CollectionPanelModel.sizeLabel
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.subheadline
         color: Theme.secondaryText

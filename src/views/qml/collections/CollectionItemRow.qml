@@ -80,6 +80,7 @@ ButtonBase {
                 objectName: "itemTitle"
                 Layout.fillWidth: true
                 text: row.titleText
+                textFormat: Text.PlainText
                 font: Theme.body
                 color: Theme.primaryText
                 wrapMode: Text.Wrap
@@ -90,6 +91,7 @@ ButtonBase {
                 objectName: "itemDetail"
                 Layout.fillWidth: true
                 text: CollectionPanelModel.itemDetail(row.pickedCount)
+                textFormat: Text.PlainText
                 font: Theme.footnote
                 color: Theme.secondaryText
             }

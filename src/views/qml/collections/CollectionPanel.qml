@@ -74,6 +74,7 @@ Rectangle {
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Noch keine Sammlung")
+                    textFormat: Text.PlainText
                     font: Theme.brandSubheadline
                     color: Theme.primaryText
                 }

@@ -79,6 +79,7 @@ Item {
                 Text {
                     objectName: "handoverStatusText"
                     text: sheet.model.status
+                    textFormat: Text.PlainText
                     font: Theme.caption
                     color: sheet.running ? Theme.secondaryText
                          : (sheet.phase === HandoverGenerator.Finished ? Theme.live : Theme.failure)

@@ -39,6 +39,7 @@ Dialog {
     }
     header: Label {
         text: dialog.title
+        textFormat: Text.PlainText
         padding: Theme.spacingL
         bottomPadding: Theme.spacingXS
         color: Theme.primaryText

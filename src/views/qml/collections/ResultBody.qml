@@ -47,6 +47,7 @@ ColumnLayout {
         Text {
             objectName: "characterCount"
             text: qsTr("%1 Zeichen").arg(body.characterCount)
+            textFormat: Text.PlainText
             font: Theme.caption
             color: Theme.secondaryText
         }

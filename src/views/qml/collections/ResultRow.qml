@@ -38,6 +38,7 @@ ButtonBase {
             Text {
                 Layout.fillWidth: true
                 text: row.label
+                textFormat: Text.PlainText
                 font: Theme.body
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -45,6 +46,7 @@ ButtonBase {
             Text {
                 Layout.fillWidth: true
                 text: Theme.shortDisplay(row.createdAt)
+                textFormat: Text.PlainText
                 font: Theme.footnote
                 color: Theme.secondaryText
             }

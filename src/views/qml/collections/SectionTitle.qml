@@ -4,6 +4,7 @@ import Brinquell
 
 // The title of a section of the collection list.
 Text {
+    textFormat: Text.PlainText
     Layout.fillWidth: true
     Layout.leftMargin: Theme.spacingL
     Layout.rightMargin: Theme.spacingL

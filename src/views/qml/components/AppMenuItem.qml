@@ -40,6 +40,7 @@ MenuItem {
         Text {
             Layout.fillWidth: true
             text: entry.text
+            textFormat: Text.PlainText
             font: entry.font
             color: entry.textColor
             opacity: entry.enabled ? 1 : 0.7
@@ -49,6 +50,7 @@ MenuItem {
             objectName: "menuShortcut"
             visible: text.length > 0
             text: entry.shortcutText
+            textFormat: Text.PlainText
             font: entry.font
             color: Theme.secondaryText
             opacity: entry.enabled ? 1 : 0.6

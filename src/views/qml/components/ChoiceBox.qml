@@ -34,6 +34,7 @@ ComboBox {
 
         contentItem: Text {
             text: entry.text
+            textFormat: Text.PlainText
             font: entry.font
             color: Theme.primaryText
             elide: Text.ElideRight

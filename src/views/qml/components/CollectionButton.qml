@@ -27,6 +27,7 @@ ButtonBase {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             color: Theme.primaryText
             font: Theme.body
         }
@@ -47,6 +48,7 @@ ButtonBase {
             id: badgeText
             anchors.centerIn: parent
             text: String(button.count)
+            textFormat: Text.PlainText
             color: Theme.ink
             font: Theme.badge
         }

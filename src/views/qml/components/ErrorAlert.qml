@@ -26,6 +26,7 @@ Dialog {
     }
     header: Label {
         text: alert.title
+        textFormat: Text.PlainText
         padding: Theme.spacingL
         bottomPadding: Theme.spacingXS
         color: Theme.primaryText
@@ -35,6 +36,7 @@ Dialog {
     topPadding: Theme.spacingXS
     contentItem: Label {
         text: alert.message
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.primaryText
         font: Theme.body

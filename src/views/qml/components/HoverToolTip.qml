@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import Brinquell
 
 // The tooltip of a control: put it inside the control; `text` shows after a short rest of the
-// pointer on the control. An empty text shows nothing.
-Item {
+// pointer on the control. An empty text shows nothing. The tip exists only while the pointer
+// is on the control, and shows its text as plain text.
+Loader {
     id: tip
     property string text
 
@@ -14,7 +15,11 @@ Item {
 
     HoverHandler { id: hover }
 
-    ToolTip.visible: hover.hovered && tip.text.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: tip.text
+    active: hover.hovered && tip.text.length > 0
+    sourceComponent: PlainToolTip {
+        parent: tip
+        delay: 600
+        visible: true
+        text: tip.text
+    }
 }

@@ -15,8 +15,18 @@ ButtonBase {
     implicitHeight: iconSize + topPadding + bottomPadding
     Accessible.name: toolTipText
 
-    // The symbol centres on the whole button, so that it lands on whole pixels.
-    contentItem: Item {}
+    // The symbol centres on the whole button, so that it lands on whole pixels. The content item
+    // carries the tooltip instead, made only while the pointer rests on the button: no item more
+    // per button, which counts in long lists of rows with their own buttons.
+    contentItem: Loader {
+        active: control.hovered && control.toolTipText.length > 0
+        sourceComponent: PlainToolTip {
+            parent: control
+            delay: 600
+            visible: true
+            text: control.toolTipText
+        }
+    }
     Icon {
         anchors.centerIn: parent
         name: control.iconName
@@ -24,9 +34,4 @@ ButtonBase {
         size: control.iconSize
         opacity: control.enabled ? 1 : 0.4
     }
-    // The button's own hover shows the tip, rather than a HoverToolTip: one item fewer per
-    // button, which counts in long lists of rows with their own buttons.
-    ToolTip.visible: control.hovered && control.toolTipText.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: control.toolTipText
 }

@@ -21,6 +21,7 @@ ButtonBase {
         spacing: Theme.spacingXS
         Text {
             text: control.text
+            textFormat: Text.PlainText
             font: control.labelFont
             color: Theme.primaryText
         }

@@ -28,6 +28,7 @@ ButtonBase {
             anchors.verticalCenter: parent.verticalCenter
             visible: control.text.length > 0
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: control.tint
         }

@@ -28,6 +28,7 @@ ButtonBase {
         Text {
             Layout.maximumWidth: control.availableWidth - Theme.iconM - 6
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: Theme.onProminent
             elide: Text.ElideRight

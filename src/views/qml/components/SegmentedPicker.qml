@@ -66,6 +66,7 @@ Control {
                         anchors.centerIn: parent
                         width: parent.width - 6
                         text: segment.modelData
+                        textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         color: segment.chosen ? Theme.primaryText : Theme.secondaryText
                         opacity: segment.enabled ? 1 : 0.4

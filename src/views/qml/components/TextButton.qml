@@ -21,6 +21,7 @@ ButtonBase {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.primary ? Theme.onProminent : Theme.primaryText
         opacity: control.enabled ? 1 : 0.4

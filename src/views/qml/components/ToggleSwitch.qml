@@ -48,6 +48,7 @@ Switch {
         leftPadding: 0
         rightPadding: control.indicator.width + control.spacing
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: Theme.primaryText
         opacity: control.enabled ? 1 : 0.4

@@ -108,6 +108,7 @@ Popup {
         Label {
             Layout.fillWidth: true
             text: chooser.title
+            textFormat: Text.PlainText
             color: Theme.primaryText
             font: Theme.title
             wrapMode: Text.Wrap
@@ -116,6 +117,7 @@ Popup {
             Layout.fillWidth: true
             visible: chooser.message.length > 0
             text: chooser.message
+            textFormat: Text.PlainText
             color: Theme.secondaryText
             font: Theme.body
             wrapMode: Text.Wrap
@@ -130,9 +132,7 @@ Popup {
                 implicitWidth: 32
                 enabled: String(chooser.parentFolder).length > 0
                 Accessible.name: qsTr("Übergeordneter Ordner")
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: qsTr("Übergeordneter Ordner")
+                HoverToolTip { text: qsTr("Übergeordneter Ordner") }
                 onClicked: chooser.goUp()
                 Icon {
                     anchors.centerIn: parent
@@ -244,6 +244,7 @@ Popup {
                         Text {
                             Layout.fillWidth: true
                             text: row.fileName
+                            textFormat: Text.PlainText
                             color: Theme.primaryText
                             font: Theme.body
                             elide: Text.ElideMiddle
@@ -251,6 +252,7 @@ Popup {
                         Text {
                             visible: !row.fileIsDir
                             text: Theme.shortDisplay(row.fileModified)
+                            textFormat: Text.PlainText
                             color: Theme.secondaryText
                             font: Theme.callout
                         }
@@ -261,6 +263,7 @@ Popup {
                     anchors.centerIn: parent
                     visible: list.count === 0 && chooser.listed
                     text: qsTr("Dieser Ordner ist leer.")
+                    textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font: Theme.body
                 }
@@ -272,6 +275,7 @@ Popup {
             Layout.fillWidth: true
             visible: chooser.files && chooser.nameFilters.length > 0
             text: qsTr("Dateitypen: %1").arg(Dialogs.filterSummary(chooser.nameFilters))
+            textFormat: Text.PlainText
             color: Theme.secondaryText
             font: Theme.callout
             wrapMode: Text.Wrap

@@ -59,6 +59,7 @@ Popup {
             Layout.fillWidth: true
             visible: dialog.title.length > 0
             text: dialog.title
+            textFormat: Text.PlainText
             color: Theme.primaryText
             font: Theme.title
             wrapMode: Text.Wrap
@@ -67,6 +68,7 @@ Popup {
             Layout.fillWidth: true
             visible: dialog.message.length > 0
             text: dialog.message
+            textFormat: Text.PlainText
             color: Theme.primaryText
             font: Theme.body
             wrapMode: Text.Wrap

@@ -150,6 +150,7 @@ FocusScope {
                 }
                 Text {
                     text: qsTr("in")
+                    textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font: Theme.subheadline
                 }

@@ -61,6 +61,7 @@ Item {
             Text {
                 id: title
                 text: qsTr("Favoriten")
+                textFormat: Text.PlainText
                 color: Theme.primaryText
                 font: Theme.title
             }
@@ -68,6 +69,7 @@ Item {
                 id: count
                 objectName: "favoritesCount"
                 text: favourites.count
+                textFormat: Text.PlainText
                 color: Theme.secondaryText
                 font: Theme.title
             }
@@ -110,6 +112,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: !header.cramped
                         text: collectAll.text
+                        textFormat: Text.PlainText
                         font: collectAll.font
                         color: Theme.primaryText
                     }
@@ -197,6 +200,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: favourites.emptyTitle
+                    textFormat: Text.PlainText
                     color: Theme.primaryText
                     font: Theme.brandName
                 }
@@ -207,6 +211,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: qsTr("Klicke im Chat unter einer Nachricht auf ☆, um sie hier zu sammeln.")
+                    textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font: Theme.body
                 }

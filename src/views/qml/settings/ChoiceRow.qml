@@ -17,6 +17,7 @@ RowLayout {
     Text {
         Layout.fillWidth: true
         text: row.label
+        textFormat: Text.PlainText
         font: Theme.body
         color: Theme.primaryText
         elide: Text.ElideRight

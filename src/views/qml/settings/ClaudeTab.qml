@@ -67,6 +67,7 @@ Flickable {
 
                 Text {
                     text: qsTr("API-Schlüssel")
+                    textFormat: Text.PlainText
                     font: Theme.body
                     color: Theme.primaryText
                 }
@@ -123,6 +124,7 @@ Flickable {
                     objectName: "testResult"
                     Layout.fillWidth: true
                     text: ClaudeSettings.testResult
+                    textFormat: Text.PlainText
                     font: Theme.caption
                     color: Theme.primaryText
                     wrapMode: Text.Wrap

@@ -75,6 +75,7 @@ Flickable {
 
                 Text {
                     text: qsTr("Schriftgröße")
+                    textFormat: Text.PlainText
                     font: Theme.body
                     color: Theme.primaryText
                 }
@@ -97,6 +98,7 @@ Flickable {
                     Layout.preferredWidth: 34
                     horizontalAlignment: Text.AlignRight
                     text: Settings.fontSize.toFixed(1)
+                    textFormat: Text.PlainText
                     font: Theme.body
                     color: Theme.primaryText
                 }

@@ -4,6 +4,7 @@ import Brinquell
 
 // A note under a settings row: small, secondary, wrapping.
 Text {
+    textFormat: Text.PlainText
     Layout.fillWidth: true
     font: Theme.caption
     color: Theme.secondaryText

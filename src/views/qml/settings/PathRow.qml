@@ -18,6 +18,7 @@ ColumnLayout {
 
     Text {
         text: row.label
+        textFormat: Text.PlainText
         font: Theme.body
         color: Theme.primaryText
     }

@@ -13,6 +13,7 @@ ColumnLayout {
     Text {
         visible: group.title.length > 0
         text: group.title
+        textFormat: Text.PlainText
         font: Theme.bodyStrong
         color: Theme.primaryText
         Accessible.role: Accessible.Heading

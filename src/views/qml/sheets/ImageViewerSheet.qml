@@ -55,6 +55,7 @@ FocusScope {
                 objectName: "imageCounter"
                 visible: viewerState.showsNavigation
                 text: viewerState.counterText
+                textFormat: Text.PlainText
                 font: Theme.equalDigits(Theme.body)
                 color: Theme.secondaryText
             }
@@ -74,6 +75,7 @@ FocusScope {
                 objectName: "pixelSize"
                 visible: viewerState.loaded
                 text: viewerState.pixelSizeText
+                textFormat: Text.PlainText
                 font: Theme.equalDigits(Theme.caption)
                 color: Theme.secondaryText
             }

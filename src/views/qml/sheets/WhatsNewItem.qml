@@ -30,6 +30,7 @@ Row {
             id: titleText
             width: parent.width
             text: item.title
+            textFormat: Text.PlainText
             font: Theme.bodyStrong
             color: Theme.primaryText
             wrapMode: Text.Wrap
@@ -38,6 +39,7 @@ Row {
             objectName: "whatsNewItemText"
             width: parent.width
             text: item.body
+            textFormat: Text.PlainText
             font: Theme.callout
             color: Theme.secondaryText
             wrapMode: Text.Wrap

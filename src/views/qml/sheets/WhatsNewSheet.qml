@@ -42,6 +42,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - 44 - header.spacing
                 text: qsTr("Neu in Brinquell 2.0")
+                textFormat: Text.PlainText
                 font: Theme.brandHeadline
                 color: Theme.primaryText
                 wrapMode: Text.Wrap

@@ -166,6 +166,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: SidebarModel.overlayText
+            textFormat: Text.PlainText
             color: Theme.secondaryText
             font: Theme.body
         }

@@ -38,6 +38,7 @@ ButtonBase {
             anchors.rightMargin: countMetrics.advanceWidth + Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             color: Theme.primaryText
             font: Theme.body
             elide: Text.ElideRight
@@ -47,6 +48,7 @@ ButtonBase {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: countMetrics.text
+            textFormat: Text.PlainText
             color: Theme.secondaryText
             font: countMetrics.font
         }

@@ -40,6 +40,7 @@ Item {
             visible: LibraryStore.isLoading
             width: statusRow.width - Theme.iconL - statusRow.spacing
             text: LibraryStore.loadingStatus
+            textFormat: Text.PlainText
             color: Theme.secondaryText
             font: Theme.caption
             elide: Text.ElideRight
@@ -50,6 +51,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: !LibraryStore.isLoading
             text: qsTr("%1 Chats").arg(LibraryStore.chatCount)
+            textFormat: Text.PlainText
             color: Theme.secondaryText
             font: Theme.caption
         }
@@ -73,6 +75,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Live"
+                    textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font: Theme.caption
                 }

@@ -29,6 +29,7 @@ Rectangle {
             }
             Text {
                 text: "brinquell"
+                textFormat: Text.PlainText
                 color: Theme.accent
                 font: Theme.brandName
             }

@@ -43,6 +43,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 text: card.title
+                textFormat: Text.PlainText
                 color: Theme.primaryText
                 font: Theme.headline
                 wrapMode: Text.Wrap
@@ -50,6 +51,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 text: card.text
+                textFormat: Text.PlainText
                 color: Theme.secondaryText
                 font: Theme.body
                 wrapMode: Text.Wrap

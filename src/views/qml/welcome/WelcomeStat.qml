@@ -12,12 +12,14 @@ Column {
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: String(stat.value)
+        textFormat: Text.PlainText
         color: Theme.primaryText
         font: Theme.brandHeadline
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: stat.caption
+        textFormat: Text.PlainText
         color: Theme.secondaryText
         font: Theme.subheadline
     }

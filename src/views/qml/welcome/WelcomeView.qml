@@ -46,6 +46,7 @@ ScrollView {
                 Layout.maximumWidth: stack.width - 58
                 // Worked out each time the screen is built, not on a timer.
                 text: WelcomeModel.greeting()
+                textFormat: Text.PlainText
                 color: Theme.primaryText
                 font: Theme.brandTitle
                 // A long first name in a narrow detail wraps rather than losing the greeting.
@@ -105,6 +106,7 @@ ScrollView {
             Text {
                 objectName: "welcomeLoadingStatus"
                 text: LibraryStore.loadingStatus
+                textFormat: Text.PlainText
                 color: Theme.secondaryText
                 font: Theme.body
             }
