@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "models/TranscriptModel.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
@@ -101,7 +101,7 @@ void RowActions::copy(const QString& rowId) {
 
 QString RowActions::dateText(const QVariant& date) const {
     const QDateTime d = date.toDateTime();
-    return date.isValid() && d.isValid() ? ShortDate::display(d) : QString();
+    return date.isValid() && d.isValid() ? DateFormat::shortDisplay(d) : QString();
 }
 
 }  // namespace brinquell

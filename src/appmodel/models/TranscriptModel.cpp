@@ -11,6 +11,7 @@
 #include "models/ListDiff.h"
 #include "models/QtValues.h"
 #include "stores/AppState.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -270,7 +271,7 @@ int TranscriptModel::takeScrollTarget(AppState* state) const {
 QString TranscriptModel::title() const { return conversation_ ? qtv::str(conversation_->title) : QString(); }
 
 QString TranscriptModel::metaLine() const {
-    return conversation_ ? ConversationHeader::metaLine(*conversation_, ownPrompts_, QLocale()) : QString();
+    return conversation_ ? ConversationHeader::metaLine(*conversation_, ownPrompts_, DateFormat::locale()) : QString();
 }
 
 QVariant TranscriptModel::data(const QModelIndex& index, int role) const {

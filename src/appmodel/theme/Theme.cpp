@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 
 #include "theme/BrandFonts.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -85,6 +85,6 @@ QFont Theme::equalDigits(const QFont& font) const {
     return font;
 }
 
-QString Theme::shortDisplay(const QDateTime& date) const { return ShortDate::display(date); }
+QString Theme::shortDisplay(const QDateTime& date) const { return DateFormat::shortDisplay(date); }
 
 }  // namespace brinquell

@@ -21,6 +21,7 @@
 #include "foundation/JsonRead.h"
 #include "foundation/JsonWrite.h"
 #include "foundation/Localization.h"
+#include "foundation/SystemError.h"
 #include "foundation/Text.h"
 
 namespace brinquell::RawArchive {
@@ -444,14 +445,18 @@ std::string RestoreError::message() const {
     switch (kind_) {
         case Kind::targetExists: {
             // One localised text with the path in the middle.
-            std::string text = l10n::tr("Am ursprünglichen Ort liegt schon eine Datei (%1). Brinquell überschreibt sie nicht.");
+            std::string text = l10n::translate(
+                "brinquell::RawArchive", "Am ursprünglichen Ort liegt schon eine Datei (%1). Brinquell überschreibt sie nicht.");
             auto at = text.find("%1");
             if (at != std::string::npos) text.replace(at, 2, payload_);
             return text;
         }
-        case Kind::writeFailed: return l10n::tr("Die Datei ließ sich nicht anlegen: ") + payload_;
-        case Kind::missingCopy: return l10n::tr("Die gesicherte Kopie fehlt im Archiv.");
-        case Kind::unreadable: return l10n::tr("Die gesicherte Kopie lässt sich nicht entpacken.");
+        case Kind::writeFailed:
+            return l10n::translate("brinquell::RawArchive", "Die Datei ließ sich nicht anlegen: ") + payload_;
+        case Kind::missingCopy:
+            return l10n::translate("brinquell::RawArchive", "Die gesicherte Kopie fehlt im Archiv.");
+        case Kind::unreadable:
+            return l10n::translate("brinquell::RawArchive", "Die gesicherte Kopie lässt sich nicht entpacken.");
     }
     return {};
 }
@@ -550,7 +555,7 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
     using Kind = RestoreError::Kind;
     fs::path target = to ? *to : fs::path(entry.source);
     if (!isAbsolutePath(target.string()))
-        throw RestoreError(Kind::writeFailed, std::strerror(EINVAL));
+        throw RestoreError(Kind::writeFailed, SystemError::describe(EINVAL));
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec)))
         throw RestoreError(Kind::targetExists, target.string());
@@ -561,24 +566,26 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
         throw RestoreError(Kind::unreadable);
     }
     fs::path dir = target.parent_path();
-    if (!files::ensureDirectory(dir)) throw RestoreError(Kind::writeFailed, std::strerror(errno ? errno : EACCES));
+    if (!files::ensureDirectory(dir))
+        throw RestoreError(Kind::writeFailed, SystemError::describe(errno ? errno : EACCES));
 
     fs::path temp = dir / (".brinquell-" + makeUUID() + ".tmp");
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw RestoreError(Kind::writeFailed, std::strerror(errno));
+    if (fd < 0) throw RestoreError(Kind::writeFailed, SystemError::describe(errno));
     try {
         stream(*in, fd, Operation::decompress);
     } catch (const StreamFailure& f) {
         ::close(fd);
         ::unlink(temp.c_str());
         // A folder that refuses the bytes is not a damaged copy.
-        if (f.where == StreamFailure::Where::write) throw RestoreError(Kind::writeFailed, std::strerror(f.error));
+        if (f.where == StreamFailure::Where::write)
+            throw RestoreError(Kind::writeFailed, SystemError::describe(f.error));
         throw RestoreError(Kind::unreadable);
     }
     if (!syncAndClose(fd)) {
         int err = errno;
         ::unlink(temp.c_str());
-        throw RestoreError(Kind::writeFailed, std::strerror(err));
+        throw RestoreError(Kind::writeFailed, SystemError::describe(err));
     }
 
     // Into place without ever replacing a file, even one that appeared since the check above.
@@ -594,7 +601,7 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
         ::unlink(temp.c_str());
         if (err == EEXIST || fs::exists(fs::symlink_status(target, ec)))
             throw RestoreError(Kind::targetExists, target.string());
-        throw RestoreError(Kind::writeFailed, std::strerror(err));
+        throw RestoreError(Kind::writeFailed, SystemError::describe(err));
     }
     return target;
 }
