@@ -16,7 +16,6 @@
 #include "stores/ArchiveServices.h"
 #include "stores/OwnFileWriter.h"
 #include "theme/BrandFonts.h"
-#include "theme/ShortDate.h"
 
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
 
@@ -46,7 +45,6 @@ extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int 
 
     brinquell::BrandFonts::registerFonts();
     brinquell::SettingsMigration::run();
-    brinquell::ShortDate::installAsCoreFormatter();
 
     // What lives as long as the process: the archive lock and the raw-backup loop. Made before
     // the stores that use it, stopped first when the window closes.

@@ -939,6 +939,35 @@
     </message>
 </context>
 <context>
+    <name>brinquell::AIBackend</name>
+    <message>
+        <source>Claude Code (dein Claude-Abo)</source>
+        <translation>Claude Code (your Claude subscription)</translation>
+    </message>
+    <message>
+        <source>Anthropic API (API-Schlüssel)</source>
+        <translation>Anthropic API (API key)</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::AnthropicAPI</name>
+    <message>
+        <source>Unbekannter Fehler</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Nicht unterstützte API-Adresse (nur https): %1</source>
+        <translation>Unsupported API address (https only): %1</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::BackgroundService</name>
+    <message>
+        <source>Der Programmpfad lässt sich nicht in eine systemd-Unit schreiben: %1</source>
+        <translation>The program path cannot be written into a systemd unit: %1</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::BackupSettingsStore</name>
     <message>
         <source>Letzter Lauf: %1.</source>
@@ -978,6 +1007,87 @@
     </message>
 </context>
 <context>
+    <name>brinquell::ChatRecords</name>
+    <message>
+        <source>Geplante Aufgabe „%1“</source>
+        <translation>Scheduled task “%1”</translation>
+    </message>
+    <message>
+        <source>Nachricht von „%1“</source>
+        <translation>Message from “%1”</translation>
+    </message>
+    <message>
+        <source>Nachricht einer anderen Session</source>
+        <translation>Message from another session</translation>
+    </message>
+    <message>
+        <source>Automatischer Auftrag</source>
+        <translation>Automated request</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::ClaudeAIImporter</name>
+    <message>
+        <source>Im ausgewählten Export wurde keine conversations.json gefunden.</source>
+        <translation>No conversations.json was found in the selected export.</translation>
+    </message>
+    <message>
+        <source>Das ZIP-Archiv konnte nicht entpackt werden.</source>
+        <translation>The ZIP archive could not be unpacked.</translation>
+    </message>
+    <message>
+        <source>Die Datei hat nicht das erwartete Format eines claude.ai-Exports.</source>
+        <translation>The file does not have the expected format of a claude.ai export.</translation>
+    </message>
+    <message>
+        <source>Die conversations.json im ZIP-Archiv wäre entpackt zu groß für den verfügbaren Speicher; das Archiv wurde nicht importiert.</source>
+        <translation>Unpacked, the conversations.json in the ZIP archive would be too large for the available memory; the archive was not imported.</translation>
+    </message>
+    <message>
+        <source>Unbenannter Chat</source>
+        <translation>Untitled chat</translation>
+    </message>
+    <message>
+        <source>Werkzeug</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::ClaudeServiceError</name>
+    <message>
+        <source>Exit-Code </source>
+        <translation>Exit code </translation>
+    </message>
+    <message>
+        <source>Claude Code meldet einen Fehler: </source>
+        <translation>Claude Code reports an error: </translation>
+    </message>
+    <message>
+        <source>API-Fehler: </source>
+        <translation>API error: </translation>
+    </message>
+    <message>
+        <source>Die Claude-Code-CLI wurde nicht gefunden. Pfad in den Einstellungen prüfen oder auf API-Schlüssel umstellen.</source>
+        <translation>The Claude Code CLI was not found. Check the path in the settings or switch to an API key.</translation>
+    </message>
+    <message>
+        <source>Kein API-Schlüssel hinterlegt (Einstellungen → Claude).</source>
+        <translation>No API key stored (Settings → Claude).</translation>
+    </message>
+    <message>
+        <source>Claude hat die Anfrage abgelehnt.</source>
+        <translation>Claude declined the request.</translation>
+    </message>
+    <message>
+        <source>Claude hat keinen Text geliefert.</source>
+        <translation>Claude returned no text.</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::ClaudeSettingsStore</name>
     <message>
         <source>Wird im Schlüsselbund des Systems (Secret Service) gespeichert. Abrechnung über die Anthropic-API.</source>
@@ -1002,6 +1112,13 @@
     <message>
         <source>Der API-Schlüssel wurde nicht gespeichert. %1</source>
         <translation>The API key was not stored. %1</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::CollectionEditing</name>
+    <message>
+        <source>Neue Sammlung</source>
+        <translation>New collection</translation>
     </message>
 </context>
 <context>
@@ -1053,6 +1170,17 @@
     <message>
         <source>wird in ca. %1 Schritten vorverdichtet</source>
         <translation>will be condensed in approx. %1 steps first</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::CollectionRecords</name>
+    <message>
+        <source>Übergabedokument</source>
+        <translation>Handover document</translation>
+    </message>
+    <message>
+        <source>Prompt für neuen Chat</source>
+        <translation>Prompt for a new chat</translation>
     </message>
 </context>
 <context>
@@ -1190,6 +1318,13 @@
     </message>
 </context>
 <context>
+    <name>brinquell::HandoverWriter</name>
+    <message>
+        <source>Abgebrochen.</source>
+        <translation>Cancelled.</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::LibraryLoader</name>
     <message>
         <source>Lade Chats …</source>
@@ -1220,6 +1355,25 @@
     <message>
         <source>Die Markdown-Datei ließ sich nicht sichern: %1</source>
         <translation>The Markdown file could not be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::RawArchive</name>
+    <message>
+        <source>Am ursprünglichen Ort liegt schon eine Datei (%1). Brinquell überschreibt sie nicht.</source>
+        <translation>There is already a file at the original location (%1). Brinquell does not overwrite it.</translation>
+    </message>
+    <message>
+        <source>Die Datei ließ sich nicht anlegen: </source>
+        <translation>The file could not be created: </translation>
+    </message>
+    <message>
+        <source>Die gesicherte Kopie fehlt im Archiv.</source>
+        <translation>The backed-up copy is missing from the archive.</translation>
+    </message>
+    <message>
+        <source>Die gesicherte Kopie lässt sich nicht entpacken.</source>
+        <translation>The backed-up copy cannot be unpacked.</translation>
     </message>
 </context>
 <context>
@@ -1257,6 +1411,17 @@
     <message>
         <source>· %1 · %2</source>
         <translation>· %1 · %2</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::SessionParser</name>
+    <message>
+        <source>Dokument</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Unbenannte Sitzung</source>
+        <translation>Untitled session</translation>
     </message>
 </context>
 <context>
@@ -1315,6 +1480,151 @@ Afterwards the session can be continued with “claude --resume”. An existing 
     <message>
         <source>„%1“ lässt sich nicht lesen. Brinquell schreibt keine Einstellungen hinein, bis die Datei wieder lesbar ist.</source>
         <translation>“%1” cannot be read. Brinquell writes no settings into it until the file can be read again.</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::SystemError</name>
+    <message>
+        <source>Auf dem Datenträger ist kein Platz mehr frei.</source>
+        <translation>There is no space left on the disk.</translation>
+    </message>
+    <message>
+        <source>Dafür fehlt die Berechtigung.</source>
+        <translation>You do not have permission for this.</translation>
+    </message>
+    <message>
+        <source>Der Datenträger ist schreibgeschützt.</source>
+        <translation>The disk is read-only.</translation>
+    </message>
+    <message>
+        <source>Die Datei oder der Ordner existiert nicht.</source>
+        <translation>The file or folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Die Datei existiert bereits.</source>
+        <translation>The file already exists.</translation>
+    </message>
+    <message>
+        <source>Das ist ein Ordner, keine Datei.</source>
+        <translation>This is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>Zu viele Dateien sind geöffnet.</source>
+        <translation>Too many files are open.</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::Transcript</name>
+    <message>
+        <source>1 Befehl ausgeführt</source>
+        <translation>1 command run</translation>
+    </message>
+    <message>
+        <source>%1 Befehle ausgeführt</source>
+        <translation>%1 commands run</translation>
+    </message>
+    <message>
+        <source>1 Datei gelesen</source>
+        <translation>1 file read</translation>
+    </message>
+    <message>
+        <source>%1 Dateien gelesen</source>
+        <translation>%1 files read</translation>
+    </message>
+    <message>
+        <source>1 Datei bearbeitet</source>
+        <translation>1 file edited</translation>
+    </message>
+    <message>
+        <source>%1 Dateien bearbeitet</source>
+        <translation>%1 files edited</translation>
+    </message>
+    <message>
+        <source>1 Suche</source>
+        <translation>1 search</translation>
+    </message>
+    <message>
+        <source>%1 Suchen</source>
+        <translation>%1 searches</translation>
+    </message>
+    <message>
+        <source>1 Webzugriff</source>
+        <translation>1 web access</translation>
+    </message>
+    <message>
+        <source>%1 Webzugriffe</source>
+        <translation>%1 web accesses</translation>
+    </message>
+    <message>
+        <source>1 Bedienschritt</source>
+        <translation>1 interface step</translation>
+    </message>
+    <message>
+        <source>%1 Bedienschritte</source>
+        <translation>%1 interface steps</translation>
+    </message>
+    <message>
+        <source>1 Subagent</source>
+        <translation>1 subagent</translation>
+    </message>
+    <message>
+        <source>%1 Subagenten</source>
+        <translation>%1 subagents</translation>
+    </message>
+    <message>
+        <source>1 Werkzeug verwendet</source>
+        <translation>1 tool used</translation>
+    </message>
+    <message>
+        <source>%1 Werkzeuge verwendet</source>
+        <translation>%1 tools used</translation>
+    </message>
+    <message>
+        <source>Nachgedacht</source>
+        <translation>Thought it over</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::TranscriptFormatter</name>
+    <message>
+        <source>FEHLER: </source>
+        <translation>ERROR: </translation>
+    </message>
+    <message>
+        <source>Aktionen: </source>
+        <translation>Actions: </translation>
+    </message>
+    <message>
+        <source>… und %1 weitere</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>Quelle: </source>
+        <translation>Source: </translation>
+    </message>
+    <message>
+        <source>Projekt: </source>
+        <translation>Project: </translation>
+    </message>
+    <message>
+        <source>Zeitraum: %1 – %2</source>
+        <translation>Period: %1 – %2</translation>
+    </message>
+    <message>
+        <source>(Auszug: nur ausgewählte Nachrichten)</source>
+        <translation>(Excerpt: selected messages only)</translation>
+    </message>
+    <message>
+        <source>Nutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Anhang: </source>
+        <translation>Attachment: </translation>
+    </message>
+    <message>
+        <source>Bild</source>
+        <translation>Image</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,9 @@
 #include "app/AppLanguageSetting.h"
 #include "app/Relauncher.h"
 #include "app/SingleInstance.h"
+#include "claude/ClaudeServiceError.h"
+#include "foundation/SystemError.h"
+#include "model/CollectionRecords.h"
 #include "models/ConversationHeader.h"
 #include "platform/Keychain.h"
 #include "platform/SettingsFile.h"
@@ -22,6 +25,7 @@
 #include "stores/BackupSettingsStore.h"
 #include "stores/ClaudeSettingsStore.h"
 #include "stores/GeneralSettingsStore.h"
+#include "theme/DateFormat.h"
 
 using namespace brinquell;
 using Language = AppLanguageSetting::Language;
@@ -191,8 +195,13 @@ private slots:
         // Texts made outside a class are found under the context the catalogue files them in.
         QCOMPARE(ConversationHeader::matchText(0, 3), "1 of 3");
         QCOMPARE(ConversationHeader::matchText(0, 0), "No matches");
+        // The core's texts come through its hook, each under the context its call names.
+        QCOMPARE(QString::fromStdString(label(HandoverKind::document)), "Handover document");
+        QCOMPARE(QString::fromUtf8(ClaudeServiceError::missingAPIKey().what()), "No API key stored (Settings → Claude).");
+        QCOMPARE(QString::fromStdString(SystemError::describe(ENOSPC)), "There is no space left on the disk.");
         AppLanguageSetting::installCatalogues(false);
         QCOMPARE(QCoreApplication::translate("Main", "Einstellungen …"), "Einstellungen …");
+        QCOMPARE(QString::fromStdString(label(HandoverKind::document)), "Übergabedokument");
     }
 
     void agentStatusTexts_data() {
@@ -312,7 +321,7 @@ private slots:
         context.settings.refresh();
         QVERIFY(changed.wait(10000));
         const QString when = BackupSettingsStore::lastRunText(
-            QDateTime(QDate(2026, 12, 17), QTime(8, 5), Qt::UTC), QLocale());
+            QDateTime(QDate(2026, 12, 17), QTime(8, 5), Qt::UTC), DateFormat::locale());
         QVERIFY2(store.statusText().endsWith(" " + when), qPrintable(store.statusText()));
     }
 

@@ -13,7 +13,7 @@
 #include "theme/Appearance.h"
 #include "theme/BrandFonts.h"
 #include "theme/Palette.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 #include "theme/Theme.h"
 
 using namespace brinquell;
@@ -155,17 +155,17 @@ private slots:
         QFETCH(QDateTime, date);
         QFETCH(QString, expected);
         const QDateTime now(QDate(2026, 6, 15), QTime(14, 30));
-        QCOMPARE(ShortDate::display(date, now, QLocale(QLocale::German, QLocale::Germany)), expected);
+        QCOMPARE(DateFormat::shortDisplay(date, now, QLocale(QLocale::German, QLocale::Germany)), expected);
     }
 
     void shortDisplayFollowsTheLocale() {
         const QDateTime now(QDate(2026, 6, 15), QTime(14, 30));
         const QLocale us(QLocale::English, QLocale::UnitedStates);
-        const QString yesterday = ShortDate::display(QDateTime(QDate(2026, 6, 14), QTime(21, 7)), now, us);
+        const QString yesterday = DateFormat::shortDisplay(QDateTime(QDate(2026, 6, 14), QTime(21, 7)), now, us);
         QVERIFY2(yesterday.startsWith(QLatin1String("Jun 14, 9:07")), qPrintable(yesterday));
         QVERIFY2(yesterday.endsWith(QLatin1String("PM")), qPrintable(yesterday));
-        QCOMPARE(ShortDate::display(QDateTime(QDate(2025, 2, 3), QTime(1, 0)), now, us), QStringLiteral("Feb 3, 2025"));
-        QVERIFY(ShortDate::display(QDateTime(), now, us).isEmpty());
+        QCOMPARE(DateFormat::shortDisplay(QDateTime(QDate(2025, 2, 3), QTime(1, 0)), now, us), QStringLiteral("Feb 3, 2025"));
+        QVERIFY(DateFormat::shortDisplay(QDateTime(), now, us).isEmpty());
     }
 
     void brandFontsResolveToTheBundledFiles_data() {

@@ -148,10 +148,10 @@ TEST_F(TranscriptFormatterTest, TitleAndProjectStayOnTheirLines) {
 }
 
 TEST_F(TranscriptFormatterTest, WordsAndDatesGoThroughTheHooks) {
-    l10n::setTranslator([](std::string_view german) {
+    l10n::setTranslator([](const char*, const std::string& german) {
         if (german == "Nutzer") return std::string("User");
         if (german == "… und %1 weitere") return std::string("… and %1 more");
-        return std::string(german);
+        return german;
     });
     DateDisplay::setMediumFormatter([](Date) { return std::string("DATE"); });
     Conversation c;

@@ -24,7 +24,7 @@
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
 #include "theme/Palette.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 #include "theme/Theme.h"
 
 namespace brinquell::test {
@@ -41,7 +41,7 @@ inline WindowFixture prepareWindowTest(const std::filesystem::path& base) {
     SettingsFile::standard().setBool(settings::whatsNew20Shown, true);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     BrandFonts::registerFonts();
-    ShortDate::installAsCoreFormatter();
+    DateFormat::installAsCoreFormatter();
     return fixture;
 }
 

@@ -24,7 +24,7 @@
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
 #include "theme/Palette.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 #include "theme/Theme.h"
 
 using namespace brinquell;

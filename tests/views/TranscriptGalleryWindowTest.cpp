@@ -26,7 +26,7 @@
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
 #include "stores/Settings.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 #include "theme/Theme.h"
 
 using namespace brinquell;
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(star && collect && copy);
         QQuickItem* bar = star->parentItem();
         QCOMPARE(itemNamed(answer, QStringLiteral("rowDate"))->property("text").toString(),
-                 ShortDate::display(QDateTime(QDate(2026, 12, 15), QTime(14, 30))));
+                 DateFormat::shortDisplay(QDateTime(QDate(2026, 12, 15), QTime(14, 30))));
 
         // Away from the row an untouched bar is faint, but its buttons work.
         QTest::mouseMove(window_.get(), QPoint(2, 2));

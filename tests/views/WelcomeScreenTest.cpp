@@ -17,7 +17,7 @@
 #include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 #include "theme/Theme.h"
 
 using namespace brinquell;

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/Localization.h"
 #include "stores/Settings.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell::AppLanguageSetting {
 
@@ -55,10 +57,16 @@ void installCatalogues(bool english) {
         installed.push_back(std::move(translator));
     };
     // The QML engine loads Qt's own texts by the default locale, so it speaks the window's
-    // language; dates and numbers keep the user's region.
+    // language; numbers keep the user's region. Dates follow the language whatever the locale.
     static const QLocale original;
-    const QLocale::Language language = english ? QLocale::English : QLocale::German;
-    QLocale::setDefault(original.language() == language ? original : QLocale(language, original.territory()));
+    QLocale::setDefault(DateFormat::localeFor(english, original));
+    DateFormat::setInterfaceLanguage(english);
+    DateFormat::installAsCoreFormatter();
+    // The core's texts (activity summaries, errors, names it gives) come through the same
+    // catalogue, each under the context its call names.
+    l10n::setTranslator([](const char* context, const std::string& german) {
+        return QCoreApplication::translate(context, german.c_str()).toStdString();
+    });
     if (english) {
         auto own = std::make_unique<QTranslator>();
         if (own->load(QStringLiteral(":/i18n/brinquell_en.qm"))) add(std::move(own));

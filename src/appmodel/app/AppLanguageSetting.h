@@ -27,7 +27,8 @@ bool windowInEnglish(Language language, const QStringList& systemLanguages);
 bool windowInEnglish(const Settings& settings);
 
 // Installs the window's texts for the language: the built-in English catalogue, or German with
-// Qt's own German texts for its dialogs. Replaces what an earlier call installed.
+// Qt's own German texts for its dialogs; the core's texts and dates follow through its hooks,
+// the window's dates through DateFormat. Replaces what an earlier call installed.
 void installCatalogues(bool english);
 
 }  // namespace AppLanguageSetting

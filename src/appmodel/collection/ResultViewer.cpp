@@ -4,6 +4,7 @@
 
 #include "foundation/Text.h"
 #include "models/QtValues.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -13,10 +14,7 @@ ResultViewer::ResultViewer(GeneratedResult result, QObject* parent)
 QString ResultViewer::title() const { return QString::fromStdString(label(result_.kind)); }
 
 QString ResultViewer::detail() const {
-    const QLocale locale;
-    const QDateTime when = qtv::dateTime(result_.createdAt).toLocalTime();
-    const QString date = locale.toString(when.date(), QLocale::LongFormat) + QStringLiteral(", ") +
-                         locale.toString(when.time(), QLocale::ShortFormat);
+    const QString date = DateFormat::longDateTime(qtv::dateTime(result_.createdAt), DateFormat::locale());
     return tr("· %1 · %2").arg(date, QString::fromStdString(result_.model));
 }
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "models/QtValues.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell::ConversationHeader {
 
@@ -15,7 +15,7 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("brinquell::ConversationHeader", text); }
 
 QString day(Date date, const QLocale& locale) {
-    return ShortDate::abbreviated(qtv::dateTime(date).toLocalTime().date(), locale);
+    return DateFormat::abbreviated(qtv::dateTime(date).toLocalTime().date(), locale);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "models/DateGrouping.h"
+#include "theme/DateFormat.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>
@@ -12,10 +13,7 @@ namespace {
 
 qint64 msecsSinceEpoch(Date date) { return static_cast<qint64>(std::llround(date.unixTime() * 1000.0)); }
 
-QString monthLabel(const QDate& day, const QLocale& locale) {
-    return locale.standaloneMonthName(day.month(), QLocale::LongFormat) + QLatin1Char(' ') +
-           QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'));
-}
+QString monthLabel(const QDate& day, const QLocale& locale) { return DateFormat::monthYear(day, locale); }
 
 // Labels many dates against one "now": the day and whole-day limits are worked out once, and
 // a month's limits when the first date of it is met, so that a long list costs one time-zone
@@ -82,7 +80,7 @@ std::vector<Section> group(const std::vector<ConversationSummary>& summaries, co
 }
 
 std::vector<Section> group(const std::vector<ConversationSummary>& summaries) {
-    return group(summaries, QDateTime::currentDateTime(), QLocale());
+    return group(summaries, QDateTime::currentDateTime(), DateFormat::locale());
 }
 
 }  // namespace brinquell::DateGrouping

@@ -25,7 +25,7 @@ QString label(Date date, const QDateTime& now, const QLocale& locale);
 std::vector<Section> group(const std::vector<ConversationSummary>& summaries, const QDateTime& now,
                            const QLocale& locale);
 
-// The same, now, in the local time zone and the default locale.
+// The same, now, in the local time zone and the interface language.
 std::vector<Section> group(const std::vector<ConversationSummary>& summaries);
 
 }  // namespace brinquell::DateGrouping

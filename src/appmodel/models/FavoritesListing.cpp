@@ -7,6 +7,7 @@
 
 #include "foundation/Text.h"
 #include "models/QtValues.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell::FavoritesListing {
 
@@ -36,7 +37,7 @@ int monthOf(const Favorite& favorite, const QTimeZone& zone) {
 
 QString monthLabel(int month, const QLocale& locale) {
     const QDate first(month / 100, month % 100, 1);
-    return locale.standaloneMonthName(first.month(), QLocale::LongFormat) + u' ' + locale.toString(first, u"yyyy");
+    return DateFormat::monthYear(first, locale);
 }
 
 std::vector<Group> group(const std::vector<const Favorite*>& favorites, const std::vector<int>& months,

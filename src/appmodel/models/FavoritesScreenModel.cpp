@@ -12,7 +12,7 @@
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -338,7 +338,7 @@ QVariant FavoritesScreenModel::data(const QModelIndex& index, int role) const {
         case AuthorRole: return f.role == ChatRole::user ? tr("Du") : QStringLiteral("Claude");
         case ConversationTitleRole: return qtv::str(f.conversationTitle);
         case DateTextRole:
-            return f.messageDate ? ShortDate::display(qtv::dateTime(*f.messageDate),
+            return f.messageDate ? DateFormat::shortDisplay(qtv::dateTime(*f.messageDate),
                                                       QDateTime::currentDateTime().toTimeZone(zone_), locale_)
                                  : QString();
         case TextRole: return qtv::str(f.text);

@@ -17,6 +17,7 @@
 #include "models/FavoritesListing.h"
 #include "models/RecordListModel.h"
 #include "stores/WorkQueue.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -103,7 +104,7 @@ public:
     void setFilter(const Filter& filter);
     // The conversations the library holds: a card opens its chat only when it is among them.
     void setKnownConversations(std::unordered_set<std::string> ids, bool libraryLoading);
-    // Month labels and the cards' dates: the process's locale by default, not the interface language.
+    // Month labels and the cards' dates: the interface language by default.
     void setLocale(const QLocale& locale, const QTimeZone& zone);
 
     // Tests and benchmarks: waits until the texts being folded on the worker are taken in.
@@ -191,7 +192,7 @@ private:
     Grouping grouping_ = Grouping::Date;
     std::unordered_set<std::string> known_;
     bool libraryLoading_ = false;
-    QLocale locale_ = QLocale::system();
+    QLocale locale_ = DateFormat::locale();
     QTimeZone zone_ = QTimeZone::systemTimeZone();
     std::unordered_map<std::string, QString> sectionLabels_;
     QHash<QString, CardState> cards_;

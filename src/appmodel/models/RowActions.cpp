@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "models/TranscriptModel.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
@@ -128,7 +128,7 @@ void RowActions::copy(const QString& rowId) {
 
 QString RowActions::dateText(const QVariant& date) const {
     const QDateTime d = date.toDateTime();
-    return date.isValid() && d.isValid() ? ShortDate::display(d) : QString();
+    return date.isValid() && d.isValid() ? DateFormat::shortDisplay(d) : QString();
 }
 
 }  // namespace brinquell

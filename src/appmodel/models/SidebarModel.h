@@ -19,6 +19,7 @@
 #include "model/SourceFilter.h"
 #include "models/RecordListModel.h"
 #include "models/SidebarListing.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -86,13 +87,14 @@ public:
     SidebarModel(const LibraryStore& library, CollectionStore& collections, QObject* parent = nullptr);
 
     // Applies a new state at once. `now` decides the date sections.
-    void apply(const Input& input, const QDateTime& now, const QLocale& locale = QLocale());
+    void apply(const Input& input, const QDateTime& now, const QLocale& locale = DateFormat::locale());
     // Works the stores' state in now, instead of on the next turn of the event loop.
     void refresh();
     // Live changes to a few conversations (their summaries as they are now), applied row by row
     // while the list shows dates; `now` decides their sections.
     void patch(const std::vector<ConversationSummary>& changed, const QDateTime& now, SourceFilter filter,
-               bool showAutomated, const std::set<std::string>& collected, const QLocale& locale = QLocale());
+               bool showAutomated, const std::set<std::string>& collected,
+               const QLocale& locale = DateFormat::locale());
 
     void setRichTextStyle(const RichTextStyle& style);
 

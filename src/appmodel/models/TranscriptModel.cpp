@@ -12,6 +12,7 @@
 #include "models/ListDiff.h"
 #include "models/QtValues.h"
 #include "stores/AppState.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -286,7 +287,7 @@ int TranscriptModel::takeScrollTarget(AppState* state) const {
 QString TranscriptModel::title() const { return conversation_ ? qtv::str(conversation_->title) : QString(); }
 
 QString TranscriptModel::metaLine() const {
-    return conversation_ ? ConversationHeader::metaLine(*conversation_, ownPrompts_, QLocale()) : QString();
+    return conversation_ ? ConversationHeader::metaLine(*conversation_, ownPrompts_, DateFormat::locale()) : QString();
 }
 
 QVariant TranscriptModel::blocksOf(const TranscriptRow& row) const {

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "archive/RawBackup.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -94,7 +95,7 @@ void BackupSettingsStore::waitForWork() {
 }
 
 QString BackupSettingsStore::statusText() const {
-    return statusText(agent_, problem_, settings_.backgroundArchiveLastRun(), QLocale());
+    return statusText(agent_, problem_, settings_.backgroundArchiveLastRun(), DateFormat::locale());
 }
 
 bool BackupSettingsStore::statusIsWarning() const {
@@ -104,13 +105,7 @@ bool BackupSettingsStore::statusIsWarning() const {
 QString BackupSettingsStore::rawText() const { return rawText(rawSize_, QLocale()); }
 
 QString BackupSettingsStore::lastRunText(const QDateTime& lastRun, const QLocale& locale) {
-    const QDateTime local = lastRun.toLocalTime();
-    // The abbreviated date keeps the whole year.
-    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    if (!dateFormat.contains(QLatin1String("yyyy"))) dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    const QString when = locale.toString(local.date(), dateFormat) + QLatin1String(", ") +
-                         locale.toString(local.time(), QLocale::ShortFormat);
-    return tr("Letzter Lauf: %1.").arg(when);
+    return tr("Letzter Lauf: %1.").arg(DateFormat::numericDateTime(lastRun, locale));
 }
 
 QString BackupSettingsStore::statusText(const Agent& agent, const QString& problem, const QDateTime& lastRun,

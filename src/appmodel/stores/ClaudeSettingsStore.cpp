@@ -12,6 +12,7 @@
 #include "claude/ClaudeCLI.h"
 #include "claude/ClaudeServiceError.h"
 #include "claude/ClaudeSettings.h"
+#include "foundation/SystemError.h"
 #include "platform/Keychain.h"
 #include "stores/ErrorQueue.h"
 
@@ -39,7 +40,7 @@ QString connectionTest(const ClaudeSettings& snapshot, const CancelToken& cancel
         }
         return QStringLiteral("✓ ") + QString::fromStdString(answer);
     } catch (const std::exception& e) {
-        return QStringLiteral("✗ ") + QString::fromUtf8(e.what());
+        return QStringLiteral("✗ ") + QString::fromStdString(SystemError::message(e));
     }
 }
 

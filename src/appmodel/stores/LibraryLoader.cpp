@@ -1,6 +1,7 @@
 #include "stores/LibraryLoader.h"
 
 #include "archive/CodeArchive.h"
+#include "foundation/SystemError.h"
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeAIImporter.h"
 #include "model/ImageStore.h"
@@ -92,7 +93,8 @@ void LibraryLoader::importClaudeAIExport(const fs::path& from) {
         try {
             ClaudeAIImporter::importExport(from, AppPaths::subdir("exports"));
         } catch (const std::exception& e) {
-            error = e.what();
+            // A file-system cause in the window's language, not the library's English.
+            error = SystemError::message(e);
         }
         QMetaObject::invokeMethod(
             this,

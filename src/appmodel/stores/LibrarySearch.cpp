@@ -1,4 +1,5 @@
 #include "stores/LibrarySearch.h"
+#include "theme/DateFormat.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -65,7 +66,7 @@ void LibrarySearch::start() {
         if (source.summaries)
             ranked->listing = SidebarListing::make(
                 Library::visibleSummaries(*source.summaries, source.filter, source.showAutomated, true, *hits), *query,
-                *hits, false, QDateTime::currentDateTime(), QLocale());
+                *hits, false, QDateTime::currentDateTime(), DateFormat::locale());
         if (cancel.isCancelled()) return;
         QMetaObject::invokeMethod(
             this,

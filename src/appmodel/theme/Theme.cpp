@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "theme/BrandFonts.h"
-#include "theme/ShortDate.h"
+#include "theme/DateFormat.h"
 
 namespace brinquell {
 
@@ -99,6 +99,6 @@ QFont Theme::equalDigits(const QFont& font) const {
     return font;
 }
 
-QString Theme::shortDisplay(const QDateTime& date) const { return ShortDate::display(date); }
+QString Theme::shortDisplay(const QDateTime& date) const { return DateFormat::shortDisplay(date); }
 
 }  // namespace brinquell

@@ -21,6 +21,7 @@
 #include "foundation/JsonRead.h"
 #include "foundation/JsonWrite.h"
 #include "foundation/Localization.h"
+#include "foundation/SystemError.h"
 #include "foundation/Text.h"
 
 namespace brinquell::RawArchive {
@@ -473,14 +474,18 @@ std::string RestoreError::message() const {
     switch (kind_) {
         case Kind::targetExists: {
             // One localised text with the path in the middle.
-            std::string text = l10n::tr("Am ursprünglichen Ort liegt schon eine Datei (%1). Brinquell überschreibt sie nicht.");
+            std::string text = l10n::translate(
+                "brinquell::RawArchive", "Am ursprünglichen Ort liegt schon eine Datei (%1). Brinquell überschreibt sie nicht.");
             auto at = text.find("%1");
             if (at != std::string::npos) text.replace(at, 2, payload_);
             return text;
         }
-        case Kind::writeFailed: return l10n::tr("Die Datei ließ sich nicht anlegen: ") + payload_;
-        case Kind::missingCopy: return l10n::tr("Die gesicherte Kopie fehlt im Archiv.");
-        case Kind::unreadable: return l10n::tr("Die gesicherte Kopie lässt sich nicht entpacken.");
+        case Kind::writeFailed:
+            return l10n::translate("brinquell::RawArchive", "Die Datei ließ sich nicht anlegen: ") + payload_;
+        case Kind::missingCopy:
+            return l10n::translate("brinquell::RawArchive", "Die gesicherte Kopie fehlt im Archiv.");
+        case Kind::unreadable:
+            return l10n::translate("brinquell::RawArchive", "Die gesicherte Kopie lässt sich nicht entpacken.");
     }
     return {};
 }
@@ -594,7 +599,7 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
     using Kind = RestoreError::Kind;
     fs::path target = to ? *to : fs::path(entry.source);
     if (!isAbsolutePath(target.string()))
-        throw RestoreError(Kind::writeFailed, std::strerror(EINVAL));
+        throw RestoreError(Kind::writeFailed, SystemError::describe(EINVAL));
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec)))
         throw RestoreError(Kind::targetExists, target.string());
@@ -605,13 +610,14 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
         throw RestoreError(Kind::unreadable);
     }
     fs::path dir = target.parent_path();
-    if (!files::ensureDirectory(dir)) throw RestoreError(Kind::writeFailed, std::strerror(errno ? errno : EACCES));
+    if (!files::ensureDirectory(dir))
+        throw RestoreError(Kind::writeFailed, SystemError::describe(errno ? errno : EACCES));
 
     fs::path temp = dir / (".brinquell-" + makeUUID() + ".tmp");
     // The file comes back with the permissions it had; without a record of them, as any new
     // file of the user is made (the umask decides).
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, entry.mode ? 0600 : 0666);
-    if (fd < 0) throw RestoreError(Kind::writeFailed, std::strerror(errno));
+    if (fd < 0) throw RestoreError(Kind::writeFailed, SystemError::describe(errno));
     if (entry.mode) ::fchmod(fd, static_cast<mode_t>(*entry.mode & 0777));
     try {
         stream(*in, fd, Operation::decompress);
@@ -619,13 +625,14 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
         ::close(fd);
         ::unlink(temp.c_str());
         // A folder that refuses the bytes is not a damaged copy.
-        if (f.where == StreamFailure::Where::write) throw RestoreError(Kind::writeFailed, std::strerror(f.error));
+        if (f.where == StreamFailure::Where::write)
+            throw RestoreError(Kind::writeFailed, SystemError::describe(f.error));
         throw RestoreError(Kind::unreadable);
     }
     if (!syncAndClose(fd)) {
         int err = errno;
         ::unlink(temp.c_str());
-        throw RestoreError(Kind::writeFailed, std::strerror(err));
+        throw RestoreError(Kind::writeFailed, SystemError::describe(err));
     }
 
     // Into place without ever replacing a file, even one that appeared since the check above.
@@ -641,7 +648,7 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
         ::unlink(temp.c_str());
         if (err == EEXIST || fs::exists(fs::symlink_status(target, ec)))
             throw RestoreError(Kind::targetExists, target.string());
-        throw RestoreError(Kind::writeFailed, std::strerror(err));
+        throw RestoreError(Kind::writeFailed, SystemError::describe(err));
     }
     return target;
 }

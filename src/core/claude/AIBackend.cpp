@@ -20,8 +20,8 @@ std::optional<AIBackend> aiBackendFromRawValue(std::string_view raw) {
 
 std::string label(AIBackend backend) {
     switch (backend) {
-    case AIBackend::cli: return l10n::tr("Claude Code (dein Claude-Abo)");
-    case AIBackend::api: return l10n::tr("Anthropic API (API-Schlüssel)");
+    case AIBackend::cli: return l10n::translate("brinquell::AIBackend", "Claude Code (dein Claude-Abo)");
+    case AIBackend::api: return l10n::translate("brinquell::AIBackend", "Anthropic API (API-Schlüssel)");
     }
     return {};
 }

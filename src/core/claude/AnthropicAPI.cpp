@@ -13,6 +13,8 @@
 #include "foundation/JsonRead.h"
 #include "foundation/JsonWrite.h"
 #include "foundation/LazyLibrary.h"
+#include "foundation/Localization.h"
+#include "foundation/Text.h"
 #include "platform/HTTPClientError.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
@@ -124,7 +126,9 @@ void handleLine(Transfer& t, std::string_view line) {
         std::optional<std::string> message;
         if (auto error = json::get(doc, "error"))
             if (auto m = json::getString(*error, "message")) message = std::string(*m);
-        t.eventError = ClaudeServiceError::api(message ? *message : "Unbekannter Fehler");
+        t.eventError = ClaudeServiceError::api(message ? *message
+                                                        : l10n::translate("brinquell::AnthropicAPI",
+                                                                "Unbekannter Fehler"));
     }
 }
 
@@ -268,7 +272,9 @@ std::string stream(const Endpoint& endpoint, const std::string& key, std::string
     globalInit();
     if (!isAllowedBaseURL(endpoint.baseURL))
         throw HTTPClientError(HTTPClientError::Kind::unsupportedURL,
-                              "Nicht unterstützte API-Adresse (nur https): " + endpoint.baseURL);
+                              text::replaceAll(l10n::translate("brinquell::AnthropicAPI",
+                                                               "Nicht unterstützte API-Adresse (nur https): %1"),
+                                               "%1", endpoint.baseURL));
     std::string base = endpoint.baseURL;
     while (!base.empty() && base.back() == '/') base.pop_back();
     const std::string url = base + "/v1/messages";

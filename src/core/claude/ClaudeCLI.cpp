@@ -197,7 +197,8 @@ std::string run(const std::string& path, std::string_view model, std::string_vie
     if (!exit.success()) {
         if (!errorText.empty()) throw ClaudeServiceError::cliFailed(errorText);
         // A child ended by a signal reports the signal's number as its status.
-        throw ClaudeServiceError::cliFailed(l10n::tr("Exit-Code ") + std::to_string(exit.code));
+        throw ClaudeServiceError::cliFailed(l10n::translate("brinquell::ClaudeServiceError", "Exit-Code ") +
+                                            std::to_string(exit.code));
     }
     throw ClaudeServiceError::empty();
 }

@@ -9,14 +9,18 @@ namespace {
 std::string describe(ClaudeServiceError::Kind kind, const std::string& payload) {
     using K = ClaudeServiceError::Kind;
     switch (kind) {
-    case K::cliFailed: return l10n::tr("Claude Code meldet einen Fehler: ") + payload;
-    case K::api: return l10n::tr("API-Fehler: ") + payload;
+    case K::cliFailed:
+        return l10n::translate("brinquell::ClaudeServiceError", "Claude Code meldet einen Fehler: ") + payload;
+    case K::api: return l10n::translate("brinquell::ClaudeServiceError", "API-Fehler: ") + payload;
     case K::cliNotFound:
-        return l10n::tr("Die Claude-Code-CLI wurde nicht gefunden. Pfad in den Einstellungen prüfen oder auf "
-                        "API-Schlüssel umstellen.");
-    case K::missingAPIKey: return l10n::tr("Kein API-Schlüssel hinterlegt (Einstellungen → Claude).");
-    case K::refusal: return l10n::tr("Claude hat die Anfrage abgelehnt.");
-    case K::empty: return l10n::tr("Claude hat keinen Text geliefert.");
+        return l10n::translate("brinquell::ClaudeServiceError",
+                               "Die Claude-Code-CLI wurde nicht gefunden. Pfad in den Einstellungen prüfen oder auf "
+                               "API-Schlüssel umstellen.");
+    case K::missingAPIKey:
+        return l10n::translate("brinquell::ClaudeServiceError",
+                               "Kein API-Schlüssel hinterlegt (Einstellungen → Claude).");
+    case K::refusal: return l10n::translate("brinquell::ClaudeServiceError", "Claude hat die Anfrage abgelehnt.");
+    case K::empty: return l10n::translate("brinquell::ClaudeServiceError", "Claude hat keinen Text geliefert.");
     }
     return {};
 }

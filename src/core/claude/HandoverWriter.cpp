@@ -7,6 +7,7 @@
 #include "claude/ClaudeSettings.h"
 #include "claude/Prompts.h"
 #include "foundation/Localization.h"
+#include "foundation/SystemError.h"
 #include "foundation/Text.h"
 
 namespace brinquell::HandoverWriter {
@@ -54,7 +55,7 @@ std::vector<std::string> split(std::string_view text, std::size_t size) {
     return result;
 }
 
-Cancelled::Cancelled() : message_(l10n::tr("Abgebrochen.")) {}
+Cancelled::Cancelled() : message_(l10n::translate("brinquell::HandoverWriter", "Abgebrochen.")) {}
 
 std::string call(const ClaudeSettings& settings, std::string_view system, const std::string& prompt,
                  std::string_view effort, const std::function<void(const std::string&)>& onText,
@@ -166,7 +167,8 @@ Outcome write(HandoverKind kind, std::string_view goal, const std::vector<std::s
     } catch (const std::exception& error) {
         outcome.finished = false;
         outcome.cancelled = cancel.isCancelled() || dynamic_cast<const Cancelled*>(&error) != nullptr;
-        outcome.text = outcome.cancelled ? l10n::tr("Abgebrochen.") : std::string(error.what());
+        outcome.text = outcome.cancelled ? l10n::translate("brinquell::HandoverWriter", "Abgebrochen.")
+                                         : SystemError::message(error);
         report(callbacks.onPhase, HandoverPhase::failed(outcome.text));
     }
     return outcome;

@@ -1,4 +1,5 @@
 #include "foundation/Files.h"
+#include "foundation/SystemError.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -58,13 +59,13 @@ bool failsForTest(const fs::path& dir) {
 bool writeAtomically(const fs::path& target, std::string_view bytes, std::string* error, unsigned mode) {
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (failsForTest(dir)) {
-        if (error) *error = std::strerror(ENOSPC);
+        if (error) *error = SystemError::describe(ENOSPC);
         return false;
     }
     fs::path temp = dir / ("." + target.filename().string() + ".tmp-" + randomSuffix());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0) {
-        if (error) *error = std::strerror(errno);
+        if (error) *error = SystemError::describe(errno);
         return false;
     }
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
@@ -79,7 +80,7 @@ bool writeAtomically(const fs::path& target, std::string_view bytes, std::string
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        if (error) *error = std::strerror(savedErrno);
+        if (error) *error = SystemError::describe(savedErrno);
         return false;
     }
     return true;

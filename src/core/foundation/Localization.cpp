@@ -20,13 +20,14 @@ void setTranslator(Translator translator) {
     current() = std::move(translator);
 }
 
-std::string tr(std::string_view german) {
+std::string translate(const char* context, std::string_view german) {
     Translator t;
     {
         std::lock_guard lock(mutex());
         t = current();
     }
-    return t ? t(german) : std::string(german);
+    std::string text(german);
+    return t ? t(context, text) : text;
 }
 
 }  // namespace brinquell::l10n

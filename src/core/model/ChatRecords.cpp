@@ -42,12 +42,14 @@ template <> std::optional<AutomatedOrigin::Kind> fromRawValue<AutomatedOrigin::K
 std::string AutomatedOrigin::label() const {
     switch (kind) {
         case Kind::scheduled:
-            return l10n::tr("Geplante Aufgabe „") + name.value_or("") + "“";
+            return text::replaceAll(l10n::translate("brinquell::ChatRecords", "Geplante Aufgabe „%1“"), "%1",
+                                    name.value_or(""));
         case Kind::peer:
-            if (name && !name->empty()) return l10n::tr("Nachricht von „") + *name + "“";
-            return l10n::tr("Nachricht einer anderen Session");
+            if (name && !name->empty())
+                return text::replaceAll(l10n::translate("brinquell::ChatRecords", "Nachricht von „%1“"), "%1", *name);
+            return l10n::translate("brinquell::ChatRecords", "Nachricht einer anderen Session");
         case Kind::request:
-            return l10n::tr("Automatischer Auftrag");
+            return l10n::translate("brinquell::ChatRecords", "Automatischer Auftrag");
     }
     return {};
 }

@@ -30,17 +30,22 @@ namespace fs = std::filesystem;
 
 std::string_view ImportError::message(Kind kind) {
     switch (kind) {
-        case Kind::noConversationsFile: return "Im ausgewählten Export wurde keine conversations.json gefunden.";
-        case Kind::unzipFailed: return "Das ZIP-Archiv konnte nicht entpackt werden.";
-        case Kind::invalidFormat: return "Die Datei hat nicht das erwartete Format eines claude.ai-Exports.";
+        case Kind::noConversationsFile:
+            return l10n::noop("brinquell::ClaudeAIImporter", "Im ausgewählten Export wurde keine conversations.json gefunden.");
+        case Kind::unzipFailed:
+            return l10n::noop("brinquell::ClaudeAIImporter", "Das ZIP-Archiv konnte nicht entpackt werden.");
+        case Kind::invalidFormat:
+            return l10n::noop("brinquell::ClaudeAIImporter", "Die Datei hat nicht das erwartete Format eines claude.ai-Exports.");
         case Kind::tooLarge:
-            return "Die conversations.json im ZIP-Archiv wäre entpackt zu groß für den verfügbaren Speicher; "
-                   "das Archiv wurde nicht importiert.";
+            return l10n::noop("brinquell::ClaudeAIImporter",
+                              "Die conversations.json im ZIP-Archiv wäre entpackt zu groß für den verfügbaren "
+                              "Speicher; das Archiv wurde nicht importiert.");
     }
     return {};
 }
 
-ImportError::ImportError(Kind kind) : std::runtime_error(l10n::tr(message(kind))), kind_(kind) {}
+ImportError::ImportError(Kind kind)
+    : std::runtime_error(l10n::translate("brinquell::ClaudeAIImporter", message(kind))), kind_(kind) {}
 
 namespace {
 
@@ -113,7 +118,8 @@ std::optional<Conversation> parseConversation(json::element object,
                         if (t && !t->empty()) blocks.push_back(MessageBlock::makeThinking(std::string(*t)));
                     } else if (*type == "tool_use") {
                         ToolCall call;
-                        call.name = nonEmptyOr(json::getString(block, "name"), "Werkzeug");
+                        call.name = nonEmptyOr(json::getString(block, "name"),
+                                               l10n::translate("brinquell::ClaudeAIImporter", "Werkzeug"));
                         auto id = json::getString(block, "id");
                         call.id = id ? std::string(*id) : makeUUID();
                         std::optional<json::element> input;
@@ -149,7 +155,8 @@ std::optional<Conversation> parseConversation(json::element object,
                         } else {
                             ToolCall call;
                             call.id = makeUUID();
-                            call.name = nonEmptyOr(json::getString(block, "name"), "Werkzeug");
+                            call.name = nonEmptyOr(json::getString(block, "name"),
+                                               l10n::translate("brinquell::ClaudeAIImporter", "Werkzeug"));
                             call.output = std::move(output);
                             call.isError = isError;
                             blocks.push_back(MessageBlock::makeTool(std::move(call)));
@@ -172,7 +179,8 @@ std::optional<Conversation> parseConversation(json::element object,
                 auto list = arrayOfObjects(message, key);
                 if (!list) continue;
                 for (auto f : *list) {
-                    auto block = MessageBlock::makeAttachment(nonEmptyOr(json::getString(f, "file_name"), "Datei"),
+                    auto block = MessageBlock::makeAttachment(nonEmptyOr(json::getString(f, "file_name"),
+                                                         l10n::translate("brinquell::ClaudeAIImporter", "Datei")),
                                                               std::nullopt);
                     if (std::find(blocks.begin(), blocks.end(), block) == blocks.end()) blocks.push_back(std::move(block));
                 }
@@ -218,7 +226,7 @@ std::optional<Conversation> parseConversation(json::element object,
         if (firstUser != kept.end())
             title = text::graphemePrefix(text::replaceAll(firstUser->text(), "\n", " "), ImportLimits::title);
     }
-    if (title.empty()) title = l10n::tr("Unbenannter Chat");
+    if (title.empty()) title = l10n::translate("brinquell::ClaudeAIImporter", "Unbenannter Chat");
     c.title = std::move(title);
 
     if (auto projectUuid = json::getString(object, "project_uuid")) {

@@ -60,7 +60,7 @@ ChatCollection create(State& state, std::string name) {
 
 std::string ensureActive(State& state) {
     if (const auto* c = active(std::as_const(state))) return c->id;
-    return create(state, l10n::tr("Neue Sammlung")).id;
+    return create(state, l10n::translate("brinquell::CollectionEditing", "Neue Sammlung")).id;
 }
 
 bool rename(State& state, std::string_view id, std::string name) {

@@ -24,7 +24,8 @@ template <> std::optional<HandoverKind> fromRawValue<HandoverKind>(std::string_v
 std::vector<HandoverKind> allHandoverKinds() { return {HandoverKind::document, HandoverKind::prompt}; }
 
 std::string label(HandoverKind kind) {
-    return kind == HandoverKind::document ? l10n::tr("Übergabedokument") : l10n::tr("Prompt für neuen Chat");
+    return kind == HandoverKind::document ? l10n::translate("brinquell::CollectionRecords", "Übergabedokument")
+                                          : l10n::translate("brinquell::CollectionRecords", "Prompt für neuen Chat");
 }
 
 CollectionItem CollectionItem::make(std::string conversationId, std::optional<std::vector<std::string>> messageIds) {

@@ -98,7 +98,8 @@ std::vector<MessageBlock> promptBlocks(const element& content, const std::option
             else
                 blocks.push_back(MessageBlock::makeAttachment("Bild", std::nullopt));
         } else if (userContent && *type == "document") {
-            blocks.push_back(MessageBlock::makeAttachment(l10n::tr("Dokument"), std::nullopt));
+            blocks.push_back(
+                MessageBlock::makeAttachment(l10n::translate("brinquell::SessionParser", "Dokument"), std::nullopt));
         } else if (userContent && *type == "tool_result") {
             onToolResult(item);
         }
@@ -431,7 +432,7 @@ std::optional<Conversation> conversationOf(Parser& p, std::string_view projectFo
         c.title = *p.summaryTitle;
     else
         c.title = text::graphemePrefix(titleText, kTitleLimit);
-    if (c.title.empty()) c.title = l10n::tr("Unbenannte Sitzung");
+    if (c.title.empty()) c.title = l10n::translate("brinquell::SessionParser", "Unbenannte Sitzung");
     // An empty working folder names no project; the folder of the file does.
     if (p.cwd && !p.cwd->empty())
         c.project = lastPathComponent(*p.cwd);

@@ -15,7 +15,7 @@ std::size_t hs(std::string_view s) { return std::hash<std::string_view>{}(s); }
 
 // Fills "%1" of a localised text with a number written without the locale.
 std::string withCount(std::string_view german, std::size_t count) {
-    return text::replaceAll(l10n::tr(german), "%1", std::to_string(count));
+    return text::replaceAll(l10n::translate("brinquell::Transcript", german), "%1", std::to_string(count));
 }
 
 }  // namespace
@@ -169,20 +169,28 @@ std::string phrase(std::string_view category, std::size_t count) {
         std::string_view many;
     };
     static constexpr Entry kPhrases[] = {
-        {"bash", "1 Befehl ausgeführt", "%1 Befehle ausgeführt"},
-        {"read", "1 Datei gelesen", "%1 Dateien gelesen"},
-        {"edit", "1 Datei bearbeitet", "%1 Dateien bearbeitet"},
-        {"search", "1 Suche", "%1 Suchen"},
-        {"web", "1 Webzugriff", "%1 Webzugriffe"},
-        {"ui", "1 Bedienschritt", "%1 Bedienschritte"},
-        {"agent", "1 Subagent", "%1 Subagenten"},
-        {"other", "1 Werkzeug verwendet", "%1 Werkzeuge verwendet"},
+        {"bash", l10n::noop("brinquell::Transcript", "1 Befehl ausgeführt"),
+         l10n::noop("brinquell::Transcript", "%1 Befehle ausgeführt")},
+        {"read", l10n::noop("brinquell::Transcript", "1 Datei gelesen"),
+         l10n::noop("brinquell::Transcript", "%1 Dateien gelesen")},
+        {"edit", l10n::noop("brinquell::Transcript", "1 Datei bearbeitet"),
+         l10n::noop("brinquell::Transcript", "%1 Dateien bearbeitet")},
+        {"search", l10n::noop("brinquell::Transcript", "1 Suche"),
+         l10n::noop("brinquell::Transcript", "%1 Suchen")},
+        {"web", l10n::noop("brinquell::Transcript", "1 Webzugriff"),
+         l10n::noop("brinquell::Transcript", "%1 Webzugriffe")},
+        {"ui", l10n::noop("brinquell::Transcript", "1 Bedienschritt"),
+         l10n::noop("brinquell::Transcript", "%1 Bedienschritte")},
+        {"agent", l10n::noop("brinquell::Transcript", "1 Subagent"),
+         l10n::noop("brinquell::Transcript", "%1 Subagenten")},
+        {"other", l10n::noop("brinquell::Transcript", "1 Werkzeug verwendet"),
+         l10n::noop("brinquell::Transcript", "%1 Werkzeuge verwendet")},
     };
     const Entry* entry = &kPhrases[7];
     for (const auto& e : kPhrases) {
         if (e.category == category) entry = &e;
     }
-    if (count == 1) return l10n::tr(entry->one);
+    if (count == 1) return l10n::translate("brinquell::Transcript", entry->one);
     return withCount(entry->many, count);
 }
 
@@ -207,7 +215,7 @@ std::string activitySummary(std::span<const MessageBlock> blocks) {
     }
     std::vector<std::string> parts;
     for (const auto& [name, n] : counts) parts.push_back(phrase(name, n));
-    if (parts.empty() && thinking > 0) parts.push_back(l10n::tr("Nachgedacht"));
+    if (parts.empty() && thinking > 0) parts.push_back(l10n::translate("brinquell::Transcript", "Nachgedacht"));
     std::string out;
     for (std::size_t i = 0; i < parts.size() && i < 4; ++i) {
         if (i) out += ", ";

@@ -31,7 +31,7 @@ void appendToolLine(std::string& out, const ToolCall& call) {
     appendPrefix(out, call.summary, 160);
     if (call.isError && call.output) {
         out += " → ";
-        out += l10n::tr("FEHLER: ");
+        out += l10n::translate("brinquell::TranscriptFormatter", "FEHLER: ");
         std::string output = text::graphemePrefix(*call.output, 200);
         std::replace(output.begin(), output.end(), '\n', ' ');
         out += output;
@@ -44,7 +44,7 @@ void appendActivity(std::string& out, std::span<const MessageBlock> blocks) {
     for (const auto& b : blocks) calls += b.isTool() ? 1 : 0;
     if (calls == 0) return;   // thinking alone leaves no trace
     out += "[";
-    out += l10n::tr("Aktionen: ");
+    out += l10n::translate("brinquell::TranscriptFormatter", "Aktionen: ");
     out += Transcript::activitySummary(blocks);
     out += "]\n";
     std::size_t listed = 0;
@@ -56,7 +56,8 @@ void appendActivity(std::string& out, std::span<const MessageBlock> blocks) {
     }
     if (calls > kListedCalls) {
         out += "- ";
-        out += text::replaceAll(l10n::tr("… und %1 weitere"), "%1", std::to_string(calls - kListedCalls));
+        out += text::replaceAll(l10n::translate("brinquell::TranscriptFormatter", "… und %1 weitere"), "%1",
+                                std::to_string(calls - kListedCalls));
         out += '\n';
     }
     out += '\n';
@@ -87,21 +88,22 @@ std::string format(const Conversation& conversation, const std::optional<std::ve
     out += text::oneLine(conversation.title);
     out += '\n';
 
-    out += l10n::tr("Quelle: ");
+    out += l10n::translate("brinquell::TranscriptFormatter", "Quelle: ");
     out += conversation.source == ChatSource::claudeCode ? "Claude Code" : "claude.ai";
     if (conversation.project) {
         out += " · ";
-        out += l10n::tr("Projekt: ");
+        out += l10n::translate("brinquell::TranscriptFormatter", "Projekt: ");
         out += text::oneLine(*conversation.project);
     }
     out += " · ";
     out += text::replaceAll(
-        text::replaceAll(l10n::tr("Zeitraum: %1 – %2"), "%1", DateDisplay::medium(conversation.createdAt)),
+        text::replaceAll(l10n::translate("brinquell::TranscriptFormatter", "Zeitraum: %1 – %2"), "%1",
+                         DateDisplay::medium(conversation.createdAt)),
         "%2", DateDisplay::medium(conversation.updatedAt));
     out += '\n';
 
     if (only) {
-        out += l10n::tr("(Auszug: nur ausgewählte Nachrichten)");
+        out += l10n::translate("brinquell::TranscriptFormatter", "(Auszug: nur ausgewählte Nachrichten)");
         out += '\n';
     }
     out += '\n';
@@ -112,7 +114,7 @@ std::string format(const Conversation& conversation, const std::optional<std::ve
         switch (kind.kase) {
             case TranscriptRow::Kind::Case::user:
                 out += "**";
-                out += l10n::tr("Nutzer");
+                out += l10n::translate("brinquell::TranscriptFormatter", "Nutzer");
                 if (row.date) {
                     out += " (";
                     out += DateDisplay::medium(*row.date);
@@ -130,7 +132,7 @@ std::string format(const Conversation& conversation, const std::optional<std::ve
             case TranscriptRow::Kind::Case::activity: appendActivity(out, kind.blocks()); break;
             case TranscriptRow::Kind::Case::attachment:
                 out += "[";
-                out += l10n::tr("Anhang: ");
+                out += l10n::translate("brinquell::TranscriptFormatter", "Anhang: ");
                 out += kind.text();
                 out += "]\n";
                 if (kind.content() && !kind.content()->empty()) {
@@ -141,7 +143,7 @@ std::string format(const Conversation& conversation, const std::optional<std::ve
                 break;
             case TranscriptRow::Kind::Case::image:
                 out += "[";
-                out += l10n::tr("Bild");
+                out += l10n::translate("brinquell::TranscriptFormatter", "Bild");
                 out += "]\n\n";
                 break;
         }

@@ -7,9 +7,12 @@
 #include <system_error>
 
 #include "foundation/Files.h"
+#include "foundation/Localization.h"
+#include "foundation/Text.h"
 #include "platform/ChildProcess.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
+#include "foundation/SystemError.h"
 
 extern char** environ;
 
@@ -69,7 +72,7 @@ Outcome systemctl(const Places& places, const std::vector<std::string>& argument
 
     auto program = findInPath(places.systemctl);
     if (!program) {
-        outcome.errorText = described + ": " + std::generic_category().message(ENOENT);
+        outcome.errorText = described + ": " + SystemError::describe(ENOENT);
         return outcome;
     }
     std::vector<std::string> environment;
@@ -90,7 +93,7 @@ Outcome systemctl(const Places& places, const std::vector<std::string>& argument
                                                 : described + ": Status " + std::to_string(exit.code);
         }
     } catch (const std::system_error& e) {
-        outcome.errorText = described + ": " + e.code().message();
+        outcome.errorText = described + ": " + SystemError::describe(e.code());
     }
     return outcome;
 }
@@ -187,14 +190,17 @@ std::optional<std::string> apply(bool wish, const Places& places) {
     if (wish) {
         auto serviceTemplate = files::readAll(*templates / serviceName());
         auto timerTemplate = files::readAll(*templates / timerName());
-        if (!serviceTemplate || !timerTemplate) return std::generic_category().message(EIO);
+        if (!serviceTemplate || !timerTemplate) return SystemError::describe(EIO);
         auto service = serviceText(*serviceTemplate, places.executable);
-        if (!service) return "Der Programmpfad lässt sich nicht in eine systemd-Unit schreiben: " + places.executable.string();
+        if (!service)
+            return text::replaceAll(l10n::translate("brinquell::BackgroundService",
+                                                    "Der Programmpfad lässt sich nicht in eine systemd-Unit schreiben: %1"),
+                                    "%1", places.executable.string());
         // Enabled and pointing at this executable: nothing to do.
         if (enabled && sameContent(serviceFile, *service) && sameContent(timerFile, *timerTemplate)) return std::nullopt;
 
         std::string error;
-        if (!files::ensureDirectory(places.unitDirectory)) return std::generic_category().message(errno ? errno : EACCES);
+        if (!files::ensureDirectory(places.unitDirectory)) return SystemError::describe(errno ? errno : EACCES);
         if (!files::writeAtomically(serviceFile, *service, &error)) return error;
         if (!files::writeAtomically(timerFile, *timerTemplate, &error)) return error;
         if (auto r = systemctl(places, {"daemon-reload"}); !r.success) return r.errorText;
@@ -209,7 +215,7 @@ std::optional<std::string> apply(bool wish, const Places& places) {
     if (ours) {
         for (const auto& f : {timerFile, serviceFile}) {
             fs::remove(f, ec);
-            if (ec) return ec.message();
+            if (ec) return SystemError::describe(ec);
         }
         if (auto r = systemctl(places, {"daemon-reload"}); !r.success) return r.errorText;
     }

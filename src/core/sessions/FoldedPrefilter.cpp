@@ -319,7 +319,7 @@ Needles prefilterNeedles(std::string_view raw) {
     static const std::vector<std::string> ownWords = [] {
         std::vector<std::string> words;
         for (const char* w : {"Bild", "Werkzeug"}) words.push_back(text::fold(w));
-        words.push_back(text::fold(l10n::tr("Dokument")));
+        words.push_back(text::fold(l10n::translate("brinquell::SessionParser", "Dokument")));
         return words;
     }();
     Needles needles;
