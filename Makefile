@@ -1,26 +1,39 @@
-# The two everyday commands: `make run` and `make check`. `make bench` measures speed, `make fuzz`
-# runs the fuzz targets for a fixed time (FUZZ_SECONDS per target; not part of `make check`).
+# The two everyday commands: `make run` and `make check`. `make install` puts the program, its
+# desktop entry and icon under PREFIX (~/.local by default), `make uninstall` takes them away
+# again. `make bench` measures speed, `make fuzz` runs the fuzz targets for a fixed time
+# (FUZZ_SECONDS per target; not part of `make check`). JOBS sets the parallel build jobs.
 JOBS ?= $(shell nproc)
+PREFIX ?= $(HOME)/.local
 
-.PHONY: run run-xvfb screenshots-xvfb check bench fuzz deps build clean
+.PHONY: run run-xvfb install uninstall screenshots-xvfb check bench fuzz deps build clean
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run
 
+# The program alone: no test or benchmark packages are needed to configure it.
 build: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DBRINQUELL_BUILD_TESTS=OFF -DBRINQUELL_BUILD_BENCH=OFF >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target brinquell
 
 run: build
 	./build/release/brinquell
 
-# The window on a virtual X display (for machines without one).
+# The window on a virtual X display, for machines without one: nothing shows on the screen of
+# the machine; it is for trying the program over SSH with a screen grabber, and for tests.
 run-xvfb: build
+	@bash scripts/install-deps.sh run xvfb
 	xvfb-run -a -s "-screen 0 1600x1000x24" ./build/release/brinquell
+
+install: build
+	@cmake --install build/release --prefix "$(PREFIX)"
+
+uninstall:
+	@cmake -DBRINQUELL_BUILD_DIR=build/release -P scripts/uninstall.cmake
 
 # The screenshot test through a real X11 window on a virtual display; PNGs land in
 # build/ci/screenshots.
-screenshots-xvfb: deps
+screenshots-xvfb:
+	@bash scripts/install-deps.sh run test
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci -j $(JOBS) --target MainWindowTest WelcomeScreenTest SidebarWindowTest DialogWindowTest
 	cd build/ci/tests && for t in MainWindowTest WelcomeScreenTest SidebarWindowTest DialogWindowTest; do \
@@ -28,18 +41,20 @@ screenshots-xvfb: deps
 	  LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 BRINQUELL_USER_NAME="Alex Beispiel" ASAN_OPTIONS=detect_leaks=0 \
 	  xvfb-run -a -s "-screen 0 1600x1000x24" ./$$t || exit 1; done
 
-check: deps
+check:
+	@bash scripts/install-deps.sh run test
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci -j $(JOBS)
 	@ctest --preset ci -j $(JOBS)
 
-bench: deps
-	@cmake --preset release >/dev/null
+bench:
+	@bash scripts/install-deps.sh run test bench
+	@cmake --preset release -DBRINQUELL_BUILD_TESTS=ON -DBRINQUELL_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@bash scripts/run-benchmarks.sh build/release
 
 fuzz:
-	@bash scripts/install-deps.sh --fuzz
+	@bash scripts/install-deps.sh run fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target session_line_fuzz incremental_reader_fuzz claudeai_import_fuzz
 	@bash scripts/run-fuzz.sh build/fuzz

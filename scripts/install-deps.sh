@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs every Debian package Brinquell needs to build, test and benchmark.
-# Idempotent and quick when everything is already there.
+# Installs the Debian packages Brinquell needs, by what they are for:
+#   run    building the program and running its window (the default)
+#   xvfb   a virtual X display (`make run-xvfb` and the window tests)
+#   test   the test suite (`make check`); brings xvfb along
+#   bench  the benchmarks (`make bench`)
+#   fuzz   the fuzz targets (`make fuzz`): clang with its libFuzzer and sanitizer runtimes
+# Usage: install-deps.sh [run] [xvfb] [test] [bench] [fuzz]
+# Idempotent and quick when everything is already there. Installs through `apt-get`, with
+# `sudo` when not run as root.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+RUN=(
+  build-essential cmake ninja-build pkg-config
   libsimdjson-dev nlohmann-json3-dev libutf8proc-dev zlib1g-dev libdeflate-dev libssl-dev
   libarchive-dev libcurl4-openssl-dev libsecret-1-dev libicu-dev
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
@@ -12,30 +19,44 @@ PACKAGES=(
   qt6-image-formats-plugins libqt6svg6 qt6-qpa-plugins
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
-  qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-qmlmodels qml6-module-qtquick-dialogs qml6-module-qttest
+  qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-qmlmodels qml6-module-qtquick-dialogs
   qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qtqml
   qt6-translations-l10n qt6-xdgdesktopportal-platformtheme
   libgl-dev libxkbcommon-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev ripgrep
+)
+XVFB=(xvfb xauth)
+TEST=(
+  git googletest libgtest-dev libgmock-dev qml6-module-qttest
   dbus dbus-x11 gnome-keyring libsecret-tools
-  xvfb xauth
   # The usual desktop fonts: the tests must hold whichever of them a machine has.
   fonts-dejavu fonts-noto-mono fonts-urw-base35
   gzip python3 locales libc-bin
   nodejs npm
+  desktop-file-utils
 )
+BENCH=(libbenchmark-dev ripgrep python3)
+FUZZ=(clang libclang-rt-14-dev)
 
-# `make fuzz` only: clang with its libFuzzer and sanitizer runtimes.
-if [ "${1:-}" = "--fuzz" ]; then
-  PACKAGES+=(clang libclang-rt-14-dev)
-fi
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(run)
+PACKAGES=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    run) PACKAGES+=("${RUN[@]}") ;;
+    xvfb) PACKAGES+=("${XVFB[@]}") ;;
+    test) PACKAGES+=("${TEST[@]}" "${XVFB[@]}") ;;
+    bench) PACKAGES+=("${BENCH[@]}") ;;
+    fuzz | --fuzz) PACKAGES+=("${FUZZ[@]}") ;;
+    *) echo "install-deps: unknown group '$g' (run, xvfb, test, bench, fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   # Some Node.js packages bring npm along; Debian's own npm would conflict with them.
   if [ "$p" = npm ] && command -v npm >/dev/null 2>&1; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
+    case " ${missing[*]-} " in *" $p "*) ;; *) missing+=("$p") ;; esac
   fi
 done
 

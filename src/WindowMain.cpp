@@ -5,6 +5,8 @@
 #include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -19,8 +21,33 @@
 
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
 
+namespace {
+
+// Where no session bus is named, the bus libraries try the standard socket and, on an X
+// display, start a bus of their own ("dbus-launch --autolaunch" and its dbus-daemon), which
+// live on after the window until the display goes. The window names the standard socket
+// itself, so that a missing bus stays missing and nothing is started.
+void keepFromStartingASessionBus() {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) return;
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.startsWith('/')) runtime = "/run/user/" + QByteArray::number(::getuid());
+    const QByteArray socket = runtime + "/bus";
+    // A D-Bus address escapes every byte outside its small set of plain characters.
+    QByteArray address = "unix:path=";
+    for (char c : socket) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '/' || c == '.' || c == '*';
+        if (plain) address += c;
+        else address += '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int argc, char* argv[]) {
     const bool portalTheme = brinquell::DesktopChooser::prefer();
+    keepFromStartingASessionBus();
     QGuiApplication app(argc, argv);
     brinquell::DesktopChooser::forgetRequest();
     QGuiApplication::setOrganizationName(QStringLiteral("Brinquell"));

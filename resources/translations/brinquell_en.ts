@@ -934,6 +934,10 @@
         <translation>Brinquell backs up every three hours, even when the app is closed. You can turn this off in the settings.</translation>
     </message>
     <message>
+        <source>Die Sicherung im Hintergrund braucht einen systemd-Benutzerdienst, und hier ist keiner erreichbar. Solange Brinquell geöffnet ist, sichert die App selbst.</source>
+        <translation>Background backup needs a systemd user manager, and none can be reached here. While Brinquell is open, the app backs up by itself.</translation>
+    </message>
+    <message>
         <source>Los geht’s</source>
         <translation>Let’s go</translation>
     </message>
@@ -984,6 +988,10 @@
     <message>
         <source>Kein systemd-Benutzerdienst erreichbar. Solange Brinquell geöffnet ist, sichert die App selbst.</source>
         <translation>No systemd user manager can be reached. While Brinquell is open, the app backs up by itself.</translation>
+    </message>
+    <message>
+        <source>Die systemd-Unit startet %1, dort liegt aber kein Programm mehr. Sichern im Hintergrund aus- und wieder einschalten richtet sie auf dieses Programm ein.</source>
+        <translation>The systemd unit starts %1, but no program is there any more. Turning background backup off and on again points it at this program.</translation>
     </message>
     <message>
         <source>Aktiv: sichert alle drei Stunden neue und geänderte Sessions.</source>

@@ -210,26 +210,37 @@ private slots:
         QTest::addColumn<QString>("problem");
         QTest::addColumn<bool>("lastRun");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("missingProgram");  // the program of the written unit, when gone
         const QString active = "Aktiv: sichert alle drei Stunden neue und geänderte Sessions.";
         const QString off = "Aus: Brinquell sichert nur, solange die App geöffnet ist.";
         const QString failed = "Gestört: Der systemd-Timer meldet einen fehlgeschlagenen Lauf "
                                "(systemctl --user status org.brinquell.Brinquell.archiver.service).";
         const QString last = " Letzter Lauf: 17.12.2026, 09:05.";
-        QTest::newRow("enabled") << true << int(AgentStatus::Enabled) << QString() << false << active;
-        QTest::newRow("enabled, ran before") << true << int(AgentStatus::Enabled) << QString() << true << active + last;
-        QTest::newRow("not installed") << true << int(AgentStatus::NotInstalled) << QString() << false << off;
+        QTest::newRow("enabled") << true << int(AgentStatus::Enabled) << QString() << false << active << QString();
+        QTest::newRow("enabled, ran before") << true << int(AgentStatus::Enabled) << QString() << true << active + last << QString();
+        QTest::newRow("not installed") << true << int(AgentStatus::NotInstalled) << QString() << false << off << QString();
         QTest::newRow("not installed, ran before") << true << int(AgentStatus::NotInstalled) << QString() << true
-                                                   << off + last;
-        QTest::newRow("failed, ran before") << true << int(AgentStatus::Failed) << QString() << true << failed + last;
+                                                   << off + last << QString();
+        QTest::newRow("failed, ran before") << true << int(AgentStatus::Failed) << QString() << true << failed + last << QString();
         QTest::newRow("no user manager")
             << true << int(AgentStatus::NoUserManager) << QString() << true
-            << "Kein systemd-Benutzerdienst erreichbar. Solange Brinquell geöffnet ist, sichert die App selbst.";
+            << "Kein systemd-Benutzerdienst erreichbar. Solange Brinquell geöffnet ist, sichert die App selbst." << QString();
         QTest::newRow("units not shipped")
             << false << int(AgentStatus::Enabled) << QString() << true
-            << "Nur in der installierten App verfügbar. Solange Brinquell geöffnet ist, sichert die App selbst.";
+            << "Nur in der installierten App verfügbar. Solange Brinquell geöffnet ist, sichert die App selbst." << QString();
         QTest::newRow("switching failed")
             << true << int(AgentStatus::Enabled) << "Access denied" << true
-            << "Einrichten des systemd-Timers fehlgeschlagen: Access denied";
+            << "Einrichten des systemd-Timers fehlgeschlagen: Access denied" << QString();
+        const QString gone = "Die systemd-Unit startet /src/build/release/brinquell, dort liegt aber kein Programm "
+                             "mehr. Sichern im Hintergrund aus- und wieder einschalten richtet sie auf dieses "
+                             "Programm ein.";
+        QTest::newRow("program of the unit gone") << true << int(AgentStatus::Enabled) << QString() << true << gone
+                                                  << "/src/build/release/brinquell";
+        QTest::newRow("program gone, last run failed") << true << int(AgentStatus::Failed) << QString() << true << gone
+                                                       << "/src/build/release/brinquell";
+        QTest::newRow("program gone, switching failed")
+            << true << int(AgentStatus::Enabled) << "Access denied" << true
+            << "Einrichten des systemd-Timers fehlgeschlagen: Access denied" << "/src/build/release/brinquell";
     }
 
     void agentStatusTexts() {
@@ -238,9 +249,10 @@ private slots:
         QFETCH(QString, problem);
         QFETCH(bool, lastRun);
         QFETCH(QString, expected);
+        QFETCH(QString, missingProgram);
         const QDateTime when = lastRun ? QDateTime(QDate(2026, 12, 17), QTime(9, 5), QTimeZone::systemTimeZone())
                                        : QDateTime();
-        QCOMPARE(BackupSettingsStore::statusText(Agent{installed, AgentStatus(status)}, problem, when,
+        QCOMPARE(BackupSettingsStore::statusText(Agent{installed, AgentStatus(status), missingProgram}, problem, when,
                                                  QLocale(QLocale::German, QLocale::Germany)),
                  expected);
     }
@@ -264,7 +276,7 @@ private slots:
         platform.probe = [&] {
             if (QThread::currentThread() == main) offMain = false;
             std::lock_guard lock(mutex);
-            return Agent{true, !wishes.empty() && wishes.back() ? AgentStatus::Enabled : AgentStatus::NotInstalled};
+            return Agent{true, !wishes.empty() && wishes.back() ? AgentStatus::Enabled : AgentStatus::NotInstalled, {}};
         };
         platform.apply = [&](bool wish) -> std::optional<std::string> {
             if (QThread::currentThread() == main) offMain = false;
@@ -306,7 +318,7 @@ private slots:
     void theLastRunComesFromTheArchivingPass() {
         test::StoreContext context;
         BackupSettingsStore::Platform platform;
-        platform.probe = [] { return Agent{true, AgentStatus::Enabled}; };
+        platform.probe = [] { return Agent{true, AgentStatus::Enabled, {}}; };
         platform.apply = [](bool) { return std::nullopt; };
         platform.rawSize = [] { return std::int64_t(0); };
         BackupSettingsStore store(context.settings, platform);
@@ -326,12 +338,13 @@ private slots:
     }
 
     void connectionTestThroughTheProgram_data() {
-        QTest::addColumn<QString>("path");  // "fake": the fake program; empty: none set
+        QTest::addColumn<QString>("path");  // "fake": the fake program; "path": none set, the fake on PATH; empty: none anywhere
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("expected");
         QTest::newRow("answer") << "fake" << "result" << "✓ Ich bin erreichbar.";
         QTest::newRow("program failing") << "fake" << "error"
                                          << "✗ Claude Code meldet einen Fehler: Kontingent erschöpft";
+        QTest::newRow("no program set, one on PATH") << "path" << "result" << "✓ Ich bin erreichbar.";
         QTest::newRow("no program set, none found")
             << "" << "result"
             << "✗ Die Claude-Code-CLI wurde nicht gefunden. Pfad in den Einstellungen prüfen oder auf "
@@ -342,13 +355,20 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, scenario);
         QFETCH(QString, expected);
-        if (path.isEmpty()) {
+        if (path != "fake") {
             for (const char* p : {"/opt/homebrew/bin/claude", "/usr/local/bin/claude"})
                 if (QFile::exists(p)) QSKIP("a claude program is installed on this machine");
         }
+        // The search path holds the fake program or nothing at all.
+        const auto bin = dir_->path() / (path == "path" ? "bin-with-claude" : "bin-empty");
+        std::filesystem::create_directories(bin);
+        if (path == "path" && !std::filesystem::exists(bin / "claude"))
+            std::filesystem::create_symlink(test::fakeClaudePath(), bin / "claude");
+        std::filesystem::remove(dir_->path() / "record.json");
         test::ScopedEnv env({{"FAKE_CLAUDE_SCENARIO", scenario.toStdString()},
                              {"FAKE_CLAUDE_RESULT", "Ich bin erreichbar."},
-                             {"FAKE_CLAUDE_RECORD", (dir_->path() / "record.json").string()}});
+                             {"FAKE_CLAUDE_RECORD", (dir_->path() / "record.json").string()},
+                             {"PATH", bin.string()}});
         test::StoreContext context;
         ClaudeSettingsStore store(context.settings, context.errors);
         store.setBackend(Settings::Backend::Cli);
@@ -356,7 +376,7 @@ private slots:
         store.setCliPath(path == "fake" ? QString::fromStdString(test::fakeClaudePath().string()) : QString());
         QCOMPARE(runConnectionTest(store), expected);
         QVERIFY(!store.testing());
-        if (path == "fake") {
+        if (path != "") {
             const std::string record = test::readFile(dir_->path() / "record.json");
             QVERIFY(record.find("claude-haiku-5-5") != std::string::npos);
             QVERIFY(record.find("Bestätige kurz, dass du erreichbar bist.") != std::string::npos);

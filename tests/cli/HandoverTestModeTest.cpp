@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> env(std::vector<std::string> extra = {}) const {
         std::vector<std::string> e = {
             "HOME=" + (dir / "home").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-            "XDG_DATA_HOME=" + (dir / "data").string(), "PATH=/usr/bin:/bin", "LANG=de_DE.UTF-8",
+            "XDG_DATA_HOME=" + (dir / "data").string(), "PATH=" + (dir / "home").string(), "LANG=de_DE.UTF-8",
             "LANGUAGE", "LC_ALL", "LC_MESSAGES", "ANTHROPIC_API_KEY", "CLAUDECODE",
             "FAKE_CLAUDE_SCENARIO", "FAKE_CLAUDE_PIECES", "FAKE_CLAUDE_RECORD"};
         e.insert(e.end(), extra.begin(), extra.end());

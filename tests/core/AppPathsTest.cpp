@@ -91,11 +91,14 @@ TEST(AppPathsSupport, DefaultFolderAndTheMoveOfTheFormerOne) {
 }
 
 TEST(AppPathsSupport, SubdirCreatesTheFolderEveryTime) {
-    // The data directory of this process is taken from BRINQUELL_DATA_DIR when the tests set it.
-    const char* env = std::getenv("BRINQUELL_DATA_DIR");
-    if (!env || !*env) GTEST_SKIP() << "BRINQUELL_DATA_DIR not set; the user's data directory is not touched";
+    // The process fixes its data directory at the first use; ctest runs every test in a process
+    // of its own, so this one is the first and takes a throw-away folder.
+    TempDir data;
+    EnvVar e("BRINQUELL_DATA_DIR", data.path().string());
+    ASSERT_EQ(AppPaths::support(), data.path()) << "an earlier test in this process fixed the data directory";
     fs::path dir = AppPaths::subdir("code-archive");
-    EXPECT_EQ(dir, AppPaths::support() / "code-archive");
+    EXPECT_EQ(dir, data.path() / "code-archive");
+    EXPECT_TRUE(fs::is_directory(dir));
     fs::remove_all(dir);
     EXPECT_EQ(AppPaths::subdir("code-archive"), dir);
     EXPECT_TRUE(fs::is_directory(dir));

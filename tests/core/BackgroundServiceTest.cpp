@@ -166,6 +166,35 @@ TEST_F(BackgroundServiceFixture, StatusOfTheAgent) {
     }
 }
 
+// The settings tell when the written unit starts a program that is gone (a cleaned build
+// folder): the path is read back from the unit as it was written, whatever its characters.
+TEST_F(BackgroundServiceFixture, TheUnitsProgramIsReadBackAndCheckedToExist) {
+    EXPECT_EQ(BackgroundService::unitProgram(places), std::nullopt);
+    EXPECT_EQ(BackgroundService::missingUnitProgram(places), std::nullopt);
+    for (std::string name : {"brinquell", "100% $HOME \"b\" \\x"}) {
+        SCOPED_TRACE(name);
+        const fs::path program = tmp / "build dir" / name;
+        writeFile(program, "#!/bin/sh\n");
+        fs::permissions(program, fs::perms::owner_all);
+        places.executable = program;
+        ASSERT_EQ(BackgroundService::apply(true, places), std::nullopt);
+        EXPECT_EQ(BackgroundService::unitProgram(places), program);
+        EXPECT_EQ(BackgroundService::missingUnitProgram(places), std::nullopt);
+
+        fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(BackgroundService::missingUnitProgram(places), program) << "not executable";
+        fs::remove_all(tmp / "build dir");
+        EXPECT_EQ(BackgroundService::missingUnitProgram(places), program) << "folder cleaned";
+        fs::create_directories(program);
+        EXPECT_EQ(BackgroundService::missingUnitProgram(places), program) << "a folder is no program";
+        fs::remove_all(tmp / "build dir");
+    }
+    // A unit written by hand with another form is not ours to judge.
+    writeFile(places.unitDirectory / "org.brinquell.Brinquell.archiver.service",
+              "[Service]\nExecStart=/usr/bin/env brinquell --archive\n");
+    EXPECT_EQ(BackgroundService::missingUnitProgram(places), std::nullopt);
+}
+
 TEST(BackgroundServiceUnits, ExecutablePathIsQuotedForSystemd) {
     std::string tpl = "[Service]\nExecStart=@BRINQUELL_EXECUTABLE@ --archive\n";
     struct Case {

@@ -407,8 +407,8 @@ TEST(ClaudeCLIDetect, FindsTheFirstExecutableCandidate) {
     for (const char* fixed : {"/opt/homebrew/bin/claude", "/usr/local/bin/claude"})
         if (fs::exists(fixed)) GTEST_SKIP() << fixed << " exists on this machine";
     test::TempDir home;
-    ScopedEnv env({{"HOME", home.path().string()}, {"PATH", test::fakeClaudePath().parent_path().string()}});
-    EXPECT_EQ(ClaudeCLI::detect(), std::nullopt) << "the search path must not be consulted";
+    ScopedEnv env({{"HOME", home.path().string()}, {"PATH", "/nonexistent"}});
+    EXPECT_EQ(ClaudeCLI::detect(), std::nullopt);
 
     auto place = [&](const std::string& rel, fs::perms perms) {
         fs::path p = home.path() / rel;
@@ -427,6 +427,53 @@ TEST(ClaudeCLIDetect, FindsTheFirstExecutableCandidate) {
     fs::remove(home.path() / ".local/bin/claude");
     fs::create_directory(home.path() / ".local/bin/claude");  // a folder is no program
     EXPECT_EQ(ClaudeCLI::detect(), local);
+}
+
+// After the fixed places, the folders of PATH in their order; only absolute ones, and only an
+// executable file counts.
+TEST(ClaudeCLIDetect, LooksOnThePathAfterTheFixedPlaces) {
+    for (const char* fixed : {"/opt/homebrew/bin/claude", "/usr/local/bin/claude"})
+        if (fs::exists(fixed)) GTEST_SKIP() << fixed << " exists on this machine";
+    test::TempDir home, bins;
+    auto place = [&](const fs::path& file, fs::perms perms) {
+        fs::create_directories(file.parent_path());
+        fs::copy_file(test::fakeClaudePath(), file);
+        fs::permissions(file, perms, fs::perm_options::replace);
+        return file.string();
+    };
+    const fs::path empty = bins.path() / "empty", plain = bins.path() / "plain", nvm = bins.path() / "nvm/bin",
+                   folder = bins.path() / "folder";
+    fs::create_directories(empty);
+    place(plain / "claude", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string onPath = place(nvm / "claude", fs::perms::owner_all);
+    fs::create_directories(folder / "claude");
+
+    // The current folder holds a program, but an empty or relative entry is no install.
+    fs::path before = fs::current_path();
+    place(bins.path() / "claude", fs::perms::owner_all);
+    fs::current_path(bins.path());
+    struct Case {
+        std::string path;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {empty.string() + ":" + nvm.string(), onPath},
+        {plain.string() + ":" + folder.string() + ":" + nvm.string() + "/", nvm.string() + "/claude"},
+        {":.:empty:" + empty.string(), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScopedEnv env({{"HOME", home.path().string()}, {"PATH", c.path}});
+        EXPECT_EQ(ClaudeCLI::detect(), c.expected);
+    }
+    // A fixed place comes first.
+    const std::string local = place(home.path() / ".local/bin/claude", fs::perms::owner_all);
+    {
+        ScopedEnv env({{"HOME", home.path().string()}, {"PATH", nvm.string()}});
+        EXPECT_EQ(ClaudeCLI::detect(), local);
+    }
+    fs::current_path(before);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
@@ -90,6 +91,13 @@ private slots:
         for (const char* which : {"full", "medium", "small"})
             QVERIFY(!IconImageProvider::renderMark(QLatin1String(which), QSize(40, 40)).isNull());
         QVERIFY(BrandMark::svg(QStringLiteral("huge")).isEmpty());
+    }
+
+    // The icon that `make install` puts into the desktop's icon theme is the window's full mark.
+    void theInstalledIconIsTheFullMark() {
+        QFile file(QStringLiteral(BRINQUELL_VIEWS_TEST_DIR "/../../resources/desktop/org.brinquell.Brinquell.svg"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QCOMPARE(file.readAll().trimmed(), BrandMark::svg(QStringLiteral("full")));
     }
 
     void webpImagesDecode() {

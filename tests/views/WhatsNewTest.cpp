@@ -12,6 +12,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
 #include "stores/AppState.h"
+#include "stores/BackupSettingsStore.h"
 #include "stores/Settings.h"
 
 using namespace brinquell;
@@ -60,9 +61,26 @@ private:
     }
 
 private slots:
+    // A stand-in `systemctl` first on PATH that plays a user systemd manager that answers (or
+    // none), logging its calls into `bin`.
+    static void writeSystemctl(const std::filesystem::path& bin, bool managerAnswers) {
+        const auto log = bin / "calls.log";
+        test::writeFile(bin / "systemctl",
+                        "#!/bin/sh\necho \"$*\" >> '" + log.string() + "'\n" +
+                            (managerAnswers ? std::string("[ \"$2\" = show ] && exit 0\n")
+                                            : std::string("echo 'Failed to connect to bus: No medium found' >&2\n"
+                                                          "exit 1\n")) +
+                            "echo disabled\nexit 1\n");
+        std::filesystem::permissions(bin / "systemctl", std::filesystem::perms::owner_all);
+    }
+
     void initTestCase() {
         base_ = std::make_unique<test::TempDir>();
         test::prepareWindowTest(base_->path());
+        // The sheet asks whether the timer can run here: a manager answers, whatever this
+        // machine has.
+        writeSystemctl(base_->path() / "bin-manager", true);
+        qputenv("PATH", QByteArray((base_->path() / "bin-manager").c_str()) + ':' + qgetenv("PATH"));
     }
 
     void init() { file().remove(settings::whatsNew20Shown); }
@@ -126,6 +144,9 @@ private slots:
         WindowProgram program(false);
         QQuickItem* sheet = shownSheet(program);
         QVERIFY(sheet);
+        // The answer about the timer is in before the texts are looked at.
+        program.backupSettings().waitForWork();
+        QCoreApplication::processEvents();
         QQuickWindow* window = program.window();
         QCOMPARE(findItem(sheet, QStringLiteral("whatsNewTitle"))->property("text").toString(),
                  QStringLiteral("Neu in Brinquell 2.0"));
@@ -160,6 +181,48 @@ private slots:
             QVERIFY(test::nearColor(test::pixelAt(image, inside), test::paletteColor("background", scheme)));
         });
         window->close();
+    }
+
+    // The background item promises the three-hour timer only where a user systemd manager
+    // answers; elsewhere it says what the timer needs. A stand-in `systemctl` first on PATH
+    // plays the manager. The second case is shot as whats-new-no-user-manager-*.png.
+    void theBackgroundItemSaysWhetherTheTimerCanRun_data() {
+        QTest::addColumn<bool>("managerAnswers");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("user manager") << true
+                                      << "Brinquell sichert alle drei Stunden, auch wenn die App geschlossen ist. "
+                                         "Abschalten lässt sich das in den Einstellungen.";
+        QTest::newRow("no user manager")
+            << false
+            << "Die Sicherung im Hintergrund braucht einen systemd-Benutzerdienst, und hier ist keiner erreichbar. "
+               "Solange Brinquell geöffnet ist, sichert die App selbst.";
+    }
+
+    void theBackgroundItemSaysWhetherTheTimerCanRun() {
+        QFETCH(bool, managerAnswers);
+        QFETCH(QString, expected);
+        const auto bin = base_->path() / (managerAnswers ? "bin-answers" : "bin-no-manager");
+        const auto log = bin / "calls.log";
+        writeSystemctl(bin, managerAnswers);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray(bin.c_str()) + ':' + path);
+
+        {
+            WindowProgram program(false);
+            QQuickItem* sheet = shownSheet(program);
+            QVERIFY(sheet);
+            // The sheet asked; its answer is in once the store's work is done.
+            QTRY_VERIFY(std::filesystem::exists(log));
+            program.backupSettings().waitForWork();
+            QCoreApplication::processEvents();
+            QQuickItem* item = findItem(sheet, QStringLiteral("whatsNewItem"));
+            QCOMPARE(item->property("title").toString(), QStringLiteral("Sicherung im Hintergrund"));
+            QTRY_COMPARE(item->property("body").toString(), expected);
+            QCOMPARE(program.backupSettings().userManagerReachable(), managerAnswers);
+            if (!managerAnswers) test::shootWindow(program, QStringLiteral("whats-new-no-user-manager"), [](const QImage&, ColorScheme) {});
+            program.window()->close();
+        }
+        qputenv("PATH", path);
     }
 
     // Return, Enter and the button close the sheet alike, and the closing is recorded.

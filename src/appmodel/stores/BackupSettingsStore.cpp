@@ -15,6 +15,8 @@ BackupSettingsStore::Platform BackupSettingsStore::standardPlatform() {
         Agent agent;
         agent.installed = BackgroundService::templateDirectory(places).has_value();
         agent.status = AgentStatus(int(BackgroundService::status(places)));
+        if (auto gone = BackgroundService::missingUnitProgram(places))
+            agent.missingProgram = QString::fromStdString(gone->string());
         return agent;
     };
     platform.apply = [](bool wish) { return BackgroundService::apply(wish); };
@@ -99,7 +101,8 @@ QString BackupSettingsStore::statusText() const {
 }
 
 bool BackupSettingsStore::statusIsWarning() const {
-    return !problem_.isEmpty() || agent_.status == AgentStatus::Failed;
+    return !problem_.isEmpty() || agent_.status == AgentStatus::Failed ||
+           (agent_.installed && agent_.status != AgentStatus::NoUserManager && !agent_.missingProgram.isEmpty());
 }
 
 QString BackupSettingsStore::rawText() const { return rawText(rawSize_, QLocale()); }
@@ -114,9 +117,16 @@ QString BackupSettingsStore::statusText(const Agent& agent, const QString& probl
     if (!agent.installed)
         return tr("Nur in der installierten App verfügbar. Solange Brinquell geöffnet ist, sichert die App selbst.");
     QString sentence;
+    if (agent.status == AgentStatus::NoUserManager)
+        return tr("Kein systemd-Benutzerdienst erreichbar. Solange Brinquell geöffnet ist, sichert die App selbst.");
+    // A unit written by a build folder that was cleaned since: the timer runs into nothing.
+    if (!agent.missingProgram.isEmpty())
+        return tr("Die systemd-Unit startet %1, dort liegt aber kein Programm mehr. Sichern im Hintergrund aus- "
+                  "und wieder einschalten richtet sie auf dieses Programm ein.")
+            .arg(agent.missingProgram);
     switch (agent.status) {
     case AgentStatus::NoUserManager:
-        return tr("Kein systemd-Benutzerdienst erreichbar. Solange Brinquell geöffnet ist, sichert die App selbst.");
+        break;
     case AgentStatus::Enabled:
         sentence = tr("Aktiv: sichert alle drei Stunden neue und geänderte Sessions.");
         break;

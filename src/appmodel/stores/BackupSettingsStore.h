@@ -26,6 +26,8 @@ class BackupSettingsStore : public QObject {
     Q_PROPERTY(QString problem READ problem NOTIFY statusChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
     Q_PROPERTY(bool statusIsWarning READ statusIsWarning NOTIFY statusChanged)
+    // False once systemctl said that no user systemd manager answers.
+    Q_PROPERTY(bool userManagerReachable READ userManagerReachable NOTIFY statusChanged)
     Q_PROPERTY(Settings::RawBackupMode rawBackupMode READ rawBackupMode WRITE setRawBackupMode NOTIFY rawBackupModeChanged)
     Q_PROPERTY(qint64 rawSize READ rawSize NOTIFY rawSizeChanged)
     Q_PROPERTY(QString rawText READ rawText NOTIFY rawSizeChanged)
@@ -43,6 +45,7 @@ public:
     struct Agent {
         bool installed = true;  // the unit templates came with the program
         AgentStatus status = AgentStatus::NotInstalled;
+        QString missingProgram;  // the program the written unit starts, when it is gone
     };
     // The calls into the platform, replaceable in tests; each runs off the main thread.
     struct Platform {
@@ -63,6 +66,7 @@ public:
     QString problem() const { return problem_; }
     QString statusText() const;
     bool statusIsWarning() const;
+    bool userManagerReachable() const { return agent_.status != AgentStatus::NoUserManager; }
     Settings::RawBackupMode rawBackupMode() const;
     void setRawBackupMode(Settings::RawBackupMode mode);
     qint64 rawSize() const { return rawSize_; }  // -1 until the first sum arrives
@@ -70,6 +74,8 @@ public:
 
     // The section is shown: asks for the agent's status and sums the raw copies anew.
     Q_INVOKABLE void refresh();
+    // Asks for the agent's status only.
+    Q_INVOKABLE void probe();
 
     // The texts, for a given state (also what the tests check).
     static QString statusText(const Agent& agent, const QString& problem, const QDateTime& lastRun,
@@ -87,7 +93,6 @@ signals:
     void rawSizeChanged();
 
 private:
-    void probe();
     void setAgent(quint64 run, Agent agent);
 
     Settings& settings_;

@@ -13,6 +13,7 @@
 #include "foundation/Files.h"
 #include "foundation/JsonRead.h"
 #include "foundation/Localization.h"
+#include "foundation/Text.h"
 #include "platform/ChildProcess.h"
 
 extern char** environ;
@@ -102,6 +103,17 @@ std::optional<std::string> detect() {
     };
     for (const auto& c : candidates)
         if (isExecutableFile(c)) return c;
+    // Then the search path: a program in "/usr/bin", a Node version manager's folder or any
+    // other place the user put on PATH. Relative entries (an empty one means the current
+    // folder) are skipped: a file lying in whatever folder the program was started from is no
+    // install.
+    const char* path = std::getenv("PATH");
+    if (!path) return std::nullopt;
+    for (auto dir : text::split(path, ':')) {
+        if (dir.empty() || dir.front() != '/') continue;
+        std::string candidate = std::string(dir) + (dir.back() == '/' ? "claude" : "/claude");
+        if (isExecutableFile(candidate)) return candidate;
+    }
     return std::nullopt;
 }
 

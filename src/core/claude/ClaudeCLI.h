@@ -13,8 +13,8 @@
 namespace brinquell::ClaudeCLI {
 
 // The first executable of "/opt/homebrew/bin/claude", "/usr/local/bin/claude",
-// "~/.local/bin/claude", "~/.claude/local/claude", "~/.npm-global/bin/claude"; nothing when
-// none is. The search path is not consulted.
+// "~/.local/bin/claude", "~/.claude/local/claude", "~/.npm-global/bin/claude", then of "claude"
+// in the absolute folders of PATH in their order; nothing when none is.
 std::optional<std::string> detect();
 
 // Sends one system prompt (as an argument) and one user prompt (on standard input) through the

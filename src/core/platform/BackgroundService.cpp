@@ -1,5 +1,6 @@
 #include "platform/BackgroundService.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -120,6 +121,21 @@ std::optional<std::string> quotedForUnit(const std::string& path) {
     return out + "\"";
 }
 
+// The inverse of quotedForUnit for the ExecStart line's first word; nothing when it is not
+// such a word.
+std::optional<std::string> unquotedFromUnit(std::string_view word) {
+    if (word.size() < 2 || word.front() != '"') return std::nullopt;
+    std::string out;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        char c = word[i];
+        if (c == '"') return out;
+        if (c == '\\' && i + 1 < word.size()) c = word[++i];
+        else if ((c == '%' || c == '$') && i + 1 < word.size() && word[i + 1] == c) ++i;
+        out += c;
+    }
+    return std::nullopt;
+}
+
 bool sameContent(const fs::path& file, const std::string& text) {
     auto current = files::readAll(file);
     return current && *current == text;
@@ -175,6 +191,27 @@ std::optional<std::string> serviceText(std::string_view serviceTemplate, const f
     std::string text(serviceTemplate);
     text.replace(at, executablePlaceholder.size(), *quoted);
     return text;
+}
+
+std::optional<fs::path> unitProgram(const Places& places) {
+    auto text = files::readAll(places.unitDirectory / serviceName());
+    if (!text) return std::nullopt;
+    constexpr std::string_view key = "\nExecStart=";
+    auto at = text->find(key);
+    if (at == std::string::npos) return std::nullopt;
+    std::string_view rest = std::string_view(*text).substr(at + key.size());
+    auto word = unquotedFromUnit(rest.substr(0, rest.find('\n')));
+    if (!word || word->empty() || word->front() != '/') return std::nullopt;
+    return fs::path(*word);
+}
+
+std::optional<fs::path> missingUnitProgram(const Places& places) {
+    auto program = unitProgram(places);
+    if (!program) return std::nullopt;
+    struct stat st {};
+    if (::stat(program->c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(program->c_str(), X_OK) == 0)
+        return std::nullopt;
+    return program;
 }
 
 std::optional<std::string> apply(bool wish) { return apply(wish, standardPlaces()); }

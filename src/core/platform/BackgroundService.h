@@ -52,6 +52,14 @@ enum class AgentStatus {
 AgentStatus status();
 AgentStatus status(const Places& places);
 
+// The program that the written service unit starts, read back from its ExecStart line; nothing
+// when there is no unit or the line is not one this program writes.
+std::optional<std::filesystem::path> unitProgram(const Places& places);
+
+// The program of the written unit when no executable file is there any more (a unit written by
+// a build folder that was cleaned, or by an uninstalled copy); nothing otherwise.
+std::optional<std::filesystem::path> missingUnitProgram(const Places& places);
+
 // Brings the units in line with the wish. Nothing when that succeeded or nothing had to be done
 // (also when the agent is not available); else the error text to show.
 std::optional<std::string> apply(bool wish);

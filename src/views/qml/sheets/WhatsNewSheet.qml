@@ -17,6 +17,10 @@ FocusScope {
         AppState.whatsNewClosed()
     }
 
+    // Whether the timer can run here is asked off the main thread; until the answer comes the
+    // item promises what it does where a user systemd manager runs.
+    Component.onCompleted: BackupSettings.probe()
+
     Keys.onReturnPressed: sheet.close()
     Keys.onEnterPressed: sheet.close()
 
@@ -54,7 +58,9 @@ FocusScope {
             width: parent.width
             iconName: "clock.arrow.circlepath"
             title: qsTr("Sicherung im Hintergrund")
-            body: qsTr("Brinquell sichert alle drei Stunden, auch wenn die App geschlossen ist. Abschalten lässt sich das in den Einstellungen.")
+            body: BackupSettings.userManagerReachable
+                  ? qsTr("Brinquell sichert alle drei Stunden, auch wenn die App geschlossen ist. Abschalten lässt sich das in den Einstellungen.")
+                  : qsTr("Die Sicherung im Hintergrund braucht einen systemd-Benutzerdienst, und hier ist keiner erreichbar. Solange Brinquell geöffnet ist, sichert die App selbst.")
         }
 
         Item {
