@@ -14,9 +14,7 @@ AbstractButton {
     rightPadding: 10
     topPadding: 7
     bottomPadding: 7
-    font.family: Theme.callout.family
-    font.pointSize: Theme.callout.pointSize
-    font.weight: Font.Medium
+    font: Theme.chipName
     focusPolicy: opens ? Qt.StrongFocus : Qt.NoFocus
     hoverEnabled: opens
     implicitWidth: implicitContentWidth + leftPadding + rightPadding

@@ -27,7 +27,7 @@ Row {
         implicitWidth: 24
         implicitHeight: 22
         iconName: bar.isFavorite ? "star.fill" : "star"
-        iconSize: Theme.iconS
+        iconSize: Theme.iconRowAction
         tint: bar.isFavorite ? Theme.accent : Theme.secondaryText
         toolTipText: bar.isFavorite ? qsTr("Favorit entfernen") : qsTr("Als Favorit markieren")
         onClicked: if (bar.actions !== null) bar.actions.toggleFavorite(bar.rowId)
@@ -38,7 +38,7 @@ Row {
         implicitWidth: 24
         implicitHeight: 22
         iconName: bar.isCollected ? "tray.full.fill" : "tray.and.arrow.down"
-        iconSize: Theme.iconS
+        iconSize: Theme.iconRowAction
         tint: bar.isCollected ? Theme.accent : Theme.secondaryText
         toolTipText: bar.isCollected ? qsTr("Aus Sammlung entfernen") : qsTr("Nachricht sammeln")
         onClicked: if (bar.actions !== null) bar.actions.toggleCollect(bar.rowId)
@@ -49,7 +49,7 @@ Row {
         implicitWidth: 24
         implicitHeight: 22
         iconName: "doc.on.doc"
-        iconSize: Theme.iconS
+        iconSize: Theme.iconRowAction
         tint: Theme.secondaryText
         toolTipText: qsTr("Kopieren")
         onClicked: if (bar.actions !== null) bar.actions.copy(bar.rowId)

@@ -48,12 +48,6 @@ Item {
         menu.popup()
     }
 
-    // Rich text of a text block. The style's colours are passed only so that the binding that
-    // calls this runs again when they change (all of them notify together).
-    function styled(text: string, query: string, codeBackground: color): string {
-        return inlineStyle.inlineText(text, query)
-    }
-
     MarkdownText {
         id: inlineStyle
         codeBackground: Theme.codeBackground
@@ -117,7 +111,7 @@ Item {
                 text: message.automatedLabel
                 textFormat: Text.PlainText
                 color: Theme.secondaryText
-                font: Theme.subheadlineStrong
+                font: Theme.promptOrigin
             }
 
             ImageStrip {
@@ -142,14 +136,13 @@ Item {
                     implicitHeight: block.kind === "attachment" ? chip.height : (block.kind === "text" ? body.height : 0)
                     visible: block.kind === "attachment" || block.kind === "text"
 
-                    ReadingText {
+                    PromptText {
                         id: body
-                        objectName: "promptText"
                         width: block.width
                         visible: block.kind === "text"
-                        text: visible ? message.styled(block.text, message.highlight, inlineStyle.codeBackground) : ""
-                        pixelSize: Theme.headline.pointSize / 0.75
-                        linkHandler: inlineStyle
+                        text: visible ? block.text : ""
+                        highlight: message.highlight
+                        inlineStyle: inlineStyle
                     }
                     AttachmentChip {
                         id: chip

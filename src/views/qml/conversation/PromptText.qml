@@ -1,0 +1,31 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Brinquell
+
+// The text of a prompt: inline Markdown with the search terms marked and its line breaks kept,
+// 3 apart. A long text is styled off the main thread and laid out in parts, so that a pasted
+// line of a megabyte never holds up the window; every part copies as what it shows.
+Column {
+    id: prompt
+    property alias text: parts.text
+    // The search whose terms are marked; empty for none.
+    property alias highlight: parts.highlight
+    property MarkdownText inlineStyle: null
+
+    MarkdownBlockModel {
+        id: parts
+        inlineOnly: true
+        inlineStyle: prompt.inlineStyle
+    }
+    Repeater {
+        model: parts
+        delegate: ReadingText {
+            required property string styledText
+            objectName: "promptText"
+            width: prompt.width
+            text: styledText
+            pixelSize: Theme.prompt.pointSize / 0.75
+            linkHandler: prompt.inlineStyle
+        }
+    }
+}
