@@ -290,9 +290,11 @@ private:
     void showRow(int index) {
         QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1));
         QTRY_VERIFY(rowItem(index) && rowItem(index)->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(markdownViews().begin(), markdownViews().end(),
-                                             [](QQuickItem* m) { return m->property("ready").toBool(); }),
-                                 kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(allReady(), kTimeout);
+    }
+    bool allReady() {
+        const auto views = markdownViews();
+        return std::all_of(views.begin(), views.end(), [](QQuickItem* m) { return m->property("ready").toBool(); });
     }
     std::vector<QQuickItem*> markdownViews() {
         std::vector<QQuickItem*> out;
@@ -421,6 +423,34 @@ private slots:
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
         shoot(QStringLiteral("hostile-search"), [&](const QImage&, ColorScheme) {});
         library().setQuery(QString());
+    }
+
+    // With exactly one match, Ctrl+G moves nothing and marks nothing again. A press between the
+    // rows gives the transcript the keys, so that End goes to the bottom at once.
+    void oneMatchStaysAndAPressGivesTheTranscriptTheKeys() {
+        open(hostileId_);
+        library().setQuery(QStringLiteral("sternwarte"));
+        QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 1"), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->flashRow().isEmpty() && view()->property("heldRow").toInt() == -1, kTimeout);
+        list()->setProperty("contentY", list()->property("originY"));
+        const qreal top = list()->property("contentY").toReal();
+        for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+            QTest::keyClick(window(), Qt::Key_G, modifiers);
+            QCOMPARE(view()->property("heldRow").toInt(), -1);
+            QVERIFY(screen()->flashRow().isEmpty());
+            QCOMPARE(list()->property("contentY").toReal(), top);
+        }
+        library().setQuery(QString());
+
+        auto* input = find("searchInput");
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        // Left of the column, beside the first row: no row view there, only the list.
+        const QRectF area = sceneRect(list());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(int(area.left()) + 8, int(area.top()) + 60));
+        QTRY_VERIFY(list()->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_End);
+        QTRY_VERIFY(view()->property("atBottom").toBool());
     }
 
     // The query's matches: "1 von 5" with the first centred; Ctrl+G and Ctrl+Shift+G step with
