@@ -274,10 +274,8 @@ private:
         for (QQuickItem* child : item->childItems()) outsideColumn(child, left, right, out);
     }
 
-    // The items of the row at `index` outside its column (the frame's holder of the row view).
-    QStringList outsideColumn(int index) {
-        QQuickItem* frame = rowItem(index);
-        if (!frame) return {QStringLiteral("no row %1").arg(index)};
+    // The items of a row outside its column (the frame's holder of the row view).
+    QStringList outsideColumn(QQuickItem* frame) {
         const qreal width = frame->property("rowWidth").toReal();
         const qreal left = sceneRect(frame).left() + (frame->width() - width) / 2;
         QStringList out;
@@ -286,15 +284,23 @@ private:
         return out;
     }
 
-    // Brings the row into view (its top at the top) and waits until its Markdown is laid out.
-    void showRow(int index) {
-        QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1));
-        QTRY_VERIFY(rowItem(index) && rowItem(index)->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(allReady(), kTimeout);
+    // Brings the row into view as another screen asks for it (a scroll target), waits until
+    // its Markdown is laid out and hands over its item.
+    QQuickItem* showRow(int index) {
+        state().setScrollTarget(screen()->rowIdAt(index));
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !state().scrollTarget() && view()->property("heldRow").toInt() == -1 && rowItem(index) &&
+                           rowItem(index)->isVisible() && allReady();
+                },
+                kTimeout))
+            return nullptr;
+        return rowItem(index);
     }
     bool allReady() {
         const auto views = markdownViews();
-        return std::all_of(views.begin(), views.end(), [](QQuickItem* m) { return m->property("ready").toBool(); });
+        return std::all_of(views.begin(), views.end(),
+                           [](QQuickItem* m) { return !m->isVisible() || m->property("ready").toBool(); });
     }
     std::vector<QQuickItem*> markdownViews() {
         std::vector<QQuickItem*> out;
@@ -307,6 +313,7 @@ private:
     }
     // The first visible item named `name` under `in`.
     QQuickItem* named(QQuickItem* in, const QString& name) {
+        if (!in) return nullptr;
         if (in->objectName() == name && in->isVisible()) return in;
         for (QQuickItem* child : in->childItems())
             if (QQuickItem* found = named(child, name)) return found;
@@ -386,20 +393,21 @@ private slots:
         open(hostileId_);
         const int rows = transcript()->rowCount();
         QCOMPARE(rows, 4);   // prompt, answer, tool group, answer
-        showRow(0);
-        QVERIFY(named(rowItem(0), QStringLiteral("promptText")));
-        QStringList outside = outsideColumn(0);
+        QQuickItem* prompt = showRow(0);
+        QVERIFY(prompt);
+        QVERIFY(named(prompt, QStringLiteral("promptText")));
+        QStringList outside = outsideColumn(prompt);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
         shoot(QStringLiteral("hostile-line"), [&](const QImage&, ColorScheme) {});
 
-        showRow(1);
-        QQuickItem* answer = rowItem(1);
+        QQuickItem* answer = showRow(1);
+        QVERIFY(answer);
         QQuickItem* label = named(answer, QStringLiteral("codeLabel"));
         QQuickItem* copy = named(answer, QStringLiteral("copyButton"));
         QVERIFY(label && copy);
         QVERIFY2(sceneRect(label).left() + label->property("contentWidth").toReal() <= sceneRect(copy).left(),
                  qPrintable(QString::number(label->property("contentWidth").toReal())));
-        outside = outsideColumn(1);
+        outside = outsideColumn(answer);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
         shoot(QStringLiteral("hostile-list"), [&](const QImage&, ColorScheme) {});
         // The table: its frame inside the column, the rest of it a sideways scroll away.
@@ -413,13 +421,14 @@ private slots:
         // A search with the tool group open: the marked summaries are cut at the end too.
         library().setQuery(QStringLiteral("sternwarte"));
         QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 1"), kTimeout);
-        showRow(2);
-        QQuickItem* header = named(rowItem(2), QStringLiteral("activityHeader"));
+        QQuickItem* group = showRow(2);
+        QVERIFY(group);
+        QQuickItem* header = named(group, QStringLiteral("activityHeader"));
         QVERIFY(header);
-        if (!named(rowItem(2), QStringLiteral("toolSummary"))) QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(header));
-        QTRY_VERIFY(named(rowItem(2), QStringLiteral("toolSummary")));
-        QTRY_COMPARE(named(rowItem(2), QStringLiteral("toolSummary"))->property("textFormat").toInt(), int(Qt::RichText));
-        outside = outsideColumn(2);
+        if (!named(group, QStringLiteral("toolSummary"))) QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(header));
+        QTRY_VERIFY(named(group, QStringLiteral("toolSummary")));
+        QTRY_COMPARE(named(group, QStringLiteral("toolSummary"))->property("textFormat").toInt(), int(Qt::RichText));
+        outside = outsideColumn(group);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
         shoot(QStringLiteral("hostile-search"), [&](const QImage&, ColorScheme) {});
         library().setQuery(QString());

@@ -205,6 +205,10 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
     case PartRole: return b.part;
     case PartsRole: return b.parts;
     case RightToLeftRole: return b.rightToLeft;
+    case LineSpacingRole:
+        if (inlineOnly_) return BlockMetrics::kPromptLineSpacing;
+        if (b.kind == K::paragraph || b.kind == K::listItem) return BlockMetrics::kParagraphLineSpacing;
+        return qreal(0);
     case ColumnWidthsRole: {
         QVariantList widths;
         for (int w : columnWidths(b)) widths.append(w);
@@ -231,7 +235,8 @@ QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
             {IndentRole, "indent"},       {TextSizeRole, "textSize"}, {TopPaddingRole, "topPadding"},
             {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
             {PartsRole, "parts"},         {CellTextsRole, "cellTexts"}, {RightToLeftRole, "rightToLeft"},
-            {ColumnWidthsRole, "columnWidths"}, {TableWidthRole, "tableWidth"}, {TableTextRole, "tableText"}};
+            {ColumnWidthsRole, "columnWidths"}, {TableWidthRole, "tableWidth"}, {TableTextRole, "tableText"},
+            {LineSpacingRole, "lineSpacing"}};
 }
 
 }  // namespace brinquell

@@ -69,6 +69,8 @@ public:
         ColumnWidthsRole,  // table: each column's width at the table's size, padding included
         TableWidthRole,    // table: the sum of them
         TableTextRole,     // table: this slice of rows as one rich text with fixed column widths
+        LineSpacingRole,   // the extra space between the lines of the styled text, which the
+                           // text also leaves under its last line
     };
 
     // Blocks put into the list per turn of the event loop: at most this many, and fewer once

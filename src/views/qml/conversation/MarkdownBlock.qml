@@ -21,6 +21,9 @@ Item {
     property int part: 0
     property int parts: 1
     property bool rightToLeft: false
+    // The styled text's extra line spacing, which it also leaves under its last line: the last
+    // part of a block gives that back, so blocks stay 10 apart.
+    property real lineSpacing: 0
     // The space to the block before; none between the parts of one block.
     readonly property real gap: position > 0 && part === 0 ? 10 : 0
 
@@ -30,6 +33,7 @@ Item {
     property MarkdownText inlineStyle: null
 
     implicitHeight: content.y + content.height + (kind === MarkdownBlockModel.Rule ? topPadding : 0)
+                    - (part === parts - 1 ? lineSpacing : 0)
 
     // One repeater per kind of view; only the one of this block's kind makes its view. (A Loader
     // cannot make components that are bound to this file.)

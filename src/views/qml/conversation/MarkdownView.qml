@@ -56,6 +56,7 @@ Column {
             required part
             required parts
             required rightToLeft
+            required lineSpacing
 
             position: index
             width: view.width
