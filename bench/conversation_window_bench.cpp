@@ -12,7 +12,10 @@
 //   - live_rss_added_mb: the resident memory 20 appends of two lines each added to the open
 //     session, once they have been shown and the program has let go of what it replaced;
 //   - idle_stall_ms: the same window doing nothing, the baseline of this run, and each stall's
-//     ratio to it (*_x_idle).
+//     ratio to it (*_x_idle);
+//   - hostile_open_stall_ms: the longest stall while a hostile chat is opened and shown top to
+//     bottom (a prompt and an answer each holding a megabyte line without a space, a table of
+//     5,000 rows and one of 300 columns by 20 rows); hostile_rss_added_mb: what showing it added.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -20,12 +23,14 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "CorpusGenerator.h"
@@ -115,6 +120,41 @@ double liveAppendsRssMb(Window& w, ConversationScreen* screen, const fs::path& f
     return bench::residentMb() - before;
 }
 
+// A chat that used to freeze the window, as Claude Code writes it.
+void writeHostileSession(const fs::path& file, const std::string& stem) {
+    auto line = [&](const char* type, int n, const std::string& content) {
+        const std::string role = std::string(type) == "user" ? "user" : "assistant";
+        return R"({"parentUuid":null,"uuid":"hostile-)" + std::to_string(n) + R"(","type":")" + type +
+               R"(","sessionId":")" + stem + R"(","timestamp":"2026-11-30T10:00:0)" + std::to_string(n) +
+               R"(.000Z","cwd":"/hostile","message":{"role":")" + role + R"(","content":[{"type":"text","text":")" +
+               content + R"("}]}})" + "\n";
+    };
+    std::string spaceless;
+    spaceless.reserve(1 << 20);
+    for (std::size_t i = 0; spaceless.size() < (1u << 20); ++i) spaceless += "QmFzZTY0IGRhdGEgd2l0aG91dCBzcGFjZXM" + std::to_string(i % 10);
+    std::string tall = "| Nr | Datei | Stand |\\n|---|---|---|\\n";
+    for (int r = 1; r <= 5000; ++r) tall += "| " + std::to_string(r) + " | sitzung-" + std::to_string(r) + ".jsonl | gesichert |\\n";
+    std::string wide, rule;
+    for (int c = 1; c <= 300; ++c) {
+        wide += "| Spalte " + std::to_string(c) + " ";
+        rule += "|---";
+    }
+    wide += "|\\n" + rule + "|\\n";
+    for (int r = 1; r <= 19; ++r) {
+        for (int c = 1; c <= 300; ++c) wide += "| " + std::to_string(r * c) + " ";
+        wide += "|\\n";
+    }
+    std::ofstream out(file, std::ios::binary);
+    out << line("user", 1, "Hier der Anhang: " + spaceless) << line("assistant", 2, "Das ist die Zeile: " + spaceless)
+        << line("user", 3, "Und die Tabellen?") << line("assistant", 4, tall) << line("assistant", 5, wide);
+}
+
+// Every item under `item` named `name`.
+void findItems(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& out) {
+    if (item->objectName() == name) out.push_back(item);
+    for (QQuickItem* child : item->childItems()) findItems(child, name, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +171,10 @@ int main(int argc, char** argv) {
     // The size in MB may be given as the first argument (a quicker look while working on it).
     const std::uint64_t mb = argc > 1 && std::atoi(argv[1]) > 0 ? std::uint64_t(std::atoi(argv[1])) : 200;
     const auto generated = bench::writeSession(file, mb << 20, 11, bench::SessionShape::realistic);
+    const std::string hostileStem = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
+    fs::create_directories(base.path() / "home" / ".claude" / "projects" / "-hostile");
+    writeHostileSession(base.path() / "home" / ".claude" / "projects" / "-hostile" / (hostileStem + ".jsonl"), hostileStem);
+    const std::string hostileId = "code:" + hostileStem;
     QElapsedTimer phase;
     phase.start();
     auto note = [&](const char* what) {
@@ -144,7 +188,10 @@ int main(int argc, char** argv) {
     WindowProgram program(false);
     if (!program.load()) return 1;
     auto& library = program.library();
-    runUntil([&] { return !library.isLoading() && library.conversations().count(id) == 1 && library.isLive(); });
+    runUntil([&] {
+        return !library.isLoading() && library.conversations().count(id) == 1 &&
+               library.conversations().count(hostileId) == 1 && library.isLive();
+    });
     Window w{program};
     w.frame();
     note("loaded");
@@ -246,13 +293,42 @@ int main(int argc, char** argv) {
     const double liveRssAdded = liveAppendsRssMb(w, screen, file, stem, 20);
     note("appended");
 
+    // The hostile chat: opened, then shown a screen a frame from top to bottom, each screen
+    // until its Markdown is all there.
+    const double hostileRssBefore = bench::residentMb();
+    beat.start();
+    program.appState().setSelectedConversationId(QString::fromStdString(hostileId));
+    runUntil([&] {
+        w.view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
+        w.list = w.view ? findItem(w.view, QStringLiteral("transcriptList")) : nullptr;
+        return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(hostileId) &&
+               w.view->property("opened").toBool();
+    });
+    for (;;) {
+        runUntil([&] {
+            w.frame();
+            std::vector<QQuickItem*> answers;
+            findItems(w.list, QStringLiteral("answerMarkdown"), answers);
+            return std::all_of(answers.begin(), answers.end(), [](QQuickItem* a) { return a->property("ready").toBool(); });
+        });
+        const qreal y = w.list->property("contentY").toReal();
+        const qreal end = w.list->property("originY").toReal() + w.list->property("contentHeight").toReal() -
+                          w.list->height();
+        if (y >= end - 0.5) break;
+        w.list->setProperty("contentY", std::min(end, y + w.list->height()));
+    }
+    const double hostileStall = beat.stop();
+    const double hostileRssAdded = bench::residentMb() - hostileRssBefore;
+    note("hostile chat shown");
+
     const double fileMb = double(generated.bytes) / 1048576.0;
     auto ratio = [&](double v) { return idleStall > 0 ? v / idleStall : 0.0; };
     std::printf(
         "{\"open_ms\":%.1f,\"open_stall_ms\":%.1f,\"jump_ms\":%.1f,\"scroll_stall_ms\":%.1f,"
-        "\"live_append_stall_ms\":%.1f,\"rss_added_mb\":%.1f,\"live_rss_added_mb\":%.1f,\"file_mb\":%.1f,\"rows\":%d,\"idle_stall_ms\":%.1f,"
-        "\"open_stall_x_idle\":%.1f,\"scroll_stall_x_idle\":%.1f,\"live_append_stall_x_idle\":%.1f}\n",
-        openMs, openStall, jumpMs, scrollStall, appendStall, rssAdded, liveRssAdded, fileMb, rows, idleStall, ratio(openStall),
-        ratio(scrollStall), ratio(appendStall));
+        "\"live_append_stall_ms\":%.1f,\"rss_added_mb\":%.1f,\"live_rss_added_mb\":%.1f,\"file_mb\":%.1f,\"rows\":%d,"
+        "\"idle_stall_ms\":%.1f,\"open_stall_x_idle\":%.1f,\"scroll_stall_x_idle\":%.1f,\"live_append_stall_x_idle\":%.1f,"
+        "\"hostile_open_stall_ms\":%.1f,\"hostile_rss_added_mb\":%.1f}\n",
+        openMs, openStall, jumpMs, scrollStall, appendStall, rssAdded, liveRssAdded, fileMb, rows, idleStall,
+        ratio(openStall), ratio(scrollStall), ratio(appendStall), hostileStall, hostileRssAdded);
     return 0;
 }

@@ -4,6 +4,13 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <memory>
 
 #include <string>
 
@@ -250,6 +257,148 @@ private slots:
         model.setText(QStringLiteral("```\na\n```"));
         QVERIFY(settle(model));
         QCOMPARE(role(model, 0, MarkdownBlockModel::PartsRole).toInt(), 1);
+    }
+
+    // A long line is cut by characters, so no text item lays out a megabyte; joined again, the
+    // parts give the text back exactly, and no cut falls inside a character.
+    void longLinesAreCutIntoParts_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        const QByteArray base64 = QByteArray(1 << 20, 'Q');
+        QByteArray words;
+        while (words.size() < 30000) words += "ein Wort ";
+        QByteArray lines;
+        for (int i = 0; i < 250; ++i) lines += "Zeile\n";
+        QByteArray wideLines;
+        for (int i = 0; i < 20; ++i) wideLines += QByteArray(1000, 'w') + '\n';
+        QByteArray accents;
+        for (int i = 0; i < 6000; ++i) accents += "e\xcc\x81\xc3\xa4";  // e + combining acute, a umlaut
+        QTest::newRow("a megabyte without a space") << base64 << 500 << 530;
+        QTest::newRow("a long line of words") << words << 12 << 16;
+        QTest::newRow("short lines") << lines << 3 << 3;
+        QTest::newRow("lines that fill a part by size") << wideLines << 3 << 3;
+        QTest::newRow("a long line between short ones")
+            << (QByteArray("vorher\n") + QByteArray(9000, 'x') + "\nnachher\nende") << 3 << 3;
+        QTest::newRow("combining characters") << accents << 6 << 6;
+    }
+
+    void longLinesAreCutIntoParts() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        const auto cut = StyledMarkdown::cutParts(std::string_view(text.constData(), std::size_t(text.size())));
+        QByteArray joined;
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            const auto& part = cut[i];
+            joined += QByteArray(part.text.data(), qsizetype(part.text.size()));
+            if (part.endsLine && i + 1 < cut.size()) joined += '\n';
+            // Nothing bigger than a part's share is handed to one text item.
+            QVERIFY2(part.text.size() <= StyledMarkdown::kPartBytes, qPrintable(QString::number(part.text.size())));
+            // A part never starts inside a character or before a combining mark.
+            const QString shown = QString::fromUtf8(part.text.data(), qsizetype(part.text.size()));
+            QVERIFY(!shown.contains(QChar::ReplacementCharacter));
+            QVERIFY(shown.isEmpty() || shown.at(0).category() != QChar::Mark_NonSpacing);
+        }
+        QCOMPARE(joined, text);
+        QVERIFY2(int(cut.size()) >= fewest && int(cut.size()) <= most, qPrintable(QString::number(cut.size())));
+    }
+
+    // A prompt has no block structure: one paragraph in parts, its lines 3 points apart. A short
+    // one is there at once; a megabyte line arrives in parts, each of them short.
+    void aPromptIsInlineTextInParts() {
+        MarkdownBlockModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setInlineOnly(true);
+        model.setText(QStringLiteral("# kein Titel\n- kein Punkt mit `code`"));
+        QVERIFY(model.ready());
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(kindAt(model, 0), Kind::Paragraph);
+        const QString styled = role(model, 0, MarkdownBlockModel::StyledTextRole).toString();
+        QVERIFY(styled.contains(QStringLiteral("# kein Titel")));
+        QVERIFY(styled.contains(QStringLiteral("line-height:3px")));
+
+        const QString line = fresh(QString(1 << 20, u'A'));
+        model.setText(line);
+        QVERIFY(settle(model));
+        QVERIFY(model.rowCount() > 500);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QCOMPARE(role(model, row, MarkdownBlockModel::PlainTextRole).toString(), line);
+            QVERIFY(role(model, row, MarkdownBlockModel::StyledTextRole).toString().size() <
+                    int(StyledMarkdown::kPartBytes) + 200);
+        }
+    }
+
+    // Paragraphs and list items keep 4 points between their lines; a list item whose text runs
+    // from the right says so, so that its marker stands there.
+    void runningTextHasItsLineSpacingAndDirection() {
+        MarkdownBlockModel model;
+        model.setText(fresh(QStringLiteral("Absatz\n\n- Punkt\n- \u05e9\u05dc\u05d5\u05dd\n# Titel")));
+        QVERIFY(settle(model));
+        auto document = [&](int row) {
+            auto doc = std::make_unique<QTextDocument>();
+            doc->setHtml(role(model, row, MarkdownBlockModel::StyledTextRole).toString());
+            return doc;
+        };
+        for (int row : {0, 1, 2}) {
+            const QTextBlockFormat format = document(row)->begin().blockFormat();
+            QCOMPARE(format.lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+            QCOMPARE(format.lineHeight(), 4.0);
+        }
+        QCOMPARE(document(3)->begin().blockFormat().lineHeightType(), int(QTextBlockFormat::SingleHeight));
+        QCOMPARE(role(model, 1, MarkdownBlockModel::RightToLeftRole).toBool(), false);
+        QCOMPARE(role(model, 2, MarkdownBlockModel::RightToLeftRole).toBool(), true);
+    }
+
+    // A big table comes in slices of rows, each one text; the columns keep one width across
+    // the slices (wide enough for the widest cell, at most 360), so they line up.
+    void aBigTableComesInSlicesWhoseColumnsLineUp() {
+        QString text = QStringLiteral("| Nr | Datei | Stand |\n|---|---|---|\n");
+        for (int r = 1; r <= 5000; ++r)
+            text += QStringLiteral("| %1 | sitzung-%1.jsonl | %2 |\n").arg(r).arg(r == 4321 ? QString(600, u'x') : QStringLiteral("ok"));
+        MarkdownBlockModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setText(fresh(text));
+        QVERIFY(settle(model));
+        const int slices = model.rowCount() - 1;   // the last row is the "fresh" paragraph
+        QVERIFY2(slices >= 5001 * 3 / int(StyledMarkdown::kSliceCells), qPrintable(QString::number(slices)));
+        const QVariantList widths = role(model, 0, MarkdownBlockModel::ColumnWidthsRole).toList();
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(widths[2].toInt(), 360);
+        auto cellLeft = [&](int slice, int column) {
+            QTextDocument doc;
+            doc.setDocumentMargin(0);
+            doc.setHtml(role(model, slice, MarkdownBlockModel::TableTextRole).toString());
+            doc.setTextWidth(role(model, slice, MarkdownBlockModel::TableWidthRole).toReal());
+            QTextTable* table = nullptr;
+            for (auto it = doc.rootFrame()->begin(); !it.atEnd() && !table; ++it)
+                table = qobject_cast<QTextTable*>(it.currentFrame());
+            return table ? doc.documentLayout()->blockBoundingRect(table->cellAt(0, column).firstCursorPosition().block()).left()
+                         : -1.0;
+        };
+        int rows = 0;
+        for (int slice = 0; slice < slices; ++slice) {
+            QCOMPARE(kindAt(model, slice), Kind::Table);
+            QCOMPARE(role(model, slice, MarkdownBlockModel::PartRole).toInt(), slice);
+            QCOMPARE(role(model, slice, MarkdownBlockModel::PartsRole).toInt(), slices);
+            QCOMPARE(role(model, slice, MarkdownBlockModel::ColumnWidthsRole).toList(), widths);
+            const QString shown = role(model, slice, MarkdownBlockModel::TableTextRole).toString();
+            // Only the first slice holds the header.
+            QCOMPARE(shown.contains(QStringLiteral("font-weight:600")), slice == 0);
+            rows += role(model, slice, MarkdownBlockModel::CellsRole).toList().size();
+        }
+        QCOMPARE(rows, 5001);
+        for (int column = 0; column < 3; ++column) {
+            QVERIFY(cellLeft(0, column) >= 0);
+            QCOMPARE(cellLeft(slices / 2, column), cellLeft(0, column));
+            QCOMPARE(cellLeft(slices - 1, column), cellLeft(0, column));
+        }
+        // The widest cell's text fits its column without wrapping.
+        QTextDocument widest;
+        widest.setDocumentMargin(0);
+        widest.setHtml(role(model, 0, MarkdownBlockModel::TableTextRole).toString());
+        widest.setTextWidth(role(model, 0, MarkdownBlockModel::TableWidthRole).toReal());
+        QCOMPARE(widest.size().width(), role(model, 0, MarkdownBlockModel::TableWidthRole).toReal());
     }
 
     void aBlankTextHasNoRows() {

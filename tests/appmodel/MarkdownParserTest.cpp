@@ -326,7 +326,18 @@ private slots:
         row("not a link", "[a] (b) [c]", "[a] (b) [c]", {});
         row("escapes", "\\*no\\* \\`x\\` \\[y](z) \\\\", "*no* `x` [y](z) \\", {});
         row("backslash before letter stays", "C:\\path", "C:\\path", {});
-        row("raw html is text", "<b>x</b> &amp; &lt;", "<b>x</b> &amp; &lt;", {});
+        row("raw html is text", "<b>x</b>", "<b>x</b>", {});
+        row("character references", "&lt;b&gt; &amp; &#x41;&#66; &quot;&auml;&quot; &nbsp;.",
+            "<b> & AB \"\u00e4\" \u00a0.", {});
+        row("references make no syntax", "&#42;a&#42; &#96;x&#96;", "*a* `x`", {});
+        row("unknown or broken references stay", "&bogus; &#; &#x110000; &amp &#0;", "&bogus; &#; \ufffd &amp \ufffd", {});
+        row("no reference in code", "`&lt;`", "&lt;", {"c:&lt;"});
+        row("escaped ampersand", "\\&lt;", "&lt;", {});
+        row("image shows its alt text", "see ![the *chart*](https://x.org/c.png \"T\") here", "see the chart here",
+            {"i:chart"});
+        row("image inside a link", "[![build](https://x.org/b.svg)](https://x.org)", "build",
+            {"l(https://x.org):build"});
+        row("not an image", "! [a](b) ![c]", "! a ![c]", {});
         row("line breaks and spaces stay", "a\n  b   c", "a\n  b   c", {});
         row("block syntax is text", "# no heading\n- no item", "# no heading\n- no item", {});
     }
@@ -375,7 +386,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("image") << "<img src=\"file:///etc/passwd\">" << "<img src=\"file:///etc/passwd\">";
         QTest::newRow("style") << "<style>body{color:red}</style>x" << "<style>body{color:red}</style>x";
-        QTest::newRow("entity") << "&amp; &lt;b&gt; &#65;" << "&amp; &lt;b&gt; &#65;";
+        QTest::newRow("entity") << "&amp; &lt;b&gt; &#65;" << "& <b> A";
+        QTest::newRow("remote image") << "![x](https://a.org/t.png)" << "x";
+        QTest::newRow("file image") << "![x](file:///etc/passwd)" << "x";
         QTest::newRow("closing tags") << "</span></a></b>after" << "</span></a></b>after";
         QTest::newRow("quotes in a link target") << "[x](https://a.org/\"><img src=y>)" << "[x](https://a.org/\"><img src=y>)";
         QTest::newRow("html in code") << "`<img src=x>`" << "<img src=x>";

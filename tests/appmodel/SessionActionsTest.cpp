@@ -1,3 +1,4 @@
+#include <QTextBoundaryFinder>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -88,7 +89,8 @@ private slots:
         QCOMPARE(dialogs.questions[0].buttons, (QStringList{QString::fromUtf8("Zurücklegen"), "Abbrechen"}));
         const QString command = QStringLiteral("cd '/home/u/it'\\''s here' && claude --resume 1f0e-42");
         QCOMPARE(dialogs.questions[1].title, QStringLiteral("Session zurückgelegt"));
-        QCOMPARE(dialogs.questions[1].message, QStringLiteral("Im Terminal fortsetzen mit:\n") + command);
+        QCOMPARE(dialogs.questions[1].message,
+                 QStringLiteral("Im Terminal fortsetzen mit:\n") + SessionRestore::shownCommand(command));
         QCOMPARE(dialogs.questions[1].buttons, (QStringList{"Befehl kopieren", "Fertig"}));
         QCOMPARE(QGuiApplication::clipboard()->text(), command);
     }
@@ -126,6 +128,26 @@ private slots:
         std::optional<std::string> f;
         if (!folder.isNull()) f = folder.toStdString();
         QCOMPARE(SessionRestore::resumeCommand(id, f), expected);
+    }
+
+    // The dialog's command wraps only at its spaces: never inside "--resume", an id or a path.
+    void theShownCommandBreaksOnlyAtSpaces_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("id with hyphens") << "claude --resume 7a6b5c4d-3e2f-4a1b-9c8d-7e6f5a4b3c2d";
+        QTest::newRow("folder") << "cd '/home/u/mein-projekt/a.b' && claude --resume s-1";
+        QTest::newRow("quoted apostrophe") << "cd '/a'\\''b' && claude --resume 'x; rm -rf ~'\\''s'";
+        QTest::newRow("wide characters") << QString::fromUtf8("cd '/home/ü/\U0001F600-x' && claude --resume a-b");
+    }
+
+    void theShownCommandBreaksOnlyAtSpaces() {
+        QFETCH(QString, command);
+        const QString shown = SessionRestore::shownCommand(command);
+        QString back = shown;
+        back.remove(QChar(0x2060));
+        QCOMPARE(back, command);
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown);
+        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < shown.size(); at = lines.toNextBoundary())
+            QVERIFY2(shown.at(at - 1) == u' ', qPrintable(command.left(int(at))));
     }
 
     void cancelledWritesNothing() {

@@ -98,6 +98,7 @@ private:
     fs::path longFile_;
     std::string longId_;
     std::string tableId_;
+    std::string hostileId_;
     SessionFile longSession_;
     // The turns whose answers hold the search term.
     const std::vector<int> termTurns_{6, 14, 21, 29, 36};
@@ -218,6 +219,105 @@ private:
         rich.add(rich.assistant(json::array({textBlock("JSON bleibt das Format der Wahl: lesbar und klein genug.")}), 5380));
         tableId_ = "code:" + rich.id;
         test::writeFile(fixture_.projects / "-home-nutzer-tabellen" / (rich.id + ".jsonl"), rich.text);
+
+        // Hostile content: a pasted line without a space in a prompt, an answer with a code
+        // block's label of 500 characters, a list 200 levels deep, a wide table and a long line,
+        // and a tool run whose commands are far wider than the column.
+        SessionFile hostile{"9c8b7a6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", "/home/nutzer/feindlich", {}, 0};
+        std::string spaceless;
+        while (spaceless.size() < 60000) spaceless += "QmFzZTY0SW5oYWx0T2huZUxlZXJ6ZWljaGVu";
+        hostile.add(hostile.user(json::array({textBlock("Der Anhang: " + spaceless)}), 3600));
+        std::string answer = "```" + std::string(500, 'l') + "\nrsync -a alt/ neu/\n```\n\n";
+        for (int level = 0; level < 200; ++level)
+            answer += std::string(std::size_t(level) * 2, ' ') + "- Ebene " + std::to_string(level) + "\n";
+        answer += "\n";
+        for (int c = 0; c < 30; ++c) answer += "| Spalte " + std::to_string(c) + " ";
+        answer += "|\n";
+        for (int c = 0; c < 30; ++c) answer += "|---";
+        answer += "|\n";
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 30; ++c) answer += "| " + std::to_string(r * 30 + c) + " ";
+            answer += "|\n";
+        }
+        answer += "\nDie Zeile: " + spaceless.substr(0, 20000);
+        std::string command = "grep -rn sternwarte";
+        while (command.size() < 600) command += " /home/nutzer/feindlich/verzeichnis";
+        hostile.add(hostile.assistant(
+            json::array({textBlock(answer),
+                         json{{"type", "tool_use"}, {"id", "ht-1"}, {"name", "Bash"}, {"input", {{"command", command}}}},
+                         json{{"type", "tool_use"}, {"id", "ht-2"}, {"name", "Bash"}, {"input", {{"command", "ls " + command}}}}}),
+            3590));
+        hostile.add(hostile.user(json::array({json{{"type", "tool_result"}, {"tool_use_id", "ht-1"}, {"content", "nichts"}},
+                                              json{{"type", "tool_result"}, {"tool_use_id", "ht-2"}, {"content", "leer"}}}),
+                                 3585));
+        hostile.add(hostile.assistant(json::array({textBlock("Fertig.")}), 3580));
+        hostileId_ = "code:" + hostile.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-feindlich" / (hostile.id + ".jsonl"), hostile.text);
+    }
+
+    // What of a row's view lies outside the column: every visible item, by what it draws (a text
+    // by its content, which a rich text does not cut), down to the items that clip.
+    void outsideColumn(QQuickItem* item, qreal left, qreal right, QStringList& out) {
+        if (!item->isVisible() || item->opacity() <= 0) return;
+        const QRectF r = sceneRect(item);
+        qreal drawn = r.width();
+        const QVariant content = item->property("contentWidth");
+        if (content.isValid() && !item->inherits("QQuickFlickable")) drawn = std::max(drawn, content.toReal());
+        if (drawn > 0 && (r.left() < left - 1 || r.left() + drawn > right + 1))
+            out << QStringLiteral("%1 %2 at %3..%4 (column %5..%6)")
+                       .arg(QString::fromLatin1(item->metaObject()->className()), item->objectName())
+                       .arg(r.left())
+                       .arg(r.left() + drawn)
+                       .arg(left)
+                       .arg(right);
+        if (item->clip()) return;
+        for (QQuickItem* child : item->childItems()) outsideColumn(child, left, right, out);
+    }
+
+    // The items of a row outside its column (the frame's holder of the row view).
+    QStringList outsideColumn(QQuickItem* frame) {
+        const qreal width = frame->property("rowWidth").toReal();
+        const qreal left = sceneRect(frame).left() + (frame->width() - width) / 2;
+        QStringList out;
+        for (QQuickItem* child : frame->childItems())
+            if (child->objectName() != QLatin1String("flashMark")) outsideColumn(child, left, left + width, out);
+        return out;
+    }
+
+    // Brings the row into view as another screen asks for it (a scroll target), waits until
+    // its Markdown is laid out and hands over its item.
+    QQuickItem* showRow(int index) {
+        state().setScrollTarget(screen()->rowIdAt(index));
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !state().scrollTarget() && view()->property("heldRow").toInt() == -1 && rowItem(index) &&
+                           rowItem(index)->isVisible() && allReady();
+                },
+                kTimeout))
+            return nullptr;
+        return rowItem(index);
+    }
+    bool allReady() {
+        const auto views = markdownViews();
+        return std::all_of(views.begin(), views.end(),
+                           [](QQuickItem* m) { return !m->isVisible() || m->property("ready").toBool(); });
+    }
+    std::vector<QQuickItem*> markdownViews() {
+        std::vector<QQuickItem*> out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("answerMarkdown")) out.push_back(item);
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(list());
+        return out;
+    }
+    // The first visible item named `name` under `in`.
+    QQuickItem* named(QQuickItem* in, const QString& name) {
+        if (!in) return nullptr;
+        if (in->objectName() == name && in->isVisible()) return in;
+        for (QQuickItem* child : in->childItems())
+            if (QQuickItem* found = named(child, name)) return found;
+        return nullptr;
     }
 
 private slots:
@@ -283,6 +383,83 @@ private slots:
         // The answer's Markdown is laid out before the shot.
         QTRY_VERIFY(rowItem(1) && rowItem(1)->property("rowHeight").toReal() > 100);
         shoot(QStringLiteral("rich"), [&](const QImage&, ColorScheme) {});
+    }
+
+    // Hostile content stays inside the 780 column: a pasted line without a space (cut into
+    // parts), a code block's long label (cut before "Kopieren"), a list 200 levels deep (its
+    // indentation capped), a wide table (scrolling in its frame) and, with a search active, the
+    // marked summaries of an opened tool group (cut at the end like plain ones).
+    void hostileContentStaysInsideTheColumn() {
+        open(hostileId_);
+        const int rows = transcript()->rowCount();
+        QCOMPARE(rows, 4);   // prompt, answer, tool group, answer
+        QQuickItem* prompt = showRow(0);
+        QVERIFY(prompt);
+        QVERIFY(named(prompt, QStringLiteral("promptText")));
+        QStringList outside = outsideColumn(prompt);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+        shoot(QStringLiteral("hostile-line"), [&](const QImage&, ColorScheme) {});
+
+        QQuickItem* answer = showRow(1);
+        QVERIFY(answer);
+        QQuickItem* label = named(answer, QStringLiteral("codeLabel"));
+        QQuickItem* copy = named(answer, QStringLiteral("copyButton"));
+        QVERIFY(label && copy);
+        QVERIFY2(sceneRect(label).left() + label->property("contentWidth").toReal() <= sceneRect(copy).left(),
+                 qPrintable(QString::number(label->property("contentWidth").toReal())));
+        outside = outsideColumn(answer);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+        shoot(QStringLiteral("hostile-list"), [&](const QImage&, ColorScheme) {});
+        // The table: its frame inside the column, the rest of it a sideways scroll away.
+        QQuickItem* table = named(answer, QStringLiteral("tableText"));
+        QVERIFY(table);
+        const qreal tableTop = table->mapToItem(list(), QPointF(0, 0)).y();
+        list()->setProperty("contentY", list()->property("contentY").toReal() + tableTop - 40);
+        QTRY_VERIFY(sceneRect(table).top() < window()->height() / 2);
+        shoot(QStringLiteral("hostile-table"), [&](const QImage&, ColorScheme) {});
+
+        // A search with the tool group open: the marked summaries are cut at the end too.
+        library().setQuery(QStringLiteral("sternwarte"));
+        QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 1"), kTimeout);
+        QQuickItem* group = showRow(2);
+        QVERIFY(group);
+        QQuickItem* header = named(group, QStringLiteral("activityHeader"));
+        QVERIFY(header);
+        if (!named(group, QStringLiteral("toolSummary"))) QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(header));
+        QTRY_VERIFY(named(group, QStringLiteral("toolSummary")));
+        QTRY_COMPARE(named(group, QStringLiteral("toolSummary"))->property("textFormat").toInt(), int(Qt::RichText));
+        outside = outsideColumn(group);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+        shoot(QStringLiteral("hostile-search"), [&](const QImage&, ColorScheme) {});
+        library().setQuery(QString());
+    }
+
+    // With exactly one match, Ctrl+G moves nothing and marks nothing again. A press between the
+    // rows gives the transcript the keys, so that End goes to the bottom at once.
+    void oneMatchStaysAndAPressGivesTheTranscriptTheKeys() {
+        open(hostileId_);
+        library().setQuery(QStringLiteral("sternwarte"));
+        QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 1"), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->flashRow().isEmpty() && view()->property("heldRow").toInt() == -1, kTimeout);
+        list()->setProperty("contentY", list()->property("originY"));
+        const qreal top = list()->property("contentY").toReal();
+        for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+            QTest::keyClick(window(), Qt::Key_G, modifiers);
+            QCOMPARE(view()->property("heldRow").toInt(), -1);
+            QVERIFY(screen()->flashRow().isEmpty());
+            QCOMPARE(list()->property("contentY").toReal(), top);
+        }
+        library().setQuery(QString());
+
+        auto* input = find("searchInput");
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        // Left of the column, beside the first row: no row view there, only the list.
+        const QRectF area = sceneRect(list());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(int(area.left()) + 8, int(area.top()) + 60));
+        QTRY_VERIFY(list()->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_End);
+        QTRY_VERIFY(view()->property("atBottom").toBool());
     }
 
     // The query's matches: "1 von 5" with the first centred; Ctrl+G and Ctrl+Shift+G step with

@@ -1,5 +1,6 @@
 #include "flows/SessionRestore.h"
 
+#include <QTextBoundaryFinder>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -70,6 +71,20 @@ QString SessionRestore::resumeCommand(const QString& sessionId, const std::optio
     return QStringLiteral("cd ") + shellQuoted(qtv::str(*folder)) + QStringLiteral(" && ") + command;
 }
 
+QString SessionRestore::shownCommand(const QString& command) {
+    constexpr QChar kWordJoiner(0x2060);
+    QString shown;
+    shown.reserve(command.size() * 2);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, command);
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        lines.setPosition(i);
+        if (i > 0 && lines.isAtBoundary() && command.at(i - 1) != u' ' && !command.at(i).isLowSurrogate())
+            shown += kWordJoiner;
+        shown += command.at(i);
+    }
+    return shown;
+}
+
 bool SessionRestore::run(const RawArchive::Entry& entry, std::function<void(bool)> done) {
     if (running_) return false;
     setRunning(true);
@@ -128,7 +143,7 @@ void SessionRestore::finish(QPointer<SessionRestore> self, Dialogs* dialogs, con
     const QString command = resumeCommand(qtv::str(outcome.written->stem().string()), outcome.folder);
     Dialogs::Question question;
     question.title = tr("Session zurückgelegt");
-    question.message = tr("Im Terminal fortsetzen mit:\n%1").arg(command);
+    question.message = tr("Im Terminal fortsetzen mit:\n%1").arg(shownCommand(command));
     question.buttons = {tr("Befehl kopieren"), tr("Fertig")};
     dialogs->ask(question, [self, command, done](std::optional<int> answer) {
         // Only ever copied for the user to run; the program never runs it.

@@ -34,6 +34,9 @@ public:
     static QString describe(const RawArchive::RestoreError& error);
     // "claude --resume <id>", preceded by a change into `folder` quoted for a POSIX shell.
     static QString resumeCommand(const QString& sessionId, const std::optional<std::string>& folder);
+    // The command as the dialog shows it: a word joiner wherever a line could break other than
+    // at a space, so that "--resume" or an id is never cut at its hyphens. Copied is the command.
+    static QString shownCommand(const QString& command);
 
     // Starts the flow for `entry`; `done` hears whether the session file was written back.
     // Returns false, and does nothing else, while a put-back runs.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
@@ -20,6 +22,31 @@ qreal headingTopPadding(int level);
 qreal tableSize(qreal fontSize);
 // How far a list item stands in from the leading edge.
 qreal listIndent(int indent);
+
+// Extra space between the lines of running text: paragraphs and list items of an answer, and the
+// text of a prompt.
+inline constexpr qreal kParagraphLineSpacing = 4;
+inline constexpr qreal kPromptLineSpacing = 3;
+// Rich text whose lines stand `spacing` points further apart than the font's own line height.
+QString withLineSpacing(const QString& richText, qreal spacing);
+
+// Table cells: padding left and right and above and below, and the widest a cell grows before
+// its text wraps.
+inline constexpr qreal kCellPaddingH = 10;
+inline constexpr qreal kCellPaddingV = 6;
+inline constexpr qreal kMaxCellWidth = 360;
+// The size cell texts are measured at, off the main thread; the width at a table's size follows
+// from it.
+inline constexpr qreal kMeasureSize = 100;
+// A column's width at `tableSize`, padding included, from its widest text measured at
+// kMeasureSize: whole points, a little more than the scaled text so that hinting at the small
+// size never wraps it, and at most kMaxCellWidth.
+int columnWidth(qreal measured, qreal tableSize);
+// One slice of a table as rich text: a table of `rows` (rich text cells) with fixed column widths,
+// the first row set as the header when `header`, a line under every row but the table's last
+// (`closes`: this slice ends the table).
+QString tableText(const std::vector<QStringList>& rows, const std::vector<int>& widths, bool header, bool closes,
+                  qreal tableSize, const QColor& headerBackground, const QColor& line);
 
 // The label of a code block: its fence's language, or "code" without one.
 QString codeLabel(std::string_view language);

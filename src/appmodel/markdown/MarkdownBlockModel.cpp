@@ -40,7 +40,9 @@ void MarkdownBlockModel::setFontSize(qreal size) {
     fontSize_ = size;
     emit fontSizeChanged();
     // Only the derived sizes change; nothing is styled again.
-    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextSizeRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {TextSizeRole, ColumnWidthsRole, TableWidthRole, TableTextRole});
 }
 
 void MarkdownBlockModel::setInlineStyle(MarkdownText* style) {
@@ -50,6 +52,13 @@ void MarkdownBlockModel::setInlineStyle(MarkdownText* style) {
     if (style) styleConnection_ = connect(style, &MarkdownText::styleChanged, this, [this] { restyle(false); });
     emit inlineStyleChanged();
     restyle(false);
+}
+
+void MarkdownBlockModel::setInlineOnly(bool inlineOnly) {
+    if (inlineOnly == inlineOnly_) return;
+    inlineOnly_ = inlineOnly;
+    emit inlineOnlyChanged();
+    restyle(true);
 }
 
 void MarkdownBlockModel::restyle(bool dropShown) {
@@ -64,16 +73,29 @@ void MarkdownBlockModel::restyle(bool dropShown) {
     std::string text = text_.toStdString();
     std::string query = highlight_.toStdString();
     std::string key = StyledMarkdown::cacheKey(text, query, style);
+    if (inlineOnly_) key.insert(0, "inline\x1f");
     if (auto hit = StyledMarkdown::cache().find(key)) {
         arrive(generation, std::move(hit));
+        return;
+    }
+    const bool inlineOnly = inlineOnly_;
+    auto styleText = [inlineOnly](const std::string& text, const std::string& query, const RichTextStyle& style,
+                                  const CancelToken& cancel) {
+        const SearchQuery search(query);
+        return inlineOnly ? StyledMarkdown::styleInline(text, &search, style, cancel)
+                          : StyledMarkdown::style(text, &search, style, cancel);
+    };
+    if (inlineOnly && text.size() <= static_cast<std::size_t>(kInlineAtOnceBytes)) {
+        auto blocks = std::make_shared<const std::vector<StyledBlock>>(styleText(text, query, style, cancel_));
+        StyledMarkdown::cache().insert(key, blocks, StyledMarkdown::cost(key, *blocks));
+        arrive(generation, std::move(blocks));
         return;
     }
     setReady(false);
     if (dropShown) rows_.set({});
     work_->post([this, generation, cancel = cancel_, key = std::move(key), text = std::move(text),
-                 query = std::move(query), style] {
-        const SearchQuery search(query);
-        auto styled = StyledMarkdown::style(text, &search, style, cancel);
+                 query = std::move(query), style, styleText] {
+        auto styled = styleText(text, query, style, cancel);
         if (cancel.isCancelled()) return;
         auto blocks = std::make_shared<const std::vector<StyledBlock>>(std::move(styled));
         StyledMarkdown::cache().insert(key, blocks, StyledMarkdown::cost(key, *blocks));
@@ -106,8 +128,10 @@ void MarkdownBlockModel::applySlice(quint64 generation) {
         while (n < all.size() && n - from < static_cast<std::size_t>(kSliceBlocks) &&
                (n == from || chars < static_cast<std::size_t>(kSliceChars))) {
             chars += static_cast<std::size_t>(all[n].plain.size());
+            // A table's cell costs far more to lay out than its few characters: a full slice
+            // of kSliceCells cells is a turn's work of its own.
             for (const auto& row : all[n].cells)
-                for (const auto& cell : row) chars += static_cast<std::size_t>(cell.size());
+                chars += static_cast<std::size_t>(row.size()) * (kSliceChars / StyledMarkdown::kSliceCells + 1);
             ++n;
         }
         return n;
@@ -134,6 +158,14 @@ void MarkdownBlockModel::setReady(bool ready) {
     if (ready == ready_) return;
     ready_ = ready;
     emit readyChanged();
+}
+
+std::vector<int> MarkdownBlockModel::columnWidths(const StyledBlock& block) const {
+    std::vector<int> widths;
+    widths.reserve(block.columnWidths.size());
+    for (qreal measured : block.columnWidths)
+        widths.push_back(BlockMetrics::columnWidth(measured, BlockMetrics::tableSize(fontSize_)));
+    return widths;
 }
 
 QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
@@ -172,6 +204,27 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
     case ColumnCountRole: return b.cells.empty() ? 0 : int(b.cells.front().size());
     case PartRole: return b.part;
     case PartsRole: return b.parts;
+    case RightToLeftRole: return b.rightToLeft;
+    case LineSpacingRole:
+        if (inlineOnly_) return BlockMetrics::kPromptLineSpacing;
+        if (b.kind == K::paragraph || b.kind == K::listItem) return BlockMetrics::kParagraphLineSpacing;
+        return qreal(0);
+    case ColumnWidthsRole: {
+        QVariantList widths;
+        for (int w : columnWidths(b)) widths.append(w);
+        return widths;
+    }
+    case TableWidthRole: {
+        int sum = 0;
+        for (int w : columnWidths(b)) sum += w;
+        return sum;
+    }
+    case TableTextRole: {
+        if (b.kind != K::table) return QString();
+        const RichTextStyle style = inlineStyle_ ? inlineStyle_->style() : RichTextStyle();
+        return BlockMetrics::tableText(b.cells, columnWidths(b), b.part == 0, b.part + 1 == b.parts,
+                                       BlockMetrics::tableSize(fontSize_), style.codeBackground, style.border);
+    }
     default: return {};
     }
 }
@@ -181,7 +234,9 @@ QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
             {PlainTextRole, "plainText"}, {LabelRole, "label"},   {MarkerRole, "marker"},
             {IndentRole, "indent"},       {TextSizeRole, "textSize"}, {TopPaddingRole, "topPadding"},
             {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
-            {PartsRole, "parts"},         {CellTextsRole, "cellTexts"}};
+            {PartsRole, "parts"},         {CellTextsRole, "cellTexts"}, {RightToLeftRole, "rightToLeft"},
+            {ColumnWidthsRole, "columnWidths"}, {TableWidthRole, "tableWidth"}, {TableTextRole, "tableText"},
+            {LineSpacingRole, "lineSpacing"}};
 }
 
 }  // namespace brinquell

@@ -39,6 +39,9 @@ class MarkdownBlockModel : public brinquell::ListModelBase {
     Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     // The colours and the code font of the rich text; the defaults without one.
     Q_PROPERTY(brinquell::MarkdownText* inlineStyle READ inlineStyle WRITE setInlineStyle NOTIFY inlineStyleChanged)
+    // The text has no block structure (a prompt): inline syntax only, its line breaks kept, in
+    // paragraph parts. A short one is styled at once, so that its row has its height when made.
+    Q_PROPERTY(bool inlineOnly READ inlineOnly WRITE setInlineOnly NOTIFY inlineOnlyChanged)
     // Every block of the current text, search and style is in the list.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 
@@ -62,6 +65,12 @@ public:
         PartRole,        // a long paragraph or code block in parts: this one's position,
         PartsRole,       // and how many there are (1 for a block in one piece)
         CellTextsRole,   // table: every cell, row after row, for a grid of columnCount columns
+        RightToLeftRole, // list item: its text runs from the right, so the marker stands there
+        ColumnWidthsRole,  // table: each column's width at the table's size, padding included
+        TableWidthRole,    // table: the sum of them
+        TableTextRole,     // table: this slice of rows as one rich text with fixed column widths
+        LineSpacingRole,   // the extra space between the lines of the styled text, which the
+                           // text also leaves under its last line
     };
 
     // Blocks put into the list per turn of the event loop: at most this many, and fewer once
@@ -69,6 +78,8 @@ public:
     // lays out no more than one of short paragraphs.
     static constexpr int kSliceBlocks = 16;
     static constexpr int kSliceChars = 2000;
+    // An inline text up to this many bytes is styled on the calling thread.
+    static constexpr int kInlineAtOnceBytes = 4096;
 
     explicit MarkdownBlockModel(QObject* parent = nullptr);
     ~MarkdownBlockModel() override;
@@ -82,6 +93,8 @@ public:
     MarkdownText* inlineStyle() const { return inlineStyle_; }
     void setInlineStyle(MarkdownText* style);
     bool ready() const { return ready_; }
+    bool inlineOnly() const { return inlineOnly_; }
+    void setInlineOnly(bool inlineOnly);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -93,6 +106,7 @@ signals:
     void fontSizeChanged();
     void inlineStyleChanged();
     void readyChanged();
+    void inlineOnlyChanged();
 
 private:
     RecordRows<MarkdownBlockRow> rows_{*this, [](const MarkdownBlockRow& row) { return std::to_string(row.position); }};
@@ -102,6 +116,7 @@ private:
     void arrive(quint64 generation, StyledMarkdown::Blocks blocks);
     void applySlice(quint64 generation);
     void setReady(bool ready);
+    std::vector<int> columnWidths(const StyledBlock& block) const;
 
     QString text_;
     QString highlight_;
@@ -109,6 +124,7 @@ private:
     QPointer<MarkdownText> inlineStyle_;
     QMetaObject::Connection styleConnection_;
     bool ready_ = true;
+    bool inlineOnly_ = false;
 
     quint64 generation_ = 0;
     CancelToken cancel_;              // of the styling in flight

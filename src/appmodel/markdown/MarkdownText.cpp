@@ -32,6 +32,18 @@ void MarkdownText::setMonoFamily(const QString& family) {
     emit styleChanged();
 }
 
+void MarkdownText::setBorderColor(const QColor& color) {
+    if (color == style_.border) return;
+    style_.border = color;
+    emit styleChanged();
+}
+
+void MarkdownText::setBodyFamily(const QString& family) {
+    if (family == style_.bodyFamily) return;
+    style_.bodyFamily = family;
+    emit styleChanged();
+}
+
 QString MarkdownText::inlineText(const QString& text, const QString& query) const {
     SearchQuery q(query.toStdString());
     return MarkdownParser::inlineText(text.toStdString(), &q, style_);

@@ -16,6 +16,8 @@ class MarkdownText : public QObject {
     Q_PROPERTY(QColor highlight READ highlight WRITE setHighlight NOTIFY styleChanged)
     Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY styleChanged)
     Q_PROPERTY(QString monoFamily READ monoFamily WRITE setMonoFamily NOTIFY styleChanged)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY styleChanged)
+    Q_PROPERTY(QString bodyFamily READ bodyFamily WRITE setBodyFamily NOTIFY styleChanged)
 
 public:
     using QObject::QObject;
@@ -29,6 +31,10 @@ public:
     void setLinkColor(const QColor& color);
     QString monoFamily() const { return style_.monoFamily; }
     void setMonoFamily(const QString& family);
+    QColor borderColor() const { return style_.border; }
+    void setBorderColor(const QColor& color);
+    QString bodyFamily() const { return style_.bodyFamily; }
+    void setBodyFamily(const QString& family);
 
     // Inline Markdown with the terms of `query` marked (nothing marked for an empty query).
     Q_INVOKABLE QString inlineText(const QString& text, const QString& query = QString()) const;

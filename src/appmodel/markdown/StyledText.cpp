@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -98,9 +99,65 @@ struct Piece {
 // scan quadratic over a long answer.
 constexpr std::size_t kLinkScanLimit = 4096;
 
+// The named character references that turn up in answers; anything else stays as written.
+constexpr std::pair<std::string_view, char32_t> kEntities[] = {
+    {"AElig", 0xC6}, {"Auml", 0xC4},  {"Ouml", 0xD6},   {"Uuml", 0xDC},   {"aelig", 0xE6},  {"amp", '&'},
+    {"apos", '\''}, {"auml", 0xE4},  {"bdquo", 0x201E}, {"bull", 0x2022}, {"copy", 0xA9},   {"darr", 0x2193},
+    {"deg", 0xB0},   {"divide", 0xF7}, {"eacute", 0xE9}, {"egrave", 0xE8}, {"euro", 0x20AC}, {"ge", 0x2265},
+    {"gt", '>'},     {"harr", 0x2194}, {"hellip", 0x2026}, {"infin", 0x221E}, {"laquo", 0xAB}, {"larr", 0x2190},
+    {"ldquo", 0x201C}, {"le", 0x2264}, {"lsquo", 0x2018}, {"lt", '<'},    {"mdash", 0x2014}, {"middot", 0xB7},
+    {"nbsp", 0xA0},  {"ndash", 0x2013}, {"ne", 0x2260},  {"ouml", 0xF6},   {"para", 0xB6},   {"plusmn", 0xB1},
+    {"quot", '"'},   {"raquo", 0xBB},  {"rarr", 0x2192}, {"rdquo", 0x201D}, {"reg", 0xAE},   {"rsquo", 0x2019},
+    {"sbquo", 0x201A}, {"sect", 0xA7}, {"shy", 0xAD},    {"szlig", 0xDF},  {"times", 0xD7},  {"trade", 0x2122},
+    {"uarr", 0x2191}, {"uuml", 0xFC},
+};
+
+bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// A character reference at `i` ("&lt;", "&#65;", "&#x41;"): its character and the position after
+// the ';', or npos when there is none. A number out of range or naming no character gives U+FFFD.
+std::size_t characterReference(std::string_view s, std::size_t i, char32_t& decoded) {
+    std::size_t k = i + 1;
+    if (k < s.size() && s[k] == '#') {
+        ++k;
+        const bool hex = k < s.size() && (s[k] == 'x' || s[k] == 'X');
+        if (hex) ++k;
+        const std::size_t digitsStart = k;
+        std::uint32_t value = 0;
+        while (k < s.size() && k - digitsStart < (hex ? 6u : 7u)) {
+            const char c = s[k];
+            int digit = -1;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            if (digit < 0) break;
+            value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+            ++k;
+        }
+        if (k == digitsStart || k >= s.size() || s[k] != ';') return std::string_view::npos;
+        const bool valid = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+        decoded = valid ? static_cast<char32_t>(value) : 0xFFFD;
+        return k + 1;
+    }
+    const std::size_t nameStart = k;
+    while (k < s.size() && k - nameStart < 32 && isAsciiAlnum(s[k])) ++k;
+    if (k == nameStart || k >= s.size() || s[k] != ';') return std::string_view::npos;
+    const std::string_view name = s.substr(nameStart, k - nameStart);
+    for (const auto& [entity, c] : kEntities) {
+        if (entity != name) continue;
+        decoded = c;
+        return k + 1;
+    }
+    return std::string_view::npos;
+}
+
 class Parser {
 public:
-    Parser(std::string_view s, bool allowLinks) : s_(s), allowLinks_(allowLinks) { indexBacktickRuns(); }
+    // Links are read at the top level only; images also inside a link's text (a badge).
+    Parser(std::string_view s, bool allowLinks, bool allowImages = true)
+        : s_(s), allowLinks_(allowLinks), allowImages_(allowImages) {
+        indexBacktickRuns();
+    }
 
     std::vector<Piece> run() {
         std::size_t i = 0;
@@ -111,6 +168,10 @@ public:
                 i += 2;
             } else if (c == '`') {
                 i = codeSpan(i);
+            } else if (c == '&') {
+                i = reference(i);
+            } else if (c == '!' && allowImages_ && i + 1 < s_.size() && s_[i + 1] == '[') {
+                i = image(i);
             } else if (c == '<') {
                 i = autolink(i);
             } else if (c == '[' && allowLinks_) {
@@ -336,11 +397,40 @@ private:
         }
         flush();
         std::string_view label = s_.substr(i + 1, afterText - i - 2);
-        Parser inner(label, false);
+        Parser inner(label, false, allowImages_);
         auto pieces = inner.run();
         bool openable = isOpenableLink(target);
         for (auto& p : pieces) {
             if (openable && p.link.empty()) p.link = target;
+            pieces_.push_back(std::move(p));
+        }
+        return end;
+    }
+
+    std::size_t reference(std::size_t i) {
+        char32_t decoded = 0;
+        const std::size_t end = characterReference(s_, i, decoded);
+        if (end == std::string_view::npos) {
+            buffer_.push_back('&');
+            return i + 1;
+        }
+        text::appendUtf8(buffer_, decoded);
+        return end;
+    }
+
+    // ![alt](target): the alt text alone, as text. Nothing is loaded and nothing links.
+    std::size_t image(std::size_t i) {
+        const std::size_t afterText = closingBracket(i + 1);
+        std::string target;
+        const std::size_t end = afterText == std::string_view::npos ? afterText : linkTarget(afterText, target);
+        if (end == std::string_view::npos) {
+            buffer_.push_back('!');
+            return i + 1;
+        }
+        flush();
+        Parser inner(s_.substr(i + 2, afterText - i - 3), false, false);
+        for (auto& p : inner.run()) {
+            p.link.clear();
             pieces_.push_back(std::move(p));
         }
         return end;
@@ -487,6 +577,7 @@ private:
 
     std::string_view s_;
     bool allowLinks_;
+    bool allowImages_;
     std::string buffer_;
     std::vector<Piece> pieces_;
     std::map<std::size_t, std::vector<std::size_t>> runsByLength_;

@@ -59,13 +59,18 @@ struct RichTextStyle {
     // palette's link colour, unreadable on a dark background.
     QColor link;
     QString monoFamily = QStringLiteral("monospace");
+    // Tables: the lines between rows, and the family cells are measured in (empty: the
+    // application font).
+    QColor border = QColor(127, 127, 127, 80);
+    QString bodyFamily;
 };
 
 namespace InlineMarkdown {
 
-// Inline syntax only: code spans, emphasis, strong emphasis, strikethrough, links, autolinks and
-// backslash escapes. Line breaks and runs of spaces stay; block syntax, HTML and entities are
-// ordinary text. Links to anything but http, https and mailto keep their text and lose the link.
+// Inline syntax only: code spans, emphasis, strong emphasis, strikethrough, links, autolinks,
+// backslash escapes and character references ("&lt;", "&#x41;"); an image shows its alt text
+// and loads nothing. Line breaks and runs of spaces stay; block syntax and HTML are ordinary
+// text. Links to anything but http, https and mailto keep their text and lose the link.
 StyledText parse(std::string_view text);
 
 // Whether a link target may be opened: http, https and mailto, and nothing with spaces or

@@ -29,10 +29,17 @@ void RowViewState::markCopied(const QString& key) {
     });
 }
 
+void RowViewState::setOffset(const QString& key, qreal offset) {
+    if (key.isEmpty() || qFuzzyCompare(1 + offset, 1 + this->offset(key))) return;
+    offsets_.insert(key, offset);
+    emit changed(key);
+}
+
 void RowViewState::clear() {
-    if (expanded_.isEmpty() && copied_.isEmpty()) return;
+    if (expanded_.isEmpty() && copied_.isEmpty() && offsets_.isEmpty()) return;
     expanded_.clear();
     copied_.clear();
+    offsets_.clear();
     emit changed(QString());
 }
 
@@ -58,6 +65,10 @@ void RowViewStateEntry::setKey(const QString& key) {
 
 void RowViewStateEntry::setExpanded(bool expanded) {
     if (store_) store_->setExpanded(key_, expanded);
+}
+
+void RowViewStateEntry::setOffset(qreal offset) {
+    if (store_) store_->setOffset(key_, offset);
 }
 
 void RowViewStateEntry::markCopied() {

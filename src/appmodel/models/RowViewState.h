@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -36,6 +37,11 @@ public:
     // later presses: two presses a second apart end 1.5 seconds after the first.
     Q_INVOKABLE void markCopied(const QString& key);
 
+    // How far a table is scrolled sideways: every slice of a big table follows the one the
+    // reader moved.
+    Q_INVOKABLE qreal offset(const QString& key) const { return offsets_.value(key, 0); }
+    Q_INVOKABLE void setOffset(const QString& key, qreal offset);
+
     // Forgets everything, as when another conversation is shown.
     Q_INVOKABLE void clear();
 
@@ -48,6 +54,7 @@ signals:
 private:
     QSet<QString> expanded_;
     QSet<QString> copied_;
+    QHash<QString, qreal> offsets_;
     Schedule schedule_;
 };
 
@@ -60,6 +67,7 @@ class RowViewStateEntry : public QObject {
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY stateChanged)
     Q_PROPERTY(bool copied READ copied NOTIFY stateChanged)
+    Q_PROPERTY(qreal offset READ offset WRITE setOffset NOTIFY stateChanged)
 
 public:
     using QObject::QObject;
@@ -72,6 +80,8 @@ public:
     bool expanded() const { return store_ && store_->isExpanded(key_); }
     void setExpanded(bool expanded);
     bool copied() const { return store_ && store_->isCopied(key_); }
+    qreal offset() const { return store_ ? store_->offset(key_) : 0; }
+    void setOffset(qreal offset);
 
     Q_INVOKABLE void toggle() { setExpanded(!expanded()); }
     Q_INVOKABLE void markCopied();

@@ -77,6 +77,16 @@ void Theme::setReading(qreal fontSize, bool serif) {
     emit readingChanged();
 }
 
+QFont Theme::thinking() const {
+    QFont f = system(kThinkingSize);
+    f.setItalic(true);
+    return f;
+}
+
+QFont Theme::outputCode() const { return BrandFonts::font(BrandFonts::kJetBrainsMono, kOutputCodeSize, QFont::Normal); }
+
+QFont Theme::blockCode() const { return BrandFonts::font(BrandFonts::kJetBrainsMono, kBlockCodeSize, QFont::Normal); }
+
 QFont Theme::mono(bool body) const {
     return BrandFonts::font(BrandFonts::kJetBrainsMono, body ? kBodySize : kCalloutSize, QFont::Normal);
 }

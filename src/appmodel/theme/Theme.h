@@ -58,6 +58,16 @@ class Theme : public QObject {
     Q_PROPERTY(QFont title READ title CONSTANT)
     // The code font at the callout size.
     Q_PROPERTY(QFont code READ code CONSTANT)
+    // The transcript's own text styles: a prompt's text, the origin line of an automated prompt,
+    // an activity group's summary, a thinking text, an attachment chip's name, the code font of
+    // attachment contents and tool outputs, and of fenced code blocks.
+    Q_PROPERTY(QFont prompt READ prompt CONSTANT)
+    Q_PROPERTY(QFont promptOrigin READ promptOrigin CONSTANT)
+    Q_PROPERTY(QFont activitySummary READ activitySummary CONSTANT)
+    Q_PROPERTY(QFont thinking READ thinking CONSTANT)
+    Q_PROPERTY(QFont chipName READ chipName CONSTANT)
+    Q_PROPERTY(QFont outputCode READ outputCode CONSTANT)
+    Q_PROPERTY(QFont blockCode READ blockCode CONSTANT)
     // Brand styles: the product's own family where it is bundled, else the system font.
     Q_PROPERTY(QFont brandTitle READ brandTitle CONSTANT)
     Q_PROPERTY(QFont brandHeadline READ brandHeadline CONSTANT)
@@ -88,6 +98,11 @@ class Theme : public QObject {
     Q_PROPERTY(qreal iconM MEMBER kIconM CONSTANT)
     Q_PROPERTY(qreal iconL MEMBER kIconL CONSTANT)
     Q_PROPERTY(qreal focusWidth MEMBER kFocusWidth CONSTANT)
+    // Symbols of the transcript: a row's action bar, a tool call's status, an activity group's
+    // chevron.
+    Q_PROPERTY(qreal iconRowAction MEMBER kIconRowAction CONSTANT)
+    Q_PROPERTY(qreal iconToolStatus MEMBER kIconToolStatus CONSTANT)
+    Q_PROPERTY(qreal iconChevron MEMBER kIconChevron CONSTANT)
     // The height of the main window's toolbar above the detail area.
     Q_PROPERTY(qreal toolbarHeight MEMBER kToolbarHeight CONSTANT)
     // Fixed text sizes in logical pixels of a generated document and of a favourite's answer.
@@ -116,6 +131,13 @@ public:
     static constexpr qreal kBrandHeadlineSize = 22.0;
     static constexpr qreal kBrandNameSize = 18.0;
     static constexpr qreal kBrandSubheadlineSize = 15.0;
+    static constexpr qreal kPromptSize = 14.5;
+    static constexpr qreal kPromptOriginSize = 11.5;
+    static constexpr qreal kActivitySummarySize = 13.5;
+    static constexpr qreal kThinkingSize = 12.5;
+    static constexpr qreal kChipNameSize = 12.5;
+    static constexpr qreal kOutputCodeSize = 11.5;
+    static constexpr qreal kBlockCodeSize = 12.5;
     // The reading settings' defaults.
     static constexpr qreal kReadingSize = 15.5;
 
@@ -136,6 +158,9 @@ public:
     static constexpr qreal kIconM = 14;
     static constexpr qreal kIconL = 16;
     static constexpr qreal kFocusWidth = 2;
+    static constexpr qreal kIconRowAction = 11.5;
+    static constexpr qreal kIconToolStatus = 10.5;
+    static constexpr qreal kIconChevron = 10;
     static constexpr qreal kToolbarHeight = 44;
     static constexpr qreal kDocumentTextSize = 15;
     static constexpr qreal kCardTextSize = 14.5;
@@ -193,6 +218,13 @@ public:
     QFont headline() const { return system(kHeadlineSize, QFont::DemiBold); }
     QFont title() const { return system(kTitleSize, QFont::DemiBold); }
     QFont code() const { return mono(false); }
+    QFont prompt() const { return system(kPromptSize); }
+    QFont promptOrigin() const { return system(kPromptOriginSize, QFont::DemiBold); }
+    QFont activitySummary() const { return system(kActivitySummarySize); }
+    QFont thinking() const;
+    QFont chipName() const { return system(kChipNameSize, QFont::Medium); }
+    QFont outputCode() const;
+    QFont blockCode() const;
     QFont brandTitle() const;
     QFont brandHeadline() const;
     QFont brandName() const;

@@ -13,9 +13,7 @@ ButtonBase {
     rightPadding: 10
     topPadding: 7
     bottomPadding: 7
-    font.family: Theme.callout.family
-    font.pointSize: Theme.callout.pointSize
-    font.weight: Font.Medium
+    font: Theme.chipName
     radius: Theme.radiusChip
     restFill: Theme.card
     focusPolicy: opens ? Qt.StrongFocus : Qt.NoFocus

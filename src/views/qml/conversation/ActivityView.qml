@@ -95,7 +95,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: Theme.secondaryText
-                        font: Theme.body
+                        font: Theme.activitySummary
                     }
                     Icon {
                         id: chevron
@@ -103,7 +103,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "chevron.right"
                         color: Theme.secondaryText
-                        size: Theme.iconS
+                        size: Theme.iconChevron
                         rotation: activity.expanded ? 90 : 0
                         Behavior on rotation {
                             NumberAnimation { duration: Theme.durationShort; easing.type: Easing.InOutQuad }
@@ -208,9 +208,7 @@ Item {
                             color: Theme.secondaryText
                             selectionColor: Theme.selection
                             selectedTextColor: Theme.primaryText
-                            font.family: Theme.body.family
-                            font.pointSize: Theme.callout.pointSize
-                            font.italic: true
+                            font: Theme.thinking
                         }
                     }
                     Column {

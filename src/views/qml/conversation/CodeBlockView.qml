@@ -31,17 +31,22 @@ Rectangle {
         id: column
         width: parent.width
 
+        // The header: 12 in from either side, 7 above and below. A long label is cut before the
+        // copy button.
         Item {
             width: parent.width
-            height: copyButton.implicitHeight + 2 * Theme.spacingXS
+            height: copyButton.implicitHeight + 2 * 7
             visible: box.first
             Text {
                 objectName: "codeLabel"
                 anchors.left: parent.left
                 anchors.leftMargin: Theme.spacingM
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, copyButton.x - Theme.spacingS - x)
                 text: box.label
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
                 color: Theme.secondaryText
                 font.family: Theme.subheadline.family
                 font.pointSize: Theme.subheadline.pointSize
@@ -51,7 +56,7 @@ Rectangle {
                 id: copyButton
                 objectName: "copyButton"
                 anchors.right: parent.right
-                anchors.rightMargin: Theme.spacingS
+                anchors.rightMargin: Theme.spacingM
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: entry.copied ? "checkmark" : "doc.on.doc"
                 text: entry.copied ? qsTr("Kopiert") : qsTr("Kopieren")
@@ -89,7 +94,7 @@ Rectangle {
                 readOnly: true
                 selectByMouse: true
                 persistentSelection: false
-                font: Theme.code
+                font: Theme.blockCode
                 color: Theme.primaryText
                 selectionColor: Theme.selection
                 selectedTextColor: Theme.primaryText

@@ -72,7 +72,7 @@ Rectangle {
             wrapMode: TextEdit.Wrap
             readOnly: true
             selectByMouse: true
-            font: Theme.code
+            font: Theme.outputCode
             color: Theme.primaryText
             selectionColor: Theme.selection
             selectedTextColor: Theme.primaryText

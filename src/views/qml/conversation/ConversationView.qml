@@ -49,9 +49,10 @@ Item {
         }
     }
 
-    // Moves the current match by `delta` (wrapping around) and jumps to it.
+    // Moves the current match by `delta` (wrapping around) and jumps to it. With one match the
+    // current match stays where it is, and so does the view.
     function step(delta: int) {
-        if (screenState.matchCount === 0) return
+        if (screenState.matchCount < 2) return
         screenState.step(delta)
         view.jumpToMatch()
     }

@@ -16,9 +16,16 @@ Item {
     property real indent: 0
     property real textSize: 0
     property real topPadding: 0
-    property var cellTexts: []
-    property int columnCount: 0
+    property string tableText
+    property real tableWidth: 0
     property int part: 0
+    property int parts: 1
+    property bool rightToLeft: false
+    // The styled text's extra line spacing, which it also leaves under its last line: the last
+    // part of a block gives that back, so blocks stay 10 apart.
+    property real lineSpacing: 0
+    // The space to the block before; none between the parts of one block.
+    readonly property real gap: position > 0 && part === 0 ? 10 : 0
 
     property bool serif: false
     property RowViewState rowState: null
@@ -26,12 +33,13 @@ Item {
     property MarkdownText inlineStyle: null
 
     implicitHeight: content.y + content.height + (kind === MarkdownBlockModel.Rule ? topPadding : 0)
+                    - (part === parts - 1 ? lineSpacing : 0)
 
     // One repeater per kind of view; only the one of this block's kind makes its view. (A Loader
     // cannot make components that are bound to this file.)
     Column {
         id: content
-        y: block.topPadding
+        y: block.gap + block.topPadding
         width: block.width
 
         Repeater {
@@ -58,27 +66,33 @@ Item {
         Repeater {
             model: block.kind === MarkdownBlockModel.ListItem ? 1 : 0
             delegate: Item {
+                id: listItem
+                // Deep nesting stops short of squeezing the text: at most half the width in.
+                readonly property real inset: Math.min(block.indent, content.width / 2)
                 width: content.width
                 implicitHeight: itemText.height
+                // Text that runs from the right has its marker on the right, standing in from there.
                 Text {
                     id: markerText
-                    x: block.indent
+                    objectName: "listMarker"
+                    x: block.rightToLeft ? listItem.width - listItem.inset - width : listItem.inset
                     width: Math.max(14, implicitWidth)
                     text: block.marker
                     textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: block.rightToLeft ? Text.AlignLeft : Text.AlignRight
                     color: Theme.secondaryText
                     font.family: itemText.font.family
                     font.pixelSize: block.textSize
                 }
                 ReadingText {
                     id: itemText
-                    x: markerText.x + markerText.width + Theme.spacingS
-                    width: parent.width - x
+                    objectName: "listText"
+                    x: block.rightToLeft ? 0 : markerText.x + markerText.width + Theme.spacingS
+                    width: block.rightToLeft ? markerText.x - Theme.spacingS : listItem.width - x
                     text: block.styledText
                     serif: block.serif
                     pixelSize: block.textSize
-                linkHandler: block.inlineStyle
+                    linkHandler: block.inlineStyle
                 }
             }
         }
@@ -119,15 +133,14 @@ Item {
         }
         Repeater {
             model: block.kind === MarkdownBlockModel.Table ? 1 : 0
-            delegate: Item {
-                width: content.width
-                implicitHeight: tableView.height
-                TableBlockView {
-                    id: tableView
-                    cellTexts: block.cellTexts
-                    columnCount: block.columnCount
-                    fontSize: block.textSize
-                }
+            delegate: TableBlockView {
+                width: Math.min(implicitWidth, content.width)
+                tableText: block.tableText
+                tableWidth: block.tableWidth
+                first: block.part === 0
+                last: block.part === block.parts - 1
+                rowState: block.rowState
+                stateKey: block.rowId + "/table/" + (block.position - block.part)
             }
         }
         Repeater {

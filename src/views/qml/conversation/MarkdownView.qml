@@ -17,7 +17,9 @@ Column {
     property string rowId
     readonly property bool ready: blocks.ready
 
-    spacing: 10
+    // Blocks stand 10 apart; the parts of one long block follow each other without a gap (the
+    // block view adds the space above its first part).
+    spacing: 0
 
     MarkdownText {
         id: markdownStyle
@@ -25,6 +27,8 @@ Column {
         highlight: Theme.highlight
         linkColor: Theme.accent
         monoFamily: Theme.code.family
+        bodyFamily: Theme.body.family
+        borderColor: Theme.border
     }
     RowViewState {
         id: ownState
@@ -47,9 +51,12 @@ Column {
             required indent
             required textSize
             required topPadding
-            required cellTexts
-            required columnCount
+            required tableText
+            required tableWidth
             required part
+            required parts
+            required rightToLeft
+            required lineSpacing
 
             position: index
             width: view.width

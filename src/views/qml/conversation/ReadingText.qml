@@ -10,6 +10,8 @@ TextEdit {
     // keeps point sizes at three quarters of the pixel size).
     property real pixelSize: Theme.body.pointSize / Theme.pointsPerPixel
     property int weight: Font.Normal
+    // The extra space between lines that the styled text asks for.
+    property real lineSpacing: 0
     // Opens the links the reader clicks; none are opened without it.
     property MarkdownText linkHandler: null
 

@@ -22,7 +22,7 @@ Row {
         implicitWidth: 24
         implicitHeight: 22
         iconName: bar.actionSet !== null ? bar.actionSet.favoriteIcon : ""
-        iconSize: Theme.iconS
+        iconSize: Theme.iconRowAction
         tint: bar.isFavorite ? Theme.accent : Theme.secondaryText
         toolTipText: bar.actionSet !== null ? bar.actionSet.favoriteText : ""
         onClicked: if (bar.actionSet !== null) bar.actionSet.toggleFavorite()
@@ -33,7 +33,7 @@ Row {
         implicitWidth: 24
         implicitHeight: 22
         iconName: bar.actionSet !== null ? bar.actionSet.collectIcon : ""
-        iconSize: Theme.iconS
+        iconSize: Theme.iconRowAction
         tint: bar.isCollected ? Theme.accent : Theme.secondaryText
         toolTipText: bar.actionSet !== null ? bar.actionSet.collectText : ""
         onClicked: if (bar.actionSet !== null) bar.actionSet.toggleCollect()
@@ -44,7 +44,7 @@ Row {
         implicitWidth: 24
         implicitHeight: 22
         iconName: "doc.on.doc"
-        iconSize: Theme.iconS
+        iconSize: Theme.iconRowAction
         tint: Theme.secondaryText
         toolTipText: bar.actionSet !== null ? bar.actionSet.copyText : ""
         onClicked: if (bar.actionSet !== null) bar.actionSet.copy()

@@ -1,94 +1,74 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Brinquell
 
-// A Markdown table: the header row semibold on the code background, the other rows plain, a
-// divider between rows. Every row is as long as the longest (the model pads short rows with
-// empty cells); a column is as wide as its widest cell, at most `maxCellWidth`. A table wider
-// than the space scrolls sideways instead of squeezing its columns.
-Rectangle {
+// A Markdown table, or one slice of rows of a big one: the header row semibold on the code
+// background, a line under every row but the last, every column as wide as its widest cell (at
+// most 360, the same in every slice). The slice is one text, so that a table of thousands of
+// rows is laid out a slice at a time and never a cell at a time. A table wider than the space
+// scrolls sideways; all slices of one table scroll together (`stateKey` in `rowState`). The
+// outline runs round the whole table: a slice in the middle shows only its sides.
+Item {
     id: table
-    // Every rich text cell, row after row, header first.
-    property var cellTexts: []
-    property int columnCount: 1
-    // The size of cell text in logical pixels.
-    property real fontSize: Theme.body.pointSize / Theme.pointsPerPixel
-    readonly property real maxCellWidth: 360
-    readonly property int rowCount: cells.count / Math.max(1, table.columnCount)
+    // The slice as rich text with fixed column widths (the model's tableText role).
+    property string tableText
+    property real tableWidth: 0
+    // The slice's place in the table.
+    property bool first: true
+    property bool last: true
+    property RowViewState rowState: null
+    property string stateKey
 
-    implicitWidth: grid.implicitWidth
-    implicitHeight: grid.implicitHeight
-    width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
-    height: implicitHeight
-    color: "transparent"
-    radius: Theme.spacingS
-    border.width: 1
-    border.color: Theme.border
+    implicitWidth: tableWidth + 2
+    implicitHeight: cellsText.implicitHeight + (first ? 1 : 0) + (last ? 1 : 0)
     clip: true
 
+    RowViewStateEntry {
+        id: entry
+        store: table.rowState
+        key: table.stateKey
+    }
+
     Flickable {
-        anchors.fill: parent
-        contentWidth: grid.implicitWidth
-        contentHeight: grid.implicitHeight
+        id: scroller
+        x: 1
+        y: table.first ? 1 : 0
+        width: table.width - 2
+        height: cellsText.implicitHeight
+        contentWidth: cellsText.width
+        contentHeight: height
+        contentX: Math.max(0, Math.min(entry.offset, contentWidth - width))
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentWidth > width
         clip: true
-
-        GridLayout {
-            id: grid
-            width: implicitWidth
-            height: implicitHeight
-            columns: Math.max(1, table.columnCount)
-            columnSpacing: 0
-            rowSpacing: 0
-
-            Repeater {
-                id: cells
-                model: table.cellTexts
-                delegate: Rectangle {
-                    id: cell
-                    required property string modelData
-                    required property int index
-                    readonly property int row: Math.floor(index / Math.max(1, table.columnCount))
-                    readonly property bool header: row === 0
-
-                    objectName: "tableCell"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.maximumWidth: table.maxCellWidth
-                    implicitWidth: Math.min(table.maxCellWidth, cellText.implicitWidth + 2 * cellText.x)
-                    implicitHeight: cellText.implicitHeight + 2 * cellText.y
-                    color: header ? Theme.codeBackground : "transparent"
-
-                    TextEdit {
-                        id: cellText
-                        x: Theme.spacingS + 2
-                        y: Theme.spacingXS + 2
-                        width: cell.width - 2 * x
-                        text: cell.modelData
-                        textFormat: TextEdit.RichText
-                        wrapMode: TextEdit.Wrap
-                        readOnly: true
-                        selectByMouse: true
-                        font.family: Theme.body.family
-                        font.pixelSize: table.fontSize
-                        font.weight: cell.header ? Font.DemiBold : Font.Normal
-                        color: Theme.primaryText
-                        selectionColor: Theme.selection
-                        selectedTextColor: Theme.primaryText
-                    }
-                    Rectangle {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        height: 1
-                        color: Theme.border
-                        visible: cell.row < table.rowCount - 1
-                    }
-                }
-            }
+        onContentXChanged: {
+            if (scroller.interactive)
+                entry.offset = scroller.contentX
         }
+
+        TextEdit {
+            id: cellsText
+            objectName: "tableText"
+            width: table.tableWidth
+            text: table.tableText
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            readOnly: true
+            selectByMouse: true
+            font.family: Theme.body.family
+            color: Theme.primaryText
+            selectionColor: Theme.selection
+            selectedTextColor: Theme.primaryText
+        }
+    }
+
+    Rectangle {
+        y: table.first ? 0 : -2 * radius
+        width: table.width
+        height: table.height + (table.first ? 0 : 2 * radius) + (table.last ? 0 : 2 * radius)
+        color: "transparent"
+        radius: Theme.spacingS
+        border.width: 1
+        border.color: Theme.border
     }
 }

@@ -79,7 +79,7 @@ Rectangle {
                     y: (nameText.height - height) / 2
                     name: call.isError ? "exclamationmark.triangle" : (call.hasImages ? "photo" : "terminal")
                     color: call.isError ? Theme.warning : Theme.secondaryText
-                    size: Theme.iconS
+                    size: Theme.iconToolStatus
                 }
                 Text {
                     id: nameText
@@ -90,11 +90,23 @@ Rectangle {
                     font.pointSize: Theme.code.pointSize
                     font.weight: Font.Medium
                 }
+                // Rich text (the marked terms) is not cut at the end by the text item: the
+                // summary is cut first and the cut text marked.
+                TextMetrics {
+                    id: summaryMetrics
+                    font: Theme.code
+                    text: call.summary
+                    elide: call.showOutput ? Text.ElideNone : Text.ElideRight
+                    elideWidth: summaryText.width
+                }
                 Text {
+                    id: summaryText
                     objectName: "toolSummary"
                     width: titleRow.width - x
                     text: call.inlineStyle !== null && call.highlight.length > 0
-                          ? call.inlineStyle.highlighted(call.summary, call.highlight) : call.summary
+                          ? call.inlineStyle.highlighted(call.showOutput ? call.summary : summaryMetrics.elidedText,
+                                                         call.highlight)
+                          : call.summary
                     textFormat: call.highlight.length > 0 ? Text.RichText : Text.PlainText
                     color: Theme.secondaryText
                     font: Theme.code

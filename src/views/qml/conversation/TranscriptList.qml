@@ -46,6 +46,20 @@ ListView {
         list.keyScrolled(event.key)
     }
 
+    // A press anywhere in the transcript (between rows, on a row's action bar) gives it the keys,
+    // so that End and Page Down work at once; the press itself goes on to what lies below.
+    MouseArea {
+        parent: list
+        anchors.fill: parent
+        z: 1
+        acceptedButtons: Qt.AllButtons
+        onPressed: (mouse) => {
+            if (!list.activeFocus)
+                list.forceActiveFocus(Qt.MouseFocusReason)
+            mouse.accepted = false
+        }
+    }
+
     header: Item {
         width: ListView.view.width
         height: 8

@@ -90,7 +90,7 @@ MessageRow {
                 text: message.automatedLabel
                 textFormat: Text.PlainText
                 color: Theme.secondaryText
-                font: Theme.subheadlineStrong
+                font: Theme.promptOrigin
             }
 
             // Most prompts have no images: the strip is made only for those that do. (A Loader
@@ -118,19 +118,12 @@ MessageRow {
                             required property string text
                             width: blockColumn.width
                             height: body.height
-                            InlineStyledText {
-                                id: styledText
+                            PromptText {
+                                id: body
+                                width: textBlock.width
                                 text: textBlock.text
                                 highlight: message.highlight
                                 inlineStyle: inlineStyle
-                            }
-                            ReadingText {
-                                id: body
-                                objectName: "promptText"
-                                width: textBlock.width
-                                text: styledText.styled
-                                pixelSize: Theme.headline.pointSize / Theme.pointsPerPixel
-                                linkHandler: inlineStyle
                             }
                         }
                     }
