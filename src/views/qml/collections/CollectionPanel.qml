@@ -126,6 +126,7 @@ Rectangle {
         AppMenuItem {
             objectName: "deleteCollectionEntry"
             text: qsTr("Sammlung löschen")
+            destructive: true
             visible: CollectionPanelModel.hasActive
             height: visible ? implicitHeight : 0
             onTriggered: CollectionPanelModel.deleteActive()

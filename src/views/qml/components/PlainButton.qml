@@ -8,6 +8,17 @@ AbstractButton {
     id: control
     property string iconName
     property color tint: Theme.secondaryText
+    // The symbol alone; the text stays the accessible name.
+    property bool iconOnly: false
+    // The width with the text shown, whether or not it is.
+    readonly property real labelledWidth: (control.iconName.length > 0 ? Theme.iconS + Theme.spacingXS : 0)
+                                          + Math.ceil(metrics.advanceWidth(control.text)) + control.leftPadding
+                                          + control.rightPadding
+
+    FontMetrics {
+        id: metrics
+        font: control.font
+    }
 
     padding: Theme.spacingXS / 2
     leftPadding: Theme.spacingXS
@@ -33,7 +44,7 @@ AbstractButton {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            visible: control.text.length > 0
+            visible: control.text.length > 0 && !(control.iconOnly && control.iconName.length > 0)
             text: control.text
             font: control.font
             color: control.tint
