@@ -308,6 +308,13 @@
     </message>
 </context>
 <context>
+    <name>DesktopChooser</name>
+    <message>
+        <source>Sichern</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
     <name>DialogHost</name>
     <message>
         <source>OK</source>
@@ -450,6 +457,30 @@
     <message>
         <source>Öffnen</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Dieser Ordner hat keine Unterordner.</source>
+        <translation>This folder has no subfolders.</translation>
+    </message>
+    <message>
+        <source>Keine passende Datei in diesem Ordner.</source>
+        <translation>No matching file in this folder.</translation>
+    </message>
+    <message>
+        <source>Sichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Ersetzen</source>
+        <translation>Replace</translation>
     </message>
 </context>
 <context>
@@ -731,6 +762,12 @@
     </message>
 </context>
 <context>
+    <name>RowAccessibleActions</name>
+</context>
+<context>
+    <name>RowActionBar</name>
+</context>
+<context>
     <name>RowActionSet</name>
     <message>
         <source>Favorit entfernen</source>
@@ -758,10 +795,13 @@
     </message>
 </context>
 <context>
+    <name>RowContextMenu</name>
+</context>
+<context>
     <name>SearchField</name>
     <message>
-        <source>Mehrere Begriffe werden UND-verknüpft, &quot;Phrasen&quot; in Anführungszeichen</source>
-        <translation>Several terms must all match; put &quot;phrases&quot; in quotation marks</translation>
+        <source>Mehrere Begriffe werden UND-verknüpft, "Phrasen" in Anführungszeichen</source>
+        <translation>Several terms must all match; put "phrases" in quotation marks</translation>
     </message>
     <message>
         <source>Chats durchsuchen</source>
@@ -1179,6 +1219,10 @@
         <source>wird in ca. %1 Schritten vorverdichtet</source>
         <translation>will be condensed in approx. %1 steps first</translation>
     </message>
+    <message>
+        <source>Sammlung ohne Namen</source>
+        <translation>Unnamed collection</translation>
+    </message>
 </context>
 <context>
     <name>brinquell::CollectionRecords</name>
@@ -1363,6 +1407,44 @@
     <message>
         <source>Die Markdown-Datei ließ sich nicht sichern: %1</source>
         <translation>The Markdown file could not be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::Notices</name>
+    <message>
+        <source>1 Chat importiert</source>
+        <translation>1 chat imported</translation>
+    </message>
+    <message>
+        <source>%1 Chats importiert</source>
+        <translation>%1 chats imported</translation>
+    </message>
+    <message>
+        <source>„%1“ gesichert</source>
+        <translation>Saved “%1”</translation>
+    </message>
+    <message>
+        <source>Kein Browser gefunden – der Text ist kopiert</source>
+        <translation>No browser found – the text is copied</translation>
+    </message>
+</context>
+<context>
+    <name>brinquell::QmlDialogs</name>
+    <message>
+        <source>„%1“ ist ein Ordner. Bitte einen Dateinamen eingeben.</source>
+        <translation>“%1” is a folder. Please enter a file name.</translation>
+    </message>
+    <message>
+        <source>Den Ordner „%1“ gibt es nicht.</source>
+        <translation>The folder “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>„%1“ ersetzen?</source>
+        <translation>Replace “%1”?</translation>
+    </message>
+    <message>
+        <source>In „%1“ gibt es schon eine Datei mit diesem Namen. Ersetzen überschreibt ihren Inhalt.</source>
+        <translation>A file with this name already exists in “%1”. Replacing it overwrites its contents.</translation>
     </message>
 </context>
 <context>

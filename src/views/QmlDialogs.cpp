@@ -1,6 +1,10 @@
 #include "QmlDialogs.h"
 
+#include "DesktopChooser.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace brinquell {
@@ -51,6 +55,68 @@ QStringList QmlDialogs::filterPatterns(const QVariant& filters) {
 
 QString QmlDialogs::filterSummary(const QVariant& filters) { return filters.toStringList().join(QStringLiteral(", ")); }
 
+QUrl QmlDialogs::existingFolder(const QUrl& folder) {
+    QString path = folder.isLocalFile() ? QDir::cleanPath(folder.toLocalFile()) : QString();
+    while (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (info.isDir()) return QUrl::fromLocalFile(path);
+        if (info.isRoot() || info.path() == path) break;
+        path = info.path();
+    }
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+bool QmlDialogs::folderIsEmpty(const QUrl& folder) {
+    return QDir(folder.toLocalFile()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+namespace {
+
+struct SaveTarget {
+    QString state;
+    QFileInfo file;
+};
+
+SaveTarget saveTarget(const QUrl& folder, const QString& name) {
+    const QString typed = name.trimmed();
+    if (typed.isEmpty()) return {QStringLiteral("noName"), {}};
+    const bool ownPath = typed.startsWith(QLatin1Char('/')) || typed == QLatin1String("~") ||
+                         typed.startsWith(QLatin1String("~/"));
+    const QFileInfo file(ownPath ? QmlDialogs::localUrl(typed).toLocalFile()
+                                 : QDir::cleanPath(QDir(folder.toLocalFile()).filePath(typed)));
+    if (file.isDir()) return {QStringLiteral("isFolder"), file};
+    if (!QFileInfo(file.absolutePath()).isDir()) return {QStringLiteral("missingFolder"), file};
+    if (file.exists() || file.isSymLink()) return {QStringLiteral("exists"), file};
+    return {QStringLiteral("ok"), file};
+}
+
+QString where(const QFileInfo& file) { return QDir::toNativeSeparators(file.absolutePath()); }
+
+}  // namespace
+
+QString QmlDialogs::saveCheck(const QUrl& folder, const QString& name) { return saveTarget(folder, name).state; }
+
+QUrl QmlDialogs::saveLocation(const QUrl& folder, const QString& name) {
+    const SaveTarget target = saveTarget(folder, name);
+    return target.state == QLatin1String("noName") ? QUrl() : QUrl::fromLocalFile(target.file.filePath());
+}
+
+QString QmlDialogs::saveProblem(const QUrl& folder, const QString& name) {
+    const SaveTarget target = saveTarget(folder, name);
+    if (target.state == QLatin1String("isFolder"))
+        return tr("„%1“ ist ein Ordner. Bitte einen Dateinamen eingeben.").arg(target.file.fileName());
+    if (target.state == QLatin1String("missingFolder")) return tr("Den Ordner „%1“ gibt es nicht.").arg(where(target.file));
+    if (target.state == QLatin1String("exists")) return tr("„%1“ ersetzen?").arg(target.file.fileName());
+    return {};
+}
+
+QString QmlDialogs::replaceDetail(const QUrl& folder, const QString& name) {
+    const SaveTarget target = saveTarget(folder, name);
+    if (target.state != QLatin1String("exists")) return {};
+    return tr("In „%1“ gibt es schon eine Datei mit diesem Namen. Ersetzen überschreibt ihren Inhalt.")
+        .arg(where(target.file));
+}
+
 QmlDialogs::QmlDialogs(bool desktopChooser, QObject* parent) : QObject(parent), desktopChooser_(desktopChooser) {}
 
 void QmlDialogs::ask(const Question& question, std::function<void(std::optional<int>)> answer) {
@@ -69,7 +135,22 @@ void QmlDialogs::chooseToOpen(const OpenRequest& request, Chosen chosen) {
 void QmlDialogs::chooseToSave(const SaveRequest& request, Chosen chosen) {
     const int token = next_++;
     choosers_[token] = std::move(chosen);
-    emit saveRequested(token, request.title, folderUrl(request.folder), request.suggestedName, request.nameFilters);
+    auto own = [this, token, request] {
+        emit saveRequested(token, request.title, folderUrl(request.folder), request.suggestedName, request.nameFilters);
+    };
+    if (!desktopChooser_) return own();
+    std::vector<DesktopChooser::FileType> types;
+    for (const QString& filter : request.nameFilters)
+        types.emplace_back(filter.section(QLatin1String(" ("), 0, 0), filterPatterns(QStringList{filter}));
+    QPointer<QmlDialogs> self(this);
+    DesktopChooser::chooseToSave(
+        request.title, folderUrl(request.folder), request.suggestedName, types,
+        [self, token](std::optional<QUrl> location) {
+            if (self) self->chosen(token, location.value_or(QUrl()));
+        },
+        [self, own] {
+            if (self) own();
+        });
 }
 
 void QmlDialogs::showMessage(const QString& title, const QString& message, std::function<void()> done) {

@@ -42,6 +42,21 @@ public:
     // The filter texts as one line, separated by commas. Both take the texts as a QML list of
     // strings.
     Q_INVOKABLE static QString filterSummary(const QVariant& filters);
+    // The folder to show for `folder`: itself when it exists, else the nearest folder above
+    // it that does, else the home folder.
+    Q_INVOKABLE static QUrl existingFolder(const QUrl& folder);
+    // True when the folder holds nothing at all (hidden entries aside), files included.
+    Q_INVOKABLE static bool folderIsEmpty(const QUrl& folder);
+    // Where the save form's `name` (a name, a path below `folder`, "~/…" or an absolute path)
+    // leads, checked before anything is written: "ok", "exists" (a file is there),
+    // "missingFolder", "isFolder" or "noName".
+    Q_INVOKABLE static QString saveCheck(const QUrl& folder, const QString& name);
+    // The file to write.
+    Q_INVOKABLE static QUrl saveLocation(const QUrl& folder, const QString& name);
+    // What is wrong with the name, or for an existing file the question whether to replace it.
+    Q_INVOKABLE static QString saveProblem(const QUrl& folder, const QString& name);
+    // The replace question's text.
+    Q_INVOKABLE static QString replaceDetail(const QUrl& folder, const QString& name);
 
     // From the host: the pressed button (-1 when dismissed), the chosen location (empty when
     // cancelled), the message closed.

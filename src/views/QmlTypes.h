@@ -41,6 +41,7 @@
 #include "stores/ClaudeSettingsStore.h"
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"
+#include "stores/Notices.h"
 #include "stores/FavoritesStore.h"
 #include "stores/GeneralSettingsStore.h"
 #include "stores/LibraryStore.h"
@@ -92,6 +93,15 @@ struct ErrorQueueForeign {
     QML_SINGLETON
 public:
     static brinquell::ErrorQueue* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().errors); }
+};
+
+struct NoticesForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::Notices)
+    QML_NAMED_ELEMENT(Notices)
+    QML_SINGLETON
+public:
+    static brinquell::Notices* create(QQmlEngine*, QJSEngine*) { return environmentObject(ViewEnvironment::current().notices); }
 };
 
 struct LibraryStoreForeign {

@@ -15,6 +15,7 @@ class FavoritesStore;
 class GeneralSettingsStore;
 class GeneratedResultsModel;
 class LibraryStore;
+class Notices;
 class QmlDialogs;
 class ResultActions;
 class Settings;
@@ -43,6 +44,8 @@ struct ViewEnvironment {
     // The handover sheet and the result viewer, and the actions under their text.
     CollectionSheets* collectionSheets = nullptr;
     ResultActions* resultActions = nullptr;
+    // Short word of what went well.
+    Notices* notices = nullptr;
 
     static ViewEnvironment& current();
 };

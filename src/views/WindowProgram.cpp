@@ -26,6 +26,7 @@
 #include "stores/ClaudeSettingsStore.h"
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"
+#include "stores/Notices.h"
 #include "stores/FavoritesStore.h"
 #include "stores/GeneralSettingsStore.h"
 #include "stores/LibraryStore.h"
@@ -39,6 +40,7 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
                              SingleInstance* guard, QObject* parent)
     : QObject(parent) {
     errors_ = std::make_unique<ErrorQueue>();
+    notices_ = std::make_unique<Notices>();
     settings_ = std::make_unique<Settings>(SettingsFile::standard(), *errors_);
     // The language chosen in the settings takes effect here, before any text is made.
     AppLanguageSetting::installCatalogues(AppLanguageSetting::windowInEnglish(*settings_));
@@ -75,6 +77,9 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     generatedResults_ = std::make_unique<GeneratedResultsModel>(*collections_);
     collectionSheets_ = std::make_unique<CollectionSheets>(*appState_, *collections_, *library_);
     resultActions_ = std::make_unique<ResultActions>(*dialogs_, *errors_);
+    connect(library_.get(), &LibraryStore::imported, notices_.get(), &Notices::showImported);
+    connect(resultActions_.get(), &ResultActions::saved, notices_.get(), &Notices::showSaved);
+    connect(resultActions_.get(), &ResultActions::browserMissing, notices_.get(), &Notices::showCopiedWithoutBrowser);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),
@@ -82,7 +87,7 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
                           commands_.get(),  generalSettings_.get(), backupSettings_.get(),
                           claudeSettings_.get(), collectionPanel_.get(), collectionsModel_.get(),
                           collectionItems_.get(), generatedResults_.get(), collectionSheets_.get(),
-                          resultActions_.get()};
+                          resultActions_.get(), notices_.get()};
 
     // Basic controls, coloured by the theme through the window's palette.
     // Once per process: the style cannot change after the first engine loaded the controls.

@@ -24,6 +24,7 @@ class CollectionSheets;
 class CollectionStore;
 class CollectionsModel;
 class ErrorQueue;
+class Notices;
 class FavoritesStore;
 class GeneratedResultsModel;
 class LibraryStore;
@@ -63,6 +64,7 @@ public:
     AppState& appState() { return *appState_; }
     Settings& settings() { return *settings_; }
     ErrorQueue& errors() { return *errors_; }
+    Notices& notices() { return *notices_; }
     Theme& theme() { return *theme_; }
     QmlDialogs& dialogs() { return *dialogs_; }
     WindowCommands& commands() { return *commands_; }
@@ -75,6 +77,7 @@ public:
 
 private:
     std::unique_ptr<ErrorQueue> errors_;
+    std::unique_ptr<Notices> notices_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Theme> theme_;
     std::unique_ptr<Appearance> appearance_;

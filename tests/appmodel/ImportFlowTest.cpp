@@ -96,9 +96,20 @@ private slots:
 
         auto ids = test::writeClaudeAIExport(base_->path() / "panel", 2, "Gewählt");
         dialogs.chosenPaths.push_back(base_->path() / "panel" / "conversations.json");
+        QSignalSpy imported(&library, &LibraryStore::imported);
         ImportPanel::run(dialogs, library);
         QTRY_VERIFY_WITH_TIMEOUT(holds(library, ids), 30000);
+        // The number of chats the import brought, for the word to the user.
+        QCOMPARE(imported.count(), 1);
+        QCOMPARE(imported.at(0).at(0).toInt(), 2);
         QCOMPARE(exportCount(), before + 1);
+
+        // Without a downloads folder the chooser starts in the home folder.
+        const fs::path downloads = base_->path() / "home" / "Downloads";
+        fs::rename(downloads, base_->path() / "home" / "Downloads-away");
+        ImportPanel::run(dialogs, library);
+        fs::rename(base_->path() / "home" / "Downloads-away", downloads);
+        QCOMPARE(dialogs.openRequests.back().folder, base_->path() / "home");
     }
 
     // "Entpackten Ordner wählen …": a chooser for folders alone, for desktops whose chooser

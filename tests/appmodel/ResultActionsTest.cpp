@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ namespace {
 struct RecordingLauncher : DesktopLauncher {
     std::optional<QString> entry;
     bool launchWorks = true;
+    bool browserWorks = true;
     QStringList launched;
     QList<QUrl> opened;
 
@@ -31,7 +33,7 @@ struct RecordingLauncher : DesktopLauncher {
     }
     bool openUrl(const QUrl& url) override {
         opened << url;
-        return true;
+        return browserWorks;
     }
 };
 
@@ -64,9 +66,12 @@ private slots:
         const fs::path target = dir_->path() / "Übergabe.md";
         test::writeFile(target, "alt");
         dialogs_.chosenPaths = {target, std::nullopt};
+        QSignalSpy saved(&actions, &ResultActions::saved);
         actions.save("# Neu ✓", true);
         actions.waitForSavesForTesting();
         QCOMPARE(test::readFile(target), std::string("# Neu ✓"));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(0).toString(), QString::fromStdString(target.string()));
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         QCOMPARE(dialogs_.saveRequests.at(0).suggestedName, "Uebergabe-" + today + ".md");
 
@@ -125,9 +130,17 @@ private slots:
         QCOMPARE(launcher->opened.size(), 1);
 
         // The entry is there but nothing could start it: the page instead.
+        QSignalSpy missing(&actions, &ResultActions::browserMissing);
         launcher->launchWorks = false;
         actions.openClaude("x");
         QCOMPARE(launcher->opened.size(), 2);
+        QCOMPARE(missing.count(), 0);
+
+        // Nor a browser: the text is still copied, and the user is told.
+        launcher->browserWorks = false;
+        actions.openClaude("nur kopiert");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("nur kopiert"));
+        QCOMPARE(missing.count(), 1);
     }
 
     void findsTheDesktopEntry() {

@@ -330,7 +330,9 @@ private slots:
         const fs::path target = tmp / "out.md";
         writeFile(target, "alt");
         dialogs.chosenPaths = {target};
-        MarkdownExport::save(dialogs, errors, c, tmp.path());
+        std::vector<fs::path> told;
+        MarkdownExport::save(dialogs, errors, c, tmp.path(), [&](const fs::path& file) { told.push_back(file); });
+        QCOMPARE(told, std::vector<fs::path>{target});  // the written file is told, for the notice
         QCOMPARE(dialogs.saveRequests.size(), std::size_t(1));
         QCOMPARE(dialogs.saveRequests[0].suggestedName, QStringLiteral("Plan- v2-v3.md"));
         QCOMPARE(readFile(target), TranscriptFormatter::format(*c));
@@ -371,7 +373,9 @@ private slots:
         ScriptedDialogs dialogs;
         ErrorQueue errors;
         dialogs.chosenPaths = {tmp / "no-such-folder" / "x.md"};
-        MarkdownExport::save(dialogs, errors, c, tmp.path());
+        bool told = false;
+        MarkdownExport::save(dialogs, errors, c, tmp.path(), [&](const fs::path&) { told = true; });
+        QVERIFY(!told);
         QVERIFY(errors.current().startsWith(QString::fromUtf8("Die Markdown-Datei ließ sich nicht sichern: ")));
         QVERIFY(!fs::exists(tmp / "no-such-folder"));
     }

@@ -262,6 +262,39 @@ private slots:
         QTRY_COMPARE(items()->property("count").toInt(), 3);
     }
 
+    // A collection whose last item goes leaves no gap between the hint and its goal; a name of
+    // blanks still gives the header a readable name; "Sammlung löschen" stands out as the
+    // destructive entry and asks before it deletes.
+    void anEmptiedCollection() {
+        const QString first = collections().activeIdText();
+        QSignalSpy asked(&program_->dialogs(), &QmlDialogs::questionRequested);
+        panel().createNumbered();
+        collections().add(QString::fromStdString(fixture_.chatId));
+        collections().add(QString::fromStdString(fixture_.secondChatId));
+        QTRY_COMPARE(items()->property("count").toInt(), 2);
+        QTRY_VERIFY(rowAt(1) != nullptr);
+        const auto held = collections().active()->items;
+        for (const auto& item : held) panel().removeItem(QString::fromStdString(item.id));
+        QTRY_COMPARE(items()->property("count").toInt(), 0);
+        QTRY_VERIFY(find("itemsHint")->isVisible());
+        auto gap = [&] {
+            auto* hint = find("itemsHint");
+            return find("goalEditor")->mapToScene(QPointF(0, 0)).y() - hint->mapToScene(QPointF(0, hint->height())).y();
+        };
+        QTRY_VERIFY2(gap() < 80, qPrintable(QString::number(gap())));
+
+        panel().rename(QStringLiteral("   "));
+        QTRY_COMPARE(find("collectionMenuButton")->property("text").toString(), QStringLiteral("Sammlung ohne Namen"));
+        QVERIFY(find<QObject>("deleteCollectionEntry")->property("destructive").toBool());
+        test::shootWindow(*program_, QStringLiteral("collection-emptied"), [](const QImage&, ColorScheme) {});
+
+        panel().deleteActive();
+        QTRY_COMPARE(asked.count(), 1);
+        QVERIFY(collections().active());  // nothing is deleted before the answer
+        program_->dialogs().answered(asked.at(0).at(0).toInt(), 1);
+        QTRY_COMPARE(collections().activeIdText(), first);
+    }
+
     // Without collections the empty state stands in the middle; its button makes the first one.
     void theEmptyState() {
         while (!collections().activeIdText().isEmpty()) collections().deleteCollection(collections().activeIdText());

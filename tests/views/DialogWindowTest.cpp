@@ -11,6 +11,10 @@
 #include "WindowFixture.h"
 #include "WindowProgram.h"
 #include "WindowShots.h"
+#include "flows/MarkdownExport.h"
+#include "model/TranscriptFormatter.h"
+#include "stores/ErrorQueue.h"
+#include "stores/Notices.h"
 #include "stores/AppState.h"
 #include "stores/LibraryStore.h"
 #include "theme/Theme.h"
@@ -48,6 +52,10 @@ private:
         if (!o) o = window()->contentItem()->findChild<QObject*>(QLatin1String(name));
         if (!o) o = findItem(window()->contentItem(), QLatin1String(name));
         return qobject_cast<T*>(o);
+    }
+
+    void type(const QString& text) {
+        for (QChar c : text) QTest::keyClick(window(), c.toLatin1());
     }
 
     QPoint centre(QQuickItem* item) {
@@ -206,6 +214,157 @@ private slots:
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(chosen.has_value());
         QVERIFY(!chosen->has_value());
+    }
+
+    // The save form of the window's own chooser, from the keyboard: the proposed name ready to
+    // be typed over and "Sichern". Saving over a file asks first, with "Abbrechen" as the
+    // default: cancelling keeps the file and the chooser; "Ersetzen" writes, and the window
+    // says which file was saved.
+    void savingOverAFileAsksAndCancelKeepsIt() {
+        const fs::path target = downloads_ / "bericht.md";
+        test::writeFile(target, "alt");
+        auto conversation = program_->library().conversation(fixture_.chatId);
+        QVERIFY(conversation);
+        std::vector<fs::path> written;
+        auto save = [&] {
+            MarkdownExport::save(program_->dialogs(), program_->errors(), conversation, downloads_,
+                                 [&](const fs::path& file) { written.push_back(file); });
+        };
+        auto* name = find<QQuickItem>("chooserName");
+
+        save();
+        QTRY_VERIFY(open("fileChooser"));
+        QVERIFY(find<QQuickItem>("chooserSave")->isVisible());
+        QCOMPARE(find("chooserSave")->property("text").toString(), QStringLiteral("Sichern"));
+        QVERIFY(!find<QQuickItem>("chooserOpen")->isVisible());
+        QTRY_VERIFY(name->hasActiveFocus());
+        const QString proposed = MarkdownExport::proposedName(conversation->title);
+        QCOMPARE(name->property("text").toString(), proposed);
+        QCOMPARE(name->property("selectedText").toString(), proposed.chopped(3));  // the stem, to type over
+
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        type(QStringLiteral("bericht.md"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(open("replaceQuestion"));
+        QVERIFY(find("replaceQuestion")->property("title").toString().contains(QStringLiteral("„bericht.md“")));
+        test::shootWindow(*program_, QStringLiteral("save-dialog"), [&](const QImage& image, ColorScheme scheme) {
+            // The question on the theme's card, in either scheme.
+            auto* ground = find("replaceQuestion")->property("background").value<QQuickItem*>();
+            const QPointF inside = ground->mapToScene(QPointF(ground->width() - 6, 6));
+            QVERIFY(test::nearColor(test::pixelAt(image, inside), test::paletteColor("card", scheme), 6));
+        });
+        QTest::keyClick(window(), Qt::Key_Return);  // the default: "Abbrechen"
+        QTRY_VERIFY(!open("replaceQuestion"));
+        QVERIFY(open("fileChooser"));
+        QCOMPARE(test::readFile(target), std::string("alt"));
+        QVERIFY(written.empty());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!open("fileChooser"));
+        QCoreApplication::processEvents();
+        QCOMPARE(test::readFile(target), std::string("alt"));
+        QVERIFY(written.empty());
+
+        // Through the transcript header's "Markdown", with the whole path typed: "Ersetzen"
+        // writes, and the window says which file was saved.
+        program_->appState().setSelectedConversationId(QString::fromStdString(fixture_.chatId));
+        QQuickItem* markdown = nullptr;
+        QTRY_VERIFY((markdown = find<QQuickItem>("markdownButton")) && markdown->isVisible() && markdown->isEnabled());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre(markdown));
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_VERIFY(name->hasActiveFocus());
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        type(QString::fromStdString(target.string()));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(open("replaceQuestion"));
+        auto* replace = findItem(find("replaceQuestion")->property("contentItem").value<QQuickItem*>(),
+                                 QStringLiteral("questionButton1"));
+        QVERIFY(replace);
+        QCOMPARE(replace->property("text").toString(), QStringLiteral("Ersetzen"));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre(replace));
+        QTRY_VERIFY(!open("fileChooser"));
+        QTRY_COMPARE(test::readFile(target), TranscriptFormatter::format(*conversation));
+        QTRY_COMPARE(program_->notices().current(), QStringLiteral("„bericht.md“ gesichert"));
+        program_->appState().setSelectedConversationId(std::nullopt);
+    }
+
+    // A name in a folder that does not exist, or the name of a folder: the chooser says so and
+    // stays open, nothing is written or made; typing clears the message.
+    void aNameThatLeadsNowhereIsToldAndTheChooserStays_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing folder") << QStringLiteral("nosuchdir/x.md")
+                                        << QStringLiteral("Den Ordner „%1“ gibt es nicht.")
+                                               .arg(QString::fromStdString((downloads_ / "nosuchdir").string()));
+        QTest::newRow("a folder") << QStringLiteral("claude-export")
+                                  << QStringLiteral("„claude-export“ ist ein Ordner. Bitte einen Dateinamen eingeben.");
+    }
+
+    void aNameThatLeadsNowhereIsToldAndTheChooserStays() {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        std::optional<std::optional<fs::path>> chosen;
+        Dialogs::SaveRequest request;
+        request.title = QStringLiteral("Sichern");
+        request.folder = downloads_;
+        request.suggestedName = QStringLiteral("x.md");
+        program_->dialogs().chooseToSave(request, [&](std::optional<fs::path> p) { chosen = p; });
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_VERIFY(find<QQuickItem>("chooserName")->hasActiveFocus());
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        type(name);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(find<QQuickItem>("chooserProblem")->isVisible());
+        QCOMPARE(find("chooserProblemText")->property("text").toString(), problem);
+        QVERIFY(open("fileChooser"));
+        QVERIFY(!chosen.has_value());
+        QVERIFY(!fs::exists(downloads_ / "nosuchdir"));
+        QTest::keyClick(window(), Qt::Key_Backspace);
+        QTRY_VERIFY(!find<QQuickItem>("chooserProblem")->isVisible());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(chosen.has_value());
+        QVERIFY(!chosen->has_value());
+    }
+
+    // The list's empty text tells a folder that holds nothing from one that holds nothing of
+    // what may be chosen; a folder that is gone shows the nearest one above it, in the path
+    // line and the list alike.
+    void theChooserShowsAFolderThatIsThereAndSaysWhatItHolds_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("files");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("emptyText");
+        QTest::newRow("empty") << "leer" << false << "leer" << QStringLiteral("Dieser Ordner ist leer.");
+        QTest::newRow("files only, choosing folders")
+            << "nur-dateien" << false << "nur-dateien" << QStringLiteral("Dieser Ordner hat keine Unterordner.");
+        QTest::newRow("files of another type")
+            << "nur-dateien" << true << "nur-dateien" << QStringLiteral("Keine passende Datei in diesem Ordner.");
+        QTest::newRow("gone") << "leer/weg/tiefer" << false << "leer" << QStringLiteral("Dieser Ordner ist leer.");
+    }
+
+    void theChooserShowsAFolderThatIsThereAndSaysWhatItHolds() {
+        QFETCH(QString, folder);
+        QFETCH(bool, files);
+        QFETCH(QString, shown);
+        QFETCH(QString, emptyText);
+        const fs::path root = base_->path() / "waehlen";
+        fs::create_directories(root / "leer");
+        test::writeFile(root / "nur-dateien" / "notiz.txt", "x");
+        std::optional<std::optional<fs::path>> chosen;
+        Dialogs::OpenRequest request;
+        request.folder = root / folder.toStdString();
+        request.files = files;
+        request.folders = !files;
+        request.nameFilters = {QStringLiteral("ZIP-Archiv (*.zip)")};
+        program_->dialogs().chooseToOpen(request, [&](std::optional<fs::path> p) { chosen = p; });
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_COMPARE(find("chooserPath")->property("text").toString(),
+                     QString::fromStdString((root / shown.toStdString()).string()));
+        QTRY_VERIFY(chooserList() && listedNames().isEmpty());
+        auto* empty = find<QQuickItem>("chooserEmpty");
+        QTRY_VERIFY(empty->isVisible());
+        QCOMPARE(empty->property("text").toString(), emptyText);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(chosen.has_value());
     }
 
     // The item sheets read their value as `value`; another request builds a fresh sheet.

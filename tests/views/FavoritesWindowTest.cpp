@@ -461,6 +461,31 @@ private slots:
         QTRY_VERIFY(!part(cardAt(0), "cardActions")->property("iconOnly").toBool());
     }
 
+    // "Entfernen" on a card whose top is scrolled away under the pinned month: the card that
+    // takes its place shows its top line below that title.
+    void theCardAfterARemovedOneShowsItsTopLine() {
+        showFavourites();
+        waitForCards();
+        scrollTo(longId_);
+        QQuickItem* removed = card(longId_);
+        const qreal height = removed->height();
+        QVERIFY(height > 300);
+        cards()->setProperty("contentY", cards()->property("contentY").toReal() + height - 160);
+        waitForCards();
+        auto* pinned = descendant(cards(), QStringLiteral("pinnedSection"));
+        QTRY_VERIFY(pinned && pinned->isVisible());
+        const int row = rowOf(longId_);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(button(removed, "removeAction")));
+        QTRY_VERIFY(!favorites().isFavorite(QString::fromStdString(longId_)));
+        QQuickItem* next = nullptr;
+        QTRY_VERIFY((next = cardAt(row)) && next->isVisible());
+        waitForCards();
+        auto covered = [&] { return pinned->isVisible() ? sceneRect(pinned).bottom() : sceneRect(cards()).top(); };
+        QTRY_VERIFY2(sceneRect(part(next, "cardAuthor")).top() >= covered(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(sceneRect(part(next, "cardAuthor")).top()).arg(covered())));
+        test::shootWindow(*program_, QStringLiteral("favourites-removed"), [](const QImage&, ColorScheme) {});
+    }
+
     // "Entfernen" takes a card out at once; with the last one gone the empty state asks for ☆.
     void removingEveryFavouriteLeavesTheEmptyState() {
         showFavourites();
@@ -481,6 +506,8 @@ private slots:
         // A search typed meanwhile shows no banner over an empty store.
         library().setQuery(QStringLiteral("etwas"));
         QVERIFY(!find("filterBanner")->isVisible());
+        // Nothing to scroll: no scroll bar.
+        QVERIFY(!find("favoritesScrollBar")->isVisible());
         test::shootWindow(*program_, QStringLiteral("favourites-empty"), [](const QImage&, ColorScheme) {});
         library().setQuery(QString());
     }

@@ -29,6 +29,7 @@
 #include "WindowFixture.h"
 #include "WindowProgram.h"
 #include "WindowShots.h"
+#include "stores/Notices.h"
 #include "collection/CollectionSheets.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
@@ -170,6 +171,39 @@ private slots:
         QCOMPARE(results(), before);
     }
 
+    // Before the first words: the mark and "Claude liest …" stand in the middle of the sheet,
+    // at most 480 wide, and the indicator beside "Claude schreibt …" is there to be seen.
+    void theWaitingPlaceholderStandsInTheMiddle() {
+        play("FAKE_CLAUDE_SCENARIO=hang");
+        openSheet();
+        const int pid = runningPid();
+        QCOMPARE(textOf("handoverSheet", "handoverStatusText"), QStringLiteral("Claude schreibt …"));
+        auto* text = inSheet("handoverSheet", "resultPlaceholderText");
+        QTRY_VERIFY(text && text->isVisible());
+        QCOMPARE(text->property("text").toString(), QStringLiteral("Claude liest die gesammelten Chats …"));
+        auto* body = inSheet("handoverSheet", "handoverBody");
+        auto middle = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, 0)).x(); };
+        QTRY_VERIFY(std::abs(middle(text) - middle(body)) <= 2);
+        QVERIFY(text->width() <= 480);
+        auto* indicator = inSheet("handoverSheet", "writingIndicator");
+        QVERIFY(indicator && indicator->isVisible());
+        QVERIFY(indicator->width() >= 12);
+        test::shootWindow(*program_, QStringLiteral("handover-waiting"), [&](const QImage& image, ColorScheme scheme) {
+            // The indicator draws in the accent colour.
+            const QRectF area = indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()));
+            int drawn = 0;
+            for (int y = int(area.top()); y < int(area.bottom()); ++y)
+                for (int x = int(area.left()); x < int(area.right()); ++x)
+                    if (test::nearColor(test::pixelAt(image, {qreal(x), qreal(y)}), test::paletteColor("accent", scheme), 40))
+                        ++drawn;
+            QVERIFY(drawn > 3);
+        });
+
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown("handoverSheet"));
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), kTimeout);
+    }
+
     // The finished text with its count is stored first among the earlier results and reopens
     // in the viewer; the viewer's edits stay in the viewer.
     void finishedTextIsStoredAndReopens() {
@@ -236,6 +270,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(saved), kTimeout);
         QCOMPARE(QString::fromStdString(test::readFile(saved)), edited);
         QVERIFY(shown("resultViewer"));
+        QTRY_COMPARE(program_->notices().current(), QStringLiteral("„Uebergabe.md“ gesichert"));
+
+        // All the source deleted: the editor stays and takes what is typed next.
+        source->forceActiveFocus();
+        QTRY_VERIFY(source->hasActiveFocus());
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        QTest::keyClick(window(), Qt::Key_Delete);
+        QTRY_COMPARE(program_->collectionSheets().resultViewer()->text(), QString());
+        QVERIFY(source->isVisible());
+        QVERIFY(source->hasActiveFocus());
+        QVERIFY(!inSheet("resultViewer", "resultPlaceholder")->isVisible());
+        test::shootWindow(*program_, QStringLiteral("result-viewer-emptied"), [](const QImage&, ColorScheme) {});
+        QTest::keyClick(window(), Qt::Key_N);
+        QCOMPARE(program_->collectionSheets().resultViewer()->text(), QStringLiteral("n"));
 
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!shown("resultViewer"));

@@ -48,7 +48,16 @@ private:
     QObject* find(const char* name) {
         QObject* o = window()->findChild<QObject*>(QLatin1String(name));
         if (!o) o = window()->contentItem()->findChild<QObject*>(QLatin1String(name));
+        if (!o) o = drawn(window()->contentItem(), QLatin1String(name));
         return o;
+    }
+    // Items a view makes are found through the item tree.
+    static QQuickItem* drawn(QQuickItem* root, const QString& name) {
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = drawn(child, name)) return found;
+        }
+        return nullptr;
     }
 
     QImage grab() {
@@ -172,6 +181,17 @@ private slots:
         auto* close = qobject_cast<QQuickItem*>(find("collectionPaneClose"));
         QVERIFY(close && close->isVisible());
         QVERIFY(right(close) <= 980.0);
+
+        // A chat in the narrow detail: its header's buttons show their symbols alone, so that
+        // the title keeps room to be read.
+        program_->appState().setSelectedConversationId(QString::fromStdString(fixture_.richId));
+        QQuickItem* title = nullptr;
+        QTRY_VERIFY((title = qobject_cast<QQuickItem*>(find("conversationTitle"))) && title->isVisible());
+        auto* collect = qobject_cast<QQuickItem*>(find("collectButton"));
+        QVERIFY(collect);
+        QTRY_VERIFY(collect->property("iconOnly").toBool());
+        QVERIFY2(title->width() >= 160.0, qPrintable(QString::number(title->width())));
+        QVERIFY(right(collect) <= pane->mapToScene(QPointF(0, 0)).x());
         shoot(QStringLiteral("main-minimum-panes"), [&](const QImage& image, ColorScheme scheme) {
             QCOMPARE(image.size() / image.devicePixelRatio(), QSize(980, 620));
             // The pane's ground reaches the window's edge.
@@ -181,6 +201,9 @@ private slots:
         setSize(1320, 860);
         QTRY_COMPARE(sidebar->width(), 420.0);
         program_->appState().setShowCollection(false);
+        // With room again the buttons carry their texts.
+        QTRY_VERIFY(!collect->property("iconOnly").toBool());
+        program_->appState().setSelectedConversationId(std::nullopt);
         // Back to the sidebar's usual width for the tests after this one.
         QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(420, 300));
         for (int x = 420; x >= 300; x -= 20) QTest::mouseMove(window(), QPoint(x, 300));

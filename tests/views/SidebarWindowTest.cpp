@@ -412,6 +412,48 @@ private slots:
         QCOMPARE(focused(), find("favoritesButton"));
     }
 
+    // The list takes the keys without Tab: from a click on a row, and from the search field
+    // with Down or Return (the first hit is chosen, a selection the list shows stays); Ctrl+F
+    // goes back to the search field with its text ready to be typed over.
+    void theListTakesTheKeysFromAClickAndTheSearchField() {
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        auto selectedRow = [&] { return model()->rowOf(state().selectedConversationId().value_or(QString())); };
+        auto* input = find("searchInput");
+
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY((row = delegateAt(1)));
+        input->forceActiveFocus();
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(row));
+        QCOMPARE(selectedRow(), 1);
+        QTRY_VERIFY(list()->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(selectedRow(), 2);
+        QTest::keyClick(window(), Qt::Key_Up);
+        QTest::keyClick(window(), Qt::Key_Up);
+        QCOMPARE(selectedRow(), 0);
+
+        QTest::keySequence(window(), QKeySequence::Find);
+        QTRY_VERIFY(input->hasActiveFocus());
+        typeQuery(QStringLiteral("Rezept"));
+        QTRY_VERIFY_WITH_TIMEOUT(!library().isSearching() && library().hits().size() == 2, kTimeout);
+        waitForList();
+        state().setSelectedConversationId(std::nullopt);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTRY_VERIFY(list()->hasActiveFocus());
+        QCOMPARE(selectedRow(), 0);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(selectedRow(), 1);
+
+        // Return from the field keeps the selection the list shows.
+        QTest::keySequence(window(), QKeySequence::Find);
+        QTRY_VERIFY(input->hasActiveFocus());
+        QCOMPARE(input->property("selectedText").toString(), QStringLiteral("Rezept"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(list()->hasActiveFocus());
+        QCOMPARE(selectedRow(), 1);
+    }
+
     // A title cut at the row's end shows whole as the row's tooltip; a whole one shows none.
     void aCutTitleShowsAsTooltip() {
         QQuickItem* row = nullptr;

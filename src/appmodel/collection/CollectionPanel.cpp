@@ -50,7 +50,12 @@ bool CollectionPanel::hasActive() const { return collections_.active() != nullpt
 
 QString CollectionPanel::menuTitle() const {
     const ChatCollection* active = collections_.active();
-    return active ? QString::fromStdString(active->name) : tr("Sammlung");
+    return active ? shownName(active->name) : tr("Sammlung");
+}
+
+QString CollectionPanel::shownName(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    return text.trimmed().isEmpty() ? tr("Sammlung ohne Namen") : text;
 }
 
 void CollectionPanel::loadGoal() {
@@ -95,7 +100,7 @@ void CollectionPanel::deleteActive() {
     const QString id = QString::fromStdString(active->id);
     Dialogs::Question question;
     question.title = tr("Sammlung löschen?");
-    question.message = tr("„%1“ wird mit ihren Einträgen und Ergebnissen gelöscht.").arg(QString::fromStdString(active->name));
+    question.message = tr("„%1“ wird mit ihren Einträgen und Ergebnissen gelöscht.").arg(shownName(active->name));
     question.buttons = {tr("Abbrechen"), tr("Löschen")};
     // The answer comes later: the panel or the collection may be gone by then (the store
     // treats an unknown id as nothing to do).

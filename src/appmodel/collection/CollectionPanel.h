@@ -71,6 +71,9 @@ public:
     // detail for an item of `messageCount` picked messages (-1: the whole chat).
     Q_INVOKABLE QString itemTitle(const QString& conversationId) const;
     Q_INVOKABLE static QString itemDetail(int messageCount);
+    // A collection's name as the header and the menu show it: a name of blanks alone (a
+    // rename may store one) reads "Sammlung ohne Namen".
+    static QString shownName(const std::string& name);
     // The source symbol of the item's chat; "questionmark" while it is not loaded.
     Q_INVOKABLE QString itemSymbol(const QString& conversationId) const;
 

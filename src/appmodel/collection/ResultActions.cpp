@@ -92,7 +92,7 @@ void ResultActions::save(const QString& text, bool document) {
 void ResultActions::openClaude(const QString& text) {
     copy(text);
     if (const auto entry = launcher_->claudeDesktopEntry(); entry && launcher_->launch(*entry)) return;
-    launcher_->openUrl(kNewChatPage);
+    if (!launcher_->openUrl(kNewChatPage)) emit browserMissing();
 }
 
 void ResultActions::waitForSavesForTesting() {

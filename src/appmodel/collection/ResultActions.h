@@ -54,6 +54,8 @@ public:
 
 signals:
     void saved(const QString& path);
+    // The text is copied, but neither the app nor a browser could be started.
+    void browserMissing();
 
 private:
     Dialogs& dialogs_;

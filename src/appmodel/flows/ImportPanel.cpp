@@ -12,7 +12,10 @@ namespace brinquell::ImportPanel {
 namespace {
 
 void choose(Dialogs& dialogs, LibraryStore& library, Dialogs::OpenRequest request) {
-    request.folder = std::filesystem::path(QDir::homePath().toStdString()) / "Downloads";
+    // The downloads folder where there is one, else the home folder.
+    const std::filesystem::path home = QDir::homePath().toStdString();
+    std::error_code error;
+    request.folder = std::filesystem::is_directory(home / "Downloads", error) ? home / "Downloads" : home;
     QPointer<LibraryStore> target(&library);
     dialogs.chooseToOpen(request, [target](std::optional<std::filesystem::path> chosen) {
         if (chosen && target) target->importClaudeAIExport(*chosen);

@@ -25,7 +25,7 @@ QString proposedName(const std::string& title) {
 }
 
 void save(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<const Conversation> conversation,
-          const std::filesystem::path& folder) {
+          const std::filesystem::path& folder, std::function<void(const std::filesystem::path&)> saved) {
     if (!conversation) return;
     Dialogs::SaveRequest request;
     request.title = tr("Chat als Markdown-Datei sichern");
@@ -34,12 +34,16 @@ void save(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<const Conversati
     request.nameFilters = {tr("Markdown (*.md)")};
     QPointer<ErrorQueue> queue(&errors);
     // The chooser answers later; the shared value it holds is the one that was shown.
-    dialogs.chooseToSave(request, [queue, conversation](std::optional<std::filesystem::path> chosen) {
+    dialogs.chooseToSave(request, [queue, conversation, saved = std::move(saved)](
+                                      std::optional<std::filesystem::path> chosen) {
         if (!chosen) return;
         const std::string markdown = TranscriptFormatter::format(*conversation);
         std::string error;
         // The user's own file: made as any new file of theirs is (their umask).
-        if (files::writeAtomically(*chosen, markdown, &error, files::kUserFileMode)) return;
+        if (files::writeAtomically(*chosen, markdown, &error, files::kUserFileMode)) {
+            if (saved) saved(*chosen);
+            return;
+        }
         if (queue)
             queue->report(tr("Die Markdown-Datei ließ sich nicht sichern: %1").arg(qtv::str(error)));
     });

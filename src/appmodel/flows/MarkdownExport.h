@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,9 +21,11 @@ namespace MarkdownExport {
 QString proposedName(const std::string& title);
 
 // Asks where to save and writes the whole conversation there, atomically; a failed write goes
-// to `errors`. Cancelling writes nothing. `folder`: where the chooser opens.
+// to `errors`, a written file to `saved`. Cancelling writes nothing. `folder`: where the
+// chooser opens.
 void save(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<const Conversation> conversation,
-          const std::filesystem::path& folder);
+          const std::filesystem::path& folder,
+          std::function<void(const std::filesystem::path&)> saved = {});
 
 }  // namespace MarkdownExport
 }  // namespace brinquell

@@ -129,7 +129,10 @@ void ConversationScreen::putBack() {
 
 void ConversationScreen::saveMarkdown() {
     if (!dialogs_ || !errors_ || !loaded()) return;
-    MarkdownExport::save(*dialogs_, *errors_, transcript_->conversation(), saveFolder_);
+    MarkdownExport::save(*dialogs_, *errors_, transcript_->conversation(), saveFolder_,
+                         [self = QPointer<ConversationScreen>(this)](const std::filesystem::path& file) {
+                             if (self) emit self->markdownSaved(QString::fromStdString(file.string()));
+                         });
 }
 
 void ConversationScreen::toggleCollect() {

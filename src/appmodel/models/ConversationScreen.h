@@ -122,6 +122,8 @@ signals:
     void puttingBackChanged();
     void isCollectedChanged();
     void flashRowChanged();
+    // "Markdown" wrote the conversation to `path`.
+    void markdownSaved(const QString& path);
     void conversationChanged();
     // The matches, the current one or the query they are for changed.
     void matchesChanged();

@@ -3,6 +3,7 @@
 #include "archive/CodeArchive.h"
 #include "foundation/SystemError.h"
 #include "foundation/ThreadPool.h"
+#include "foundation/Files.h"
 #include "model/ClaudeAIImporter.h"
 #include "model/ImageStore.h"
 #include "platform/AppPaths.h"
@@ -90,17 +91,25 @@ void LibraryLoader::finish(std::uint64_t generation, std::shared_ptr<Result> res
 void LibraryLoader::importClaudeAIExport(const fs::path& from) {
     work_.post([this, from] {
         std::optional<std::string> error;
+        int count = 0;
         try {
-            ClaudeAIImporter::importExport(from, AppPaths::subdir("exports"));
+            const auto stored = ClaudeAIImporter::importExport(from, AppPaths::subdir("exports"));
+            // The stored copy tells how many chats came in (the user is told the number).
+            if (const auto data = files::readAll(stored / "conversations.json"))
+                count = int(ClaudeAIImporter::parse(*data, {}).size());
         } catch (const std::exception& e) {
             // A file-system cause in the window's language, not the library's English.
             error = SystemError::message(e);
         }
         QMetaObject::invokeMethod(
             this,
-            [this, error] {
-                if (error) emit importFailed(QString::fromStdString(*error));
-                else if (isLoading_) reloadAfterCurrent_ = true;
+            [this, error, count] {
+                if (error) {
+                    emit importFailed(QString::fromStdString(*error));
+                    return;
+                }
+                emit imported(count);
+                if (isLoading_) reloadAfterCurrent_ = true;
                 else reload();
             },
             Qt::QueuedConnection);

@@ -46,7 +46,7 @@ public:
     // Starts a reload; a call while one runs does nothing. Ends in `loaded`, then idle.
     void reload();
     // Copies an export into the exports folder, then reloads (once more after a reload that
-    // runs meanwhile); a failure ends in `importFailed`.
+    // runs meanwhile); a failure ends in `importFailed`, success in `imported`.
     void importClaudeAIExport(const std::filesystem::path& from);
 
 signals:
@@ -55,6 +55,8 @@ signals:
     // On the main thread, before the loading state goes back to idle.
     void loaded(std::shared_ptr<brinquell::LibraryLoader::Result> result);
     void importFailed(const QString& message);
+    // An import was stored with `count` conversations (its reload follows).
+    void imported(int count);
 
 private:
     Result loadBothSources(std::uint64_t generation);

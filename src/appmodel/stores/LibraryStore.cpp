@@ -36,6 +36,7 @@ LibraryStore::LibraryStore(Settings& settings, ErrorQueue& errors, ArchiveServic
     connect(&loader_, &LibraryLoader::statusChanged, this, &LibraryStore::loadingStatusChanged);
     connect(&loader_, &LibraryLoader::loaded, this, &LibraryStore::applyReload);
     connect(&loader_, &LibraryLoader::importFailed, this, &LibraryStore::setLastError);
+    connect(&loader_, &LibraryLoader::imported, this, &LibraryStore::imported);
 
     connect(&search_, &LibrarySearch::hitsChanged, this, [this] {
         emit hitsChanged();

@@ -202,6 +202,15 @@ ThemedWindow {
         objectName: "dialogHost"
     }
 
+    // Above the sheets too: a file saved from a sheet is told there.
+    TransientNotice {
+        parent: Overlay.overlay
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.spacingXL
+        z: 10
+    }
+
     Loader {
         id: settingsLoader
         objectName: "settingsLoader"

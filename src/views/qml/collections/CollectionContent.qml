@@ -53,7 +53,8 @@ Flickable {
             id: view
             objectName: "collectionItems"
             Layout.fillWidth: true
-            implicitHeight: contentHeight
+            // An emptied list keeps its last content height: without rows it takes no room.
+            implicitHeight: count > 0 ? contentHeight : 0
             interactive: false
             reuseItems: true
             model: CollectionItemsModel

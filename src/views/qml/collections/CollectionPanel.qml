@@ -127,6 +127,7 @@ Rectangle {
         AppMenuItem {
             objectName: "deleteCollectionEntry"
             text: qsTr("Sammlung löschen")
+            destructive: true
             visible: CollectionPanelModel.hasActive
             height: visible ? implicitHeight : 0
             onTriggered: CollectionPanelModel.deleteActive()

@@ -63,8 +63,11 @@ Item {
                     }
                 }
                 BusyIndicator {
+                    objectName: "writingIndicator"
                     visible: sheet.running && !sheet.condensing
                     running: visible
+                    padding: 0
+                    palette.dark: Theme.accent
                     Layout.preferredWidth: Theme.iconL
                     Layout.preferredHeight: Theme.iconL
                 }
@@ -73,7 +76,7 @@ Item {
                                                 || sheet.phase === HandoverGenerator.Failed)
                     name: sheet.phase === HandoverGenerator.Finished ? "checkmark.circle.fill"
                                                                      : "exclamationmark.triangle.fill"
-                    color: sheet.phase === HandoverGenerator.Finished ? Theme.live : Theme.failure
+                    color: sheet.phase === HandoverGenerator.Finished ? Theme.live : Theme.warning
                     size: Theme.iconS
                 }
                 Text {
@@ -82,7 +85,7 @@ Item {
                     textFormat: Text.PlainText
                     font: Theme.caption
                     color: sheet.running ? Theme.secondaryText
-                         : (sheet.phase === HandoverGenerator.Finished ? Theme.live : Theme.failure)
+                         : (sheet.phase === HandoverGenerator.Finished ? Theme.live : Theme.warning)
                 }
             }
         }

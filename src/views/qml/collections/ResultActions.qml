@@ -16,12 +16,14 @@ RowLayout {
     TextButton {
         objectName: "copyResult"
         text: qsTr("Kopieren")
+        iconName: "doc.on.doc"
         enabled: !actions.disabled
         onClicked: ResultActionsModel.copy(actions.text)
     }
     TextButton {
         objectName: "saveResult"
         text: qsTr("Sichern …")
+        iconName: "square.and.arrow.down"
         enabled: !actions.disabled
         onClicked: ResultActionsModel.save(actions.text, actions.document)
     }

@@ -18,7 +18,8 @@ ColumnLayout {
     property string placeholder
     property bool serif: Settings.serifFont
 
-    readonly property bool sourceShown: body.showSource && body.editable && body.text.length > 0
+    // The editor stays while the source form is chosen, also when all its text is deleted.
+    readonly property bool sourceShown: body.showSource && body.editable
 
     signal edited(string text)
     signal sourceChosen(bool source)
@@ -56,7 +57,7 @@ ColumnLayout {
     // Waiting for text: the mark pulses above the placeholder.
     ColumnLayout {
         objectName: "resultPlaceholder"
-        visible: body.text.length === 0
+        visible: body.text.length === 0 && !body.sourceShown
         Layout.fillWidth: true
         Layout.fillHeight: true
         spacing: 14
@@ -67,7 +68,7 @@ ColumnLayout {
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
             SequentialAnimation on opacity {
-                running: body.visible && body.text.length === 0
+                running: body.visible && body.text.length === 0 && !body.sourceShown
                 loops: Animation.Infinite
                 NumberAnimation { from: 1; to: 0.35; duration: Theme.durationPulse; easing.type: Easing.InOutQuad }
                 NumberAnimation { from: 0.35; to: 1; duration: Theme.durationPulse; easing.type: Easing.InOutQuad }

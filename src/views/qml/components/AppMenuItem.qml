@@ -13,7 +13,10 @@ MenuItem {
     // Entries of a choice keep room for a checkmark before their text; the chosen one shows it.
     property bool markable: false
     property bool marked: false
-    readonly property color textColor: entry.enabled ? Theme.primaryText : Theme.secondaryText
+    // An entry that deletes something: its text in the failure colour.
+    property bool destructive: false
+    readonly property color textColor: !entry.enabled ? Theme.secondaryText
+                                     : entry.destructive ? Theme.failure : Theme.primaryText
 
     implicitWidth: leftPadding + rightPadding + implicitContentWidth
     implicitHeight: 26

@@ -10,14 +10,26 @@ ComboBox {
     id: control
 
     // The list may be wider than the box for long entries; it then grows to the left.
-    property real popupWidth: width
+    property real popupWidth: Math.max(control.width, control.naturalWidth)
+    // The width that shows the longest entry whole: the box grows to it where its row has room
+    // and elides with "…" below it.
+    readonly property real naturalWidth: Math.ceil(sizing.implicitWidth) + Theme.spacingM
+                                         + control.leftPadding + control.rightPadding
 
-    font: Theme.body
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
-    implicitHeight: 28
-
-    Accessible.name: displayText
+    // One unseen text per entry: the column is as wide as the widest of them.
+    Column {
+        id: sizing
+        opacity: 0
+        enabled: false
+        Repeater {
+            model: control.model
+            Text {
+                required property string modelData
+                text: modelData
+                font: Theme.bodyStrong
+            }
+        }
+    }
 
     // The entries in the theme's colours: the one under the pointer or the arrow keys on the
     // selection colour, the chosen one in bold.
@@ -43,6 +55,16 @@ ComboBox {
         background: Rectangle {
             color: entry.highlighted ? Theme.selection : "transparent"
         }
+    }
+
+    // The chosen entry, cut with "…" when the box is narrower than it.
+    contentItem: Text {
+        leftPadding: Theme.spacingM
+        text: control.displayText
+        font: control.font
+        color: Theme.primaryText
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
     }
 
     popup.width: popupWidth

@@ -5,7 +5,7 @@ import Brinquell
 // Shows the dialogs that C++ flows ask for, one after the other in the order asked, and
 // reports back with each request's own token: a second request waits for the first instead of
 // taking its place. Files and folders are chosen with the desktop's chooser where one answers,
-// else with the window's own.
+// else with the window's own; saving never goes through Qt's stock dialog.
 Item {
     id: host
 
@@ -43,7 +43,7 @@ Item {
         r.link(null)
         if (host.first === null) host.last = null
         host.current = r
-        r.show(question, ownChooser, openDialog, folderDialog, saveDialog)
+        r.show(question, ownChooser, openDialog, folderDialog)
     }
 
     // Ends the shown request and gives it back to be answered (null when none is shown); the
@@ -133,12 +133,6 @@ Item {
     FolderDialog {
         id: folderDialog
         onAccepted: host.chosen(selectedFolder)
-        onRejected: host.chosen("")
-    }
-    FileDialog {
-        id: saveDialog
-        fileMode: FileDialog.SaveFile
-        onAccepted: host.chosen(selectedFile)
         onRejected: host.chosen("")
     }
 }

@@ -23,28 +23,25 @@ QtObject {
     function link(request: QtObject) { behind = request }
 
     function show(question: QuestionDialog, ownChooser: FileChooser, openDialog: FileDialog,
-                  folderDialog: FolderDialog, saveDialog: FileDialog) {
+                  folderDialog: FolderDialog) {
         if (kind === "question") {
             question.ask(title, message, buttons)
         } else if (kind === "message") {
             question.ask(title, message, [qsTr("OK")])
-        } else if (kind === "open" && !Dialogs.desktopChooser) {
+        } else if (kind === "save") {
+            // The desktop's chooser for saving is asked from C++; this is the window's own.
+            ownChooser.startSave(title, folder, suggestedName, nameFilters)
+        } else if (!Dialogs.desktopChooser) {
             ownChooser.start(title, message, folder, nameFilters, files, folders)
-        } else if (kind === "open" && !files) {
+        } else if (!files) {
             folderDialog.title = title
             folderDialog.currentFolder = folder
             folderDialog.open()
-        } else if (kind === "open") {
+        } else {
             openDialog.title = title
             openDialog.currentFolder = folder
             openDialog.nameFilters = nameFilters
             openDialog.open()
-        } else {
-            saveDialog.title = title
-            saveDialog.currentFolder = folder
-            saveDialog.selectedFile = folder + "/" + suggestedName
-            saveDialog.nameFilters = nameFilters
-            saveDialog.open()
         }
     }
 

@@ -7,6 +7,17 @@ ButtonBase {
     id: control
     property string iconName
     property color tint: Theme.secondaryText
+    // The symbol alone; the text stays the accessible name.
+    property bool iconOnly: false
+    // The width with the text shown, whether or not it is.
+    readonly property real labelledWidth: (control.iconName.length > 0 ? Theme.iconS + Theme.spacingXS : 0)
+                                          + Math.ceil(metrics.advanceWidth(control.text)) + control.leftPadding
+                                          + control.rightPadding
+
+    FontMetrics {
+        id: metrics
+        font: control.font
+    }
 
     padding: Theme.spacingXS / 2
     leftPadding: Theme.spacingXS
@@ -26,7 +37,7 @@ ButtonBase {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            visible: control.text.length > 0
+            visible: control.text.length > 0 && !(control.iconOnly && control.iconName.length > 0)
             text: control.text
             textFormat: Text.PlainText
             font: control.font

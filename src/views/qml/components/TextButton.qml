@@ -6,8 +6,17 @@ import Brinquell
 ButtonBase {
     id: control
     property bool primary: false
+    // A symbol before the text, none when empty: it takes room on the left, and the two stand
+    // together in the middle.
+    property string iconName
+    readonly property real iconPart: control.iconName.length > 0 ? Theme.iconS + Theme.spacingXS : 0
 
-    leftPadding: Theme.spacingM
+    FontMetrics {
+        id: metrics
+        font: control.font
+    }
+
+    leftPadding: Theme.spacingM + control.iconPart
     rightPadding: Theme.spacingM
     topPadding: 5
     bottomPadding: 5
@@ -37,5 +46,16 @@ ButtonBase {
         opacity: control.primary ? (!control.enabled ? 0.4 : (control.hovered && !control.down ? 0.8 : 1)) : 1
         border.color: Theme.border
         border.width: control.primary ? 0 : 1
+    }
+
+    Icon {
+        visible: control.iconName.length > 0
+        name: control.iconName
+        size: Theme.iconS
+        color: control.primary ? Theme.onProminent : Theme.primaryText
+        opacity: control.enabled ? 1 : 0.4
+        x: control.leftPadding + (control.availableWidth - Math.min(control.availableWidth, metrics.advanceWidth(control.text))) / 2
+           - control.iconPart
+        y: (control.height - height) / 2
     }
 }

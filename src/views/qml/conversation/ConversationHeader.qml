@@ -27,6 +27,16 @@ Rectangle {
     implicitHeight: bar.implicitHeight + 20
     color: Theme.background
 
+    // The title keeps at least this much room: below it the buttons show their symbols alone
+    // (their texts stay as tooltips and accessible names).
+    readonly property real titleRoom: 200
+    readonly property real labelledButtons: toolToggle.labelledWidth + markdownButton.labelledWidth
+                                            + collectButton.labelledWidth
+                                            + (putBackButton.visible ? putBackButton.labelledWidth + bar.spacing : 0)
+                                            + (navigatorBox.visible ? navigatorBox.implicitWidth + bar.spacing : 0)
+                                            + 3 * bar.spacing
+    readonly property bool compact: bar.width - header.labelledButtons < header.titleRoom
+
     RowLayout {
         id: bar
         anchors.fill: parent
@@ -65,6 +75,7 @@ Rectangle {
         }
 
         Rectangle {
+            id: navigatorBox
             objectName: "matchNavigator"
             visible: header.showsNavigator
             Layout.alignment: Qt.AlignVCenter
@@ -112,7 +123,9 @@ Rectangle {
         }
 
         PlainButton {
+            id: toolToggle
             objectName: "toolToggle"
+            iconOnly: header.compact
             Layout.minimumWidth: implicitWidth
             Layout.alignment: Qt.AlignVCenter
             text: Settings.showActivity ? qsTr("Werkzeuge ausblenden") : qsTr("Werkzeuge einblenden")
@@ -128,7 +141,9 @@ Rectangle {
         }
 
         PlainButton {
+            id: putBackButton
             objectName: "putBackButton"
+            iconOnly: header.compact
             Layout.minimumWidth: implicitWidth
             visible: header.canPutBack
             enabled: !header.puttingBack
@@ -144,7 +159,9 @@ Rectangle {
         }
 
         PlainButton {
+            id: markdownButton
             objectName: "markdownButton"
+            iconOnly: header.compact
             Layout.minimumWidth: implicitWidth
             Layout.alignment: Qt.AlignVCenter
             enabled: header.loaded
@@ -159,7 +176,9 @@ Rectangle {
         }
 
         PlainButton {
+            id: collectButton
             objectName: "collectButton"
+            iconOnly: header.compact
             Layout.minimumWidth: implicitWidth
             Layout.alignment: Qt.AlignVCenter
             text: header.collected ? qsTr("Gesammelt") : qsTr("Sammeln")

@@ -28,6 +28,7 @@ Item {
     ConversationScreen {
         id: screenState
         conversationId: view.conversationId
+        onMarkdownSaved: (path) => Notices.showSaved(path)
     }
     RowViewState {
         id: rowStates

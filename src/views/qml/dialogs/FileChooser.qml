@@ -5,9 +5,11 @@ import Qt.labs.folderlistmodel
 import Brinquell
 
 // The window's own chooser of a file or folder, for desktops without a chooser of their own:
-// in the theme's colours and in German. Folders open with a double click or Return; "Öffnen"
-// takes the selected file, "Ordner wählen" the selected folder or, with none selected, the
-// folder shown.
+// in the theme's colours and the interface language. Folders open with a double click or
+// Return; "Öffnen" takes the selected file, "Ordner wählen" the selected folder or, with none
+// selected, the folder shown. In its save form it has a name field and "Sichern": it asks
+// before a file is replaced (cancel is the default) and says so when the folder is missing or
+// the name is a folder, without closing.
 Popup {
     id: chooser
     objectName: "fileChooser"
@@ -17,6 +19,12 @@ Popup {
     property list<string> nameFilters: []
     property bool files: true
     property bool folders: false
+    // The save form: a name field and "Sichern" in place of "Öffnen".
+    property bool saving: false
+    // What is wrong with the typed name (the save form), empty when nothing.
+    property string problem
+    // The file a confirmed replace question writes to.
+    property url replacing
 
     // The chosen location; `rejected` when cancelled in any way.
     signal accepted(url location)
@@ -35,10 +43,46 @@ Popup {
         chooser.nameFilters = nameFilters
         chooser.files = files
         chooser.folders = folders
+        chooser.saving = false
+        chooser.problem = ""
         chooser.enterFolder(folder)
         chooser.answered = false
         chooser.open()
         list.forceActiveFocus()
+    }
+
+    // Shows the save form, in `folder` with `name` proposed (its stem selected for typing).
+    function startSave(title: string, folder: url, name: string, nameFilters: var) {
+        chooser.title = title
+        chooser.message = ""
+        chooser.nameFilters = nameFilters
+        chooser.files = true
+        chooser.folders = false
+        chooser.saving = true
+        chooser.enterFolder(folder)
+        nameField.text = name
+        chooser.problem = ""
+        chooser.answered = false
+        chooser.open()
+        nameField.forceActiveFocus()
+        const dot = name.lastIndexOf(".")
+        nameField.select(0, dot > 0 ? dot : name.length)
+    }
+
+    // The save form's "Sichern": writes where the name leads once nothing speaks against it.
+    function save() {
+        const state = Dialogs.saveCheck(chooser.shownFolder, nameField.text)
+        if (state === "ok") {
+            chooser.finish(Dialogs.saveLocation(chooser.shownFolder, nameField.text))
+        } else if (state === "exists") {
+            chooser.replacing = Dialogs.saveLocation(chooser.shownFolder, nameField.text)
+            replaceQuestion.ask(Dialogs.saveProblem(chooser.shownFolder, nameField.text),
+                                Dialogs.replaceDetail(chooser.shownFolder, nameField.text),
+                                [qsTr("Abbrechen"), qsTr("Ersetzen")])
+        } else if (state !== "noName") {
+            chooser.problem = Dialogs.saveProblem(chooser.shownFolder, nameField.text)
+            nameField.forceActiveFocus()
+        }
     }
 
     function finish(location: url) {
@@ -48,11 +92,15 @@ Popup {
         chooser.accepted(location)
     }
 
+    // A folder that is gone (or was never there) shows the nearest one above it that exists,
+    // so that the path line and the list always name the same folder.
     function enterFolder(location: url) {
-        chooser.shownFolder = location
-        folderModel.folder = location
-        pathField.text = Dialogs.localPath(location)
+        const shown = Dialogs.existingFolder(location)
+        chooser.shownFolder = shown
+        folderModel.folder = shown
+        pathField.text = Dialogs.localPath(shown)
         list.currentIndex = -1
+        chooser.problem = ""
     }
 
     readonly property url parentFolder: Dialogs.parentFolder(chooser.shownFolder)
@@ -63,12 +111,19 @@ Popup {
 
     readonly property bool selectionIsFolder: list.currentIndex >= 0 && folderModel.isFolder(list.currentIndex)
 
-    // Return on a row, a double click or "Öffnen": a folder is entered, a file is chosen.
+    // Return on a row, a double click or "Öffnen": a folder is entered, a file is chosen (in
+    // the save form its name is taken and saved to).
     function openCurrent() {
         if (list.currentIndex < 0) return
         const location = folderModel.get(list.currentIndex, "fileUrl")
-        if (folderModel.isFolder(list.currentIndex)) chooser.enterFolder(location)
-        else chooser.finish(location)
+        if (folderModel.isFolder(list.currentIndex)) {
+            chooser.enterFolder(location)
+        } else if (chooser.saving) {
+            nameField.text = folderModel.get(list.currentIndex, "fileName")
+            chooser.save()
+        } else {
+            chooser.finish(location)
+        }
     }
 
     function chooseFolder() {
@@ -89,6 +144,15 @@ Popup {
         color: Theme.card
         border.color: Theme.border
         radius: Theme.radiusL
+    }
+
+    QuestionDialog {
+        id: replaceQuestion
+        objectName: "replaceQuestion"
+        onAnswered: (index) => {
+            if (index === 1) chooser.finish(chooser.replacing)
+            else nameField.forceActiveFocus()
+        }
     }
 
     FolderListModel {
@@ -121,6 +185,28 @@ Popup {
             color: Theme.secondaryText
             font: Theme.body
             wrapMode: Text.Wrap
+        }
+
+        RowLayout {
+            visible: chooser.saving
+            Layout.fillWidth: true
+            spacing: 8
+            Label {
+                text: qsTr("Name:")
+                color: Theme.primaryText
+                font: Theme.body
+            }
+            ThemedTextField {
+                id: nameField
+                objectName: "chooserName"
+                Layout.fillWidth: true
+                Accessible.name: qsTr("Dateiname")
+                onTextEdited: chooser.problem = ""
+                Keys.onReturnPressed: chooser.save()
+                Keys.onEnterPressed: chooser.save()
+                // Down goes to the folder's list.
+                Keys.onDownPressed: list.forceActiveFocus()
+            }
         }
 
         RowLayout {
@@ -201,11 +287,15 @@ Popup {
                     }
                 }
 
-                // A click selects a row, a double click opens it.
+                // A click selects a row (in the save form a file's name becomes the name), a
+                // double click opens it.
                 TapHandler {
                     onTapped: (point) => {
                         const row = list.indexAt(point.position.x + list.contentX, point.position.y + list.contentY)
-                        if (row >= 0) list.currentIndex = row
+                        if (row < 0) return
+                        list.currentIndex = row
+                        if (chooser.saving && !folderModel.isFolder(row))
+                            nameField.text = folderModel.get(row, "fileName")
                     }
                     onDoubleTapped: (point) => {
                         const row = list.indexAt(point.position.x + list.contentX, point.position.y + list.contentY)
@@ -260,13 +350,41 @@ Popup {
                 }
 
                 Label {
+                    objectName: "chooserEmpty"
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, list.width - 2 * Theme.spacingL)
                     visible: list.count === 0 && chooser.listed
-                    text: qsTr("Dieser Ordner ist leer.")
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    // Only a folder that holds nothing is called empty.
+                    text: Dialogs.folderIsEmpty(chooser.shownFolder) || !visible ? qsTr("Dieser Ordner ist leer.")
+                        : chooser.files ? qsTr("Keine passende Datei in diesem Ordner.")
+                        : qsTr("Dieser Ordner hat keine Unterordner.")
                     textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font: Theme.body
                 }
+            }
+        }
+
+        RowLayout {
+            objectName: "chooserProblem"
+            visible: chooser.problem.length > 0
+            Layout.fillWidth: true
+            spacing: Theme.spacingS
+            Icon {
+                Layout.alignment: Qt.AlignTop
+                name: "exclamationmark.triangle.fill"
+                color: Theme.failure
+                size: Theme.iconM
+            }
+            Label {
+                objectName: "chooserProblemText"
+                Layout.fillWidth: true
+                text: chooser.problem
+                color: Theme.primaryText
+                font: Theme.body
+                wrapMode: Text.Wrap
             }
         }
 
@@ -298,8 +416,16 @@ Popup {
                 onClicked: chooser.chooseFolder()
             }
             DialogButton {
+                objectName: "chooserSave"
+                visible: chooser.saving
+                isDefault: true
+                enabled: nameField.text.trim().length > 0
+                text: qsTr("Sichern")
+                onClicked: chooser.save()
+            }
+            DialogButton {
                 objectName: "chooserOpen"
-                visible: chooser.files
+                visible: chooser.files && !chooser.saving
                 isDefault: true
                 enabled: list.currentIndex >= 0
                 text: qsTr("Öffnen")

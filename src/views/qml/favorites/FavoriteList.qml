@@ -35,7 +35,7 @@ FavoriteListBase {
     activeFocusOnTab: true
     // The bar sits beside the list, not in it: it goes with the list when that is hidden.
     ScrollBar.vertical: ThemedScrollBar {
-        policy: ScrollBar.AlwaysOn
+        objectName: "favoritesScrollBar"
         visible: cards.visible
     }
 
@@ -102,8 +102,35 @@ FavoriteListBase {
 
     delegate: FavoriteCard {}
 
+    // A removed card's top may have been scrolled away under the pinned title while its
+    // actions were used: the card that takes its place starts below that title (or, when it
+    // starts a section, with its own title where the pinned one stands).
+    Connections {
+        target: cards.screen
+        function onRowsRemoved(at: var, first: int, last: int) {
+            uncoverLater.row = first
+            uncoverLater.start()
+        }
+    }
+    // Once the list has laid its cards out anew.
+    Timer {
+        id: uncoverLater
+        property int row: -1
+        interval: 0
+        onTriggered: cards.uncover(uncoverLater.row)
+    }
+    function uncover(row: int) {
+        if (row >= cards.count || cards.atYBeginning) return
+        cards.forceLayout()
+        const card = cards.itemAtIndex(row) as FavoriteCard
+        if (card === null) return
+        const top = card.startsSection ? card.y : card.y - pinned.height
+        if (top < cards.contentY) cards.contentY = Math.max(cards.originY - cards.topMargin, top)
+    }
+
     // The title of the section at the top edge, once the list is scrolled.
     FavoriteSection {
+        id: pinned
         objectName: "pinnedSection"
         parent: cards
         width: cards.width

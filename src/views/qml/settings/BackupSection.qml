@@ -29,7 +29,6 @@ SettingsGroup {
         objectName: "rawModeChoice"
         label: qsTr("Rohdaten für „claude --resume“")
         model: [qsTr("Alle Sessions"), qsTr("Nur kurz bevor Claude Code sie löscht"), qsTr("Aus")]
-        box.popupWidth: 330
         currentIndex: section.modes.indexOf(Settings.rawBackupMode)
         onActivated: (index) => { Settings.rawBackupMode = section.modes[index] }
     }

@@ -23,9 +23,11 @@ RowLayout {
         elide: Text.ElideRight
     }
 
+    // As wide as its longest entry where the row has room, never below 270.
     ChoiceBox {
         id: box
-        Layout.preferredWidth: 270
+        Layout.preferredWidth: Math.max(270, box.naturalWidth)
+        Layout.minimumWidth: 200
         Accessible.description: row.label
         onActivated: (index) => row.activated(index)
     }

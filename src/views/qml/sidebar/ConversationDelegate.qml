@@ -63,5 +63,9 @@ AbstractButton {
         hitLine: entry.hitLine
     }
 
-    onClicked: SidebarModel.select(entry.conversationId)
+    // The clicked row's list takes the keys, so that Up and Down go on from it.
+    onClicked: {
+        SidebarModel.select(entry.conversationId)
+        if (entry.ListView.view) entry.ListView.view.forceActiveFocus(Qt.MouseFocusReason)
+    }
 }

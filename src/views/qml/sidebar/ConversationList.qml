@@ -8,6 +8,13 @@ import Brinquell
 Item {
     id: list
 
+    // From the search field: the list takes the keys; the selected row stays when the list
+    // shows it, else the first row is selected.
+    function enter() {
+        view.forceActiveFocus(Qt.TabFocusReason)
+        if (view.count > 0 && SidebarModel.rowOf(SidebarModel.selectedId) < 0) view.selectRow(0)
+    }
+
     ListView {
         id: view
         objectName: "conversationList"

@@ -9,6 +9,9 @@ Rectangle {
     objectName: "searchField"
     property alias input: input
 
+    // Down, Return or Enter in the field: the reader goes on to the list.
+    signal leave()
+
     implicitHeight: Math.max(input.implicitHeight, 16) + 14
     radius: Theme.radiusChip
     color: Theme.card
@@ -50,6 +53,9 @@ Rectangle {
             font: Theme.body
             text: LibraryStore.query
             onTextEdited: LibraryStore.query = text
+            Keys.onDownPressed: field.leave()
+            Keys.onReturnPressed: field.leave()
+            Keys.onEnterPressed: field.leave()
         }
 
         Item {

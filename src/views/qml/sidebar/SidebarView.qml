@@ -37,10 +37,12 @@ Rectangle {
         }
 
         SearchField {
+            id: search
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacingM
             Layout.rightMargin: Theme.spacingM
             Layout.bottomMargin: Theme.spacingS
+            onLeave: conversations.enter()
         }
 
         SourcePicker {
@@ -72,12 +74,22 @@ Rectangle {
         }
 
         ConversationList {
+            id: conversations
             Layout.fillWidth: true
             Layout.fillHeight: true
         }
 
         SidebarFooter {
             Layout.fillWidth: true
+        }
+    }
+
+    // The usual key for searching: into the search field, its text selected for typing over.
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: {
+            search.input.forceActiveFocus(Qt.ShortcutFocusReason)
+            search.input.selectAll()
         }
     }
 }
