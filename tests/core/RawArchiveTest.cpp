@@ -97,13 +97,15 @@ TEST_F(RawArchiveFixture, SyncCopiesInflateToTheSessionFilesAndASecondRunCopiesN
 
 TEST_F(RawArchiveFixture, ManifestIsCompactSortedWithWholeSecondUtcDates) {
     fs::path f = session("p", "s.jsonl", "{}\n");
+    fs::permissions(f, fs::perms(0640));
     auto item = listed(f);
     item.modified = Date::fromUnix(1767225600.75);  // 2026-01-01T00:00:00.75Z
     RawArchive::sync({item}, raw, {});
     std::string text = readFile(raw / "manifest.json");
     const std::string fileSize = std::to_string(fs::file_size(raw / "p__s.jsonl.zlib"));
     std::string expected = R"({")" + f.string() + R"(":{"file":"p__s.jsonl.zlib","fileSize":)" + fileSize +
-                           R"(,"modified":"2026-01-01T00:00:00Z","size":3,"source":")" + f.string() + R"("}})";
+                           R"(,"mode":416,"modified":"2026-01-01T00:00:00Z","size":3,"source":")" + f.string() +
+                           R"("}})";
     EXPECT_EQ(text, expected);
 }
 
