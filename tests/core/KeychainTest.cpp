@@ -49,9 +49,10 @@ TEST(KeychainNoBus, ReadsNothingWithoutAReachableSessionBus) {
                              {"XDG_RUNTIME_DIR", runtime.path().string()},
                              {"DISPLAY", std::nullopt}});
         EXPECT_EQ(Keychain::read(account, app), std::nullopt);
-        auto failure = Keychain::write("sk-nirgends", account);  // changes nothing and says why
+        // Changes nothing and says why: no bus at all, or one that does not answer.
+        auto failure = Keychain::write("sk-nirgends", account);
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->kind, Keychain::WriteError::Kind::noSessionBus);
+        EXPECT_EQ(failure->kind, *address ? Keychain::WriteError::Kind::refused : Keychain::WriteError::Kind::noSessionBus);
         EXPECT_EQ(ClaudeSettings::storedAPIKey(), std::nullopt);
     }
 }

@@ -88,7 +88,7 @@ TEST_F(RawArchiveFixture, SyncCopiesInflateToTheSessionFilesAndASecondRunCopiesN
     EXPECT_LT(std::abs(e.modified.seconds - listing[1].modified.seconds), 1.0);
 
     auto second = RawArchive::sync(listing, raw, {});
-    EXPECT_EQ(second, (RawArchive::SyncResult{0, 3, 0, 0}));
+    EXPECT_EQ(second, (RawArchive::SyncResult{0, 3, 0, 0, false, {}}));
 
     // No temporary file stays behind.
     for (auto& entry : fs::directory_iterator(raw))
@@ -97,13 +97,15 @@ TEST_F(RawArchiveFixture, SyncCopiesInflateToTheSessionFilesAndASecondRunCopiesN
 
 TEST_F(RawArchiveFixture, ManifestIsCompactSortedWithWholeSecondUtcDates) {
     fs::path f = session("p", "s.jsonl", "{}\n");
+    fs::permissions(f, fs::perms(0640));
     auto item = listed(f);
     item.modified = Date::fromUnix(1767225600.75);  // 2026-01-01T00:00:00.75Z
     RawArchive::sync({item}, raw, {});
     std::string text = readFile(raw / "manifest.json");
     const std::string fileSize = std::to_string(fs::file_size(raw / "p__s.jsonl.zlib"));
     std::string expected = R"({")" + f.string() + R"(":{"file":"p__s.jsonl.zlib","fileSize":)" + fileSize +
-                           R"(,"modified":"2026-01-01T00:00:00Z","size":3,"source":")" + f.string() + R"("}})";
+                           R"(,"mode":416,"modified":"2026-01-01T00:00:00Z","size":3,"source":")" + f.string() +
+                           R"("}})";
     EXPECT_EQ(text, expected);
 }
 
@@ -292,7 +294,7 @@ TEST_F(RawArchiveFixture, ASessionThatShrankKeepsTheCopyOfItsLongerForm) {
     auto second = listed(f);
     second.modified = Date::fromUnix(1767229200);  // an hour later
     auto result = RawArchive::sync({second}, raw, {});
-    EXPECT_EQ(result, (RawArchive::SyncResult{1, 0, 0, static_cast<std::int64_t>(fs::file_size(raw / "p__s.jsonl.zlib"))}));
+    EXPECT_EQ(result, (RawArchive::SyncResult{1, 0, 0, static_cast<std::int64_t>(fs::file_size(raw / "p__s.jsonl.zlib")), false, {}}));
 
     // Both forms are in the folder and in the manifest; the put-back offers the newest.
     const std::string keptName = "p__s.jsonl.longer-20260101T000000Z.zlib";
