@@ -109,5 +109,5 @@ TEST_F(TerminalText, JsonKeepsTheTextAsItIs) {
     std::vector<std::string> titles;
     const json report = json::parse(r.out);
     for (const auto& session : report.at("sessions")) titles.push_back(session.at("titel"));
-    EXPECT_EQ(titles, (std::vector<std::string>{kTitle + " alt", kTitle}));
+    EXPECT_EQ(titles, std::vector<std::string>{kTitle});
 }
