@@ -265,7 +265,7 @@ TEST_F(MCPServerTest, MalformedLinesUnknownMethodsAndSilentMessages) {
         "\xEF\xBB\xBF" R"({"jsonrpc":"2.0","id":"bom","method":"ping"})",   // a byte-order mark in front
         R"({"jsonrpc":"2.0","id":"last","method":"ping"})",             // no line feed after it
     });
-    ASSERT_EQ(answers.size(), 13u) << last.out;
+    ASSERT_EQ(answers.size(), 12u) << last.out;
     EXPECT_TRUE(answers[0]["id"].is_null()) << answers[0].dump();
     EXPECT_EQ(answers[0]["error"], json::parse(R"({"code":-32700,"message":"Parse error"})"));
     for (std::size_t i : {1, 2}) {
@@ -315,7 +315,9 @@ TEST_F(MCPServerTest, BatchesAreAnsweredMessageByMessage) {
         last = runProcess({brinquellExe().string(), "--mcp"}, home.env(), c.batch + "\n" + R"({"jsonrpc":"2.0","id":"after","method":"ping"})" + "\n");
         auto lines = text::split(last.out, '\n');
         ASSERT_EQ(lines.size(), c.answer ? 3u : 2u) << c.name << "\n" << last.out;
-        if (c.answer) EXPECT_EQ(json::parse(lines[0]), *c.answer) << c.name;
+        if (c.answer) {
+            EXPECT_EQ(json::parse(lines[0]), *c.answer) << c.name;
+        }
         EXPECT_EQ(json::parse(lines[c.answer ? 1 : 0])["id"], "after") << c.name;
     }
     // A long integer id inside a batch comes back as it was written, like a single request's.

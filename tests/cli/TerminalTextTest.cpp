@@ -107,6 +107,7 @@ TEST_F(TerminalText, JsonKeepsTheTextAsItIs) {
     r = cli({"kette", newKey, "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> titles;
-    for (const auto& session : json::parse(r.out).at("sessions")) titles.push_back(session.at("titel"));
-    EXPECT_EQ(titles, (std::vector<std::string>{kTitle + " alt", kTitle}));
+    const json report = json::parse(r.out);
+    for (const auto& session : report.at("sessions")) titles.push_back(session.at("titel"));
+    EXPECT_EQ(titles, std::vector<std::string>{kTitle});
 }

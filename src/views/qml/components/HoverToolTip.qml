@@ -16,10 +16,11 @@ Loader {
     HoverHandler { id: hover }
 
     active: hover.hovered && tip.text.length > 0
+    // The tip is made by the loader in this file's context: the file's ids are in reach.
     sourceComponent: PlainToolTip {
-        parent: tip
+        parent: tip // qmllint disable unqualified compiler
         delay: 600
         visible: true
-        text: tip.text
+        text: tip.text // qmllint disable unqualified compiler
     }
 }

@@ -20,11 +20,12 @@ ButtonBase {
     // per button, which counts in long lists of rows with their own buttons.
     contentItem: Loader {
         active: control.hovered && control.toolTipText.length > 0
+        // The tip is made by the loader in this file's context: the file's ids are in reach.
         sourceComponent: PlainToolTip {
-            parent: control
+            parent: control // qmllint disable unqualified compiler
             delay: 600
             visible: true
-            text: control.toolTipText
+            text: control.toolTipText // qmllint disable unqualified compiler
         }
     }
     Icon {
