@@ -14,10 +14,8 @@ RowLayout {
     Layout.fillWidth: true
     spacing: Theme.spacingM
 
-    // The label stays whole as long as the box keeps its smallest width.
     Text {
         Layout.fillWidth: true
-        Layout.minimumWidth: Math.min(implicitWidth, row.width - box.Layout.minimumWidth - row.spacing)
         text: row.label
         font: Theme.body
         color: Theme.primaryText
