@@ -281,7 +281,7 @@ private slots:
             auto* hint = find("itemsHint");
             return find("goalEditor")->mapToScene(QPointF(0, 0)).y() - hint->mapToScene(QPointF(0, hint->height())).y();
         };
-        QTRY_VERIFY2(gap() < 80, qPrintable(QString::number(gap())));
+        QTRY_VERIFY2(gap() < 80, qPrintable(QStringLiteral("%1 list %2/%3").arg(gap()).arg(items()->height()).arg(items()->implicitHeight())));
 
         panel().rename(QStringLiteral("   "));
         QTRY_COMPARE(find("collectionMenuButton")->property("text").toString(), QStringLiteral("Sammlung ohne Namen"));

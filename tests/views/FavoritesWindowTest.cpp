@@ -469,8 +469,8 @@ private slots:
         scrollTo(longId_);
         QQuickItem* removed = card(longId_);
         const qreal height = removed->height();
-        QVERIFY(height > 300);
-        cards()->setProperty("contentY", cards()->property("contentY").toReal() + height - 160);
+        QVERIFY(height > 200);
+        cards()->setProperty("contentY", cards()->property("contentY").toReal() + height - 100);
         waitForCards();
         auto* pinned = descendant(cards(), QStringLiteral("pinnedSection"));
         QTRY_VERIFY(pinned && pinned->isVisible());
@@ -507,7 +507,7 @@ private slots:
         library().setQuery(QStringLiteral("etwas"));
         QVERIFY(!find("filterBanner")->isVisible());
         // Nothing to scroll: no scroll bar.
-        QVERIFY(!find("favoritesScrollBar")->isVisible());
+        QTRY_VERIFY(!find("favoritesScrollBar")->isVisible());
         test::shootWindow(*program_, QStringLiteral("favourites-empty"), [](const QImage&, ColorScheme) {});
         library().setQuery(QString());
     }

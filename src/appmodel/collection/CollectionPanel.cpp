@@ -100,7 +100,7 @@ void CollectionPanel::deleteActive() {
     const QString id = QString::fromStdString(active->id);
     Dialogs::Question question;
     question.title = tr("Sammlung löschen?");
-    question.message = tr("„%1“ wird mit ihren Einträgen und Ergebnissen gelöscht.").arg(shownName(active->name));
+    question.message = tr("„%1“ wird mit ihren Einträgen und Ergebnissen gelöscht.").arg(QString::fromStdString(active->name));
     question.buttons = {tr("Abbrechen"), tr("Löschen")};
     // The answer comes later: the panel or the collection may be gone by then (the store
     // treats an unknown id as nothing to do).

@@ -54,6 +54,7 @@ Flickable {
             objectName: "collectionItems"
             Layout.fillWidth: true
             // An emptied list keeps its last content height: without rows it takes no room.
+            visible: count > 0
             implicitHeight: count > 0 ? contentHeight : 0
             interactive: false
             reuseItems: true

@@ -62,14 +62,30 @@ Item {
                         color: Theme.accent
                     }
                 }
-                BusyIndicator {
+                // Writing: an accent ring with a dot going round it.
+                Rectangle {
                     objectName: "writingIndicator"
                     visible: sheet.running && !sheet.condensing
-                    running: visible
-                    padding: 0
-                    palette.dark: Theme.accent
-                    Layout.preferredWidth: Theme.iconL
-                    Layout.preferredHeight: Theme.iconL
+                    implicitWidth: Theme.iconM
+                    implicitHeight: Theme.iconM
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.accent
+                    opacity: 0.9
+                    Rectangle {
+                        width: parent.width / 3
+                        height: width
+                        radius: width / 2
+                        color: Theme.accent
+                    }
+                    RotationAnimator on rotation {
+                        running: sheet.running && !sheet.condensing
+                        from: 0
+                        to: 360
+                        duration: 1000
+                        loops: Animation.Infinite
+                    }
                 }
                 Icon {
                     visible: !sheet.running && (sheet.phase === HandoverGenerator.Finished

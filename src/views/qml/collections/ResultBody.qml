@@ -54,39 +54,42 @@ ColumnLayout {
         }
     }
 
-    // Waiting for text: the mark pulses above the placeholder.
-    ColumnLayout {
+    // Waiting for text: the mark pulses above the placeholder, both in the middle of the sheet,
+    // the text at most 480 wide.
+    Item {
         objectName: "resultPlaceholder"
         visible: body.text.length === 0 && !body.sourceShown
         Layout.fillWidth: true
         Layout.fillHeight: true
-        spacing: 14
 
-        Item { Layout.fillHeight: true }
-        BrinquellMark {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
-            SequentialAnimation on opacity {
-                running: body.visible && body.text.length === 0 && !body.sourceShown
-                loops: Animation.Infinite
-                NumberAnimation { from: 1; to: 0.35; duration: Theme.durationPulse; easing.type: Easing.InOutQuad }
-                NumberAnimation { from: 0.35; to: 1; duration: Theme.durationPulse; easing.type: Easing.InOutQuad }
+        Column {
+            anchors.centerIn: parent
+            width: Math.min(480, parent.width - 2 * Theme.spacingL)
+            spacing: 14
+
+            BrinquellMark {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 32
+                height: 32
+                SequentialAnimation on opacity {
+                    running: body.visible && body.text.length === 0 && !body.sourceShown
+                    loops: Animation.Infinite
+                    NumberAnimation { from: 1; to: 0.35; duration: Theme.durationPulse; easing.type: Easing.InOutQuad }
+                    NumberAnimation { from: 0.35; to: 1; duration: Theme.durationPulse; easing.type: Easing.InOutQuad }
+                }
+            }
+            Text {
+                objectName: "resultPlaceholderText"
+                visible: body.placeholder.length > 0
+                width: parent.width
+                text: body.placeholder
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font: Theme.body
+                color: Theme.secondaryText
             }
         }
-        Text {
-            objectName: "resultPlaceholderText"
-            visible: body.placeholder.length > 0
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: Math.min(480, body.width - 2 * Theme.spacingL)
-            text: body.placeholder
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            font: Theme.body
-            color: Theme.secondaryText
-        }
-        Item { Layout.fillHeight: true }
     }
 
     // The source, edited in place.

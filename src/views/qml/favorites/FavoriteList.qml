@@ -36,7 +36,9 @@ FavoriteListBase {
     // The bar sits beside the list, not in it: it goes with the list when that is hidden.
     ScrollBar.vertical: ThemedScrollBar {
         objectName: "favoritesScrollBar"
-        visible: cards.visible
+        // Nothing to scroll (no cards, or all of them in view): no bar.
+        policy: cards.count > 0 && size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        visible: cards.visible && policy === ScrollBar.AlwaysOn
     }
 
     Accessible.role: Accessible.List
