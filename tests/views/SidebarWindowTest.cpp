@@ -41,6 +41,14 @@ void append(const fs::path& file, const std::string& bytes) {
 
 QColor color(const char* name, ColorScheme scheme) { return *Palette::color(QLatin1String(name), scheme); }
 
+// The terms of a snippet lie on the highlight colour (at its opacity over the sidebar).
+QColor markColour(ColorScheme scheme) {
+    QColor h = color("highlight", scheme), bg = color("sidebar", scheme);
+    const qreal a = 0.75;
+    return QColor::fromRgbF(h.redF() * a + bg.redF() * (1 - a), h.greenF() * a + bg.greenF() * (1 - a),
+                            h.blueF() * a + bg.blueF() * (1 - a));
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
@@ -241,12 +249,7 @@ private slots:
         QVERIFY(snippet->height() > 0);
 
         shoot(QStringLiteral("search"), [&](const QImage& image, ColorScheme scheme) {
-            // The terms lie on the highlight colour (at its opacity over the sidebar).
-            QColor h = color("highlight", scheme), bg = color("sidebar", scheme);
-            const qreal a = 0.75;
-            QColor blended = QColor::fromRgbF(h.redF() * a + bg.redF() * (1 - a), h.greenF() * a + bg.greenF() * (1 - a),
-                                              h.blueF() * a + bg.blueF() * (1 - a));
-            QVERIFY2(count(image, sceneRect(snippet), blended, 6) > 20, "no marked term in the snippet");
+            QVERIFY2(count(image, sceneRect(snippet), markColour(scheme), 6) > 20, "no marked term in the snippet");
         });
 
         // No hits: the empty section and the centred text.
@@ -562,6 +565,41 @@ private slots:
         QTest::keyClick(window(), Qt::Key_PageDown);
         QVERIFY(model()->rowOf(model()->selectedId()) > paged);
         QTRY_VERIFY(inView(model()->rowOf(model()->selectedId())));
+    }
+
+    // A term that comes late in a long message: the hit's excerpt keeps a long stretch before
+    // it, yet the row's two lines show the marked term. Shot as sidebar-late-term-*.png.
+    void theSnippetShowsTheTermThatComesLate() {
+        const fs::path folder = fixture_.projects / "-home-nutzer-spaet";
+        fs::create_directories(folder);
+        const std::string lead = "WARUM MUSS DAS WOHNZIMMER IMMER WIEDER GEWISCHT WERDEN, WENN DOCH NIEMAND "
+                                 "MEHR DORT WOHNT UND DIE FENSTER ZU SIND? ";
+        test::writeFile(folder / "spaet-1.jsonl",
+                        test::sessionUserLine("spaet-1-u", lead + "Quittengelee und noch mehr Text danach.",
+                                              test::isoAgo(86400.0 * 400)));
+        QTRY_VERIFY_WITH_TIMEOUT(library().conversations().count("code:spaet-1") == 1, kTimeout);
+        typeQuery(QStringLiteral("Quittengelee"));
+        QTRY_VERIFY_WITH_TIMEOUT(!library().isSearching() && library().hits().size() == 1, kTimeout);
+        waitForList();
+        // The hit's excerpt has the whole long stretch before the term.
+        QVERIFY(library().hits().begin()->second.snippet.find("NIEMAND MEHR DORT") != std::string::npos);
+
+        auto* sidebar = find("sidebarColumn");
+        QVERIFY(sidebar);
+        {
+            auto* snippet = delegateAt(0)->findChild<QQuickItem*>(QStringLiteral("rowSnippet"));
+            QVERIFY(snippet && snippet->isVisible());
+            // The item that clips the text to two lines.
+            QQuickItem* shown = snippet->parentItem();
+            QTRY_VERIFY(shown->height() > 0);
+            QCoreApplication::processEvents();
+            window()->requestUpdate();
+            const QImage image = window()->grabWindow();
+            QVERIFY2(count(image, sceneRect(shown), markColour(ColorScheme::light), 6) > 20,
+                     qPrintable(QStringLiteral("no marked term in the row at sidebar width %1")
+                                    .arg(sidebar->width())));
+        }
+        shoot(QStringLiteral("late-term"), [](const QImage&, ColorScheme) {});
     }
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/DateDisplay.h"
+#include "foundation/Text.h"
 #include "markdown/MarkdownParser.h"
 #include "model/Library.h"
 #include "model/SearchQuery.h"
@@ -35,6 +36,25 @@ std::string collapseWhitespace(std::string_view in) {
         out += c;
     }
     return out;
+}
+
+// The row shows two lines of the snippet. The hit's excerpt keeps up to 70 characters before
+// the term, which in a narrow sidebar fill both lines and push the term out of sight; the row
+// keeps a short lead-in, starting at a word where one begins within it.
+constexpr std::size_t kRowLeadIn = 24;
+
+std::string rowExcerpt(std::string snippet, const SearchQuery& query) {
+    const auto ranges = query.ranges(snippet);
+    if (ranges.empty()) return snippet;
+    std::size_t first = ranges.front().start;
+    for (const auto& r : ranges) first = std::min(first, r.start);
+    const auto bounds = text::graphemeBoundaries(std::string_view(snippet).substr(0, first));
+    const std::size_t clusters = bounds.size() - 1;
+    if (clusters <= kRowLeadIn + 1) return snippet;  // the one more is a leading "…"
+    std::size_t cut = bounds[clusters - kRowLeadIn];
+    const auto space = snippet.find(' ', cut);
+    if (space != std::string::npos && space + 1 < first) cut = space + 1;
+    return "\u2026" + snippet.substr(cut);
 }
 
 }  // namespace
@@ -288,7 +308,8 @@ QString SidebarModel::markedSnippet(const SidebarListing::Row& row, bool selecte
     QString& text = marked.text[selected ? 1 : 0];
     if (text.isNull()) {
         static const SearchQuery none;
-        text = MarkdownParser::highlightedPlain(collapseWhitespace(row.hit->snippet), markQuery_ ? *markQuery_ : none, style_,
+        const SearchQuery& query = markQuery_ ? *markQuery_ : none;
+        text = MarkdownParser::highlightedPlain(rowExcerpt(collapseWhitespace(row.hit->snippet), query), query, style_,
                                                 selected ? HighlightMark::bold : HighlightMark::background);
     }
     return text;
