@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Brinquell
@@ -36,9 +37,9 @@ AbstractButton {
     }
 
     // Made when the keyboard brings focus here: in long lists of rows most buttons never get it.
-    Loader {
-        active: control.visualFocus
-        sourceComponent: FocusRing {
+    Repeater {
+        model: control.visualFocus ? 1 : 0
+        delegate: FocusRing {
             x: -Theme.focusWidth
             y: -Theme.focusWidth
             width: control.width + 2 * Theme.focusWidth
