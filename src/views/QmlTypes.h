@@ -30,6 +30,7 @@
 #include "models/CollectionsModel.h"
 #include "models/GeneratedResultsModel.h"
 #include "models/FavoritesScreenModel.h"
+#include "models/RowActionSet.h"
 #include "models/RowBlocks.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
@@ -320,6 +321,13 @@ struct TranscriptPositionerForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::TranscriptPositionerItem)
     QML_NAMED_ELEMENT(TranscriptPositioner)
+};
+
+// The three actions of one message row, for its bar, menu and named accessibility actions.
+struct RowActionSetForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::RowActionSet)
+    QML_NAMED_ELEMENT(RowActionSet)
 };
 
 struct RowBlocksForeign {

@@ -38,7 +38,7 @@ class TranscriptModel : public brinquell::ListModelBase {
     Q_PROPERTY(bool queryHasTerms READ queryHasTerms NOTIFY queryChanged)
     // The query the matches are for (not the one still being matched): the rows mark its terms,
     // so that the marks and "k von n" change together.
-    Q_PROPERTY(QString appliedQuery READ appliedQuery NOTIFY queryChanged)
+    Q_PROPERTY(QString appliedQuery READ appliedQuery NOTIFY queryChanged FINAL)
     Q_PROPERTY(QString matchText READ matchText NOTIFY matchTextChanged)
     Q_PROPERTY(QString title READ title NOTIFY conversationChanged)
     Q_PROPERTY(QString metaLine READ metaLine NOTIFY conversationChanged)

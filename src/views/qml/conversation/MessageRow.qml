@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brinquell
 
@@ -61,9 +62,9 @@ Item {
         rowHovered: row.hovered
     }
     // Made only while assistive technology listens: most rows are never asked.
-    Loader {
-        active: AccessibilityState.active
-        sourceComponent: RowAccessibleActions {
+    Repeater {
+        model: AccessibilityState.active ? 1 : 0
+        delegate: RowAccessibleActions {
             actionSet: set
         }
     }

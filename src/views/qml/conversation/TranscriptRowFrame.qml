@@ -21,44 +21,24 @@ Item {
     height: frame.shown ? frame.rowHeight + frame.rowGap : 0
     visible: frame.shown
 
-    // The mark exists only while it shows or fades: most rows are never jumped to.
-    onFlashingChanged: if (frame.flashing) mark.active = true
-    Component.onCompleted: if (frame.flashing) mark.active = true
+    // The mark is made the first time the row is jumped to: most rows never are.
+    function updateMark() {
+        if (frame.flashing) mark.active = true
+        var markItem = mark.item as FlashMark
+        if (markItem === null) return
+        if (frame.flashing) markItem.show()
+        else markItem.fadeOut()
+    }
+    onFlashingChanged: frame.updateMark()
+    Component.onCompleted: frame.updateMark()
     Loader {
         id: mark
         active: false
-        sourceComponent: Rectangle {
-            id: markRect
-            objectName: "flashMark"
-            x: holder.x - 8
-            y: -8
-            width: holder.width + 16
-            height: frame.rowHeight + 16
-            radius: Theme.radiusFrame
-            color: Theme.accent
-            opacity: 0.12
-
-            NumberAnimation {
-                id: fade
-                target: markRect
-                property: "opacity"
-                to: 0
-                duration: Theme.durationFade
-                easing.type: Easing.OutQuad
-                onFinished: mark.active = false
-            }
-            Connections {
-                target: frame
-                function onFlashingChanged() {
-                    if (frame.flashing) {
-                        fade.stop()
-                        markRect.opacity = 0.12
-                    } else {
-                        fade.restart()
-                    }
-                }
-            }
-        }
+        x: holder.x - 8
+        y: -8
+        width: holder.width + 16
+        height: frame.rowHeight + 16
+        source: "FlashMark.qml"
     }
 
     Item {
