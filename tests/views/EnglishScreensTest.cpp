@@ -295,12 +295,16 @@ private slots:
         const fs::path bad = base_->path() / "conversations.json";
         test::writeFile(bad, "{\"not\": \"an export\"}");
         program_->library().importClaudeAIExport(bad);
-        QTRY_VERIFY_WITH_TIMEOUT(find("errorAlert") && find("errorAlert")->property("visible").toBool(), kTimeout);
-        QCOMPARE(find("errorAlert")->property("message").toString(),
+        // The alert is a popup, not an item of the window's tree.
+        QObject* alert = window()->findChild<QObject*>(QStringLiteral("errorAlert"));
+        QVERIFY(alert);
+        QTRY_VERIFY_WITH_TIMEOUT(alert->property("visible").toBool(), kTimeout);
+        QCOMPARE(alert->property("message").toString(),
                  QStringLiteral("The file does not have the expected format of a claude.ai export."));
+        QCOMPARE(alert->property("title").toString(), QStringLiteral("Error"));
         shoot("error");
         QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(!find("errorAlert")->property("visible").toBool());
+        QTRY_VERIFY(!alert->property("visible").toBool());
     }
 };
 
