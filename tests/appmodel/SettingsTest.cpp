@@ -185,20 +185,20 @@ private slots:
         ErrorQueue errors;
         Settings s(file, errors);
         s.setFontSize(17);
-        s.setShowAutomated(false);
-        s.setActiveCollection(QStringLiteral("c1"));
+        s.setShowThinking(true);
+        s.setCliPath(QStringLiteral("/opt/claude"));
         test::settleWrites();
         file.setNumber("fontSize", 13);
-        file.setBool("showAutomated", true);
-        file.setString("activeCollection", "c2");
+        file.setBool("showThinking", false);
+        file.setString("cliPath", "/elsewhere");
 
         s.setFontSize(17);
-        s.setShowAutomated(false);
-        s.setActiveCollection(QStringLiteral("c1"));
+        s.setShowThinking(true);
+        s.setCliPath(QStringLiteral("/opt/claude"));
         test::settleWrites();
         QCOMPARE(file.number("fontSize"), std::optional(13.0));
-        QCOMPARE(file.boolean("showAutomated"), std::optional(true));
-        QCOMPARE(file.string("activeCollection"), std::optional<std::string>("c2"));
+        QCOMPARE(file.boolean("showThinking"), std::optional(false));
+        QCOMPARE(file.string("cliPath"), std::optional<std::string>("/elsewhere"));
     }
 
     // While a control is dragged every step is announced, and the file takes the last one once.

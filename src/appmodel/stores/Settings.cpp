@@ -163,11 +163,11 @@ QVariant Settings::value(std::string_view key) const {
     return it == entries_.end() ? QVariant() : it->second.value;
 }
 
-void Settings::store(std::string_view key, const QVariant& value) {
+void Settings::store(std::string_view key, const QVariant& value, bool always) {
     Entry& entry = entries_[std::string(key)];
     // An unchanged value is not written again, unless a failed write left the file behind.
     const bool changed = !same(entry.value, value);
-    if (!changed && !entry.shadowed) return;
+    if (!changed && !entry.shadowed && !always) return;
     entry.value = value;
     if (holds_ > 0) {
         // Counted as one write on its way, so that a refresh meanwhile keeps the value.
@@ -256,11 +256,11 @@ bool Settings::showAutomated() const {
     const QVariant v = value(settings::showAutomated);
     return v.isValid() ? v.toBool() : true;
 }
-void Settings::setShowAutomated(bool v) { store(settings::showAutomated, v); }
+void Settings::setShowAutomated(bool v) { store(settings::showAutomated, v, true); }
 
 QString Settings::activeCollection() const { return value(settings::activeCollection).toString(); }
 void Settings::setActiveCollection(const QString& id) {
-    store(settings::activeCollection, id.isEmpty() ? QVariant() : QVariant(id));
+    store(settings::activeCollection, id.isEmpty() ? QVariant() : QVariant(id), true);
 }
 
 bool Settings::backgroundArchive() const {

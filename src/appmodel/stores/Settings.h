@@ -26,7 +26,8 @@ class SettingsFile;
 // The settings as the window reads and writes them, and the window's only writer of the
 // settings file: one typed property per key with its own change signal. A change is taken in
 // memory and announced at once; the file is written off the main thread by the own-file writer,
-// in the order of the changes. Assigning the value a key already has writes nothing. A write that fails keeps the value in memory, sets lastError and
+// in the order of the changes. Assigning the value a key already has writes nothing, except for
+// the two keys documented below. A write that fails keeps the value in memory, sets lastError and
 // reports to the error queue. Changes made by another process (the archiving pass, the
 // command-line tool) are picked up from the file and announced the same way.
 class Settings : public QObject {
@@ -81,10 +82,10 @@ public:
     void setShowThinking(bool value);
     QString codeProjectsPath() const;
     void setCodeProjectsPath(const QString& value);
-    // True when absent or not a Boolean.
+    // True when absent or not a Boolean. Every assignment writes, also of an unchanged value.
     bool showAutomated() const;
     void setShowAutomated(bool value);
-    // Empty when absent. An empty id removes the key.
+    // Empty when absent. Every assignment writes; an empty id removes the key.
     QString activeCollection() const;
     void setActiveCollection(const QString& id);
     bool backgroundArchive() const;
@@ -143,8 +144,9 @@ private:
     using Values = std::map<std::string, QVariant, std::less<>>;
 
     QVariant value(std::string_view key) const;
-    // Takes `value` (invalid: remove the key) in memory, announces a change, and writes it.
-    void store(std::string_view key, const QVariant& value);
+    // Takes `value` (invalid: remove the key) in memory, announces a change, and writes it when
+    // it changed (or always, with `always`).
+    void store(std::string_view key, const QVariant& value, bool always = false);
     // Hands the key's value in memory to the writer.
     void post(const std::string& key);
     void written(const std::string& key, bool ok, const QVariant& inFile, bool unreadable);

@@ -44,14 +44,7 @@ ButtonBase {
         onTapped: row.openMenu()
     }
 
-    // The menu is made on its first use: most rows never show it. It is told the item on each
-    // opening, since a reused row may show another item by now.
     function openMenu() {
-        menuLoader.active = true
-        const menu = menuLoader.item as ItemMenu
-        if (menu === null) return
-        menu.itemId = row.itemId
-        menu.whole = row.whole
         menu.popup(row, Theme.spacingM, row.height / 2)
     }
 
@@ -108,33 +101,24 @@ ButtonBase {
         }
     }
 
-    component ItemMenu: AppMenu {
-        id: itemMenu
-        property string itemId
-        property bool whole: true
-
+    AppMenu {
+        id: menu
         objectName: "itemMenu"
         Action {
             text: qsTr("Chat öffnen")
-            onTriggered: CollectionPanelModel.openItem(itemMenu.itemId)
+            onTriggered: CollectionPanelModel.openItem(row.itemId)
         }
         AppMenuItem {
             objectName: "useWholeChatEntry"
             text: qsTr("Ganzen Chat verwenden")
-            visible: !itemMenu.whole
+            visible: !row.whole
             height: visible ? implicitHeight : 0
-            onTriggered: CollectionPanelModel.useWholeChat(itemMenu.itemId)
+            onTriggered: CollectionPanelModel.useWholeChat(row.itemId)
         }
         MenuSeparator {}
         Action {
             text: qsTr("Entfernen")
-            onTriggered: CollectionPanelModel.removeItem(itemMenu.itemId)
+            onTriggered: CollectionPanelModel.removeItem(row.itemId)
         }
-    }
-
-    Loader {
-        id: menuLoader
-        active: false
-        sourceComponent: ItemMenu {}
     }
 }

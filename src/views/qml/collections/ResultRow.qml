@@ -58,29 +58,15 @@ ButtonBase {
         onTapped: row.openMenu()
     }
 
-    // The menu is made on its first use: most rows never show it. It is told the result on
-    // each opening, since a reused row may show another one by now.
     function openMenu() {
-        menuLoader.active = true
-        const menu = menuLoader.item as ResultMenu
-        if (menu === null) return
-        menu.resultId = row.resultId
         menu.popup(row, Theme.spacingM, row.height / 2)
     }
 
-    component ResultMenu: AppMenu {
-        id: resultMenu
-        property string resultId
-
+    AppMenu {
+        id: menu
         Action {
             text: qsTr("Löschen")
-            onTriggered: CollectionPanelModel.deleteResult(resultMenu.resultId)
+            onTriggered: CollectionPanelModel.deleteResult(row.resultId)
         }
-    }
-
-    Loader {
-        id: menuLoader
-        active: false
-        sourceComponent: ResultMenu {}
     }
 }
