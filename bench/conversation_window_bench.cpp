@@ -13,8 +13,8 @@
 //     session, once they have been shown and the program has let go of what it replaced;
 //   - idle_stall_ms: the same window doing nothing, the baseline of this run, and each stall's
 //     ratio to it (*_x_idle);
-//   - hostile_open_stall_ms: the longest stall while a hostile chat is opened and shown top to
-//     bottom (a prompt and an answer each holding a megabyte line without a space, a table of
+//   - hostile_open_stall_ms: the longest stall while a hostile chat is opened and each of its rows
+//     shown (a prompt and an answer each holding a megabyte line without a space, a table of
 //     5,000 rows and one of 300 columns by 20 rows); hostile_rss_added_mb: what showing it added.
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -293,8 +293,8 @@ int main(int argc, char** argv) {
     const double liveRssAdded = liveAppendsRssMb(w, screen, file, stem, 20);
     note("appended");
 
-    // The hostile chat: opened, then shown a screen a frame from top to bottom, each screen
-    // until its Markdown is all there.
+    // The hostile chat: opened, then each of its rows brought into view as another screen asks
+    // for it, until its Markdown is all there. (A row builds all its blocks when it is made.)
     const double hostileRssBefore = bench::residentMb();
     beat.start();
     program.appState().setSelectedConversationId(QString::fromStdString(hostileId));
@@ -304,18 +304,18 @@ int main(int argc, char** argv) {
         return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(hostileId) &&
                w.view->property("opened").toBool();
     });
-    for (;;) {
+    auto allReady = [&] {
+        std::vector<QQuickItem*> answers;
+        findItems(w.list, QStringLiteral("answerMarkdown"), answers);
+        return std::all_of(answers.begin(), answers.end(),
+                           [](QQuickItem* a) { return !a->isVisible() || a->property("ready").toBool(); });
+    };
+    for (int row = 0; row < w.screen()->transcript()->rowCount(); ++row) {
+        program.appState().setScrollTarget(w.screen()->rowIdAt(row));
         runUntil([&] {
             w.frame();
-            std::vector<QQuickItem*> answers;
-            findItems(w.list, QStringLiteral("answerMarkdown"), answers);
-            return std::all_of(answers.begin(), answers.end(), [](QQuickItem* a) { return a->property("ready").toBool(); });
+            return !program.appState().scrollTarget() && w.view->property("heldRow").toInt() == -1 && allReady();
         });
-        const qreal y = w.list->property("contentY").toReal();
-        const qreal end = w.list->property("originY").toReal() + w.list->property("contentHeight").toReal() -
-                          w.list->height();
-        if (y >= end - 0.5) break;
-        w.list->setProperty("contentY", std::min(end, y + w.list->height()));
     }
     const double hostileStall = beat.stop();
     const double hostileRssAdded = bench::residentMb() - hostileRssBefore;

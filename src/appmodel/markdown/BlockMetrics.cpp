@@ -32,7 +32,9 @@ QString tableText(const std::vector<QStringList>& rows, const std::vector<int>& 
     };
     const QString lineCss = QStringLiteral("; border-bottom:1px solid ") + css(line);
     const QString padding = QStringLiteral("padding:%1px %2px").arg(kCellPaddingV).arg(kCellPaddingH);
-    const QString headerCss = QStringLiteral("; background-color:") + css(headerBackground) + QStringLiteral("; font-weight:600");
+    // The header's background is the view's: a cell's background leaves out its padding.
+    Q_UNUSED(headerBackground);
+    const QString headerCss = QStringLiteral("; font-weight:600");
     QString out = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"border-collapse:collapse; font-size:%1pt\">")
                       .arg(tableSize * 0.75);
     for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -205,6 +205,7 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
     case PartRole: return b.part;
     case PartsRole: return b.parts;
     case RightToLeftRole: return b.rightToLeft;
+    case HeaderEndRole: return b.headerEnd;
     case LineSpacingRole:
         if (inlineOnly_) return BlockMetrics::kPromptLineSpacing;
         if (b.kind == K::paragraph || b.kind == K::listItem) return BlockMetrics::kParagraphLineSpacing;
@@ -236,7 +237,7 @@ QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
             {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
             {PartsRole, "parts"},         {CellTextsRole, "cellTexts"}, {RightToLeftRole, "rightToLeft"},
             {ColumnWidthsRole, "columnWidths"}, {TableWidthRole, "tableWidth"}, {TableTextRole, "tableText"},
-            {LineSpacingRole, "lineSpacing"}};
+            {LineSpacingRole, "lineSpacing"}, {HeaderEndRole, "headerEnd"}};
 }
 
 }  // namespace brinquell

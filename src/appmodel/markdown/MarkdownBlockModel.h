@@ -69,6 +69,7 @@ public:
         ColumnWidthsRole,  // table: each column's width at the table's size, padding included
         TableWidthRole,    // table: the sum of them
         TableTextRole,     // table: this slice of rows as one rich text with fixed column widths
+        HeaderEndRole,     // table, first slice: the text position where its second row starts
         LineSpacingRole,   // the extra space between the lines of the styled text, which the
                            // text also leaves under its last line
     };

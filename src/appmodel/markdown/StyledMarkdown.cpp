@@ -106,6 +106,11 @@ void styleTable(const MarkdownBlock& b, const SearchQuery* highlight, const Rich
     for (std::size_t i = 0; i < slices; ++i) {
         StyledBlock slice = first;
         slice.part = static_cast<int>(i);
+        if (i == 0 && !rows.empty()) {
+            // The table's own mark, then each header cell's text and its separator.
+            slice.headerEnd = 1;
+            for (const auto& cell : rows.front()) slice.headerEnd += static_cast<int>(QString::fromUtf8(cell.plain.data(), static_cast<qsizetype>(cell.plain.size())).size()) + 1;
+        }
         for (std::size_t r = i * perSlice; r < std::min(rows.size(), (i + 1) * perSlice); ++r) {
             QStringList cells;
             cells.reserve(static_cast<qsizetype>(rows[r].size()));

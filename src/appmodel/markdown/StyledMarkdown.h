@@ -38,6 +38,7 @@ struct StyledBlock {
     // header only in the first. Every slice has the same column widths: the widest cell's text
     // at BlockMetrics::kMeasureSize, without padding.
     std::vector<qreal> columnWidths;
+    int headerEnd = 0;  // table, first slice: where the second row starts in the laid-out text
     bool rightToLeft = false;  // list item: the text runs from the right
 
     bool operator==(const StyledBlock&) const = default;

@@ -24,6 +24,7 @@ Item {
     // The styled text's extra line spacing, which it also leaves under its last line: the last
     // part of a block gives that back, so blocks stay 10 apart.
     property real lineSpacing: 0
+    property int headerEnd: 0
     // The space to the block before; none between the parts of one block.
     readonly property real gap: position > 0 && part === 0 ? 10 : 0
 
@@ -137,6 +138,7 @@ Item {
                 width: Math.min(implicitWidth, content.width)
                 tableText: block.tableText
                 tableWidth: block.tableWidth
+                headerEnd: block.headerEnd
                 first: block.part === 0
                 last: block.part === block.parts - 1
                 rowState: block.rowState

@@ -57,6 +57,7 @@ Column {
             required parts
             required rightToLeft
             required lineSpacing
+            required headerEnd
 
             position: index
             width: view.width

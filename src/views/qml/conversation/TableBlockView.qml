@@ -15,6 +15,14 @@ Item {
     // The slice's place in the table.
     property bool first: true
     property bool last: true
+    // Where the second row starts in the text: the header row's band ends above it (the row's
+    // line and the cell's top padding).
+    property int headerEnd: 0
+    readonly property real headerHeight: {
+        if (!table.first || table.headerEnd <= 0 || cellsText.implicitHeight <= 0) return 0
+        if (table.headerEnd >= cellsText.length) return cellsText.implicitHeight
+        return cellsText.positionToRectangle(table.headerEnd).y - 6 - 1
+    }
     property RowViewState rowState: null
     property string stateKey
 
@@ -46,6 +54,11 @@ Item {
                 entry.offset = scroller.contentX
         }
 
+        Rectangle {
+            width: cellsText.width
+            height: table.headerHeight
+            color: Theme.codeBackground
+        }
         TextEdit {
             id: cellsText
             objectName: "tableText"
