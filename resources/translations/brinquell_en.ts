@@ -287,6 +287,10 @@
         <source>·</source>
         <translation>·</translation>
     </message>
+    <message>
+        <source>1 Treffer</source>
+        <translation>1 match</translation>
+    </message>
 </context>
 <context>
     <name>DateGrouping</name>
@@ -746,6 +750,10 @@
         <source>%1 Zeichen</source>
         <translation>%1 characters</translation>
     </message>
+    <message>
+        <source>1 Zeichen</source>
+        <translation>1 character</translation>
+    </message>
 </context>
 <context>
     <name>ResultRow</name>
@@ -760,12 +768,6 @@
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
-</context>
-<context>
-    <name>RowAccessibleActions</name>
-</context>
-<context>
-    <name>RowActionBar</name>
 </context>
 <context>
     <name>RowActionSet</name>
@@ -795,13 +797,10 @@
     </message>
 </context>
 <context>
-    <name>RowContextMenu</name>
-</context>
-<context>
     <name>SearchField</name>
     <message>
-        <source>Mehrere Begriffe werden UND-verknüpft, "Phrasen" in Anführungszeichen</source>
-        <translation>Several terms must all match; put "phrases" in quotation marks</translation>
+        <source>Mehrere Begriffe werden UND-verknüpft, &quot;Phrasen&quot; in Anführungszeichen</source>
+        <translation>Several terms must all match; put &quot;phrases&quot; in quotation marks</translation>
     </message>
     <message>
         <source>Chats durchsuchen</source>
@@ -852,6 +851,10 @@
     <message>
         <source>Verlauf neu einlesen</source>
         <translation>Reload history</translation>
+    </message>
+    <message>
+        <source>1 Chat</source>
+        <translation>1 chat</translation>
     </message>
 </context>
 <context>

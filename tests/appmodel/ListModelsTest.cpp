@@ -13,6 +13,7 @@
 #include "models/CollectionsModel.h"
 #include "models/FavoritesModel.h"
 #include "models/GeneratedResultsModel.h"
+#include "models/RowBlocks.h"
 #include "platform/SettingsFile.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
@@ -369,6 +370,53 @@ private slots:
         QCOMPARE(collections.index(0).data(CollectionsModel::ItemCountRole).toInt(), 3);
         QCOMPARE(collectionSignals.resets.count(), 0);
         QCOMPARE(itemSignals.resets.count(), 0);
+    }
+
+    // A row view makes each block's view by its kind once: blocks of the same kind are changed in
+    // place, and from the first block whose kind differs on they are removed and made anew.
+    void rowBlocksChangeInPlaceOnlyWhileTheKindStays_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("changed");  // rows changed in place
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("inserted");
+        const QString t = QStringLiteral("text"), a = QStringLiteral("attachment"), tool = QStringLiteral("tool");
+        QTest::newRow("same kinds") << QStringList{t, a} << QStringList{t, a} << 2 << 0 << 0;
+        QTest::newRow("one more") << QStringList{t} << QStringList{t, a} << 1 << 0 << 1;
+        QTest::newRow("one fewer") << QStringList{t, a} << QStringList{t} << 1 << 1 << 0;
+        QTest::newRow("first kind differs") << QStringList{tool} << QStringList{t} << 0 << 1 << 1;
+        QTest::newRow("second kind differs") << QStringList{t, tool, t} << QStringList{t, a, t} << 1 << 2 << 2;
+        QTest::newRow("from nothing") << QStringList{} << QStringList{t} << 0 << 0 << 1;
+    }
+    void rowBlocksChangeInPlaceOnlyWhileTheKindStays() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(int, changed);
+        QFETCH(int, removed);
+        QFETCH(int, inserted);
+        const auto blocksOf = [](const QStringList& kinds, const QString& tag) {
+            QVariantList list;
+            for (const QString& kind : kinds)
+                list << QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("text"), tag + kind}};
+            return list;
+        };
+        RowBlocks blocks;
+        QAbstractItemModelTester tester(&blocks, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        blocks.setBlocks(blocksOf(before, QStringLiteral("alt ")));
+        int inPlace = 0, out = 0, in = 0;
+        connect(&blocks, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex& to) { inPlace += to.row() - from.row() + 1; });
+        connect(&blocks, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int f, int l) { out += l - f + 1; });
+        connect(&blocks, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int f, int l) { in += l - f + 1; });
+        blocks.setBlocks(blocksOf(after, QStringLiteral("neu ")));
+        QCOMPARE(inPlace, changed);
+        QCOMPARE(out, removed);
+        QCOMPARE(in, inserted);
+        QCOMPARE(blocks.rowCount(), after.size());
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(blocks.index(i).data(RowBlocks::KindRole).toString(), after[i]);
+            QCOMPARE(blocks.index(i).data(RowBlocks::TextRole).toString(), QStringLiteral("neu ") + after[i]);
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/Localization.h"
 #include "model/ChatRecords.h"
 
 using namespace brinquell;
@@ -86,6 +87,45 @@ TEST(ChatRecords, StoredFormRoundTripsAndHasTheFixedShape) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->automated, true);
     EXPECT_TRUE(again->isArchived);
+}
+
+// A chat without a title of its own is stored under the German key, so that a record written in
+// one interface language reads in the other.
+TEST(ChatRecords, PlaceholderTitlesFollowTheReadersLanguage) {
+    const auto english = [](const char*, const std::string& german) {
+        if (german == "Unbenannte Sitzung") return std::string("Untitled session");
+        if (german == "Unbenannter Chat") return std::string("Untitled chat");
+        return german;
+    };
+    struct Case {
+        std::string title;
+        bool writtenInEnglish;
+        std::string stored;
+        std::string readInEnglish;
+        std::string readInGerman;
+    };
+    const Case cases[] = {
+        {"Unbenannte Sitzung", false, "Unbenannte Sitzung", "Untitled session", "Unbenannte Sitzung"},
+        {"Untitled session", true, "Unbenannte Sitzung", "Untitled session", "Unbenannte Sitzung"},
+        {"Untitled chat", true, "Unbenannter Chat", "Untitled chat", "Unbenannter Chat"},
+        // A title the user gave stays as written, whatever language reads it.
+        {"Untitled session", false, "Untitled session", "Untitled session", "Untitled session"},
+        {"Titel", true, "Titel", "Titel", "Titel"},
+    };
+    for (const auto& k : cases) {
+        Conversation c = sampleConversation();
+        c.title = k.title;
+        l10n::setTranslator(k.writtenInEnglish ? l10n::Translator(english) : l10n::Translator());
+        const std::string text = encodeConversation(c);
+        EXPECT_EQ(nlohmann::json::parse(text)["title"], k.stored) << k.title;
+        l10n::setTranslator(english);
+        auto inEnglish = decodeConversation(text);
+        l10n::setTranslator({});
+        auto inGerman = decodeConversation(text);
+        ASSERT_TRUE(inEnglish && inGerman);
+        EXPECT_EQ(inEnglish->title, k.readInEnglish) << k.title;
+        EXPECT_EQ(inGerman->title, k.readInGerman) << k.title;
+    }
 }
 
 TEST(ChatRecords, DecodingIsStrict) {

@@ -274,13 +274,14 @@ private:
         for (QQuickItem* child : item->childItems()) outsideColumn(child, left, right, out);
     }
 
-    // The items of a row outside its column (the frame's holder of the row view).
+    // The items of a row outside its column (the frame's holder of the row view); the mark of a
+    // jumped-to row reaches past the column on purpose.
     QStringList outsideColumn(QQuickItem* frame) {
         const qreal width = frame->property("rowWidth").toReal();
         const qreal left = sceneRect(frame).left() + (frame->width() - width) / 2;
         QStringList out;
         for (QQuickItem* child : frame->childItems())
-            if (child->objectName() != QLatin1String("flashMark")) outsideColumn(child, left, left + width, out);
+            if (child->objectName() != QLatin1String("flashMarkLoader")) outsideColumn(child, left, left + width, out);
         return out;
     }
 

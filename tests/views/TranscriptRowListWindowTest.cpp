@@ -276,8 +276,19 @@ private slots:
                 const QString id = item->property("rowId").toString();
                 if (!item->isVisible() || !id.startsWith(u'u')) continue;
                 ++prompts;
-                const QString own = QStringLiteral("Frage %1:").arg(id.mid(1));
-                QTRY_VERIFY2(textHolding(item, own) != nullptr, qPrintable(id));
+                // Rows whose answers are still being styled move while we wait, and the list may
+                // hand this item to another row: what counts is that it shows the prompt of the
+                // row it holds now.
+                const auto ownText = [item] {
+                    return QStringLiteral("Frage %1:").arg(item->property("rowId").toString().mid(1));
+                };
+                const auto showsOwn = [&] {
+                    const QString now = item->property("rowId").toString();
+                    return !item->isVisible() || !now.startsWith(u'u') || textHolding(item, ownText()) != nullptr;
+                };
+                QTRY_VERIFY2(showsOwn(), qPrintable(id + QStringLiteral(" → ") + item->property("rowId").toString()));
+                if (!item->isVisible() || !item->property("rowId").toString().startsWith(u'u')) continue;
+                const QString own = ownText();
                 QList<QQuickItem*> edits;
                 collect(item, "QQuickTextEdit", edits);
                 for (QQuickItem* e : edits) {

@@ -41,10 +41,17 @@ void RowBlocks::setBlocks(const QVariantList& blocks) {
     }
     source_ = blocks;
     images_ = std::move(images);
-    // The rows both lists have change in place, so that a reused row view rebinds its block
-    // views instead of making them again; only the surplus is removed or added.
-    const std::size_t kept = std::min(rows_.size(), fresh.size());
-    if (fresh.size() < rows_.size()) {
+    // The rows both lists have, up to the first whose kind differs, change in place, so that a
+    // reused row view rebinds its block views instead of making them again; from there on rows
+    // are removed and added. (A view chooses a block's delegate by its kind once, when it makes
+    // it: a block whose kind changed in place would stay shown as what it was.)
+    std::size_t kept = std::min(rows_.size(), fresh.size());
+    for (std::size_t i = 0; i < kept; ++i)
+        if (rows_[i].kind != fresh[i].kind) {
+            kept = i;
+            break;
+        }
+    if (kept < rows_.size()) {
         beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows_.size()) - 1);
         rows_.resize(kept);
         endRemoveRows();

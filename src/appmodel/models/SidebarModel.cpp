@@ -291,7 +291,9 @@ QString SidebarModel::titleAt(int row) const { return data(index(row), TitleRole
 
 namespace {
 QString hitLine(const SidebarListing::Row& r) {
-    QString line = QCoreApplication::translate("ConversationRow", "%1 Treffer").arg(r.hit->matchCount);
+    QString line = r.hit->matchCount == 1
+                       ? QCoreApplication::translate("ConversationRow", "1 Treffer")
+                       : QCoreApplication::translate("ConversationRow", "%1 Treffer").arg(r.hit->matchCount);
     QString dot = QCoreApplication::translate("ConversationRow", "·");
     line += QLatin1Char(' ') + dot + QLatin1Char(' ') + qtv::str(DateDisplay::shortDisplay(r.summary.updatedAt));
     if (r.summary.project && !r.summary.project->empty())

@@ -212,12 +212,37 @@ Json toJson(const ChatMessage& v) {
     return o;
 }
 
+namespace {
+// The titles given to a chat without one are stored under their German keys and shown in the
+// reader's language: a cache written by the command line is read by an English window and back.
+struct PlaceholderTitle {
+    const char* context;
+    const char* key;
+};
+constexpr PlaceholderTitle kPlaceholderTitles[] = {
+    {"brinquell::SessionParser", "Unbenannte Sitzung"},
+    {"brinquell::ClaudeAIImporter", "Unbenannter Chat"},
+};
+
+std::string storedTitle(const std::string& title) {
+    for (const auto& p : kPlaceholderTitles)
+        if (title == l10n::translate(p.context, p.key)) return p.key;
+    return title;
+}
+
+std::string shownTitle(std::string title) {
+    for (const auto& p : kPlaceholderTitles)
+        if (title == p.key) return l10n::translate(p.context, p.key);
+    return title;
+}
+}  // namespace
+
 Json toJson(const Conversation& v) {
     Json messages = Json::array();
     for (const auto& m : v.messages) messages.push_back(toJson(m));
     Json o = {{"id", v.id},
               {"source", std::string(rawValue(v.source))},
-              {"title", v.title},
+              {"title", storedTitle(v.title)},
               {"createdAt", v.createdAt.seconds},
               {"updatedAt", v.updatedAt.seconds},
               {"messages", std::move(messages)},
@@ -305,7 +330,7 @@ Conversation conversationFromJson(json::element e) {
     Conversation c;
     c.id = json::requireString(o, "id");
     c.source = requireEnum<ChatSource>(o, "source");
-    c.title = json::requireString(o, "title");
+    c.title = shownTitle(std::string(json::requireString(o, "title")));
     c.createdAt = requireDate(o, "createdAt");
     c.updatedAt = requireDate(o, "updatedAt");
     c.project = json::optionalString(o, "project");

@@ -47,7 +47,7 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
         Text {
             objectName: "characterCount"
-            text: qsTr("%1 Zeichen").arg(body.characterCount)
+            text: body.characterCount === 1 ? qsTr("1 Zeichen") : qsTr("%1 Zeichen").arg(body.characterCount)
             textFormat: Text.PlainText
             font: Theme.caption
             color: Theme.secondaryText

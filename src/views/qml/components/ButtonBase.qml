@@ -37,18 +37,20 @@ AbstractButton {
     }
 
     // Around the background, which the insets may make smaller than the button. Made when the
-    // ring first shows: in long lists of rows most buttons never get the focus.
+    // ring first shows: in long lists of rows most buttons never get the focus. The loader makes
+    // it in this file's context, where the ids are in reach (a bound component could not be
+    // made by a loader).
     Loader {
         active: control.ringShown
         x: control.leftInset
         y: control.topInset
         z: 10
         sourceComponent: Item {
-            width: control.width - control.leftInset - control.rightInset
-            height: control.height - control.topInset - control.bottomInset
+            width: control.width - control.leftInset - control.rightInset // qmllint disable unqualified compiler
+            height: control.height - control.topInset - control.bottomInset // qmllint disable unqualified compiler
             FocusRing {
                 shown: true
-                radius: control.radius + Theme.focusWidth
+                radius: control.radius + Theme.focusWidth // qmllint disable unqualified compiler
             }
         }
     }

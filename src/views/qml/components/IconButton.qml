@@ -1,6 +1,4 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Brinquell
 
 // A button that shows a symbol only: the tooltip names what it does and is its accessible name.

@@ -33,6 +33,7 @@ Item {
     Component.onCompleted: frame.updateMark()
     Loader {
         id: mark
+        objectName: "flashMarkLoader"
         active: false
         x: holder.x - 8
         y: -8

@@ -50,7 +50,7 @@ Item {
             objectName: "footerCount"
             anchors.verticalCenter: parent.verticalCenter
             visible: !LibraryStore.isLoading
-            text: qsTr("%1 Chats").arg(LibraryStore.chatCount)
+            text: LibraryStore.chatCount === 1 ? qsTr("1 Chat") : qsTr("%1 Chats").arg(LibraryStore.chatCount)
             textFormat: Text.PlainText
             color: Theme.secondaryText
             font: Theme.caption
