@@ -310,14 +310,21 @@ int main(int argc, char** argv) {
         return std::all_of(answers.begin(), answers.end(),
                            [](QQuickItem* a) { return !a->isVisible() || a->property("ready").toBool(); });
     };
+    // Each step's stall on its own, to find the row that made it slow.
+    double hostileStall = beat.stop();
+    std::fprintf(stderr, "hostile open: %.1f ms\n", hostileStall);
     for (int row = 0; row < w.screen()->transcript()->rowCount(); ++row) {
+        beat.start();
         program.appState().setScrollTarget(w.screen()->rowIdAt(row));
         runUntil([&] {
             w.frame();
             return !program.appState().scrollTarget() && w.view->property("heldRow").toInt() == -1 && allReady();
         });
+        const double step = beat.stop();
+        std::fprintf(stderr, "hostile row %d (%s): %.1f ms\n", row,
+                     w.screen()->transcript()->index(row).data(TranscriptModel::KindRole).toString().toUtf8().constData(), step);
+        hostileStall = std::max(hostileStall, step);
     }
-    const double hostileStall = beat.stop();
     const double hostileRssAdded = bench::residentMb() - hostileRssBefore;
     note("hostile chat shown");
 
