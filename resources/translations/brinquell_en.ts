@@ -386,7 +386,7 @@
     </message>
 </context>
 <context>
-    <name>FavoritesView</name>
+    <name>FavoritesScreen</name>
     <message>
         <source>Nach Datum</source>
         <translation>By date</translation>
@@ -900,7 +900,7 @@
     </message>
 </context>
 <context>
-    <name>WelcomeView</name>
+    <name>Welcome</name>
     <message>
         <source>Claude-Code-Sitzungen</source>
         <translation>Claude Code sessions</translation>
@@ -1173,7 +1173,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::CollectionPanel</name>
+    <name>brinquell::CollectionPanelModel</name>
     <message>
         <source>Sammlung</source>
         <translation>Collection</translation>
@@ -1246,7 +1246,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::ConversationHeader</name>
+    <name>brinquell::ConversationHeaderText</name>
     <message>
         <source>1 Nachricht von dir</source>
         <translation>1 message from you</translation>
@@ -1338,7 +1338,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::HandoverSheet</name>
+    <name>brinquell::HandoverSheetModel</name>
     <message>
         <source>· %1</source>
         <translation>· %1</translation>
@@ -1481,7 +1481,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::ResultActions</name>
+    <name>brinquell::ResultActionsModel</name>
     <message>
         <source>Uebergabe</source>
         <translation>Handover</translation>
@@ -1500,7 +1500,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::ResultViewer</name>
+    <name>brinquell::ResultViewerModel</name>
     <message>
         <source>· %1 · %2</source>
         <translation>· %1 · %2</translation>

@@ -14,7 +14,7 @@
 #include "WindowFixture.h"
 #include "WindowProgram.h"
 #include "WindowShots.h"
-#include "collection/CollectionPanel.h"
+#include "screens/CollectionPanelModel.h"
 #include "model/ChatRecords.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
@@ -41,7 +41,7 @@ private:
     QQuickWindow* window() { return program_->window(); }
     CollectionStore& collections() { return program_->collections(); }
     AppState& state() { return program_->appState(); }
-    CollectionPanel& panel() { return program_->collectionPanel(); }
+    CollectionPanelModel& panel() { return program_->collectionPanel(); }
 
     template <typename T = QQuickItem>
     T* find(const char* name) {
