@@ -143,11 +143,7 @@
     </message>
 </context>
 <context>
-    <name>CollectionItemRow</name>
-    <message>
-        <source>Entfernen</source>
-        <translation>Remove</translation>
-    </message>
+    <name>CollectionItemMenu</name>
     <message>
         <source>Chat öffnen</source>
         <translation>Open chat</translation>
@@ -155,6 +151,17 @@
     <message>
         <source>Ganzen Chat verwenden</source>
         <translation>Use the whole chat</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionItemRow</name>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
     </message>
 </context>
 <context>
@@ -756,7 +763,7 @@
     </message>
 </context>
 <context>
-    <name>ResultRow</name>
+    <name>ResultMenu</name>
     <message>
         <source>Löschen</source>
         <translation>Delete</translation>
