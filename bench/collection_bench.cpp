@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "collection/CollectionPanel.h"
+#include "screens/CollectionPanelModel.h"
 #include "flows/ScriptedDialogs.h"
 #include "model/TranscriptFormatter.h"
 #include "platform/SettingsFile.h"
@@ -83,7 +83,7 @@ void BM_EstimateStall(benchmark::State& state) {
     const double sync = syncMs();
     double longest = 0;
     for (auto _ : state) {
-        CollectionPanel panel(w.collections, w.library, w.appState, w.dialogs);
+        CollectionPanelModel panel(w.collections, w.library, w.appState, w.dialogs);
         w.collections.add("S");   // the key changes: the estimate starts
         while (panel.estimating()) {
             QElapsedTimer turn;

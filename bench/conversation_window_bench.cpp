@@ -36,7 +36,7 @@
 #include "CorpusGenerator.h"
 #include "MainThreadStall.h"
 #include "WindowProgram.h"
-#include "models/ConversationScreen.h"
+#include "screens/ConversationScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/LibraryStore.h"
 #include "theme/BrandFonts.h"
@@ -71,8 +71,8 @@ struct Window {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         program.window()->grabWindow();
     }
-    ConversationScreen* screen() const {
-        return view ? qobject_cast<ConversationScreen*>(view->property("screen").value<QObject*>()) : nullptr;
+    ConversationScreenModel* screen() const {
+        return view ? qobject_cast<ConversationScreenModel*>(view->property("screen").value<QObject*>()) : nullptr;
     }
     QQuickItem* rowItem(int row) const {
         QQuickItem* item = nullptr;
@@ -90,7 +90,7 @@ struct Window {
 // Appends `count` exchanges (a prompt line and an answer line) to the live session, one at a
 // time, each shown before the next comes; returns the resident memory they added once the
 // program has settled after the last (the replaced values are freed off the main thread).
-double liveAppendsRssMb(Window& w, ConversationScreen* screen, const fs::path& file, const std::string& stem,
+double liveAppendsRssMb(Window& w, ConversationScreenModel* screen, const fs::path& file, const std::string& stem,
                         int count) {
     auto settled = [&] {
         w.frame();
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     w.frame();
     const double openStall = beat.stop();
     const double rssAdded = bench::residentMb() - rssBefore;
-    ConversationScreen* screen = w.screen();
+    ConversationScreenModel* screen = w.screen();
     const int rows = screen->transcript()->rowCount();
 
     // A jump far away: a scroll target 30,000 rows down, until it is drawn centred.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
-#include "models/FavoritesScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 
 using namespace brinquell;
 

@@ -143,11 +143,7 @@
     </message>
 </context>
 <context>
-    <name>CollectionItemRow</name>
-    <message>
-        <source>Entfernen</source>
-        <translation>Remove</translation>
-    </message>
+    <name>CollectionItemMenu</name>
     <message>
         <source>Chat öffnen</source>
         <translation>Open chat</translation>
@@ -155,6 +151,17 @@
     <message>
         <source>Ganzen Chat verwenden</source>
         <translation>Use the whole chat</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionItemRow</name>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
     </message>
 </context>
 <context>
@@ -386,7 +393,7 @@
     </message>
 </context>
 <context>
-    <name>FavoritesView</name>
+    <name>FavoritesScreen</name>
     <message>
         <source>Nach Datum</source>
         <translation>By date</translation>
@@ -756,7 +763,7 @@
     </message>
 </context>
 <context>
-    <name>ResultRow</name>
+    <name>ResultMenu</name>
     <message>
         <source>Löschen</source>
         <translation>Delete</translation>
@@ -900,7 +907,7 @@
     </message>
 </context>
 <context>
-    <name>WelcomeView</name>
+    <name>Welcome</name>
     <message>
         <source>Claude-Code-Sitzungen</source>
         <translation>Claude Code sessions</translation>
@@ -1173,7 +1180,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::CollectionPanel</name>
+    <name>brinquell::CollectionPanelModel</name>
     <message>
         <source>Sammlung</source>
         <translation>Collection</translation>
@@ -1246,7 +1253,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::ConversationHeader</name>
+    <name>brinquell::ConversationHeaderText</name>
     <message>
         <source>1 Nachricht von dir</source>
         <translation>1 message from you</translation>
@@ -1338,7 +1345,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::HandoverSheet</name>
+    <name>brinquell::HandoverSheetModel</name>
     <message>
         <source>· %1</source>
         <translation>· %1</translation>
@@ -1481,7 +1488,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::ResultActions</name>
+    <name>brinquell::ResultActionsModel</name>
     <message>
         <source>Uebergabe</source>
         <translation>Handover</translation>
@@ -1500,7 +1507,7 @@
     </message>
 </context>
 <context>
-    <name>brinquell::ResultViewer</name>
+    <name>brinquell::ResultViewerModel</name>
     <message>
         <source>· %1 · %2</source>
         <translation>· %1 · %2</translation>

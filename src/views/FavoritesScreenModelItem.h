@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/FavoritesScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 
 namespace brinquell {
 

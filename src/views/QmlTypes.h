@@ -10,33 +10,33 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "AccessibilityState.h"
-#include "ConversationScreenItem.h"
+#include "ConversationScreenModelItem.h"
 #include "FavoritesScreenModelItem.h"
 #include "QmlDialogs.h"
 #include "RowActionsItem.h"
 #include "TranscriptPositionerItem.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
-#include "collection/CollectionPanel.h"
+#include "screens/CollectionPanelModel.h"
 #include "collection/CollectionSheets.h"
-#include "collection/ResultActions.h"
+#include "screens/ResultActionsModel.h"
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
-#include "images/ImageViewerState.h"
+#include "screens/ImageViewerSheetModel.h"
 #include "markdown/InlineStyledText.h"
 #include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
 #include "models/CollectionItemsModel.h"
 #include "models/CollectionsModel.h"
 #include "models/GeneratedResultsModel.h"
-#include "models/FavoritesScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 #include "models/RowActionSet.h"
 #include "models/RowBlocks.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
 #include "models/TranscriptModel.h"
 #include "models/TranscriptParts.h"
-#include "models/WelcomeModel.h"
+#include "screens/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/BackupSettingsStore.h"
 #include "stores/ClaudeSettingsStore.h"
@@ -268,16 +268,16 @@ public:
 };
 
 // The shown conversation: its state made by its view, and its rows (whose kinds QML reads).
-struct ConversationScreenBaseForeign {
+struct ConversationScreenModelBaseForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::ConversationScreen)
+    QML_FOREIGN(brinquell::ConversationScreenModel)
     QML_ANONYMOUS
 };
 
-struct ConversationScreenForeign {
+struct ConversationScreenModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::ConversationScreenItem)
-    QML_NAMED_ELEMENT(ConversationScreen)
+    QML_FOREIGN(brinquell::ConversationScreenModelItem)
+    QML_NAMED_ELEMENT(ConversationScreenModel)
 };
 
 struct TranscriptModelForeign {
@@ -336,21 +336,21 @@ struct RowBlocksForeign {
     QML_NAMED_ELEMENT(RowBlocks)
 };
 
-struct ImageViewerStateForeign {
+struct ImageViewerSheetModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::ImageViewerState)
-    QML_NAMED_ELEMENT(ImageViewerState)
+    QML_FOREIGN(brinquell::ImageViewerSheetModel)
+    QML_NAMED_ELEMENT(ImageViewerSheetModel)
 };
 
 
 // The collection panel's logic and its three lists, made by the window program.
-struct CollectionPanelForeign {
+struct CollectionPanelModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::CollectionPanel)
+    QML_FOREIGN(brinquell::CollectionPanelModel)
     QML_NAMED_ELEMENT(CollectionPanelModel)
     QML_SINGLETON
 public:
-    static brinquell::CollectionPanel* create(QQmlEngine*, QJSEngine*) {
+    static brinquell::CollectionPanelModel* create(QQmlEngine*, QJSEngine*) {
         return environmentObject(ViewEnvironment::current().collectionPanel);
     }
 };
@@ -401,16 +401,16 @@ public:
     }
 };
 
-struct HandoverSheetForeign {
+struct HandoverSheetModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::HandoverSheet)
+    QML_FOREIGN(brinquell::HandoverSheetModel)
     QML_NAMED_ELEMENT(HandoverSheetModel)
     QML_UNCREATABLE("made for each handover request")
 };
 
-struct ResultViewerForeign {
+struct ResultViewerModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::ResultViewer)
+    QML_FOREIGN(brinquell::ResultViewerModel)
     QML_NAMED_ELEMENT(ResultViewerModel)
     QML_UNCREATABLE("made for each viewed result")
 };
@@ -423,13 +423,13 @@ struct HandoverGeneratorForeign {
     QML_UNCREATABLE("each handover sheet has its own")
 };
 
-struct ResultActionsForeign {
+struct ResultActionsModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::ResultActions)
+    QML_FOREIGN(brinquell::ResultActionsModel)
     QML_NAMED_ELEMENT(ResultActionsModel)
     QML_SINGLETON
 public:
-    static brinquell::ResultActions* create(QQmlEngine*, QJSEngine*) {
+    static brinquell::ResultActionsModel* create(QQmlEngine*, QJSEngine*) {
         return environmentObject(ViewEnvironment::current().resultActions);
     }
 };

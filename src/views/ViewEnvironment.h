@@ -6,7 +6,7 @@ class AppState;
 class BackupSettingsStore;
 class ClaudeSettingsStore;
 class CollectionItemsModel;
-class CollectionPanel;
+class CollectionPanelModel;
 class CollectionSheets;
 class CollectionStore;
 class CollectionsModel;
@@ -17,7 +17,7 @@ class GeneratedResultsModel;
 class LibraryStore;
 class Notices;
 class QmlDialogs;
-class ResultActions;
+class ResultActionsModel;
 class Settings;
 class Theme;
 class WindowCommands;
@@ -37,13 +37,13 @@ struct ViewEnvironment {
     BackupSettingsStore* backupSettings = nullptr;
     ClaudeSettingsStore* claudeSettings = nullptr;
     // The collection panel and the lists it shows.
-    CollectionPanel* collectionPanel = nullptr;
+    CollectionPanelModel* collectionPanel = nullptr;
     CollectionsModel* collectionsModel = nullptr;
     CollectionItemsModel* collectionItems = nullptr;
     GeneratedResultsModel* generatedResults = nullptr;
     // The handover sheet and the result viewer, and the actions under their text.
     CollectionSheets* collectionSheets = nullptr;
-    ResultActions* resultActions = nullptr;
+    ResultActionsModel* resultActions = nullptr;
     // Short word of what went well.
     Notices* notices = nullptr;
 

@@ -11,9 +11,9 @@
 #include "WindowCommands.h"
 #include "app/AppLanguageSetting.h"
 #include "app/Relauncher.h"
-#include "collection/CollectionPanel.h"
+#include "screens/CollectionPanelModel.h"
 #include "collection/CollectionSheets.h"
-#include "collection/ResultActions.h"
+#include "screens/ResultActionsModel.h"
 #include "foundation/Files.h"
 #include "images/ThumbnailCache.h"
 #include "models/CollectionItemsModel.h"
@@ -71,15 +71,15 @@ WindowProgram::WindowProgram(bool followAppearance, ArchiveServices* services, b
     generalSettings_ = std::make_unique<GeneralSettingsStore>(*settings_, *relauncher_);
     backupSettings_ = std::make_unique<BackupSettingsStore>(*settings_);
     claudeSettings_ = std::make_unique<ClaudeSettingsStore>(*settings_, *errors_);
-    collectionPanel_ = std::make_unique<CollectionPanel>(*collections_, *library_, *appState_, *dialogs_);
+    collectionPanel_ = std::make_unique<CollectionPanelModel>(*collections_, *library_, *appState_, *dialogs_);
     collectionsModel_ = std::make_unique<CollectionsModel>(*collections_);
     collectionItems_ = std::make_unique<CollectionItemsModel>(*collections_);
     generatedResults_ = std::make_unique<GeneratedResultsModel>(*collections_);
     collectionSheets_ = std::make_unique<CollectionSheets>(*appState_, *collections_, *library_);
-    resultActions_ = std::make_unique<ResultActions>(*dialogs_, *errors_);
+    resultActions_ = std::make_unique<ResultActionsModel>(*dialogs_, *errors_);
     connect(library_.get(), &LibraryStore::imported, notices_.get(), &Notices::showImported);
-    connect(resultActions_.get(), &ResultActions::saved, notices_.get(), &Notices::showSaved);
-    connect(resultActions_.get(), &ResultActions::browserMissing, notices_.get(), &Notices::showCopiedWithoutBrowser);
+    connect(resultActions_.get(), &ResultActionsModel::saved, notices_.get(), &Notices::showSaved);
+    connect(resultActions_.get(), &ResultActionsModel::browserMissing, notices_.get(), &Notices::showCopiedWithoutBrowser);
 
     auto& env = ViewEnvironment::current();
     env = ViewEnvironment{library_.get(), collections_.get(), favorites_.get(), appState_.get(),

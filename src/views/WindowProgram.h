@@ -19,7 +19,7 @@ class SingleInstance;
 class ArchiveServices;
 class Appearance;
 class CollectionItemsModel;
-class CollectionPanel;
+class CollectionPanelModel;
 class CollectionSheets;
 class CollectionStore;
 class CollectionsModel;
@@ -29,7 +29,7 @@ class FavoritesStore;
 class GeneratedResultsModel;
 class LibraryStore;
 class QmlDialogs;
-class ResultActions;
+class ResultActionsModel;
 class Settings;
 class Theme;
 class WindowCommands;
@@ -72,7 +72,7 @@ public:
     BackupSettingsStore& backupSettings() { return *backupSettings_; }
     ClaudeSettingsStore& claudeSettings() { return *claudeSettings_; }
     Relauncher& relauncher() { return *relauncher_; }
-    CollectionPanel& collectionPanel() { return *collectionPanel_; }
+    CollectionPanelModel& collectionPanel() { return *collectionPanel_; }
     CollectionSheets& collectionSheets() { return *collectionSheets_; }
 
 private:
@@ -91,12 +91,12 @@ private:
     std::unique_ptr<GeneralSettingsStore> generalSettings_;
     std::unique_ptr<BackupSettingsStore> backupSettings_;
     std::unique_ptr<ClaudeSettingsStore> claudeSettings_;
-    std::unique_ptr<CollectionPanel> collectionPanel_;
+    std::unique_ptr<CollectionPanelModel> collectionPanel_;
     std::unique_ptr<CollectionsModel> collectionsModel_;
     std::unique_ptr<CollectionItemsModel> collectionItems_;
     std::unique_ptr<GeneratedResultsModel> generatedResults_;
     std::unique_ptr<CollectionSheets> collectionSheets_;
-    std::unique_ptr<ResultActions> resultActions_;
+    std::unique_ptr<ResultActionsModel> resultActions_;
     LocalOnlyNetworkFactory networkFactory_;   // outlives the engine that uses it
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };

@@ -1,10 +1,10 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "collection/ResultViewer.h"
-#include "models/ConversationHeader.h"
+#include "screens/ResultViewerModel.h"
+#include "models/ConversationHeaderText.h"
 #include "models/DateGrouping.h"
-#include "models/FavoritesScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 #include "models/QtValues.h"
 #include "stores/BackupSettingsStore.h"
 #include "theme/DateFormat.h"
@@ -94,12 +94,12 @@ private slots:
             c.source = ChatSource::claudeCode;
             c.createdAt = dateOf(kMoment);
             c.updatedAt = dateOf(kNow);
-            actual = ConversationHeader::metaLine(c, 0, locale).section(QStringLiteral(" · "), 1, 1);
+            actual = ConversationHeaderText::metaLine(c, 0, locale).section(QStringLiteral(" · "), 1, 1);
         } else if (form == u"result viewer") {
             GeneratedResult result;
             result.createdAt = dateOf(kMoment);
             result.model = "claude-x";
-            actual = ResultViewer(result).detail();
+            actual = ResultViewerModel(result).detail();
         } else if (form == u"backup status") {
             actual = BackupSettingsStore::lastRunText(kMoment, locale);
         }

@@ -11,7 +11,7 @@
 #include "StoreContext.h"
 #include "TestSupport.h"
 #include "foundation/Text.h"
-#include "models/FavoritesScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"

@@ -18,7 +18,7 @@
 #include "claude/ClaudeServiceError.h"
 #include "foundation/SystemError.h"
 #include "model/CollectionRecords.h"
-#include "models/ConversationHeader.h"
+#include "models/ConversationHeaderText.h"
 #include "platform/Keychain.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
@@ -193,8 +193,8 @@ private slots:
         QCOMPARE(QCoreApplication::translate("SearchField", "Chats durchsuchen"), "Search chats");
         QCOMPARE(BackupSettingsStore::rawText(0, QLocale()).left(26), "A compressed copy of the h");
         // Texts made outside a class are found under the context the catalogue files them in.
-        QCOMPARE(ConversationHeader::matchText(0, 3), "1 of 3");
-        QCOMPARE(ConversationHeader::matchText(0, 0), "No matches");
+        QCOMPARE(ConversationHeaderText::matchText(0, 3), "1 of 3");
+        QCOMPARE(ConversationHeaderText::matchText(0, 0), "No matches");
         // The core's texts come through its hook, each under the context its call names.
         QCOMPARE(QString::fromStdString(label(HandoverKind::document)), "Handover document");
         QCOMPARE(QString::fromUtf8(ClaudeServiceError::missingAPIKey().what()), "No API key stored (Settings → Claude).");

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "models/ConversationHeader.h"
+#include "models/ConversationHeaderText.h"
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
 
@@ -465,7 +465,7 @@ private slots:
         c.updatedAt = Date::fromUnix(c.createdAt.unixTime() + days * 86400.0);
         c.automated = automated;
         c.isArchived = archived;
-        QCOMPARE(ConversationHeader::metaLine(c, ownPrompts, QLocale(locale)), expected);
+        QCOMPARE(ConversationHeaderText::metaLine(c, ownPrompts, QLocale(locale)), expected);
     }
 
     void ownPromptsCountOnlyTypedPrompts() {
@@ -479,8 +479,8 @@ private slots:
     }
 
     void navigatorText() {
-        QCOMPARE(ConversationHeader::matchText(1, 5), QStringLiteral("2 von 5"));
-        QCOMPARE(ConversationHeader::matchText(0, 0), QStringLiteral("Keine Treffer"));
+        QCOMPARE(ConversationHeaderText::matchText(1, 5), QStringLiteral("2 von 5"));
+        QCOMPARE(ConversationHeaderText::matchText(0, 0), QStringLiteral("Keine Treffer"));
     }
 };
 

@@ -1,12 +1,15 @@
 // The collection panel in the real window over the fixture home: the items of both kinds with
 // their keys (open at the first picked row, move, remove), the goal stored while typing, the
-// size line with the condensing note for a large session, the earlier results, the header menu
-// (new, rename, delete after the question) and the empty state. Light and dark PNGs of the
-// filled panel and of the empty state land under screenshots/ in the build folder.
+// size line with the condensing note for a large session, the earlier results, the rows' context
+// menus, the header menu (new, rename, delete after the question) and the empty state. Light
+// and dark PNGs of the filled panel and of the empty state land under screenshots/ in the build
+// folder.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include "QmlDialogs.h"
 #include "CollectionWorld.h"
@@ -14,7 +17,7 @@
 #include "WindowFixture.h"
 #include "WindowProgram.h"
 #include "WindowShots.h"
-#include "collection/CollectionPanel.h"
+#include "screens/CollectionPanelModel.h"
 #include "model/ChatRecords.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
@@ -41,7 +44,7 @@ private:
     QQuickWindow* window() { return program_->window(); }
     CollectionStore& collections() { return program_->collections(); }
     AppState& state() { return program_->appState(); }
-    CollectionPanel& panel() { return program_->collectionPanel(); }
+    CollectionPanelModel& panel() { return program_->collectionPanel(); }
 
     template <typename T = QQuickItem>
     T* find(const char* name) {
@@ -64,6 +67,19 @@ private:
         for (const auto& item : collections().active()->items) ids.push_back(item.conversationId);
         return ids;
     }
+    // The context menu a row has made, or null while it has not needed one.
+    static QObject* menuOf(QQuickItem* row) {
+        auto* loader = row ? row->findChild<QObject*>(QStringLiteral("menuLoader")) : nullptr;
+        return loader ? loader->property("item").value<QObject*>() : nullptr;
+    }
+    void pick(QObject* menu, const char* entryName) {
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto* entry = menu->findChild<QQuickItem*>(QLatin1String(entryName));
+        QVERIFY(entry && entry->isVisible());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+    QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
     void type(const QString& text) {
         for (QChar c : text) QTest::keyClick(window(), c.toLatin1());
     }
@@ -201,6 +217,70 @@ private slots:
         // Onto the lower half of the row above: where it already is, so nothing moves.
         drag(1, 0, 0.75);
         QCOMPARE(itemConversations(), before);
+    }
+
+    // The rows make their context menus on first use. The right button opens an item's menu,
+    // whose "Ganzen Chat verwenden" turns the picked message into the whole chat; the menu key
+    // opens the current item's, whose "Entfernen" removes it. A result's menu opens by either
+    // too, and its "Löschen" deletes it.
+    void theRowMenus() {
+        QTRY_COMPARE(items()->property("count").toInt(), 3);
+        QTRY_VERIFY(rowAt(2) != nullptr);
+        int picked = -1;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!menuOf(rowAt(i)));
+            if (rowAt(i)->property("pickedCount").toInt() >= 0) picked = i;
+        }
+        QVERIFY(picked >= 0);
+
+        QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(rowAt(picked)));
+        QObject* menu = menuOf(rowAt(picked));
+        QVERIFY(menu);
+        pick(menu, "useWholeChatEntry");
+        QTRY_COMPARE(rowText(picked, "itemDetail"), QStringLiteral("Ganzer Chat"));
+        QVERIFY(!menuOf(rowAt(picked == 0 ? 1 : 0)));
+
+        focusItems();
+        for (int i = 0; i < 2; ++i) QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(items()->property("currentIndex").toInt(), 2);
+        const std::string last = itemConversations().back();
+        QTest::keyClick(window(), Qt::Key_Menu);
+        menu = menuOf(rowAt(2));
+        QVERIFY(menu);
+        // A whole chat's menu has nothing to turn into the whole chat.
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(!menu->findChild<QQuickItem*>(QStringLiteral("useWholeChatEntry"))->isVisible());
+        pick(menu, "removeItemEntry");
+        QTRY_COMPARE(items()->property("count").toInt(), 2);
+        const auto left = itemConversations();
+        QVERIFY(std::find(left.begin(), left.end(), last) == left.end());
+
+        auto* results = find("earlierResults");
+        QTRY_COMPARE(results->property("count").toInt(), 2);
+        auto resultRow = [&](int row) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(results, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+            return item;
+        };
+        QTRY_VERIFY(resultRow(1) != nullptr);
+        QVERIFY(!menuOf(resultRow(0)) && !menuOf(resultRow(1)));
+        QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(resultRow(1)));
+        QVERIFY(menuOf(resultRow(1)));
+        pick(menuOf(resultRow(1)), "deleteResultEntry");
+        QTRY_COMPARE(results->property("count").toInt(), 1);
+        QCOMPARE(collections().active()->results.size(), std::size_t(1));
+
+        QTRY_VERIFY(resultRow(0) != nullptr);
+        resultRow(0)->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(resultRow(0)->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_Menu);
+        QVERIFY(menuOf(resultRow(0)));
+        pick(menuOf(resultRow(0)), "deleteResultEntry");
+        QTRY_COMPARE(results->property("count").toInt(), 0);
+
+        // Back to three items for what follows.
+        collections().add(QString::fromStdString(last));
+        QTRY_COMPARE(items()->property("count").toInt(), 3);
     }
 
     // Every keystroke in the goal editor is stored with the collection.

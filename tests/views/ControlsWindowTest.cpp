@@ -222,6 +222,34 @@ private slots:
         QCOMPARE(picker->property("currentIndex").toInt(), 0);
     }
 
+    // A button's fill under the pointer and while pressed is the theme's, and follows a change
+    // of scheme while the pointer stays. The icon button rests without a fill of its own, so
+    // only the scheme can bring its fill up to date.
+    void theStateFillFollowsTheScheme() {
+        rest();
+        Theme& theme = program_->theme();
+        QVERIFY(test::paletteColor("selection", ColorScheme::light) != test::paletteColor("selection", ColorScheme::dark));
+        QQuickItem* button = item(QStringLiteral("iconButton-normal"));
+        auto fill = [&] { return button->property("stateFill").value<QColor>(); };
+        QTest::mouseMove(window_.get(), centre(button));
+        QTRY_VERIFY(button->property("hovered").toBool());
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark, ColorScheme::light}) {
+            theme.setScheme(scheme);
+            QCOMPARE(fill(), theme.hoverFill());
+        }
+        QTest::mousePress(window_.get(), Qt::LeftButton, {}, centre(button));
+        QTRY_VERIFY(button->property("pressed").toBool());
+        for (auto scheme : {ColorScheme::dark, ColorScheme::light}) {
+            theme.setScheme(scheme);
+            QCOMPARE(fill(), theme.pressedFill());
+        }
+        // Let go outside: no activation.
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+        QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(!button->property("hovered").toBool());
+        QCOMPARE(fill(), QColor(Qt::transparent));
+    }
+
     // The tooltip shows after the pointer rests on the control, and goes when it leaves.
     void theToolTipShowsOnHover() {
         rest();

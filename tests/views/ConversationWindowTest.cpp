@@ -21,7 +21,7 @@
 #include "WindowShots.h"
 #include "foundation/Crypto.h"
 #include "model/TranscriptFormatter.h"
-#include "models/ConversationScreen.h"
+#include "screens/ConversationScreenModel.h"
 #include "models/SidebarModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
@@ -123,9 +123,9 @@ private:
     }
     QQuickItem* view() { return find("conversationView"); }
     QQuickItem* list() { return find("transcriptList"); }
-    ConversationScreen* screen() {
+    ConversationScreenModel* screen() {
         auto* v = view();
-        return v ? qobject_cast<ConversationScreen*>(v->property("screen").value<QObject*>()) : nullptr;
+        return v ? qobject_cast<ConversationScreenModel*>(v->property("screen").value<QObject*>()) : nullptr;
     }
     TranscriptModel* transcript() { return screen() ? screen()->transcript() : nullptr; }
     QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
@@ -477,7 +477,7 @@ private slots:
         // The mark lasts 1.6 s, which a busy machine can spend on the jump: the marked rows are
         // read when they are set.
         std::vector<QString> flashed;
-        const auto watch = connect(screen(), &ConversationScreen::flashRowChanged, this, [&] {
+        const auto watch = connect(screen(), &ConversationScreenModel::flashRowChanged, this, [&] {
             if (!screen()->flashRow().isEmpty()) flashed.push_back(screen()->flashRow());
         });
         view()->forceActiveFocus();

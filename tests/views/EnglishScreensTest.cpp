@@ -17,8 +17,8 @@
 #include "foundation/Crypto.h"
 #include "model/FavoriteList.h"
 #include "model/OwnListFile.h"
-#include "models/ConversationScreen.h"
-#include "models/FavoritesScreenModel.h"
+#include "screens/ConversationScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 #include "models/RowViewState.h"
 #include "models/TranscriptModel.h"
 #include "platform/AppPaths.h"
@@ -106,9 +106,9 @@ private:
         QTRY_VERIFY(item->hasActiveFocus());
         QTest::keyClick(window(), Qt::Key_Space);
     }
-    ConversationScreen* screen() {
+    ConversationScreenModel* screen() {
         QQuickItem* view = find("conversationView");
-        return view ? qobject_cast<ConversationScreen*>(view->property("screen").value<QObject*>()) : nullptr;
+        return view ? qobject_cast<ConversationScreenModel*>(view->property("screen").value<QObject*>()) : nullptr;
     }
     void shoot(const char* name) {
         QCoreApplication::processEvents();

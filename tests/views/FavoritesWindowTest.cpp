@@ -13,7 +13,7 @@
 #include "WindowFixture.h"
 #include "WindowProgram.h"
 #include "WindowShots.h"
-#include "models/FavoritesScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"

@@ -269,6 +269,58 @@ private slots:
         window()->requestActivate();
     }
 
+    // A menu of the bar closed with Escape while the pointer stays on its title lets go of the
+    // title: it is no longer highlighted, and the next click on it opens the menu again. A
+    // click on the title of an open menu still closes it, and moving to the next title while a
+    // menu is open still opens that one.
+    void aMenuClosedWithEscapeOpensAgainOnTheNextClick() {
+        auto* bar = window()->property("menuBar").value<QQuickItem*>();
+        QVERIFY(bar);
+        auto title = [&](int index) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+            return item;
+        };
+        QVERIFY(title(0) && title(1));
+        // The offscreen platform turns hover effects off; a desktop with a mouse has them on.
+        for (int i = 0; i < 2; ++i) title(i)->setProperty("hoverEnabled", true);
+        auto at = [&](int index) {
+            return title(index)->mapToScene(QPointF(title(index)->width() / 2, title(index)->height() / 2)).toPoint();
+        };
+        auto click = [&](int index) {
+            QTest::mouseMove(window(), at(index));
+            QTest::mouseClick(window(), Qt::LeftButton, {}, at(index));
+        };
+        QObject* fileMenu = find("fileMenu");
+        QObject* collectionMenu = find("collectionMenu");
+        QVERIFY(fileMenu && collectionMenu);
+
+        for (int round = 0; round < 2; ++round) {
+            click(0);
+            QTRY_VERIFY(fileMenu->property("opened").toBool());
+            QVERIFY(title(0)->property("highlighted").toBool());
+            QTest::keyClick(window(), Qt::Key_Escape);
+            QTRY_VERIFY(!fileMenu->property("visible").toBool());
+            QTRY_VERIFY(!title(0)->property("highlighted").toBool());
+        }
+
+        // Open, closed by its title, and open again by the next click.
+        click(0);
+        QTRY_VERIFY(fileMenu->property("opened").toBool());
+        click(0);
+        QTRY_VERIFY(!fileMenu->property("visible").toBool());
+        click(0);
+        QTRY_VERIFY(fileMenu->property("opened").toBool());
+        QTest::mouseMove(window(), at(1));
+        QTRY_VERIFY(collectionMenu->property("opened").toBool());
+        QTRY_VERIFY(!fileMenu->property("visible").toBool());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!collectionMenu->property("visible").toBool());
+        QTRY_VERIFY(!title(1)->property("highlighted").toBool());
+        QTest::mouseMove(window(), QPoint(600, 500));
+        window()->requestActivate();
+    }
+
     void collectionPaneFollowsTheShortcutAndTheMenuTitleFlips() {
         auto* toggle = find("toggleCollectionAction");
         QVERIFY(toggle);

@@ -54,7 +54,7 @@ Item {
     }
     RowViewState { id: rowState; objectName: "rowState" }
     RowViewStateEntry { id: entry; objectName: "entry"; store: rowState; key: "a1#0/code/0" }
-    ImageViewerState { id: viewer; objectName: "viewer"; item: AppState.imageViewer }
+    ImageViewerSheetModel { id: viewer; objectName: "viewer"; item: AppState.imageViewer }
     Image { objectName: "stored"; asynchronous: true; sourceSize.height: 40 }
     Image { objectName: "shown"; source: viewer.imageSource }
 }

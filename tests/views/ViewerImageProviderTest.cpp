@@ -9,7 +9,7 @@
 #include "TestImages.h"
 #include "TestSupport.h"
 #include "ViewerImageProvider.h"
-#include "images/ImageViewerState.h"
+#include "screens/ImageViewerSheetModel.h"
 
 using namespace brinquell;
 
@@ -21,9 +21,9 @@ private slots:
         test::TempDir dir;
         const QString name = test::storedName("a");
         test::writeFile(dir.path() / name.toStdString(), test::encode(test::sample(), "png").toStdString());
-        auto viewer = std::make_unique<ImageViewerState>(dir.path());
+        auto viewer = std::make_unique<ImageViewerSheetModel>(dir.path());
         QVERIFY(viewer->imageSource().isEmpty());
-        QSignalSpy changed(viewer.get(), &ImageViewerState::imageChanged);
+        QSignalSpy changed(viewer.get(), &ImageViewerSheetModel::imageChanged);
         viewer->open(ImageViewerItem::make({name}, 0));
         while (!viewer->loaded()) QVERIFY(changed.wait(120000));
 

@@ -20,7 +20,7 @@ CollectionSheets::~CollectionSheets() {
 
 void CollectionSheets::dropHandoverSheet() {
     if (!handoverSheet_) return;
-    HandoverSheet* sheet = handoverSheet_;
+    HandoverSheetModel* sheet = handoverSheet_;
     handoverSheet_.clear();
     sheet->disconnect(this);
     sheet->close();   // ends the run now; the object goes once its signals are done
@@ -33,9 +33,9 @@ void CollectionSheets::followRequest() {
     if (handoverSheet_ && request && handoverSheet_->request().id == request->id) return;
     dropHandoverSheet();
     if (!request) return;
-    auto* sheet = new HandoverSheet(*request, collections_, library_, this);
+    auto* sheet = new HandoverSheetModel(*request, collections_, library_, this);
     if (settingsProvider_) sheet->generator().setSettingsProvider(settingsProvider_);
-    connect(sheet, &HandoverSheet::closeRequested, this, [this, sheet] {
+    connect(sheet, &HandoverSheetModel::closeRequested, this, [this, sheet] {
         if (handoverSheet_ == sheet) appState_.setHandoverRequest(std::nullopt);
     });
     handoverSheet_ = sheet;
@@ -50,7 +50,7 @@ void CollectionSheets::followViewingResult() {
         resultViewer_->deleteLater();
         resultViewer_.clear();
     }
-    if (result) resultViewer_ = new ResultViewer(*result, this);
+    if (result) resultViewer_ = new ResultViewerModel(*result, this);
     emit resultViewerChanged();
 }
 

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "collection/HandoverSheet.h"
-#include "collection/ResultViewer.h"
+#include "screens/HandoverSheetModel.h"
+#include "screens/ResultViewerModel.h"
 #include "stores/HandoverGenerator.h"
 
 namespace brinquell {
@@ -19,16 +19,16 @@ class LibraryStore;
 // closes, the program quits) ends the sheet before it is dropped, so no writer outlives it.
 class CollectionSheets : public QObject {
     Q_OBJECT
-    Q_PROPERTY(brinquell::HandoverSheet* handoverSheet READ handoverSheet NOTIFY handoverSheetChanged)
-    Q_PROPERTY(brinquell::ResultViewer* resultViewer READ resultViewer NOTIFY resultViewerChanged)
+    Q_PROPERTY(brinquell::HandoverSheetModel* handoverSheet READ handoverSheet NOTIFY handoverSheetChanged)
+    Q_PROPERTY(brinquell::ResultViewerModel* resultViewer READ resultViewer NOTIFY resultViewerChanged)
 
 public:
     CollectionSheets(AppState& appState, CollectionStore& collections, const LibraryStore& library,
                      QObject* parent = nullptr);
     ~CollectionSheets() override;
 
-    HandoverSheet* handoverSheet() const { return handoverSheet_; }
-    ResultViewer* resultViewer() const { return resultViewer_; }
+    HandoverSheetModel* handoverSheet() const { return handoverSheet_; }
+    ResultViewerModel* resultViewer() const { return resultViewer_; }
     // The viewer closes (its button or Escape).
     Q_INVOKABLE void closeResultViewer();
 
@@ -48,8 +48,8 @@ private:
     CollectionStore& collections_;
     const LibraryStore& library_;
     HandoverGenerator::SettingsProvider settingsProvider_;
-    QPointer<HandoverSheet> handoverSheet_;
-    QPointer<ResultViewer> resultViewer_;
+    QPointer<HandoverSheetModel> handoverSheet_;
+    QPointer<ResultViewerModel> resultViewer_;
 };
 
 }  // namespace brinquell

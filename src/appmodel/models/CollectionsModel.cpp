@@ -1,6 +1,6 @@
 #include "models/CollectionsModel.h"
 
-#include "collection/CollectionPanel.h"
+#include "screens/CollectionPanelModel.h"
 #include "models/QtValues.h"
 #include "stores/CollectionStore.h"
 
@@ -16,7 +16,7 @@ QVariant CollectionsModel::data(const QModelIndex& index, int role) const {
     if (!c) return {};
     switch (role) {
         case IdRole: return qtv::str(c->id);
-        case NameRole: return CollectionPanel::shownName(c->name);
+        case NameRole: return CollectionPanelModel::shownName(c->name);
         case GoalRole: return qtv::str(c->goal);
         case ItemCountRole: return static_cast<int>(c->items.size());
         case ResultCountRole: return static_cast<int>(c->results.size());

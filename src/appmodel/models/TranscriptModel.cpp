@@ -8,7 +8,7 @@
 
 #include "foundation/FreedMemory.h"
 #include "foundation/Text.h"
-#include "models/ConversationHeader.h"
+#include "models/ConversationHeaderText.h"
 #include "models/ListDiff.h"
 #include "models/QtValues.h"
 #include "stores/AppState.h"
@@ -99,7 +99,7 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
     blockCacheIndex_.clear();
     rows_.setTailReplacingAll(firstRow, conversation_ ? Transcript::rows(*conversation_, firstMessage)
                                                 : std::vector<TranscriptRow>{});
-    ownPrompts_ = ConversationHeader::ownPromptCount(rows());
+    ownPrompts_ = ConversationHeaderText::ownPromptCount(rows());
     emit conversationChanged();
     updateMatches(true, current, firstRow);
     // The pending query's job matched rows that have changed since: it starts over on these.
@@ -251,7 +251,7 @@ bool TranscriptModel::currentMatchIsActivity() const {
     return row >= 0 && rows()[static_cast<std::size_t>(row)].kind.kase == Case::activity;
 }
 
-QString TranscriptModel::matchText() const { return ConversationHeader::matchText(matchIndex_, matchCount()); }
+QString TranscriptModel::matchText() const { return ConversationHeaderText::matchText(matchIndex_, matchCount()); }
 
 void TranscriptModel::step(int delta) {
     const int n = matchCount();
@@ -287,7 +287,7 @@ int TranscriptModel::takeScrollTarget(AppState* state) const {
 QString TranscriptModel::title() const { return conversation_ ? qtv::str(conversation_->title) : QString(); }
 
 QString TranscriptModel::metaLine() const {
-    return conversation_ ? ConversationHeader::metaLine(*conversation_, ownPrompts_, DateFormat::locale()) : QString();
+    return conversation_ ? ConversationHeaderText::metaLine(*conversation_, ownPrompts_, DateFormat::locale()) : QString();
 }
 
 QVariant TranscriptModel::blocksOf(const TranscriptRow& row) const {

@@ -5,9 +5,9 @@
 namespace brinquell::Welcome {
 
 QString salutation(int hour) {
-    if (hour >= 5 && hour <= 10) return QCoreApplication::translate("WelcomeView", "Guten Morgen");
-    if (hour >= 11 && hour <= 17) return QCoreApplication::translate("WelcomeView", "Guten Tag");
-    return QCoreApplication::translate("WelcomeView", "Guten Abend");
+    if (hour >= 5 && hour <= 10) return QCoreApplication::translate("Welcome", "Guten Morgen");
+    if (hour >= 11 && hour <= 17) return QCoreApplication::translate("Welcome", "Guten Tag");
+    return QCoreApplication::translate("Welcome", "Guten Abend");
 }
 
 std::optional<std::string> firstName(std::string_view userName) {

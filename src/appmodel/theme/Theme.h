@@ -205,6 +205,12 @@ public:
     QColor hoverFill() const;
     QColor pressedFill() const { return selection(); }
     QColor focusRing() const { return accent(); }
+    // The fill of everything clickable in its state: pressed, else hovered, else `rest` (its own
+    // fill at rest). A binding does not see what this reads: to follow a change of scheme it
+    // reads a colour of the theme itself, as `rest` or else `dark` (ButtonBase.qml).
+    Q_INVOKABLE QColor stateFill(bool pressed, bool hovered, const QColor& rest) const {
+        return pressed ? pressedFill() : (hovered ? hoverFill() : rest);
+    }
     QColor accentWash() const;
 
     QFont body() const { return system(kBodySize); }

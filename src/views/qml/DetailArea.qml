@@ -17,7 +17,7 @@ Rectangle {
 
     Component {
         id: welcomeView
-        WelcomeView {}
+        Welcome {}
     }
     Component {
         id: conversationPane
@@ -25,6 +25,6 @@ Rectangle {
     }
     Component {
         id: favoritesView
-        FavoritesView {}
+        FavoritesScreen {}
     }
 }

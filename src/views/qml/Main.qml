@@ -22,6 +22,7 @@ ThemedWindow {
     visible: true
 
     menuBar: MenuBar {
+        delegate: MenuBarTitle {}
         background: Rectangle {
             implicitHeight: 30
             color: Theme.sidebar

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Brinquell
 
@@ -44,7 +43,12 @@ ButtonBase {
         onTapped: row.openMenu()
     }
 
+    // The menu is made on its first use: most rows never show it.
     function openMenu() {
+        menuLoader.active = true
+        var menu = menuLoader.item as CollectionItemMenu
+        menu.itemId = row.itemId
+        menu.whole = row.whole
         menu.popup(row, Theme.spacingM, row.height / 2)
     }
 
@@ -101,24 +105,10 @@ ButtonBase {
         }
     }
 
-    AppMenu {
-        id: menu
-        objectName: "itemMenu"
-        Action {
-            text: qsTr("Chat öffnen")
-            onTriggered: CollectionPanelModel.openItem(row.itemId)
-        }
-        AppMenuItem {
-            objectName: "useWholeChatEntry"
-            text: qsTr("Ganzen Chat verwenden")
-            visible: !row.whole
-            height: visible ? implicitHeight : 0
-            onTriggered: CollectionPanelModel.useWholeChat(row.itemId)
-        }
-        MenuSeparator {}
-        Action {
-            text: qsTr("Entfernen")
-            onTriggered: CollectionPanelModel.removeItem(row.itemId)
-        }
+    Loader {
+        id: menuLoader
+        objectName: "menuLoader"
+        active: false
+        source: "CollectionItemMenu.qml"
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Brinquell
 
@@ -58,15 +57,18 @@ ButtonBase {
         onTapped: row.openMenu()
     }
 
+    // The menu is made on its first use: most rows never show it.
     function openMenu() {
+        menuLoader.active = true
+        var menu = menuLoader.item as ResultMenu
+        menu.resultId = row.resultId
         menu.popup(row, Theme.spacingM, row.height / 2)
     }
 
-    AppMenu {
-        id: menu
-        Action {
-            text: qsTr("Löschen")
-            onTriggered: CollectionPanelModel.deleteResult(row.resultId)
-        }
+    Loader {
+        id: menuLoader
+        objectName: "menuLoader"
+        active: false
+        source: "ResultMenu.qml"
     }
 }

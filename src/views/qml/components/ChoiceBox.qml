@@ -72,7 +72,7 @@ ComboBox {
 
     background: Rectangle {
         radius: Theme.radiusM
-        color: control.down ? Theme.pressedFill : (control.hovered ? Theme.hoverFill : Theme.card)
+        color: Theme.stateFill(control.down, control.hovered, Theme.card)
         border.width: 1
         border.color: Theme.border
         opacity: control.enabled ? 1 : 0.4

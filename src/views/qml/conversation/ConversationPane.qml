@@ -9,7 +9,7 @@ Item {
 
     Repeater {
         model: [AppState.selectedConversationId]
-        delegate: ConversationView {
+        delegate: ConversationScreen {
             required property string modelData
             width: pane.width
             height: pane.height

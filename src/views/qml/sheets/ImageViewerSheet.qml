@@ -17,7 +17,7 @@ FocusScope {
     implicitHeight: 620
     focus: true
 
-    ImageViewerState {
+    ImageViewerSheetModel {
         id: viewerState
         item: viewer.value
     }

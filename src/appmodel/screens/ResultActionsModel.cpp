@@ -1,4 +1,4 @@
-#include "collection/ResultActions.h"
+#include "screens/ResultActionsModel.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -45,33 +45,33 @@ bool DesktopLauncher::launch(const QString& entryId) {
 
 bool DesktopLauncher::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
-ResultActions::ResultActions(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<DesktopLauncher> launcher,
-                             QObject* parent)
+ResultActionsModel::ResultActionsModel(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<DesktopLauncher> launcher,
+                                       QObject* parent)
     : QObject(parent), dialogs_(dialogs), errors_(errors),
       launcher_(launcher ? std::move(launcher) : std::make_shared<DesktopLauncher>()) {}
 
-ResultActions::~ResultActions() = default;
+ResultActionsModel::~ResultActionsModel() = default;
 
-void ResultActions::copy(const QString& text) {
+void ResultActionsModel::copy(const QString& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
-QString ResultActions::suggestedName(bool document) {
+QString ResultActionsModel::suggestedName(bool document) {
     const QString name = document ? tr("Uebergabe") : QStringLiteral("Prompt");
     return name + '-' + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".md");
 }
 
-void ResultActions::save(const QString& text, bool document) {
+void ResultActionsModel::save(const QString& text, bool document) {
     Dialogs::SaveRequest request;
     request.title = tr("Sichern");
     request.folder = QDir::homePath().toStdString();
     request.suggestedName = suggestedName(document);
     request.nameFilters = {tr("Markdown (*.md)")};
     // The chooser answers later; these actions may be gone by then (their sheet closed).
-    dialogs_.chooseToSave(request, [self = QPointer<ResultActions>(this), bytes = text.toStdString()](
+    dialogs_.chooseToSave(request, [self = QPointer<ResultActionsModel>(this), bytes = text.toStdString()](
                                        std::optional<std::filesystem::path> target) {
         if (!self || !target) return;
-        ResultActions* const actions = self;
+        ResultActionsModel* const actions = self;
         actions->work_.post([actions, bytes, target = *target] {
             std::string error;
             const bool ok = files::writeAtomically(target, bytes, &error, files::kUserFileMode);
@@ -89,13 +89,13 @@ void ResultActions::save(const QString& text, bool document) {
     });
 }
 
-void ResultActions::openClaude(const QString& text) {
+void ResultActionsModel::openClaude(const QString& text) {
     copy(text);
     if (const auto entry = launcher_->claudeDesktopEntry(); entry && launcher_->launch(*entry)) return;
     if (!launcher_->openUrl(kNewChatPage)) emit browserMissing();
 }
 
-void ResultActions::waitForSavesForTesting() {
+void ResultActionsModel::waitForSavesForTesting() {
     work_.waitForDone();
     QCoreApplication::processEvents();
 }

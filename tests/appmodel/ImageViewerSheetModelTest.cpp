@@ -11,7 +11,7 @@
 
 #include "TestImages.h"
 #include "TestSupport.h"
-#include "images/ImageViewerState.h"
+#include "screens/ImageViewerSheetModel.h"
 
 using namespace brinquell;
 using test::storedName;
@@ -26,8 +26,8 @@ QImage filled(int w, int h, Qt::GlobalColor color) {
 }
 
 // Waits until the viewer's load for the current image has ended.
-bool settle(ImageViewerState& viewer) {
-    QSignalSpy changed(&viewer, &ImageViewerState::imageChanged);
+bool settle(ImageViewerSheetModel& viewer) {
+    QSignalSpy changed(&viewer, &ImageViewerSheetModel::imageChanged);
     while (!viewer.loaded() && !viewer.missing())
         if (!changed.wait(120000)) return false;
     return true;
@@ -35,7 +35,7 @@ bool settle(ImageViewerState& viewer) {
 
 }  // namespace
 
-class ImageViewerStateTest : public QObject {
+class ImageViewerSheetModelTest : public QObject {
     Q_OBJECT
 
 private:
@@ -45,8 +45,8 @@ private:
     void put(const QString& name, const QImage& image) {
         test::writeFile(dir_->path() / name.toStdString(), test::encode(image, "png").toStdString());
     }
-    std::unique_ptr<ImageViewerState> viewer() {
-        auto v = std::make_unique<ImageViewerState>(dir_->path());
+    std::unique_ptr<ImageViewerSheetModel> viewer() {
+        auto v = std::make_unique<ImageViewerSheetModel>(dir_->path());
         v->setOpenerForTesting([this](const QUrl& url) {
             opened_.push_back(url);
             return true;
@@ -93,7 +93,7 @@ private slots:
         QVERIFY(settle(*v));
         QCOMPARE(v->index(), 0);
         QCOMPARE(v->image().size(), QSize(30, 10));
-        QSignalSpy later(v.get(), &ImageViewerState::imageChanged);
+        QSignalSpy later(v.get(), &ImageViewerSheetModel::imageChanged);
         QCoreApplication::processEvents();
         QCOMPARE(later.count(), 0);
 
@@ -134,7 +134,7 @@ private slots:
         const QString good = storedName("good");
         test::writeFile(images / good.toStdString(), test::encode(filled(5, 5, Qt::red), "png").toStdString());
 
-        auto v = std::make_unique<ImageViewerState>(images);
+        auto v = std::make_unique<ImageViewerSheetModel>(images);
         v->setOpenerForTesting([this](const QUrl& url) {
             opened_.push_back(url);
             return true;
@@ -169,7 +169,7 @@ private slots:
     void theRecordComesFromAppState() {
         put(storedName("a"), filled(4, 4, Qt::red));
         auto v = viewer();
-        QSignalSpy itemChanged(v.get(), &ImageViewerState::itemChanged);
+        QSignalSpy itemChanged(v.get(), &ImageViewerSheetModel::itemChanged);
         v->setItemVariant(QVariant::fromValue(ImageViewerItem::make({storedName("a")}, 0)));
         QCOMPARE(itemChanged.count(), 1);
         QCOMPARE(v->count(), 1);
@@ -182,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ImageViewerStateTest)
-#include "ImageViewerStateTest.moc"
+QTEST_MAIN(ImageViewerSheetModelTest)
+#include "ImageViewerSheetModelTest.moc"

@@ -1,4 +1,4 @@
-#include "collection/CollectionPanel.h"
+#include "screens/CollectionPanelModel.h"
 
 #include <QPointer>
 
@@ -27,17 +27,17 @@ const CollectionItem* findItem(const ChatCollection* collection, const QString& 
 
 }  // namespace
 
-CollectionPanel::CollectionPanel(CollectionStore& collections, const LibraryStore& library, AppState& appState,
-                                 Dialogs& dialogs, QObject* parent)
+CollectionPanelModel::CollectionPanelModel(CollectionStore& collections, const LibraryStore& library, AppState& appState,
+                                           Dialogs& dialogs, QObject* parent)
     : QObject(parent), collections_(collections), library_(library), appState_(appState), dialogs_(dialogs),
       gatherer_(library) {
     connect(&collections_, &CollectionStore::activeChanged, this, [this] {
         emit activeChanged();
         refreshEstimate();
     });
-    connect(&collections_, &CollectionStore::collectionsChanged, this, &CollectionPanel::refreshEstimate);
-    connect(&collections_, &CollectionStore::activeIdChanged, this, &CollectionPanel::loadGoal);
-    connect(&library_, &LibraryStore::conversationsChanged, this, &CollectionPanel::refreshEstimate);
+    connect(&collections_, &CollectionStore::collectionsChanged, this, &CollectionPanelModel::refreshEstimate);
+    connect(&collections_, &CollectionStore::activeIdChanged, this, &CollectionPanelModel::loadGoal);
+    connect(&library_, &LibraryStore::conversationsChanged, this, &CollectionPanelModel::refreshEstimate);
     connect(&library_, &LibraryStore::conversationsChanged, this, [this] {
         ++libraryRevision_;
         emit libraryChanged();
@@ -46,19 +46,19 @@ CollectionPanel::CollectionPanel(CollectionStore& collections, const LibraryStor
     refreshEstimate();
 }
 
-bool CollectionPanel::hasActive() const { return collections_.active() != nullptr; }
+bool CollectionPanelModel::hasActive() const { return collections_.active() != nullptr; }
 
-QString CollectionPanel::menuTitle() const {
+QString CollectionPanelModel::menuTitle() const {
     const ChatCollection* active = collections_.active();
     return active ? shownName(active->name) : tr("Sammlung");
 }
 
-QString CollectionPanel::shownName(const std::string& name) {
+QString CollectionPanelModel::shownName(const std::string& name) {
     const QString text = QString::fromStdString(name);
     return text.trimmed().isEmpty() ? tr("Sammlung ohne Namen") : text;
 }
 
-void CollectionPanel::loadGoal() {
+void CollectionPanelModel::loadGoal() {
     const ChatCollection* active = collections_.active();
     const QString goal = active ? QString::fromStdString(active->goal) : QString();
     if (goal == goal_) return;
@@ -66,35 +66,35 @@ void CollectionPanel::loadGoal() {
     emit goalChanged();
 }
 
-void CollectionPanel::setGoal(const QString& goal) {
+void CollectionPanelModel::setGoal(const QString& goal) {
     if (goal == goal_) return;
     goal_ = goal;
     emit goalChanged();
     collections_.setGoal(goal);
 }
 
-bool CollectionPanel::canHandOver() const {
+bool CollectionPanelModel::canHandOver() const {
     const ChatCollection* active = collections_.active();
     return active && !active->items.empty();
 }
 
 // ---- Collections -------------------------------------------------------------------------------
 
-void CollectionPanel::createFirst() { collections_.create(QStringLiteral("Neue Sammlung")); }
+void CollectionPanelModel::createFirst() { collections_.create(QStringLiteral("Neue Sammlung")); }
 
-void CollectionPanel::createNumbered() {
+void CollectionPanelModel::createNumbered() {
     collections_.create(tr("Sammlung %1").arg(collections_.collections().size() + 1));
 }
 
-void CollectionPanel::choose(const QString& collectionId) { collections_.setActiveIdText(collectionId); }
+void CollectionPanelModel::choose(const QString& collectionId) { collections_.setActiveIdText(collectionId); }
 
-void CollectionPanel::rename(const QString& name) {
+void CollectionPanelModel::rename(const QString& name) {
     const auto& id = collections_.activeId();
     if (!id || name.isEmpty()) return;
     collections_.rename(QString::fromStdString(*id), name);
 }
 
-void CollectionPanel::deleteActive() {
+void CollectionPanelModel::deleteActive() {
     const ChatCollection* active = collections_.active();
     if (!active) return;
     const QString id = QString::fromStdString(active->id);
@@ -104,14 +104,14 @@ void CollectionPanel::deleteActive() {
     question.buttons = {tr("Abbrechen"), tr("Löschen")};
     // The answer comes later: the panel or the collection may be gone by then (the store
     // treats an unknown id as nothing to do).
-    dialogs_.ask(question, [self = QPointer<CollectionPanel>(this), id](std::optional<int> answer) {
+    dialogs_.ask(question, [self = QPointer<CollectionPanelModel>(this), id](std::optional<int> answer) {
         if (self && answer == 1) self->collections_.deleteCollection(id);
     });
 }
 
 // ---- Items -------------------------------------------------------------------------------------
 
-void CollectionPanel::openItem(const QString& itemId) {
+void CollectionPanelModel::openItem(const QString& itemId) {
     const CollectionItem* item = findItem(collections_.active(), itemId);
     if (!item) return;
     if (appState_.mode() != AppState::Mode::Chats) appState_.setMode(AppState::Mode::Chats);
@@ -121,25 +121,25 @@ void CollectionPanel::openItem(const QString& itemId) {
     appState_.setScrollTarget(target);
 }
 
-void CollectionPanel::useWholeChat(const QString& itemId) {
+void CollectionPanelModel::useWholeChat(const QString& itemId) {
     const CollectionItem* item = findItem(collections_.active(), itemId);
     if (!item || !item->messageIds) return;
     collections_.add(QString::fromStdString(item->conversationId));
 }
 
-void CollectionPanel::removeItem(const QString& itemId) { collections_.removeItem(itemId); }
+void CollectionPanelModel::removeItem(const QString& itemId) { collections_.removeItem(itemId); }
 
-void CollectionPanel::moveItems(const QList<int>& offsets, int destination) {
+void CollectionPanelModel::moveItems(const QList<int>& offsets, int destination) {
     collections_.moveItems(offsets, destination);
 }
 
-QString CollectionPanel::itemTitle(const QString& conversationId) const {
+QString CollectionPanelModel::itemTitle(const QString& conversationId) const {
     const auto& loaded = library_.conversations();
     const auto found = loaded.find(conversationId.toStdString());
     return found == loaded.end() ? tr("Nicht gefunden") : QString::fromStdString(found->second->title);
 }
 
-QString CollectionPanel::itemSymbol(const QString& conversationId) const {
+QString CollectionPanelModel::itemSymbol(const QString& conversationId) const {
     const auto& loaded = library_.conversations();
     const auto found = loaded.find(conversationId.toStdString());
     if (found == loaded.end()) return QStringLiteral("questionmark");
@@ -147,7 +147,7 @@ QString CollectionPanel::itemSymbol(const QString& conversationId) const {
                                                           : QStringLiteral("bubble.left.and.bubble.right");
 }
 
-QString CollectionPanel::itemDetail(int messageCount) {
+QString CollectionPanelModel::itemDetail(int messageCount) {
     if (messageCount < 0) return tr("Ganzer Chat");
     if (messageCount == 1) return tr("1 ausgewählte Nachricht");
     return tr("%1 ausgewählte Nachrichten").arg(messageCount);
@@ -155,14 +155,14 @@ QString CollectionPanel::itemDetail(int messageCount) {
 
 // ---- Handover and results ----------------------------------------------------------------------
 
-void CollectionPanel::requestHandover(bool document) {
+void CollectionPanelModel::requestHandover(bool document) {
     const ChatCollection* active = collections_.active();
     if (!active || active->items.empty()) return;
     appState_.setHandoverRequest(HandoverRequest::make(document ? HandoverKind::document : HandoverKind::prompt,
                                                        QString::fromStdString(active->id)));
 }
 
-void CollectionPanel::openResult(const QString& resultId) {
+void CollectionPanelModel::openResult(const QString& resultId) {
     const ChatCollection* active = collections_.active();
     if (!active) return;
     const std::string id = resultId.toStdString();
@@ -170,11 +170,11 @@ void CollectionPanel::openResult(const QString& resultId) {
         if (result.id == id) return appState_.setViewingResult(result);
 }
 
-void CollectionPanel::deleteResult(const QString& resultId) { collections_.deleteResult(resultId); }
+void CollectionPanelModel::deleteResult(const QString& resultId) { collections_.deleteResult(resultId); }
 
 // ---- Size --------------------------------------------------------------------------------------
 
-QString CollectionPanel::estimateKey() const {
+QString CollectionPanelModel::estimateKey() const {
     const ChatCollection* active = collections_.active();
     if (!active) return {};
     std::size_t seed = active->items.size();
@@ -183,7 +183,7 @@ QString CollectionPanel::estimateKey() const {
     return QString::number(seed) + '-' + QString::number(library_.conversations().size());
 }
 
-void CollectionPanel::refreshEstimate() {
+void CollectionPanelModel::refreshEstimate() {
     const QString key = estimateKey();
     if (key == estimateKey_) return;
     estimateKey_ = key;
@@ -203,14 +203,14 @@ void CollectionPanel::refreshEstimate() {
     emit estimatingChanged();
 }
 
-int CollectionPanel::condensingSteps(qint64 characters) {
+int CollectionPanelModel::condensingSteps(qint64 characters) {
     constexpr auto threshold = static_cast<qint64>(HandoverWriter::condenseThreshold);
     constexpr auto part = static_cast<qint64>(HandoverWriter::partSize);
     if (characters <= threshold) return 0;
     return static_cast<int>((characters + part - 1) / part);
 }
 
-QString CollectionPanel::compactNumber(qint64 value, const QLocale& locale) {
+QString CollectionPanelModel::compactNumber(qint64 value, const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale = icu::Locale::forLanguageTag(locale.bcp47Name().toStdString(), status);
     if (U_FAILURE(status)) return locale.toString(value);
@@ -222,7 +222,7 @@ QString CollectionPanel::compactNumber(qint64 value, const QLocale& locale) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-QString CollectionPanel::sizeLabel(qint64 characters, const QLocale& locale) {
+QString CollectionPanelModel::sizeLabel(qint64 characters, const QLocale& locale) {
     const QString size = tr("Umfang: ca. %1 Token").arg(compactNumber(characters / 3, locale));
     const int steps = condensingSteps(characters);
     if (steps == 0) return size;

@@ -30,7 +30,7 @@ class SessionRestore;
 //
 // The view makes one per conversation id: another conversation gets a new one, which starts
 // afresh.
-class ConversationScreen : public QObject {
+class ConversationScreenModel : public QObject {
     Q_OBJECT
     // FINAL: QML reads them through typed properties, which the QML compiler takes as they are.
     Q_PROPERTY(QString conversationId READ conversationId WRITE setConversationId NOTIFY conversationIdChanged FINAL)
@@ -59,8 +59,8 @@ public:
     // How long a jumped-to row stays marked.
     static constexpr int kFlashMs = 1600;
 
-    explicit ConversationScreen(QObject* parent = nullptr);
-    ~ConversationScreen() override;
+    explicit ConversationScreenModel(QObject* parent = nullptr);
+    ~ConversationScreenModel() override;
 
     // Follows these from now on. `rawDir`: the raw archive's folder; `saveFolder`: where the
     // Markdown chooser opens.

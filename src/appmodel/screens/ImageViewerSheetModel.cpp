@@ -1,4 +1,4 @@
-#include "images/ImageViewerState.h"
+#include "screens/ImageViewerSheetModel.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -29,31 +29,31 @@ Shown& shown() {
 
 }  // namespace
 
-ImageViewerState::ImageViewerState(QObject* parent) : ImageViewerState(ImageStore::directory(), parent) {}
+ImageViewerSheetModel::ImageViewerSheetModel(QObject* parent) : ImageViewerSheetModel(ImageStore::directory(), parent) {}
 
-ImageViewerState::ImageViewerState(std::filesystem::path directory, QObject* parent)
+ImageViewerSheetModel::ImageViewerSheetModel(std::filesystem::path directory, QObject* parent)
     : QObject(parent),
       viewerId_(QUuid::createUuid().toString(QUuid::Id128)),
       directory_(std::move(directory)),
       opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
       work_(std::make_unique<WorkQueue>()) {}
 
-ImageViewerState::~ImageViewerState() {
+ImageViewerSheetModel::~ImageViewerSheetModel() {
     QMutexLocker lock(&shown().mutex);
     shown().images.remove(viewerId_);
 }
 
-QImage ImageViewerState::shownImage(const QString& viewerId) {
+QImage ImageViewerSheetModel::shownImage(const QString& viewerId) {
     QMutexLocker lock(&shown().mutex);
     return shown().images.value(viewerId);
 }
 
-QString ImageViewerState::imageSource() const {
+QString ImageViewerSheetModel::imageSource() const {
     if (!loaded()) return {};
     return QStringLiteral("image://viewer/%1/%2").arg(viewerId_).arg(revision_);
 }
 
-void ImageViewerState::setImage(const QImage& image, bool missing) {
+void ImageViewerSheetModel::setImage(const QImage& image, bool missing) {
     {
         QMutexLocker lock(&shown().mutex);
         if (image.isNull())
@@ -67,14 +67,14 @@ void ImageViewerState::setImage(const QImage& image, bool missing) {
     emit imageChanged();
 }
 
-void ImageViewerState::open(const ImageViewerItem& item) {
+void ImageViewerSheetModel::open(const ImageViewerItem& item) {
     item_ = item;
     emit itemChanged();
     emit indexChanged();
     load();
 }
 
-void ImageViewerState::close() {
+void ImageViewerSheetModel::close() {
     if (!item_) return;
     item_.reset();
     ++generation_;
@@ -83,26 +83,26 @@ void ImageViewerState::close() {
     setImage(QImage(), false);
 }
 
-QVariant ImageViewerState::itemVariant() const { return item_ ? QVariant::fromValue(*item_) : QVariant(); }
+QVariant ImageViewerSheetModel::itemVariant() const { return item_ ? QVariant::fromValue(*item_) : QVariant(); }
 
-void ImageViewerState::setItemVariant(const QVariant& value) {
+void ImageViewerSheetModel::setItemVariant(const QVariant& value) {
     if (value.canConvert<ImageViewerItem>() && value.metaType() == QMetaType::fromType<ImageViewerItem>())
         open(value.value<ImageViewerItem>());
     else
         close();
 }
 
-QString ImageViewerState::name() const { return item_ && !item_->names.isEmpty() ? item_->names.at(item_->index) : QString(); }
+QString ImageViewerSheetModel::name() const { return item_ && !item_->names.isEmpty() ? item_->names.at(item_->index) : QString(); }
 
-bool ImageViewerState::canStepBack() const { return Gallery::step(index(), count(), -1).has_value(); }
+bool ImageViewerSheetModel::canStepBack() const { return Gallery::step(index(), count(), -1).has_value(); }
 
-bool ImageViewerState::canStepForward() const { return Gallery::step(index(), count(), +1).has_value(); }
+bool ImageViewerSheetModel::canStepForward() const { return Gallery::step(index(), count(), +1).has_value(); }
 
-QString ImageViewerState::counterText() const { return item_ ? Gallery::counterText(index(), count()) : QString(); }
+QString ImageViewerSheetModel::counterText() const { return item_ ? Gallery::counterText(index(), count()) : QString(); }
 
-QString ImageViewerState::pixelSizeText() const { return loaded() ? Gallery::pixelSizeText(image_.size()) : QString(); }
+QString ImageViewerSheetModel::pixelSizeText() const { return loaded() ? Gallery::pixelSizeText(image_.size()) : QString(); }
 
-bool ImageViewerState::step(int delta) {
+bool ImageViewerSheetModel::step(int delta) {
     const auto next = Gallery::step(index(), count(), delta);
     if (!item_ || !next) return false;
     item_->index = *next;
@@ -111,20 +111,20 @@ bool ImageViewerState::step(int delta) {
     return true;
 }
 
-bool ImageViewerState::copyImage() {
+bool ImageViewerSheetModel::copyImage() {
     if (!loaded()) return false;
     QGuiApplication::clipboard()->setImage(image_);
     return true;
 }
 
-bool ImageViewerState::openInDefaultApplication() {
+bool ImageViewerSheetModel::openInDefaultApplication() {
     const auto file = ImageStore::storedFile(directory_, name().toStdString());
     if (!file) return false;
     opener_(QUrl::fromLocalFile(QString::fromStdString(file->string())));
     return true;
 }
 
-void ImageViewerState::load() {
+void ImageViewerSheetModel::load() {
     const quint64 generation = ++generation_;
     if (loaded() || missing_) setImage(QImage(), false);
     const auto file = ImageStore::storedFile(directory_, name().toStdString());
@@ -139,7 +139,7 @@ void ImageViewerState::load() {
     });
 }
 
-void ImageViewerState::arrive(quint64 generation, const QImage& image) {
+void ImageViewerSheetModel::arrive(quint64 generation, const QImage& image) {
     // A load started for an earlier image never replaces the current one.
     if (generation != generation_) return;
     setImage(image, image.isNull());

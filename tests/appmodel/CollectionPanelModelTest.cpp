@@ -5,7 +5,7 @@
 
 #include "CollectionWorld.h"
 #include "TestSupport.h"
-#include "collection/CollectionPanel.h"
+#include "screens/CollectionPanelModel.h"
 #include "foundation/Text.h"
 #include "model/TranscriptFormatter.h"
 #include "platform/SettingsFile.h"
@@ -17,7 +17,7 @@ namespace {
 
 // The panel over its own stores.
 struct Panel : test::CollectionWorld {
-    CollectionPanel panel{collections, library, appState, dialogs};
+    CollectionPanelModel panel{collections, library, appState, dialogs};
     explicit Panel(const fs::path& dir) : CollectionWorld(dir) {}
 
     std::vector<std::string> names() const {
@@ -35,7 +35,7 @@ std::size_t graphemes(const Conversation& c, const std::optional<std::vector<std
 
 }  // namespace
 
-class CollectionPanelTest : public QObject {
+class CollectionPanelModelTest : public QObject {
     Q_OBJECT
 
 private:
@@ -120,7 +120,7 @@ private slots:
             int count;
             const char* detail;
         } details[] = {{-1, "Ganzer Chat"}, {1, "1 ausgewählte Nachricht"}, {3, "3 ausgewählte Nachrichten"}};
-        for (const auto& d : details) QCOMPARE(CollectionPanel::itemDetail(d.count), QString(d.detail));
+        for (const auto& d : details) QCOMPARE(CollectionPanelModel::itemDetail(d.count), QString(d.detail));
 
         // Opening from the favourites: back to the chats, the conversation, its first picked id.
         p.collections.toggle("later", "B");
@@ -195,9 +195,9 @@ private slots:
         QFETCH(QString, german);
         QFETCH(QString, english);
         QFETCH(int, steps);
-        QCOMPARE(CollectionPanel::sizeLabel(characters, QLocale(QLocale::German, QLocale::Germany)), german);
-        QCOMPARE(CollectionPanel::sizeLabel(characters, QLocale(QLocale::English, QLocale::UnitedStates)), english);
-        QCOMPARE(CollectionPanel::condensingSteps(characters), steps);
+        QCOMPARE(CollectionPanelModel::sizeLabel(characters, QLocale(QLocale::German, QLocale::Germany)), german);
+        QCOMPARE(CollectionPanelModel::sizeLabel(characters, QLocale(QLocale::English, QLocale::UnitedStates)), english);
+        QCOMPARE(CollectionPanelModel::condensingSteps(characters), steps);
     }
 
     void estimateCountsCharactersOfLoadedItemsOffTheMainThread() {
@@ -216,7 +216,7 @@ private slots:
         const auto expected = graphemes(a) + graphemes(b, std::vector<std::string>{"b2"});
         QCOMPARE(p.panel.sizeChars(), qint64(expected));
         QVERIFY(expected < TranscriptFormatter::format(a).size() + TranscriptFormatter::format(b, {{"b2"}}).size());
-        QCOMPARE(p.panel.sizeLabelText(), CollectionPanel::sizeLabel(qint64(expected)));
+        QCOMPARE(p.panel.sizeLabelText(), CollectionPanelModel::sizeLabel(qint64(expected)));
         QVERIFY(p.panel.canHandOver());
 
         // The goal and the results are not part of the key: no new estimate.
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(p.panel.estimating());
         p.collections.remove("A");   // before the first estimate landed
         p.collections.add("B");
-        QSignalSpy sizes(&p.panel, &CollectionPanel::sizeChanged);
+        QSignalSpy sizes(&p.panel, &CollectionPanelModel::sizeChanged);
         QTRY_VERIFY(!p.panel.estimating());
         QCOMPARE(p.panel.sizeChars(), qint64(graphemes(small)));
         QCOMPARE(sizes.count(), 1);
@@ -289,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CollectionPanelTest)
-#include "CollectionPanelTest.moc"
+QTEST_GUILESS_MAIN(CollectionPanelModelTest)
+#include "CollectionPanelModelTest.moc"

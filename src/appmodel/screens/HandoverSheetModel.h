@@ -20,7 +20,7 @@ class LibraryStore;
 // Every way the sheet closes ends the run: close() (the button, Escape, the window's own way)
 // and the destructor (the window or the program going away) cancel the gathering and the
 // writer, whose program is stopped, and nothing is stored afterwards.
-class HandoverSheet : public QObject {
+class HandoverSheetModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool document READ isDocument CONSTANT FINAL)
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
@@ -37,9 +37,9 @@ class HandoverSheet : public QObject {
     Q_PROPERTY(bool actionsDisabled READ actionsDisabled NOTIFY stateChanged FINAL)
 
 public:
-    HandoverSheet(HandoverRequest request, CollectionStore& collections, const LibraryStore& library,
-                  QObject* parent = nullptr);
-    ~HandoverSheet() override;
+    HandoverSheetModel(HandoverRequest request, CollectionStore& collections, const LibraryStore& library,
+                       QObject* parent = nullptr);
+    ~HandoverSheetModel() override;
 
     HandoverGenerator& generator() { return generator_; }
     const HandoverRequest& request() const { return request_; }

@@ -21,7 +21,7 @@ class WorkQueue;
 // shared one in AppState keeps the opening index), the image shown, decoded in full on a worker
 // thread, and the sheet's actions. Only stored image names are read or handed to the desktop;
 // any other name counts as a missing file.
-class ImageViewerState : public QObject {
+class ImageViewerSheetModel : public QObject {
     Q_OBJECT
     // The record to show, as AppState.imageViewer holds it; a null variant shows nothing.
     Q_PROPERTY(QVariant item READ itemVariant WRITE setItemVariant NOTIFY itemChanged)
@@ -47,9 +47,9 @@ public:
     using Opener = std::function<bool(const QUrl&)>;
 
     // Over the image folder of the data directory.
-    explicit ImageViewerState(QObject* parent = nullptr);
-    explicit ImageViewerState(std::filesystem::path directory, QObject* parent = nullptr);
-    ~ImageViewerState() override;
+    explicit ImageViewerSheetModel(QObject* parent = nullptr);
+    explicit ImageViewerSheetModel(std::filesystem::path directory, QObject* parent = nullptr);
+    ~ImageViewerSheetModel() override;
 
     void open(const ImageViewerItem& item);
     void close();

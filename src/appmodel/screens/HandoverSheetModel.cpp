@@ -1,4 +1,4 @@
-#include "collection/HandoverSheet.h"
+#include "screens/HandoverSheetModel.h"
 
 #include "foundation/Text.h"
 #include "stores/CollectionStore.h"
@@ -7,44 +7,44 @@ namespace brinquell {
 
 using Phase = HandoverGenerator::Phase;
 
-HandoverSheet::HandoverSheet(HandoverRequest request, CollectionStore& collections, const LibraryStore& library,
-                             QObject* parent)
+HandoverSheetModel::HandoverSheetModel(HandoverRequest request, CollectionStore& collections, const LibraryStore& library,
+                                       QObject* parent)
     : QObject(parent), request_(std::move(request)), collections_(collections), gatherer_(library) {
-    connect(&generator_, &HandoverGenerator::phaseChanged, this, &HandoverSheet::phaseChanged);
+    connect(&generator_, &HandoverGenerator::phaseChanged, this, &HandoverSheetModel::phaseChanged);
     connect(&generator_, &HandoverGenerator::outputChanged, this, [this] {
         if (!editable()) emit textChanged();
         emit stateChanged();   // the actions follow whether any text arrived
     });
-    connect(&collections_, &CollectionStore::collectionsChanged, this, &HandoverSheet::stateChanged);
+    connect(&collections_, &CollectionStore::collectionsChanged, this, &HandoverSheetModel::stateChanged);
 }
 
-HandoverSheet::~HandoverSheet() {
+HandoverSheetModel::~HandoverSheetModel() {
     // The window or the program is going away: the run must not outlive the sheet.
     closed_ = true;
     gatherer_.cancel();
     generator_.cancel();
 }
 
-const ChatCollection* HandoverSheet::collection() const {
+const ChatCollection* HandoverSheetModel::collection() const {
     const std::string id = request_.collectionId.toStdString();
     for (const auto& c : collections_.collections())
         if (c.id == id) return &c;
     return nullptr;
 }
 
-QString HandoverSheet::title() const { return QString::fromStdString(label(request_.kind)); }
+QString HandoverSheetModel::title() const { return QString::fromStdString(label(request_.kind)); }
 
-QString HandoverSheet::collectionLine() const {
+QString HandoverSheetModel::collectionLine() const {
     const ChatCollection* c = collection();
     return c ? tr("· %1").arg(QString::fromStdString(c->name)) : QString();
 }
 
-bool HandoverSheet::running() const {
+bool HandoverSheetModel::running() const {
     const Phase p = phase();
     return gathering_ || p == Phase::Condensing || p == Phase::Writing;
 }
 
-QString HandoverSheet::status() const {
+QString HandoverSheetModel::status() const {
     if (gathering_) return tr("Claude schreibt …");
     switch (phase()) {
         case Phase::Idle: return {};
@@ -56,13 +56,13 @@ QString HandoverSheet::status() const {
     return {};
 }
 
-qreal HandoverSheet::progress() const {
+qreal HandoverSheetModel::progress() const {
     if (phase() != Phase::Condensing) return 0;
     const int total = generator_.phaseTotal() < 2 ? 1 : generator_.phaseTotal();
     return qBound(0.0, qreal(generator_.phaseDone()) / total, 1.0);
 }
 
-QString HandoverSheet::placeholder() const {
+QString HandoverSheetModel::placeholder() const {
     if (gathering_) return tr("Claude liest die gesammelten Chats …");
     switch (phase()) {
         case Phase::Condensing:
@@ -77,32 +77,32 @@ QString HandoverSheet::placeholder() const {
     return {};
 }
 
-QString HandoverSheet::errorMessage() const {
+QString HandoverSheetModel::errorMessage() const {
     return phase() == Phase::Failed && !gathering_ ? generator_.phaseMessage() : QString();
 }
 
-QString HandoverSheet::text() const { return editable() ? edited_ : generator_.output(); }
+QString HandoverSheetModel::text() const { return editable() ? edited_ : generator_.output(); }
 
-void HandoverSheet::setText(const QString& text) {
+void HandoverSheetModel::setText(const QString& text) {
     if (!editable() || text == edited_) return;
     edited_ = text;
     emit textChanged();
 }
 
-int HandoverSheet::characterCount() const {
+int HandoverSheetModel::characterCount() const {
     return static_cast<int>(text::graphemeCount(text().toStdString()));
 }
 
-bool HandoverSheet::actionsDisabled() const { return running() || generator_.output().isEmpty(); }
+bool HandoverSheetModel::actionsDisabled() const { return running() || generator_.output().isEmpty(); }
 
-void HandoverSheet::phaseChanged() {
+void HandoverSheetModel::phaseChanged() {
     // The editable copy starts as the finished text; no other phase touches it.
     if (phase() == Phase::Finished) edited_ = generator_.output();
     emit stateChanged();
     emit textChanged();
 }
 
-void HandoverSheet::start() {
+void HandoverSheetModel::start() {
     if (closed_) return;
     const ChatCollection* c = collection();
     if (!c) return;
@@ -124,7 +124,7 @@ void HandoverSheet::start() {
     });
 }
 
-void HandoverSheet::cancel() {
+void HandoverSheetModel::cancel() {
     if (gathering_) {
         gatherer_.cancel();
         gathering_ = false;
@@ -135,7 +135,7 @@ void HandoverSheet::cancel() {
     generator_.cancel();
 }
 
-void HandoverSheet::close() {
+void HandoverSheetModel::close() {
     if (!closed_) {
         cancel();
         closed_ = true;

@@ -1,4 +1,4 @@
-#include "ConversationScreenItem.h"
+#include "ConversationScreenModelItem.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -9,10 +9,10 @@
 
 namespace brinquell {
 
-ConversationScreenItem::ConversationScreenItem(QObject* parent) : ConversationScreen(parent) {
+ConversationScreenModelItem::ConversationScreenModelItem(QObject* parent) : ConversationScreenModel(parent) {
     const auto& env = ViewEnvironment::current();
     if (!env.library || !env.collections || !env.appState || !env.dialogs || !env.errors) {
-        qWarning("ConversationScreen made before the view environment is set: it stays empty");
+        qWarning("ConversationScreenModel made before the view environment is set: it stays empty");
         return;
     }
     follow(*env.library, *env.collections, *env.appState, *env.dialogs, *env.errors,

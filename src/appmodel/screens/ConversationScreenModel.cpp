@@ -1,4 +1,4 @@
-#include "models/ConversationScreen.h"
+#include "screens/ConversationScreenModel.h"
 
 #include <QTimer>
 
@@ -31,19 +31,19 @@ std::shared_ptr<const Conversation> sharedConversation(const LibraryStore& libra
 
 }  // namespace
 
-ConversationScreen::ConversationScreen(QObject* parent) : QObject(parent) {
+ConversationScreenModel::ConversationScreenModel(QObject* parent) : QObject(parent) {
     TranscriptModel* t = transcript_.get();
-    connect(t, &TranscriptModel::conversationChanged, this, &ConversationScreen::conversationChanged);
+    connect(t, &TranscriptModel::conversationChanged, this, &ConversationScreenModel::conversationChanged);
     for (auto signal : {&TranscriptModel::matchesChanged, &TranscriptModel::matchIndexChanged,
                         &TranscriptModel::currentMatchChanged, &TranscriptModel::matchTextChanged,
                         &TranscriptModel::queryChanged})
-        connect(t, signal, this, &ConversationScreen::matchesChanged);
-    connect(t, &TranscriptModel::queryChanged, this, &ConversationScreen::queryMatched);
+        connect(t, signal, this, &ConversationScreenModel::matchesChanged);
+    connect(t, &TranscriptModel::queryChanged, this, &ConversationScreenModel::queryMatched);
 }
 
-ConversationScreen::~ConversationScreen() = default;
+ConversationScreenModel::~ConversationScreenModel() = default;
 
-void ConversationScreen::follow(LibraryStore& library, CollectionStore& collections, AppState& appState,
+void ConversationScreenModel::follow(LibraryStore& library, CollectionStore& collections, AppState& appState,
                                 Dialogs& dialogs, ErrorQueue& errors, const std::filesystem::path& rawDir,
                                 std::filesystem::path saveFolder) {
     library_ = &library;
@@ -53,31 +53,31 @@ void ConversationScreen::follow(LibraryStore& library, CollectionStore& collecti
     errors_ = &errors;
     saveFolder_ = std::move(saveFolder);
     restore_ = std::make_unique<SessionRestore>(dialogs, rawDir);
-    connect(restore_.get(), &SessionRestore::runningChanged, this, &ConversationScreen::puttingBackChanged);
-    connect(&library, &LibraryStore::conversationsChanged, this, &ConversationScreen::followLibrary);
+    connect(restore_.get(), &SessionRestore::runningChanged, this, &ConversationScreenModel::puttingBackChanged);
+    connect(&library, &LibraryStore::conversationsChanged, this, &ConversationScreenModel::followLibrary);
     connect(&library, &LibraryStore::queryChanged, this, [this] {
         if (library_) transcript_->setQuery(library_->query());
     });
-    connect(&collections, &CollectionStore::collectionsChanged, this, &ConversationScreen::updateCollected);
-    connect(&collections, &CollectionStore::activeChanged, this, &ConversationScreen::updateCollected);
-    connect(&collections, &CollectionStore::activeIdChanged, this, &ConversationScreen::updateCollected);
+    connect(&collections, &CollectionStore::collectionsChanged, this, &ConversationScreenModel::updateCollected);
+    connect(&collections, &CollectionStore::activeChanged, this, &ConversationScreenModel::updateCollected);
+    connect(&collections, &CollectionStore::activeIdChanged, this, &ConversationScreenModel::updateCollected);
     followLibrary();
 }
 
-void ConversationScreen::setConversationId(const QString& id) {
+void ConversationScreenModel::setConversationId(const QString& id) {
     if (id == conversationId_) return;
     conversationId_ = id;
     emit conversationIdChanged();
     followLibrary();
 }
 
-bool ConversationScreen::puttingBack() const { return restore_ && restore_->running(); }
+bool ConversationScreenModel::puttingBack() const { return restore_ && restore_->running(); }
 
-void ConversationScreen::setRestoreDispatchForTesting(WorkQueue::Dispatch dispatch) {
+void ConversationScreenModel::setRestoreDispatchForTesting(WorkQueue::Dispatch dispatch) {
     if (restore_) restore_->setDispatchForTesting(std::move(dispatch));
 }
 
-void ConversationScreen::followLibrary() {
+void ConversationScreenModel::followLibrary() {
     updateCollected();
     if (!library_ || conversationId_.isEmpty()) return;
     const std::string id = qtv::str(conversationId_);
@@ -103,7 +103,7 @@ void ConversationScreen::followLibrary() {
     if (!first) emit grew();
 }
 
-void ConversationScreen::lookUpRawEntry() {
+void ConversationScreenModel::lookUpRawEntry() {
     // Once per shown conversation: one that becomes archived while shown offers its copy only
     // when it is opened again.
     if (lookedUp_ || !restore_ || !loaded()) return;
@@ -117,9 +117,9 @@ void ConversationScreen::lookUpRawEntry() {
                         });
 }
 
-void ConversationScreen::putBack() {
+void ConversationScreenModel::putBack() {
     if (!restore_ || !canPutBack()) return;
-    restore_->run(*rawEntry_, [self = QPointer<ConversationScreen>(this)](bool restored) {
+    restore_->run(*rawEntry_, [self = QPointer<ConversationScreenModel>(this)](bool restored) {
         if (!self || !restored) return;
         const bool before = self->canPutBack();
         self->rawEntry_.reset();
@@ -127,15 +127,15 @@ void ConversationScreen::putBack() {
     });
 }
 
-void ConversationScreen::saveMarkdown() {
+void ConversationScreenModel::saveMarkdown() {
     if (!dialogs_ || !errors_ || !loaded()) return;
     MarkdownExport::save(*dialogs_, *errors_, transcript_->conversation(), saveFolder_,
-                         [self = QPointer<ConversationScreen>(this)](const std::filesystem::path& file) {
+                         [self = QPointer<ConversationScreenModel>(this)](const std::filesystem::path& file) {
                              if (self) emit self->markdownSaved(QString::fromStdString(file.string()));
                          });
 }
 
-void ConversationScreen::toggleCollect() {
+void ConversationScreenModel::toggleCollect() {
     if (!collections_ || conversationId_.isEmpty()) return;
     if (collections_->contains(conversationId_))
         collections_->remove(conversationId_);
@@ -144,17 +144,17 @@ void ConversationScreen::toggleCollect() {
     if (appState_) appState_->setShowCollection(true);
 }
 
-void ConversationScreen::updateCollected() {
+void ConversationScreenModel::updateCollected() {
     const bool collected = collections_ && !conversationId_.isEmpty() && collections_->contains(conversationId_);
     if (collected == isCollected_) return;
     isCollected_ = collected;
     emit isCollectedChanged();
 }
 
-void ConversationScreen::flash(const QString& rowId) {
+void ConversationScreenModel::flash(const QString& rowId) {
     setFlashRow(rowId);
     // Each mark clears only itself: a later mark of another row stays its full time.
-    auto clear = [self = QPointer<ConversationScreen>(this), rowId] {
+    auto clear = [self = QPointer<ConversationScreenModel>(this), rowId] {
         if (self && self->flashRow_ == rowId) self->setFlashRow(QString());
     };
     if (schedule_)
@@ -163,22 +163,22 @@ void ConversationScreen::flash(const QString& rowId) {
         QTimer::singleShot(kFlashMs, this, std::move(clear));
 }
 
-QString ConversationScreen::rowIdAt(int row) const {
+QString ConversationScreenModel::rowIdAt(int row) const {
     const auto& rows = transcript_->rows();
     if (row < 0 || row >= static_cast<int>(rows.size())) return {};
     return qtv::str(rows[static_cast<std::size_t>(row)].id);
 }
 
-void ConversationScreen::flashRowAt(int row) {
+void ConversationScreenModel::flashRowAt(int row) {
     if (const QString id = rowIdAt(row); !id.isEmpty()) flash(id);
 }
 
-void ConversationScreen::setFlashRow(const QString& rowId) {
+void ConversationScreenModel::setFlashRow(const QString& rowId) {
     if (rowId == flashRow_) return;
     flashRow_ = rowId;
     emit flashRowChanged();
 }
 
-int ConversationScreen::takeScrollTarget() { return transcript_->takeScrollTarget(appState_); }
+int ConversationScreenModel::takeScrollTarget() { return transcript_->takeScrollTarget(appState_); }
 
 }  // namespace brinquell

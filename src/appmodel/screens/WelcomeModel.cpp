@@ -1,4 +1,4 @@
-#include "models/WelcomeModel.h"
+#include "screens/WelcomeModel.h"
 
 #include <QTime>
 

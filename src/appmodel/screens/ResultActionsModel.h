@@ -29,16 +29,16 @@ public:
 // The three actions under a written text, for the handover sheet and the result viewer: copy,
 // save as a Markdown file, and hand the text to Claude (copy it, then open the desktop app or
 // the new-chat page).
-class ResultActions : public QObject {
+class ResultActionsModel : public QObject {
     Q_OBJECT
 
 public:
     static inline const QUrl kNewChatPage{QStringLiteral("https://claude.ai/new")};
 
     // Without a launcher the program's own is used.
-    ResultActions(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<DesktopLauncher> launcher = {},
-                  QObject* parent = nullptr);
-    ~ResultActions() override;
+    ResultActionsModel(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<DesktopLauncher> launcher = {},
+                       QObject* parent = nullptr);
+    ~ResultActionsModel() override;
 
     Q_INVOKABLE void copy(const QString& text);
     // Asks where to save and writes the file atomically off the main thread; a failure goes to

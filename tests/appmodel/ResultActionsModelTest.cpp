@@ -10,7 +10,7 @@
 
 #include "StoreContext.h"
 #include "TestSupport.h"
-#include "collection/ResultActions.h"
+#include "screens/ResultActionsModel.h"
 #include "flows/ScriptedDialogs.h"
 
 using namespace brinquell;
@@ -39,7 +39,7 @@ struct RecordingLauncher : DesktopLauncher {
 
 }  // namespace
 
-class ResultActionsTest : public QObject {
+class ResultActionsModelTest : public QObject {
     Q_OBJECT
 
 private:
@@ -54,7 +54,7 @@ private slots:
     }
 
     void copiesThePlainText() {
-        ResultActions actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
+        ResultActionsModel actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
         actions.copy("# Titel\n\n**fett**");
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("# Titel\n\n**fett**"));
         actions.copy("");
@@ -62,11 +62,11 @@ private slots:
     }
 
     void savesAtomicallyWhereTheUserChose() {
-        ResultActions actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
+        ResultActionsModel actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
         const fs::path target = dir_->path() / "Übergabe.md";
         test::writeFile(target, "alt");
         dialogs_.chosenPaths = {target, std::nullopt};
-        QSignalSpy saved(&actions, &ResultActions::saved);
+        QSignalSpy saved(&actions, &ResultActionsModel::saved);
         actions.save("# Neu ✓", true);
         actions.waitForSavesForTesting();
         QCOMPARE(test::readFile(target), std::string("# Neu ✓"));
@@ -87,7 +87,7 @@ private slots:
 
     // A saved result is the user's file: made as the umask makes new files.
     void aSavedResultFollowsTheUmask() {
-        ResultActions actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
+        ResultActionsModel actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
         const mode_t previous = ::umask(022);
         for (mode_t mask : {mode_t(022), mode_t(077)}) {
             ::umask(mask);
@@ -102,7 +102,7 @@ private slots:
     }
 
     void aFailedSaveIsReported() {
-        ResultActions actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
+        ResultActionsModel actions(dialogs_, errors_, std::make_shared<RecordingLauncher>());
         const fs::path target = dir_->path() / "fehlt" / "Prompt.md";
         dialogs_.chosenPaths = {target};
         actions.save("Text", false);
@@ -116,11 +116,11 @@ private slots:
 
     void handsTheTextToTheDesktopAppOrTheNewChatPage() {
         auto launcher = std::make_shared<RecordingLauncher>();
-        ResultActions actions(dialogs_, errors_, launcher);
+        ResultActionsModel actions(dialogs_, errors_, launcher);
 
         actions.openClaude("ohne App");
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("ohne App"));
-        QCOMPARE(launcher->opened, (QList<QUrl>{ResultActions::kNewChatPage}));
+        QCOMPARE(launcher->opened, (QList<QUrl>{ResultActionsModel::kNewChatPage}));
         QVERIFY(launcher->launched.isEmpty());
 
         launcher->entry = "com.anthropic.claudefordesktop.desktop";
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(launcher->opened.size(), 1);
 
         // The entry is there but nothing could start it: the page instead.
-        QSignalSpy missing(&actions, &ResultActions::browserMissing);
+        QSignalSpy missing(&actions, &ResultActionsModel::browserMissing);
         launcher->launchWorks = false;
         actions.openClaude("x");
         QCOMPARE(launcher->opened.size(), 2);
@@ -159,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ResultActionsTest)
-#include "ResultActionsTest.moc"
+QTEST_MAIN(ResultActionsModelTest)
+#include "ResultActionsModelTest.moc"

@@ -1,4 +1,4 @@
-#include "models/FavoritesScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

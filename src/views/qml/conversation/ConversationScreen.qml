@@ -13,7 +13,7 @@ Item {
     objectName: "conversationView"
     property string conversationId
 
-    readonly property ConversationScreen screen: screenState
+    readonly property ConversationScreenModel screen: screenState
     // The bottom anchor is in view; false until it has been once.
     readonly property bool atBottom: positioner.atBottom
     // The rows were laid out once: from now on queries jump to their first match and scroll
@@ -25,7 +25,7 @@ Item {
     // The search whose terms the rows mark: the one whose matches the header counts.
     readonly property string highlight: screenState.transcript.appliedQuery
 
-    ConversationScreen {
+    ConversationScreenModel {
         id: screenState
         conversationId: view.conversationId
         onMarkdownSaved: (path) => Notices.showSaved(path)

@@ -9,7 +9,7 @@
 #include "model/Transcript.h"
 
 // The texts of the bar above a conversation.
-namespace brinquell::ConversationHeader {
+namespace brinquell::ConversationHeaderText {
 
 // The prompts the user typed: user rows whose message has no automated origin.
 int ownPromptCount(const std::vector<TranscriptRow>& rows);
@@ -21,4 +21,4 @@ QString metaLine(const Conversation& conversation, int ownPrompts, const QLocale
 // "k von n" for the match at `index`, "Keine Treffer" when there are none.
 QString matchText(int index, int count);
 
-}  // namespace brinquell::ConversationHeader
+}  // namespace brinquell::ConversationHeaderText

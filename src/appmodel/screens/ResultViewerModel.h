@@ -9,7 +9,7 @@ namespace brinquell {
 
 // An earlier result in the viewer: its header and an editable copy of its text. The copy is
 // the viewer's own; nothing of it reaches the stored result.
-class ResultViewer : public QObject {
+class ResultViewerModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool document READ isDocument CONSTANT FINAL)
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
@@ -18,7 +18,7 @@ class ResultViewer : public QObject {
     Q_PROPERTY(int characterCount READ characterCount NOTIFY textChanged FINAL)
 
 public:
-    explicit ResultViewer(GeneratedResult result, QObject* parent = nullptr);
+    explicit ResultViewerModel(GeneratedResult result, QObject* parent = nullptr);
 
     const GeneratedResult& result() const { return result_; }
     bool isDocument() const { return result_.kind == HandoverKind::document; }

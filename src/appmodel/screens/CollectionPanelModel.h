@@ -14,6 +14,10 @@ class CollectionStore;
 class Dialogs;
 class LibraryStore;
 
+// One naming rule for the window's screens and sheets: the C++ model of a screen is
+// `<Screen>Model` and lives in this folder, the QML view that shows it is `<Screen>.qml` (this
+// model and collections/CollectionPanel.qml). The models of lists and rows stay in models/.
+//
 // What the collection panel does, so that its screen only binds: the header menu (choose,
 // create, rename, delete), the items (open in their chat, whole chat, remove, move), the goal
 // written while typing, the size line and the two handover requests, and the earlier results.
@@ -21,7 +25,7 @@ class LibraryStore;
 // The size estimate formats every loaded item's conversation, which for a large session takes
 // long: it runs through MaterialGatherer, only when its key (the items and the number of loaded
 // conversations) changes, and an estimate under an older key never lands.
-class CollectionPanel : public QObject {
+class CollectionPanelModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasActive READ hasActive NOTIFY activeChanged)
     Q_PROPERTY(QString menuTitle READ menuTitle NOTIFY activeChanged)
@@ -34,8 +38,8 @@ class CollectionPanel : public QObject {
     Q_PROPERTY(int libraryRevision READ libraryRevision NOTIFY libraryChanged)
 
 public:
-    CollectionPanel(CollectionStore& collections, const LibraryStore& library, AppState& appState, Dialogs& dialogs,
-                    QObject* parent = nullptr);
+    CollectionPanelModel(CollectionStore& collections, const LibraryStore& library, AppState& appState, Dialogs& dialogs,
+                         QObject* parent = nullptr);
 
     bool hasActive() const;
     // The active collection's name, "Sammlung" when none is active.

@@ -1,4 +1,4 @@
-#include "models/ConversationHeader.h"
+#include "models/ConversationHeaderText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -7,12 +7,12 @@
 #include "models/QtValues.h"
 #include "theme/DateFormat.h"
 
-namespace brinquell::ConversationHeader {
+namespace brinquell::ConversationHeaderText {
 
 namespace {
 
 // The catalogue files these texts under the namespace, as the translation tool names it.
-QString tr(const char* text) { return QCoreApplication::translate("brinquell::ConversationHeader", text); }
+QString tr(const char* text) { return QCoreApplication::translate("brinquell::ConversationHeaderText", text); }
 
 QString day(Date date, const QLocale& locale) {
     return DateFormat::abbreviated(qtv::dateTime(date).toLocalTime().date(), locale);
@@ -50,4 +50,4 @@ QString matchText(int index, int count) {
     return tr("%1 von %2").arg(index + 1).arg(count);
 }
 
-}  // namespace brinquell::ConversationHeader
+}  // namespace brinquell::ConversationHeaderText

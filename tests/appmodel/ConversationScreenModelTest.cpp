@@ -10,7 +10,7 @@
 #include "StoreContext.h"
 #include "TestSupport.h"
 #include "flows/ScriptedDialogs.h"
-#include "models/ConversationScreen.h"
+#include "screens/ConversationScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
@@ -46,7 +46,7 @@ struct World {
     CollectionStore collections{dir.path() / "collections.json", context.settings, context.errors};
     AppState state;
     ScriptedDialogs dialogs;
-    ConversationScreen screen;
+    ConversationScreenModel screen;
     // The flash marks' ends, run when the test says.
     std::vector<std::function<void()>> ends;
 
@@ -60,7 +60,7 @@ struct World {
 
 }  // namespace
 
-class ConversationScreenTest : public QObject {
+class ConversationScreenModelTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -73,8 +73,8 @@ private slots:
         QCOMPARE(w.screen.transcript()->rowCount(), 6);
         QSignalSpy reset(w.screen.transcript(), &QAbstractItemModel::modelReset);
         QSignalSpy inserted(w.screen.transcript(), &QAbstractItemModel::rowsInserted);
-        QSignalSpy before(&w.screen, &ConversationScreen::aboutToGrow);
-        QSignalSpy after(&w.screen, &ConversationScreen::grew);
+        QSignalSpy before(&w.screen, &ConversationScreenModel::aboutToGrow);
+        QSignalSpy after(&w.screen, &ConversationScreenModel::grew);
 
         w.library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(4))}});
         QCOMPARE(w.screen.transcript()->rowCount(), 8);
@@ -114,7 +114,7 @@ private slots:
     // the panel as well.
     void collectingTogglesTheWholeChat() {
         World w;
-        QSignalSpy collected(&w.screen, &ConversationScreen::isCollectedChanged);
+        QSignalSpy collected(&w.screen, &ConversationScreenModel::isCollectedChanged);
         QVERIFY(!w.screen.isCollected());
         w.screen.toggleCollect();
         QVERIFY(w.screen.isCollected());
@@ -140,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConversationScreenTest)
-#include "ConversationScreenTest.moc"
+QTEST_MAIN(ConversationScreenModelTest)
+#include "ConversationScreenModelTest.moc"

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+
+// A title of the window's menu bar. Qt's bar keeps the title of a menu that closes under the
+// pointer highlighted and takes the next click on it as "close": a menu closed with Escape
+// would then ignore that click. The title is disabled while the bar looks at it, so that the
+// bar lets it go (this handler runs before the bar's own), and enabled again once the event is
+// done. A click on the title of an open menu still just closes it: the disabled title does not
+// take that press.
+MenuBarItem {
+    id: title
+
+    Connections {
+        target: title.menu
+        function onAboutToHide() {
+            if (!title.enabled) return
+            title.enabled = false
+            enableAgain.restart()
+        }
+    }
+    Timer {
+        id: enableAgain
+        interval: 0
+        onTriggered: title.enabled = true
+    }
+}
