@@ -13,6 +13,10 @@ namespace brinquell {
 namespace {
 
 constexpr int kHandOverTimeoutMs = 3000;
+// The running program listens as soon as it holds the lock, but answers only once its window is
+// up and its event loop runs: a start while the first one is still loading (seconds on a busy
+// machine) waits for that instead of calling a program that is merely starting unresponsive.
+constexpr int kAnswerTimeoutMs = 30000;
 const QByteArray kActivate = "activate\n";
 
 QString defaultFolder() {
@@ -75,7 +79,7 @@ SingleInstance::Role SingleInstance::start() {
     socket.write(kActivate);
     if (!socket.waitForBytesWritten(kHandOverTimeoutMs)) return Role::unreachable;
     // Wait for the answer, so the running program has heard us before we end.
-    if (!socket.waitForReadyRead(kHandOverTimeoutMs)) return Role::unreachable;
+    if (!socket.waitForReadyRead(kAnswerTimeoutMs)) return Role::unreachable;
     return Role::handedOver;
 }
 
