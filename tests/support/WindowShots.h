@@ -29,6 +29,22 @@
 
 namespace brinquell::test {
 
+// An item of the window by object name: in the object tree, else in the visual tree, where the
+// items that loaders and repeaters make are.
+template <typename T = QQuickItem>
+T* namedItem(QQuickWindow* window, const char* name) {
+    if (T* found = window->findChild<T*>(QLatin1String(name))) return found;
+    std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == QLatin1String(name) && qobject_cast<T*>(item)) return item;
+        if (T* child = item->findChild<T*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            if (auto* asItem = qobject_cast<QQuickItem*>(child)) return asItem;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = walk(child)) return found;
+        return nullptr;
+    };
+    return qobject_cast<T*>(walk(window->contentItem()));
+}
+
 // The fixed surroundings of a window test: the screenshot folder, an isolated home under
 // `base` holding the fixture, the German locale, the brand fonts and the short dates. The
 // what's-new sheet counts as seen, so that it does not cover the screens. Any QML warning

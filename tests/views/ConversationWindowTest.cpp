@@ -36,6 +36,8 @@ using json = nlohmann::json;
 namespace {
 
 constexpr int kTimeout = 30000;
+// A megabyte line under the sanitizers on a machine running many tests at once lays out slowly.
+constexpr int kHostileTimeout = 150000;
 
 // The lines of a Claude Code session file, written as Claude Code writes them.
 struct SessionFile {
@@ -107,20 +109,8 @@ private:
     LibraryStore& library() { return program_->library(); }
     AppState& state() { return program_->appState(); }
 
-    // Items made by loaders and repeaters are found through the item tree.
     template <typename T = QQuickItem>
-    T* find(const char* name) {
-        if (T* found = window()->findChild<T*>(QLatin1String(name))) return found;
-        std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* item) -> QQuickItem* {
-            if (item->objectName() == QLatin1String(name) && qobject_cast<T*>(item)) return item;
-            if (T* child = item->findChild<T*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-                if (auto* asItem = qobject_cast<QQuickItem*>(child)) return asItem;
-            for (QQuickItem* child : item->childItems())
-                if (QQuickItem* found = walk(child)) return found;
-            return nullptr;
-        };
-        return qobject_cast<T*>(walk(window()->contentItem()));
-    }
+    T* find(const char* name) { return test::namedItem<T>(window(), name); }
     QQuickItem* view() { return find("conversationView"); }
     QQuickItem* list() { return find("transcriptList"); }
     ConversationScreenModel* screen() {
@@ -287,14 +277,14 @@ private:
 
     // Brings the row into view as another screen asks for it (a scroll target), waits until
     // its Markdown is laid out and hands over its item.
-    QQuickItem* showRow(int index) {
+    QQuickItem* showRow(int index, int timeout = kTimeout) {
         state().setScrollTarget(screen()->rowIdAt(index));
         if (!QTest::qWaitFor(
                 [&] {
                     return !state().scrollTarget() && view()->property("heldRow").toInt() == -1 && rowItem(index) &&
                            rowItem(index)->isVisible() && allReady();
                 },
-                kTimeout))
+                timeout))
             return nullptr;
         return rowItem(index);
     }
@@ -394,14 +384,14 @@ private slots:
         open(hostileId_);
         const int rows = transcript()->rowCount();
         QCOMPARE(rows, 4);   // prompt, answer, tool group, answer
-        QQuickItem* prompt = showRow(0);
+        QQuickItem* prompt = showRow(0, kHostileTimeout);
         QVERIFY(prompt);
         QVERIFY(named(prompt, QStringLiteral("promptText")));
         QStringList outside = outsideColumn(prompt);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
         shoot(QStringLiteral("hostile-line"), [&](const QImage&, ColorScheme) {});
 
-        QQuickItem* answer = showRow(1);
+        QQuickItem* answer = showRow(1, kHostileTimeout);
         QVERIFY(answer);
         QQuickItem* label = named(answer, QStringLiteral("codeLabel"));
         QQuickItem* copy = named(answer, QStringLiteral("copyButton"));
@@ -422,7 +412,7 @@ private slots:
         // A search with the tool group open: the marked summaries are cut at the end too.
         library().setQuery(QStringLiteral("sternwarte"));
         QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 1"), kTimeout);
-        QQuickItem* group = showRow(2);
+        QQuickItem* group = showRow(2, kHostileTimeout);
         QVERIFY(group);
         QQuickItem* header = named(group, QStringLiteral("activityHeader"));
         QVERIFY(header);

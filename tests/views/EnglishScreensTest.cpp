@@ -86,16 +86,7 @@ private:
     CollectionStore& collections() { return program_->collections(); }
 
     template <typename T = QQuickItem>
-    T* find(const char* name) {
-        if (T* found = window()->findChild<T*>(QLatin1String(name))) return found;
-        std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* item) -> QQuickItem* {
-            if (item->objectName() == QLatin1String(name) && qobject_cast<T*>(item)) return item;
-            for (QQuickItem* child : item->childItems())
-                if (QQuickItem* found = walk(child)) return found;
-            return nullptr;
-        };
-        return qobject_cast<T*>(walk(window()->contentItem()));
-    }
+    T* find(const char* name) { return test::namedItem<T>(window(), name); }
     QString textOf(const char* name) {
         QQuickItem* item = find(name);
         return item ? item->property("text").toString() : QStringLiteral("(%1 missing)").arg(QLatin1String(name));

@@ -53,18 +53,8 @@ private:
     LibraryStore& library() { return program_->library(); }
     AppState& state() { return program_->appState(); }
 
-    // An item by name, in the object tree or, for items made by loaders, in the visual one.
     template <typename T = QQuickItem>
-    T* find(const char* name) {
-        if (T* found = window()->findChild<T*>(QLatin1String(name))) return found;
-        std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* item) -> QQuickItem* {
-            if (item->objectName() == QLatin1String(name) && qobject_cast<T*>(item)) return item;
-            for (QQuickItem* child : item->childItems())
-                if (QQuickItem* found = walk(child)) return found;
-            return nullptr;
-        };
-        return qobject_cast<T*>(walk(window()->contentItem()));
-    }
+    T* find(const char* name) { return test::namedItem<T>(window(), name); }
     QQuickItem* list() { return find("conversationList"); }
     SidebarModel* model() { return qobject_cast<SidebarModel*>(list()->property("model").value<QObject*>()); }
     QQuickItem* delegateOf(const std::string& id) {
