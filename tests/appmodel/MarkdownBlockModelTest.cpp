@@ -212,6 +212,57 @@ private slots:
         QVERIFY(settle(model));
     }
 
+    // Even when the cache answers at once, a turn changes or makes the items of one slice only:
+    // a view reused for another long text, or a new search over a long text, never rebuilds all
+    // of its blocks in one go.
+    void everyTurnChangesOneSliceAtMost() {
+        QStringList paragraphs, items;
+        for (int i = 0; i < 100; ++i) {
+            paragraphs << QStringLiteral("Absatz %1 über einen Punkt.").arg(i);
+            items << QStringLiteral("- Punkt %1 mit `code`").arg(i);
+        }
+        const QString first = fresh(paragraphs.join(QStringLiteral("\n\n")));
+        const QString second = fresh(items.join(u'\n'));
+        MarkdownText style;
+        style.setHighlight(QColor(0x12, 0x34, 0x56));
+        const QString mark = QStringLiteral("background-color:rgba(18,52,86,255)");
+        for (const QString& highlight : {QString(), QStringLiteral("punkt")}) {
+            MarkdownBlockModel warm;
+            warm.setInlineStyle(&style);
+            warm.setHighlight(highlight);
+            warm.setText(first);
+            QVERIFY(settle(warm));
+            warm.setText(second);
+            QVERIFY(settle(warm));
+        }
+        MarkdownBlockModel model;
+        model.setInlineStyle(&style);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setText(first);
+        QVERIFY(model.rowCount() <= MarkdownBlockModel::kSliceBlocks);
+        QVERIFY(settle(model));
+        QCOMPARE(model.rowCount(), 101);  // and the paragraph that makes the text fresh
+
+        // Another text: the former blocks leave, the new ones come a slice at a time.
+        model.setText(second);
+        QVERIFY(model.rowCount() <= MarkdownBlockModel::kSliceBlocks);
+        for (int row = 0; row < model.rowCount(); ++row) QCOMPARE(kindAt(model, row), Kind::ListItem);
+        QVERIFY(settle(model));
+        QCOMPARE(model.rowCount(), 101);  // and the paragraph that makes the text fresh
+
+        // A search: the rows stay and change a slice per turn, until all are marked.
+        int changedRows = 0;
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex& to) { changedRows += to.row() - from.row() + 1; });
+        model.setHighlight(QStringLiteral("punkt"));
+        QCOMPARE(model.rowCount(), 101);  // and the paragraph that makes the text fresh
+        QVERIFY(changedRows > 0 && changedRows <= MarkdownBlockModel::kSliceBlocks);
+        QVERIFY(settle(model));
+        QCOMPARE(changedRows, 100);
+        for (int row = 0; row < 100; ++row)
+            QVERIFY(role(model, row, MarkdownBlockModel::StyledTextRole).toString().contains(mark));
+    }
+
     void anOlderStylingNeverReplacesANewerText() {
         QString big;
         for (int i = 0; i < 2000; ++i) big += QStringLiteral("- Punkt %1 mit `code`\n").arg(i);

@@ -65,6 +65,12 @@ void MarkdownBlockModel::restyle(bool dropShown) {
     const quint64 generation = ++generation_;
     cancel_.cancel();
     cancel_ = CancelToken();
+    // Another text's blocks never stay, not even for a turn; the new ones come a slice at a
+    // time, styled at once or not.
+    if (dropShown) {
+        target_.reset();
+        rows_.set({});
+    }
     if (text_.isEmpty()) {
         arrive(generation, std::make_shared<const std::vector<StyledBlock>>());
         return;
@@ -92,7 +98,6 @@ void MarkdownBlockModel::restyle(bool dropShown) {
         return;
     }
     setReady(false);
-    if (dropShown) rows_.set({});
     work_->post([this, generation, cancel = cancel_, key = std::move(key), text = std::move(text),
                  query = std::move(query), style, styleText] {
         auto styled = styleText(text, query, style, cancel);
@@ -114,42 +119,38 @@ void MarkdownBlockModel::arrive(quint64 generation, StyledMarkdown::Blocks block
 void MarkdownBlockModel::applySlice(quint64 generation) {
     if (generation != generation_ || !target_) return;
     const auto& all = *target_;
-    auto rowsOf = [&all](std::size_t from, std::size_t to) {
-        std::vector<MarkdownBlockRow> rows;
-        rows.reserve(to - from);
-        for (std::size_t i = from; i < to; ++i) rows.push_back({static_cast<int>(i), all[i]});
-        return rows;
-    };
-    // The first step brings the rows already shown up to date through the diff (a growing
-    // answer changes only its end); later steps only append. New rows come a slice at a time,
-    // so a view creates their items over several turns instead of all in one.
-    auto sliceEnd = [&all](std::size_t from) {
-        std::size_t n = from, chars = 0;
-        while (n < all.size() && n - from < static_cast<std::size_t>(kSliceBlocks) &&
-               (n == from || chars < static_cast<std::size_t>(kSliceChars))) {
-            chars += static_cast<std::size_t>(all[n].plain.size());
-            // A table's cell costs far more to lay out than its few characters: a full slice
-            // of kSliceCells cells is a turn's work of its own.
-            for (const auto& row : all[n].cells)
-                chars += static_cast<std::size_t>(row.size()) * (kSliceChars / StyledMarkdown::kSliceCells + 1);
-            ++n;
-        }
-        return n;
-    };
-    if (synced_ == 0) {
-        const std::size_t n = sliceEnd(std::min(all.size(), static_cast<std::size_t>(rowCount())));
-        rows_.set(rowsOf(0, n));
-        synced_ = n;
-    } else {
-        const std::size_t n = sliceEnd(synced_);
-        rows_.append(rowsOf(synced_, n));
-        synced_ = n;
+    // Rows that already show their block cost nothing: a growing answer changes only its end.
+    while (synced_ < std::min(rows_.size(), all.size()) && rows_[synced_].position == static_cast<int>(synced_) &&
+           rows_[synced_].block == all[synced_])
+        ++synced_;
+    // The rest a slice at a time, each block replacing the one shown at its place (the same
+    // text newly marked or styled) or coming after the last, so that a view makes or changes
+    // the items of one slice per turn, however many the text has.
+    std::size_t end = synced_, chars = 0;
+    while (end < all.size() && end - synced_ < static_cast<std::size_t>(kSliceBlocks) &&
+           (end == synced_ || chars < static_cast<std::size_t>(kSliceChars))) {
+        chars += static_cast<std::size_t>(all[end].plain.size());
+        // A table's cell costs far more to lay out than its few characters: a full slice of
+        // kSliceCells cells is a turn's work of its own.
+        for (const auto& row : all[end].cells)
+            chars += static_cast<std::size_t>(row.size()) * (kSliceChars / StyledMarkdown::kSliceCells + 1);
+        ++end;
     }
+    std::vector<MarkdownBlockRow> added;
+    for (std::size_t i = synced_; i < end; ++i) {
+        if (i < rows_.size()) rows_.replace(i, {static_cast<int>(i), all[i]});
+        else added.push_back({static_cast<int>(i), all[i]});
+    }
+    rows_.append(std::move(added));
+    synced_ = end;
     if (synced_ < all.size()) {
         QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation); }, Qt::QueuedConnection);
         setReady(false);
         return;
     }
+    // Rows past the new text's end leave last (a text can only shrink by being another one,
+    // which emptied the list already, but the list never shows more than its text).
+    if (rows_.size() > all.size()) rows_.setTailReplacingAll(all.size(), {});
     target_.reset();
     setReady(true);
 }
