@@ -294,7 +294,8 @@ int main(int argc, char** argv) {
     note("appended");
 
     // The hostile chat: opened, then each of its rows brought into view as another screen asks
-    // for it, until its Markdown is all there. (A row builds all its blocks when it is made.)
+    // for it, until its Markdown is all there. (A row makes its blocks a slice per turn and draws
+    // only those near the visible area.)
     const double hostileRssBefore = bench::residentMb();
     beat.start();
     program.appState().setSelectedConversationId(QString::fromStdString(hostileId));

@@ -17,6 +17,8 @@
 #include "TranscriptPositionerItem.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
+#include "ViewportProximity.h"
+#include "WholeTextRendering.h"
 #include "screens/CollectionPanelModel.h"
 #include "collection/CollectionSheets.h"
 #include "screens/ResultActionsModel.h"
@@ -308,6 +310,20 @@ struct AccessibilityStateForeign {
     QML_SINGLETON
 public:
     static brinquell::AccessibilityState* create(QQmlEngine*, QJSEngine*) { return new brinquell::AccessibilityState; }
+};
+
+// Makes a text item of the transcript draw its whole text once, not anew on every move.
+struct WholeTextRenderingForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::WholeTextRendering)
+    QML_NAMED_ELEMENT(WholeTextRendering)
+};
+
+// Whether an item of a long row lies near the visible part of the transcript.
+struct ViewportProximityForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::ViewportProximity)
+    QML_NAMED_ELEMENT(ViewportProximity)
 };
 
 // Where a conversation view's column stands (opening, holding a row, following the bottom, free).

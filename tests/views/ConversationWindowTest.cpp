@@ -275,6 +275,29 @@ private:
         return out;
     }
 
+    // A long row draws only its parts near the visible area: the reader's way through it, half a
+    // screen at a time from its top, each position's items outside the column.
+    QStringList outsideColumnThroughout(QQuickItem* frame) {
+        QStringList out;
+        const qreal top = frame->mapToItem(list()->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+        for (qreal y = top; y < top + frame->height(); y += list()->height() / 2) {
+            list()->setProperty("contentY", y);
+            for (const QString& line : outsideColumn(frame))
+                if (!out.contains(line)) out << line;
+        }
+        return out;
+    }
+    // The item named `name` in a long row, brought into view: the row is gone through from its
+    // top until it is drawn.
+    QQuickItem* reveal(QQuickItem* frame, const QString& name) {
+        const qreal top = frame->mapToItem(list()->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+        for (qreal y = top; y < top + frame->height(); y += list()->height() / 2) {
+            list()->setProperty("contentY", y);
+            if (QQuickItem* found = named(frame, name)) return found;
+        }
+        return nullptr;
+    }
+
     // Brings the row into view as another screen asks for it (a scroll target), waits until
     // its Markdown is laid out and hands over its item.
     QQuickItem* showRow(int index, int timeout = kTimeout) {
@@ -387,22 +410,23 @@ private slots:
         QQuickItem* prompt = showRow(0, kHostileTimeout);
         QVERIFY(prompt);
         QVERIFY(named(prompt, QStringLiteral("promptText")));
-        QStringList outside = outsideColumn(prompt);
+        QStringList outside = outsideColumnThroughout(prompt);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
         shoot(QStringLiteral("hostile-line"), [&](const QImage&, ColorScheme) {});
 
         QQuickItem* answer = showRow(1, kHostileTimeout);
         QVERIFY(answer);
-        QQuickItem* label = named(answer, QStringLiteral("codeLabel"));
+        shoot(QStringLiteral("hostile-list"), [&](const QImage&, ColorScheme) {});
+        outside = outsideColumnThroughout(answer);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+        QQuickItem* label = reveal(answer, QStringLiteral("codeLabel"));
         QQuickItem* copy = named(answer, QStringLiteral("copyButton"));
         QVERIFY(label && copy);
         QVERIFY2(sceneRect(label).left() + label->property("contentWidth").toReal() <= sceneRect(copy).left(),
                  qPrintable(QString::number(label->property("contentWidth").toReal())));
-        outside = outsideColumn(answer);
-        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
-        shoot(QStringLiteral("hostile-list"), [&](const QImage&, ColorScheme) {});
+
         // The table: its frame inside the column, the rest of it a sideways scroll away.
-        QQuickItem* table = named(answer, QStringLiteral("tableText"));
+        QQuickItem* table = reveal(answer, QStringLiteral("tableText"));
         QVERIFY(table);
         const qreal tableTop = table->mapToItem(list(), QPointF(0, 0)).y();
         list()->setProperty("contentY", list()->property("contentY").toReal() + tableTop - 40);

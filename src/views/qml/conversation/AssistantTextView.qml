@@ -11,6 +11,7 @@ MessageRow {
     property alias serif: markdown.serif
     property alias fontSize: markdown.fontSize
     readonly property alias markdown: markdown
+    property alias viewport: markdown.viewport
 
     contentHeight: markdown.implicitHeight
 

@@ -98,6 +98,11 @@ Rectangle {
                 color: Theme.primaryText
                 selectionColor: Theme.selection
                 selectedTextColor: Theme.primaryText
+
+                // One part of a code block: drawn whole, once.
+                readonly property WholeTextRendering wholeText: WholeTextRendering {
+                    target: codeText
+                }
             }
         }
     }

@@ -194,6 +194,7 @@ Item {
                 highlight: view.highlight
                 rowState: rowStates
                 actions: rowActions
+                viewport: list
             }
         }
     }
@@ -224,6 +225,7 @@ Item {
                 actions: rowActions
                 serif: Settings.serifFont
                 fontSize: Settings.fontSize
+                viewport: list
             }
         }
     }

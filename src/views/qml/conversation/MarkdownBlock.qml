@@ -32,6 +32,14 @@ Item {
     property RowViewState rowState: null
     property string rowId
     property MarkdownText inlineStyle: null
+    // The transcript's list: far from its visible part the block draws nothing.
+    property Flickable viewport: null
+
+    ViewportProximity {
+        id: nearness
+        item: block
+        viewport: block.viewport
+    }
 
     implicitHeight: content.y + content.height + (kind === MarkdownBlockModel.Rule ? topPadding : 0)
                     - (part === parts - 1 ? lineSpacing : 0)
@@ -42,6 +50,7 @@ Item {
         id: content
         y: block.gap + block.topPadding
         width: block.width
+        visible: nearness.near
 
         Repeater {
             model: block.kind === MarkdownBlockModel.Heading ? 1 : 0

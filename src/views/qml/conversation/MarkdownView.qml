@@ -15,6 +15,9 @@ Column {
     property bool serif: Settings.serifFont
     property RowViewState rowState: null
     property string rowId
+    // The transcript's list, when the view is one of its rows: blocks far from its visible part
+    // draw nothing.
+    property Flickable viewport: null
     readonly property bool ready: blocks.ready
 
     // Blocks stand 10 apart; the parts of one long block follow each other without a gap (the
@@ -65,6 +68,7 @@ Column {
             rowState: view.rowState !== null ? view.rowState : ownState
             rowId: view.rowId
             inlineStyle: markdownStyle
+            viewport: view.viewport
         }
     }
 }

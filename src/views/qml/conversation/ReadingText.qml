@@ -20,6 +20,10 @@ TextEdit {
             reading.linkHandler.openLink(link)
     }
     Component.onCompleted: reading.linkActivated.connect(reading.openLink)
+    // Its text is one part of a block: drawn whole, once.
+    readonly property WholeTextRendering wholeText: WholeTextRendering {
+        target: reading
+    }
 
     textFormat: TextEdit.RichText
     wrapMode: TextEdit.Wrap

@@ -72,6 +72,11 @@ Item {
             color: Theme.primaryText
             selectionColor: Theme.selection
             selectedTextColor: Theme.primaryText
+
+            // A slice of at most a few hundred cells: drawn whole, once.
+            readonly property WholeTextRendering wholeText: WholeTextRendering {
+                target: cellsText
+            }
         }
     }
 

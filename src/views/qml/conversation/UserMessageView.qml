@@ -18,6 +18,8 @@ MessageRow {
     property string automatedLabel
     property var blocks: []
     readonly property bool automated: automatedLabel.length > 0
+    // The transcript's list: parts of a long text far from its visible part draw nothing.
+    property Flickable viewport: null
 
     contentHeight: bubble.height
     barIndent: 6
@@ -124,6 +126,7 @@ MessageRow {
                                 text: textBlock.text
                                 highlight: message.highlight
                                 inlineStyle: inlineStyle
+                                viewport: message.viewport
                             }
                         }
                     }
