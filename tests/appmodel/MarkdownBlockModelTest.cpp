@@ -189,8 +189,10 @@ private slots:
         QCOMPARE(inserts.count(), 1);
         QCOMPARE(role(model, 300, MarkdownBlockModel::PlainTextRole).toString(), QStringLiteral("neu"));
 
+        // Emptied: the 301 rows are hidden at once and gone a few turns later.
         model.setText(QString());
-        QVERIFY(model.ready());
+        for (int row = 0; row < model.rowCount(); ++row) QVERIFY(role(model, row, MarkdownBlockModel::LeavingRole).toBool());
+        QVERIFY(settle(model));
         QCOMPARE(model.rowCount(), 0);
     }
 
@@ -243,11 +245,22 @@ private slots:
         QVERIFY(settle(model));
         QCOMPARE(model.rowCount(), 101);  // and the paragraph that makes the text fresh
 
-        // Another text: the former blocks leave, the new ones come a slice at a time.
+        // Another text: the former blocks are hidden at once and leave a slice per turn, after
+        // the new ones, which come a slice at a time.
+        int removedAtOnce = 0;
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex&, int from, int to) { removedAtOnce = std::max(removedAtOnce, to - from + 1); });
         model.setText(second);
-        QVERIFY(model.rowCount() <= MarkdownBlockModel::kSliceBlocks);
-        for (int row = 0; row < model.rowCount(); ++row) QCOMPARE(kindAt(model, row), Kind::ListItem);
+        int shown = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (role(model, row, MarkdownBlockModel::LeavingRole).toBool()) continue;
+            QCOMPARE(row, shown++);
+            QCOMPARE(kindAt(model, row), Kind::ListItem);
+        }
+        QVERIFY(shown <= MarkdownBlockModel::kSliceBlocks);
         QVERIFY(settle(model));
+        QVERIFY(removedAtOnce <= MarkdownBlockModel::kSliceBlocks);
+        for (int row = 0; row < model.rowCount(); ++row) QVERIFY(!role(model, row, MarkdownBlockModel::LeavingRole).toBool());
         QCOMPARE(model.rowCount(), 101);  // and the paragraph that makes the text fresh
 
         // A search: the rows stay and change a slice per turn, until all are marked.

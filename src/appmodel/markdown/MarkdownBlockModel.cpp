@@ -65,11 +65,19 @@ void MarkdownBlockModel::restyle(bool dropShown) {
     const quint64 generation = ++generation_;
     cancel_.cancel();
     cancel_ = CancelToken();
-    // Another text's blocks never stay, not even for a turn; the new ones come a slice at a
-    // time, styled at once or not.
+    // Another text's blocks are never shown, not even for a turn; the new ones come a slice at
+    // a time, styled at once or not. A few leave at once; many are hidden at once and leave a
+    // slice per turn, as the new ones come (letting go of a thousand text items in one turn
+    // holds up the window as long as making them).
     if (dropShown) {
         target_.reset();
-        rows_.set({});
+        if (rows_.size() <= static_cast<std::size_t>(kSliceBlocks)) {
+            rows_.set({});
+        } else if (fresh_ > 0) {
+            for (std::size_t i = 0; i < fresh_; ++i) rows_.mutableAll()[i].leaving = true;
+            emit dataChanged(index(0), index(static_cast<int>(fresh_) - 1), {LeavingRole});
+        }
+        fresh_ = 0;
     }
     if (text_.isEmpty()) {
         arrive(generation, std::make_shared<const std::vector<StyledBlock>>());
@@ -120,7 +128,7 @@ void MarkdownBlockModel::applySlice(quint64 generation) {
     if (generation != generation_ || !target_) return;
     const auto& all = *target_;
     // Rows that already show their block cost nothing: a growing answer changes only its end.
-    while (synced_ < std::min(rows_.size(), all.size()) && rows_[synced_].position == static_cast<int>(synced_) &&
+    while (synced_ < std::min(fresh_, all.size()) && rows_[synced_].position == static_cast<int>(synced_) &&
            rows_[synced_].block == all[synced_])
         ++synced_;
     // The rest a slice at a time, each block replacing the one shown at its place (the same
@@ -136,21 +144,33 @@ void MarkdownBlockModel::applySlice(quint64 generation) {
             chars += static_cast<std::size_t>(row.size()) * (kSliceChars / StyledMarkdown::kSliceCells + 1);
         ++end;
     }
+    // New rows go after the last (in one insertion) or before the rows that leave.
+    const bool noneLeaving = fresh_ == rows_.size();
     std::vector<MarkdownBlockRow> added;
     for (std::size_t i = synced_; i < end; ++i) {
-        if (i < rows_.size()) rows_.replace(i, {static_cast<int>(i), all[i]});
-        else added.push_back({static_cast<int>(i), all[i]});
+        if (i < fresh_) rows_.replace(i, {static_cast<int>(i), all[i]});
+        else if (noneLeaving) added.push_back({static_cast<int>(i), all[i]});
+        else rows_.insert(fresh_++, {static_cast<int>(i), all[i]});
     }
+    fresh_ += added.size();
     rows_.append(std::move(added));
     synced_ = end;
-    if (synced_ < all.size()) {
+    // A slice of the rows of the former text leaves, from the end.
+    if (rows_.size() > fresh_) {
+        const std::size_t leave = std::min(rows_.size() - fresh_, static_cast<std::size_t>(kSliceBlocks));
+        rows_.setTailReplacingAll(rows_.size() - leave, {});
+    }
+    if (synced_ < all.size() || rows_.size() > fresh_) {
         QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation); }, Qt::QueuedConnection);
         setReady(false);
         return;
     }
     // Rows past the new text's end leave last (a text can only shrink by being another one,
     // which emptied the list already, but the list never shows more than its text).
-    if (rows_.size() > all.size()) rows_.setTailReplacingAll(all.size(), {});
+    if (fresh_ > all.size()) {
+        rows_.setTailReplacingAll(all.size(), {});
+        fresh_ = all.size();
+    }
     target_.reset();
     setReady(true);
 }
@@ -207,6 +227,7 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
     case PartsRole: return b.parts;
     case RightToLeftRole: return b.rightToLeft;
     case HeaderEndRole: return b.headerEnd;
+    case LeavingRole: return row->leaving;
     case LineSpacingRole:
         if (inlineOnly_) return BlockMetrics::kPromptLineSpacing;
         if (b.kind == K::paragraph || b.kind == K::listItem) return BlockMetrics::kParagraphLineSpacing;
@@ -238,7 +259,8 @@ QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
             {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
             {PartsRole, "parts"},         {CellTextsRole, "cellTexts"}, {RightToLeftRole, "rightToLeft"},
             {ColumnWidthsRole, "columnWidths"}, {TableWidthRole, "tableWidth"}, {TableTextRole, "tableText"},
-            {LineSpacingRole, "lineSpacing"}, {HeaderEndRole, "headerEnd"}};
+            {LineSpacingRole, "lineSpacing"}, {HeaderEndRole, "headerEnd"},
+            {LeavingRole, "leaving"}};
 }
 
 }  // namespace brinquell

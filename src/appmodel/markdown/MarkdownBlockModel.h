@@ -19,6 +19,8 @@ class WorkQueue;
 struct MarkdownBlockRow {
     int position = 0;
     StyledBlock block;
+    // A block of the former text on its way out: hidden, and gone within a few turns.
+    bool leaving = false;
     bool operator==(const MarkdownBlockRow&) const = default;
 };
 
@@ -28,7 +30,8 @@ struct MarkdownBlockRow {
 // in a cache, so a row that comes back into view has them at once. A long text's blocks arrive
 // in slices, one slice per turn of the event loop. Row identity is the block's position: a
 // growing answer changes its last block and adds new ones, and the rows before stay untouched.
-// A text that does not continue the shown one empties the list at once. A long paragraph or
+// A text that does not continue the shown one hides the shown blocks at once (many leave a
+// slice per turn, the leaving role set, before the new ones). A long paragraph or
 // code block (a pasted log) is several rows, one per part, each with the block's whole text.
 class MarkdownBlockModel : public brinquell::ListModelBase {
     Q_OBJECT
@@ -72,6 +75,7 @@ public:
         HeaderEndRole,     // table, first slice: the text position where its second row starts
         LineSpacingRole,   // the extra space between the lines of the styled text, which the
                            // text also leaves under its last line
+        LeavingRole,       // a block of the former text on its way out: shown as nothing
     };
 
     // Blocks put into the list per turn of the event loop: at most this many, and fewer once
@@ -131,6 +135,7 @@ private:
     CancelToken cancel_;              // of the styling in flight
     StyledMarkdown::Blocks target_;   // what the list is growing towards
     std::size_t synced_ = 0;          // rows of target_ the list already holds
+    std::size_t fresh_ = 0;           // rows of the current text, before those that leave
     std::unique_ptr<WorkQueue> work_; // last: its destructor waits for the styling in flight
 };
 

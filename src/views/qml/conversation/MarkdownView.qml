@@ -61,8 +61,11 @@ Column {
             required rightToLeft
             required lineSpacing
             required headerEnd
+            required property bool leaving
 
             position: index
+            // A block of the former text, on its way out, takes no room.
+            visible: !leaving
             width: view.width
             serif: view.serif
             rowState: view.rowState !== null ? view.rowState : ownState

@@ -7,10 +7,13 @@ Item {
     id: part
     property alias text: body.text
     property real lineSpacing: 0
+    // A part of the former text, on its way out, takes no room.
+    property bool leaving: false
     property MarkdownText inlineStyle: null
     property Flickable viewport: null
 
     implicitHeight: body.height
+    visible: !leaving
 
     ViewportProximity {
         id: nearness

@@ -20,7 +20,13 @@ Item {
         inlineStyle: prompt.inlineStyle
     }
     // The text leaves its line spacing under its last line too; the prompt gives that back.
-    implicitHeight: Math.max(0, column.implicitHeight - (lines.count > 0 ? (lines.itemAt(lines.count - 1) as PromptPart).lineSpacing : 0))
+    implicitHeight: {
+        for (var i = lines.count - 1; i >= 0; --i) {
+            var last = lines.itemAt(i) as PromptPart
+            if (last !== null && !last.leaving) return Math.max(0, column.implicitHeight - last.lineSpacing)
+        }
+        return 0
+    }
 
     Column {
         id: column
@@ -31,6 +37,7 @@ Item {
             delegate: PromptPart {
                 required property string styledText
                 required lineSpacing
+                required leaving
                 width: column.width
                 text: styledText
                 inlineStyle: prompt.inlineStyle
