@@ -201,12 +201,15 @@ private slots:
         model.setText(fresh(QStringLiteral("# Erste Zeile")));
         QVERIFY(settle(model));
         QCOMPARE(model.rowCount(), 2);
-        // Another row's text: the old blocks go at once, before the new ones are styled.
+        // Another row's text: the old blocks are hidden at once, before the new ones are styled,
+        // which then take their places.
         model.setText(fresh(QStringLiteral("- anderer Punkt")));
         QVERIFY(!model.ready());
-        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.rowCount(), 2);
+        for (int row = 0; row < 2; ++row) QVERIFY(role(model, row, MarkdownBlockModel::LeavingRole).toBool());
         QVERIFY(settle(model));
         QCOMPARE(kindAt(model, 0), Kind::ListItem);
+        QVERIFY(!role(model, 0, MarkdownBlockModel::LeavingRole).toBool());
         // A new search restyles the same text: the rows stay while that runs.
         model.setHighlight(QStringLiteral("punkt"));
         QVERIFY(!model.ready());

@@ -65,15 +65,13 @@ void MarkdownBlockModel::restyle(bool dropShown) {
     const quint64 generation = ++generation_;
     cancel_.cancel();
     cancel_ = CancelToken();
-    // Another text's blocks are never shown, not even for a turn; the new ones come a slice at
-    // a time, styled at once or not. A few leave at once; many are hidden at once and leave a
-    // slice per turn, as the new ones come (letting go of a thousand text items in one turn
-    // holds up the window as long as making them).
+    // Another text's blocks are never shown, not even for a turn: they are hidden at once. The
+    // new blocks take their places a slice per turn (a view changes the items it has instead of
+    // making new ones), and those left over leave a slice per turn, styled at once or not:
+    // letting go of a thousand text items in one turn holds up the window as long as making them.
     if (dropShown) {
         target_.reset();
-        if (rows_.size() <= static_cast<std::size_t>(kSliceBlocks)) {
-            rows_.set({});
-        } else if (fresh_ > 0) {
+        if (fresh_ > 0) {
             for (std::size_t i = 0; i < fresh_; ++i) rows_.mutableAll()[i].leaving = true;
             emit dataChanged(index(0), index(static_cast<int>(fresh_) - 1), {LeavingRole});
         }
@@ -144,19 +142,18 @@ void MarkdownBlockModel::applySlice(quint64 generation) {
             chars += static_cast<std::size_t>(row.size()) * (kSliceChars / StyledMarkdown::kSliceCells + 1);
         ++end;
     }
-    // New rows go after the last (in one insertion) or before the rows that leave.
-    const bool noneLeaving = fresh_ == rows_.size();
+    // A new row takes the place of a hidden one of the former text, or comes after the last.
     std::vector<MarkdownBlockRow> added;
     for (std::size_t i = synced_; i < end; ++i) {
-        if (i < fresh_) rows_.replace(i, {static_cast<int>(i), all[i]});
-        else if (noneLeaving) added.push_back({static_cast<int>(i), all[i]});
-        else rows_.insert(fresh_++, {static_cast<int>(i), all[i]});
+        if (i < rows_.size()) rows_.replace(i, {static_cast<int>(i), all[i]});
+        else added.push_back({static_cast<int>(i), all[i]});
     }
-    fresh_ += added.size();
+    fresh_ = std::max(fresh_, end);
     rows_.append(std::move(added));
     synced_ = end;
-    // A slice of the rows of the former text leaves, from the end.
-    if (rows_.size() > fresh_) {
+    // Once the new rows are all there, what is left of the former text leaves a slice per turn,
+    // from the end.
+    if (synced_ == all.size() && rows_.size() > fresh_) {
         const std::size_t leave = std::min(rows_.size() - fresh_, static_cast<std::size_t>(kSliceBlocks));
         rows_.setTailReplacingAll(rows_.size() - leave, {});
     }
