@@ -3,8 +3,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +109,173 @@ int hexValue(unsigned char c) {
     c = static_cast<unsigned char>(c | 0x20);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// ---- looking only around a needle's rarest letter ----
+//
+// Most pieces of a file hold no needle, and the rarest letter of a needle is rare in the raw
+// bytes as well. So the raw bytes are searched for what can give that letter in the view: the
+// letter in either case, a "\u" escape, or the first byte of a character whose fold may hold
+// it. Only the run around such a place is folded and searched.
+//
+// Runs end at separators: ASCII bytes other than letters, digits and the backslash. Such a byte
+// is never part of a character or of the hex digits of an escape, so the reading of the view
+// starts afresh after it; and it stands for itself in the view (after a backslash as well), so
+// no needle reaches over it. The view of the bytes between two separators is therefore exactly
+// that part of the whole view.
+
+bool isSeparator(unsigned char b) {
+    auto lower = static_cast<unsigned char>(b | 0x20);
+    return b < 0x80 && b != '\\' && !(lower >= 'a' && lower <= 'z') && !(b >= '0' && b <= '9');
+}
+
+const std::array<bool, 256>& separators() {
+    static const std::array<bool, 256> t = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = isSeparator(static_cast<unsigned char>(b));
+        return t;
+    }();
+    return t;
+}
+
+// Bit of an ASCII letter (lower case) or digit in a set of them.
+std::uint64_t letterBit(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return 1ull << (c - 'a');
+    if (c >= '0' && c <= '9') return 1ull << (26 + c - '0');
+    return 0;
+}
+
+// The lower-case letters and digits in the view of one code point.
+std::uint64_t viewLetters(std::atomic<std::uint64_t>* tab, char32_t c) {
+    if (c < 0x80) {
+        unsigned char b = static_cast<unsigned char>(c);
+        return letterBit((b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b + 32) : b);
+    }
+    if ((c >= 0xD800 && c < 0xE000) || c >= kCodePoints) return 0;
+    std::uint64_t e = tab[c].load(std::memory_order_relaxed);
+    if (!e) e = computeEntry(tab[c], c);
+    std::size_t len = (e >> 8) & 0xFF;
+    std::uint64_t bits = 0;
+    if (len == kLong) {
+        for (unsigned char b : reduce(c)) bits |= letterBit(b);
+        return bits;
+    }
+    for (std::size_t i = 0; i < len; ++i) bits |= letterBit(static_cast<unsigned char>(e >> (16 + 8 * i)));
+    return bits;
+}
+
+// For every byte from 0xC0 up: the letters and digits that a character starting with it may
+// give. Exact for two-byte characters (a few thousand, folded once); every longer character is
+// looked at where it stands.
+const std::array<std::uint64_t, 64>& leadLetters() {
+    static const std::array<std::uint64_t, 64> t = [] {
+        std::array<std::uint64_t, 64> t{};
+        auto* tab = table();
+        for (char32_t c = 0x80; c < 0x800; ++c) t[(c >> 6) & 0x3F] |= viewLetters(tab, c);
+        for (unsigned b = 0xE0; b <= 0xF4; ++b) t[b - 0xC0] = ~0ull;
+        return t;
+    }();
+    return t;
+}
+
+// Letters and digits from rare to common in session files (prose, code, hex ids and times).
+constexpr std::string_view kRareFirst = "zqjxkvwygbfpmhl9876543urscdnoiat210e";
+
+NeedleScan::RareLetter rareLetterOf(const std::string& needle) {
+    NeedleScan::RareLetter r;
+    std::size_t best = kRareFirst.size();
+    for (char c : needle) best = std::min(best, kRareFirst.find(c));
+    r.letter = kRareFirst[best];
+    const auto letter = static_cast<unsigned char>(r.letter);
+    r.candidate[letter] = true;
+    if (letter >= 'a' && letter <= 'z') r.candidate[letter - 32] = true;
+    const auto& leads = leadLetters();
+    for (unsigned b = 0xC0; b < 0x100; ++b) r.candidate[b] = (leads[b - 0xC0] & letterBit(letter)) != 0;
+    // One bit per high half that has candidates, set in the low-half entries of its members:
+    // at most six high halves (letter, its capital, the four of first bytes), so exact.
+    int bit = 0;
+    for (unsigned high = 0; high < 16; ++high) {
+        bool any = false;
+        for (unsigned low = 0; low < 16; ++low) {
+            if (!r.candidate[high << 4 | low]) continue;
+            any = true;
+            r.low[low] |= static_cast<std::uint8_t>(1u << bit);
+        }
+        if (any) r.high[high] = static_cast<std::uint8_t>(1u << bit++);
+    }
+    return r;
+}
+
+// The first place in [i, end) that may give the letter: a candidate byte or a "\u".
+std::size_t nextCandidateBytewise(const NeedleScan::RareLetter& r, const unsigned char* p, std::size_t i,
+                                  std::size_t end) {
+    for (; i < end; ++i) {
+        if (r.candidate[p[i]]) return i;
+        if (p[i] == '\\' && i + 1 < end && p[i + 1] == 'u') return i;
+    }
+    return end;
+}
+
+#if defined(__x86_64__)
+// 32 bytes at a time: each byte's low and high half looked up in the tables, a candidate where
+// both lookups share a bit.
+__attribute__((target("avx2"))) std::size_t nextCandidateAvx2(const NeedleScan::RareLetter& r,
+                                                                const unsigned char* p, std::size_t i,
+                                                                std::size_t end) {
+    const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(r.low)));
+    const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(r.high)));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i u = _mm256_set1_epi8('u');
+    for (; i + 33 <= end; i += 32) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+                                           _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+        unsigned hit = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())));
+        hit |= static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(v, backslash), _mm256_cmpeq_epi8(after, u))));
+        if (hit) return i + static_cast<std::size_t>(__builtin_ctz(hit));
+    }
+    return nextCandidateBytewise(r, p, i, end);
+}
+#endif
+
+std::size_t nextCandidate(const NeedleScan::RareLetter& r, const unsigned char* p, std::size_t i, std::size_t end) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return nextCandidateAvx2(r, p, i, end);
+#endif
+    return nextCandidateBytewise(r, p, i, end);
+}
+
+// Whether what starts at p[c] gives `letter` in the view, read as the view reads it from there
+// (a backslash that an earlier one escapes is taken as an escape: at worst one run too many).
+bool givesLetter(const unsigned char* p, std::size_t c, std::size_t end, char letter) {
+    const unsigned char b = p[c];
+    const std::uint64_t want = letterBit(static_cast<unsigned char>(letter));
+    if (b < 0x80) {
+        if (b != '\\') return true;  // the letter itself
+        if (c + 6 > end) return false;
+        int value = 0;
+        for (std::size_t k = 2; k < 6; ++k) {
+            int h = hexValue(p[c + k]);
+            if (h < 0) return false;  // the bytes stand for themselves, each one looked at on its own
+            value = value * 16 + h;
+        }
+        return (viewLetters(table(), static_cast<char32_t>(value)) & want) != 0;
+    }
+    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    if (len == 0 || b >= 0xF8 || c + len > end) return false;  // a blank in the view
+    char32_t cp = b & (0xFF >> (len + 1));
+    for (std::size_t k = 1; k < len; ++k) {
+        unsigned char cb = p[c + k];
+        if ((cb & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (cb & 0x3F);
+    }
+    static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimum[len]) return false;
+    return (viewLetters(table(), cp) & want) != 0;
 }
 
 #if !defined(__SSE2__)
@@ -370,6 +541,8 @@ NeedleScan::NeedleScan(const Commands::Needles& needles, ViewBuffer& buffer)
     std::size_t longest = 0;
     for (const auto& n : needles) longest = std::max(longest, n.size());
     keep_ = longest ? longest - 1 : 0;
+    rare_.reserve(needles.size());
+    for (const auto& n : needles) rare_.push_back(rareLetterOf(n));
 }
 
 std::size_t NeedleScan::feed(std::string_view bytes, bool final) {
@@ -397,6 +570,7 @@ std::size_t NeedleScan::feedPiece(std::string_view bytes, bool final) {
         view_.bytes = std::move(bigger);
         view_.capacity = need;
     }
+    if (std::size_t used = feedAroundRareLetters(bytes, final); used != kFoldWhole) return used;
     char* view = view_.bytes.get();
     auto w = foldedview::write(bytes, final, view + kept_);
     std::size_t size = kept_ + w.written;
@@ -411,6 +585,72 @@ std::size_t NeedleScan::feedPiece(std::string_view bytes, bool final) {
     kept_ = std::min(keep_, size);
     std::memmove(view, view + size - kept_, kept_);
     return w.used;
+}
+
+std::size_t NeedleScan::feedAroundRareLetters(std::string_view bytes, bool final) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto& separator = separators();
+    const std::size_t n = bytes.size();
+    // Up to the last separator, unless the bytes end the text: what follows it may go on in the
+    // next piece, which starts afresh after it.
+    std::size_t end = n;
+    if (!final) {
+        while (end > 0 && !separator[p[end - 1]]) --end;
+        if (end == 0) return kFoldWhole;
+    }
+    // When the letters are not rare here after all, folding the whole piece is cheaper: give up
+    // after folding a quarter of it in runs (each place looked at counts as a few bytes).
+    const std::size_t budget = n / 4 + 256;
+    std::size_t spent = 0;
+    char* view = view_.bytes.get() + kept_;  // the end of the previous view stays in front
+    // The view of [from, to), searched for the needle `k` (for every missing one when `k` is
+    // past the end), together with the kept end of the previous view when `from` is 0.
+    auto searchRun = [&](std::size_t from, std::size_t to, std::size_t k) {
+        auto w = foldedview::write(bytes.substr(from, to - from), final && to == n, view);
+        const char* text = from == 0 ? view_.bytes.get() : view;
+        const std::size_t size = from == 0 ? kept_ + w.written : w.written;
+        for (std::size_t i = 0; i < needles_.size(); ++i) {
+            if (found_[i] || (k < needles_.size() && i != k)) continue;
+            if (foldedview::find(text, size, needles_[i]) != nullptr) {
+                found_[i] = true;
+                --missing_;
+            }
+        }
+    };
+    auto runEnd = [&](std::size_t at) {
+        while (at < end && !separator[p[at]]) ++at;
+        return at < end ? at + 1 : end;
+    };
+    // The end of the previous view goes on into the first run of this piece whatever it holds.
+    std::size_t start = 0;
+    if (kept_ != 0) {
+        start = runEnd(0);
+        spent += start;
+        searchRun(0, start, needles_.size());
+    }
+    for (std::size_t k = 0; k < needles_.size() && missing_ != 0; ++k) {
+        const RareLetter& rare = rare_[k];
+        std::size_t at = start;
+        while (!found_[k]) {
+            std::size_t c = nextCandidate(rare, p, at, end);
+            if (c >= end) break;
+            spent += 16;
+            if (spent > budget) return kFoldWhole;
+            if (!givesLetter(p, c, end, rare.letter)) {
+                at = c + 1;
+                continue;
+            }
+            std::size_t from = c;
+            while (from > start && !separator[p[from - 1]]) --from;
+            std::size_t to = runEnd(c + 1);
+            spent += to - from;
+            if (spent > budget) return kFoldWhole;
+            searchRun(from, to, k);
+            at = to;
+        }
+    }
+    kept_ = 0;  // the piece ends after a separator, or the text ends
+    return missing_ == 0 ? n : end;
 }
 
 // ---- reading a live file ----

@@ -79,10 +79,25 @@ public:
 
     bool allFound() const { return missing_ == 0; }
 
+    // The bytes that can give a needle's rarest letter in the view: that letter in either case,
+    // and the first bytes of the characters whose fold may hold it ("\\u" escapes are looked
+    // for on their own). As the two halves of a byte's class for a vector lookup as well.
+    struct RareLetter {
+        char letter = 0;
+        alignas(16) std::uint8_t low[16] = {};
+        alignas(16) std::uint8_t high[16] = {};
+        bool candidate[256] = {};
+    };
+
 private:
     std::size_t feedPiece(std::string_view bytes, bool final);
+    // Folds only the runs of `bytes` around the places that may give a needle's rarest letter;
+    // kFoldWhole when the whole piece is better folded.
+    std::size_t feedAroundRareLetters(std::string_view bytes, bool final);
+    static constexpr std::size_t kFoldWhole = ~std::size_t{0};
 
     const Commands::Needles& needles_;
+    std::vector<RareLetter> rare_;
     std::size_t missing_ = 0;
     std::vector<bool> found_;
     std::size_t keep_ = 0;  // bytes of the view carried into the next piece
