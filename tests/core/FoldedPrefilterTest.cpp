@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -241,6 +242,12 @@ TEST(FoldedPrefilterTest, RunsAroundTheRarestLetterAgreeWithTheWholeView) {
         {"zephyr", "\u2124ephyr"},               // double-struck "ℤ"
         {"zephyr", "\uFF5Aephyr"},               // full-width "ｚ"
         {"zephyr", "\U0001D433ephyr"},           // mathematical bold "𝐳"
+        {"zephyr", "\U0001F169ephyr"},           // "🅩", among the emoji
+        {"zephyr", "\U0001F129ephyr"},           // "🄩" is "(z)"
+        {"zephyr", "\U0001F680zephyr\U0001F680"},  // emoji around the word
+        {"zephyr", "\u2014zephyr\u2192"},         // a dash and an arrow
+        {"zephyr", "\u2014\u24E9ephyr"},           // "ⓩ" right after a dash
+        {"3ur", "\u2189ur"},                      // "↉" is "0⁄3": the "3" is only there
         {"zephyr", "z\u0301e\u0301phyr"},       // combining marks give nothing
         {"zephyr", "ze\u00DFphyr"},              // "ß" gives "ss": no match
         {"zephyr", "\"zephyr\""},
@@ -263,26 +270,32 @@ TEST(FoldedPrefilterTest, RunsAroundTheRarestLetterAgreeWithTheWholeView) {
         {"xyz", "xy"},
         {"xyz", "yz"},
     };
-    const std::string fillers[] = {" ", "abc", "\xC3\xA4", "\\", "\\u00", "\xE2\x86\x92"};
+    const std::string fillers[] = {" ", "abc", "\xC3\xA4", "\\", "\\u00", "\xE2\x86\x92", "\xF0\x9F\x9A\x80"};
     int matches = 0;
     for (const auto& c : cases) {
         const Commands::Needles needles = {c.query};
+        const std::size_t length = std::strlen(c.text);
         for (const auto& filler : fillers) {
-            for (std::size_t offset = 0; offset < 40; ++offset) {
+            // Across the first 64 bytes that the scan looks at together, and the second.
+            for (std::size_t offset = 0; offset < 72; ++offset) {
                 std::string bytes;
                 while (bytes.size() < offset) bytes += filler;
+                const std::size_t at = bytes.size();
                 bytes += c.text;
-                for (std::size_t i = 0; i < 40 - offset; i += filler.size()) bytes += filler;
+                while (bytes.size() < 140) bytes += filler;
                 const bool expected = inWholeView(bytes, needles);
                 matches += expected;
                 ASSERT_EQ(Commands::containsAll(bytes, needles), expected) << c.query << " in " << bytes;
-                for (std::size_t at = 0; at <= bytes.size(); ++at)
-                    ASSERT_EQ(scanSplit(bytes, at, needles), expected)
-                        << c.query << " in " << bytes << " split at " << at;
+                // Split everywhere once, and in and around the text at every offset.
+                std::size_t first = offset == 0 ? 0 : at - std::min<std::size_t>(at, 3);
+                std::size_t last = offset == 0 ? bytes.size() : at + length + 3;
+                for (std::size_t split = first; split <= last; ++split)
+                    ASSERT_EQ(scanSplit(bytes, split, needles), expected)
+                        << c.query << " in " << bytes << " split at " << split;
             }
         }
     }
-    EXPECT_GT(matches, 1000);  // most cases match, some with every filler
+    EXPECT_GT(matches, 5000);  // most cases match, some with every filler
 }
 
 // The scan goes back to folding whole pieces where the rarest letter is everywhere, and takes up

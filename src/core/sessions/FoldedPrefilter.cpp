@@ -181,79 +181,161 @@ const std::array<std::uint64_t, 64>& leadLetters() {
 // Letters and digits from rare to common in session files (prose, code, hex ids and times).
 constexpr std::string_view kRareFirst = "zqjxkvwygbfpmhl9876543urscdnoiat210e";
 
+// The letters and digits that the characters of two busy blocks may give, per 64 characters:
+// U+2000 to U+2FFF (punctuation, arrows, box drawing; 0xE2 and one further byte) and U+1F000 to
+// U+1FFFF (emoji; 0xF0 0x9F and one further byte). Dashes, quotes, arrows and emoji are common
+// in sessions and give no letter, but both blocks also hold some that do ("ⓩ", "🅩").
+struct BusyBlocks {
+    std::array<std::uint64_t, 64> afterE2{};
+    std::array<std::uint64_t, 64> afterF09F{};
+};
+
+const BusyBlocks& busyBlocks() {
+    static const BusyBlocks b = [] {
+        BusyBlocks b;
+        auto* tab = table();
+        for (char32_t i = 0; i < 64 * 64; ++i) {
+            b.afterE2[i >> 6] |= viewLetters(tab, 0x2000 + i);
+            b.afterF09F[i >> 6] |= viewLetters(tab, 0x1F000 + i);
+        }
+        return b;
+    }();
+    return b;
+}
+
+// Tables for a byte set that uses at most eight high halves: one bit per high half, set in the
+// low-half entries of its members, so that a byte is in the set when both lookups share a bit.
+void classTables(const bool* set, std::uint8_t* low, std::uint8_t* high) {
+    int bit = 0;
+    for (unsigned h = 0; h < 16; ++h) {
+        bool any = false;
+        for (unsigned l = 0; l < 16; ++l) {
+            if (!set[h << 4 | l]) continue;
+            any = true;
+            low[l] |= static_cast<std::uint8_t>(1u << bit);
+        }
+        if (any) high[h] = static_cast<std::uint8_t>(1u << bit++);
+    }
+}
+
 NeedleScan::RareLetter rareLetterOf(const std::string& needle) {
     NeedleScan::RareLetter r;
     std::size_t best = kRareFirst.size();
     for (char c : needle) best = std::min(best, kRareFirst.find(c));
     r.letter = kRareFirst[best];
     const auto letter = static_cast<unsigned char>(r.letter);
+    const std::uint64_t bit = letterBit(letter);
     r.candidate[letter] = true;
     if (letter >= 'a' && letter <= 'z') r.candidate[letter - 32] = true;
     const auto& leads = leadLetters();
-    for (unsigned b = 0xC0; b < 0x100; ++b) r.candidate[b] = (leads[b - 0xC0] & letterBit(letter)) != 0;
-    // One bit per high half that has candidates, set in the low-half entries of its members:
-    // at most six high halves (letter, its capital, the four of first bytes), so exact.
-    int bit = 0;
-    for (unsigned high = 0; high < 16; ++high) {
-        bool any = false;
-        for (unsigned low = 0; low < 16; ++low) {
-            if (!r.candidate[high << 4 | low]) continue;
-            any = true;
-            r.low[low] |= static_cast<std::uint8_t>(1u << bit);
-        }
-        if (any) r.high[high] = static_cast<std::uint8_t>(1u << bit++);
+    for (unsigned b = 0xC0; b < 0x100; ++b) r.candidate[b] = (leads[b - 0xC0] & bit) != 0;
+    // The vector lookup takes 0xE2 and 0xF0 up with the bytes after them. At most six high
+    // halves (the letter, its capital, 0xC to 0xF), four for the bytes after (0x8 to 0xB).
+    bool alone[256], afterE2[256] = {}, afterF09F[256] = {};
+    std::copy(std::begin(r.candidate), std::end(r.candidate), alone);
+    alone[0xE2] = alone[0xF0] = false;
+    classTables(alone, r.low, r.high);
+    const auto& busy = busyBlocks();
+    for (unsigned s = 0; s < 64; ++s) {
+        afterE2[0x80 | s] = (busy.afterE2[s] & bit) != 0;
+        afterF09F[0x80 | s] = (busy.afterF09F[s] & bit) != 0;
     }
+    classTables(afterE2, r.afterE2Low, r.afterE2High);
+    classTables(afterF09F, r.afterF09FLow, r.afterF09FHigh);
     return r;
 }
 
-// The first place in [i, end) that may give the letter: a candidate byte or a "\u".
-std::size_t nextCandidateBytewise(const NeedleScan::RareLetter& r, const unsigned char* p, std::size_t i,
-                                  std::size_t end) {
-    for (; i < end; ++i) {
-        if (r.candidate[p[i]]) return i;
-        if (p[i] == '\\' && i + 1 < end && p[i + 1] == 'u') return i;
-    }
-    return end;
+// Lists the places in [i, end) that may give the letter (a candidate byte or a "\u"), at most
+// kListed; returns where the search stopped, `end` when it got through.
+constexpr std::size_t kListed = 256;
+
+std::size_t listCandidatesBytewise(const NeedleScan::RareLetter& r, const unsigned char* p, std::size_t i,
+                                   std::size_t end, std::uint32_t* out, std::size_t& count) {
+    for (; i < end && count < kListed; ++i)
+        if (r.candidate[p[i]] || (p[i] == '\\' && i + 1 < end && p[i + 1] == 'u'))
+            out[count++] = static_cast<std::uint32_t>(i);
+    return i;
 }
 
 #if defined(__x86_64__)
 // 32 bytes at a time: each byte's low and high half looked up in the tables, a candidate where
-// both lookups share a bit.
-__attribute__((target("avx2"))) std::size_t nextCandidateAvx2(const NeedleScan::RareLetter& r,
-                                                                const unsigned char* p, std::size_t i,
-                                                                std::size_t end) {
-    const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(r.low)));
-    const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(r.high)));
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i backslash = _mm256_set1_epi8('\\');
-    const __m256i u = _mm256_set1_epi8('u');
-    for (; i + 33 <= end; i += 32) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-        __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
-                                           _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
-        unsigned hit = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())));
-        hit |= static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(v, backslash), _mm256_cmpeq_epi8(after, u))));
-        if (hit) return i + static_cast<std::size_t>(__builtin_ctz(hit));
+// both lookups share a bit; 0xE2 and 0xF0 0x9F by the byte after them; a "\u" on its own.
+struct Avx2Classes {
+    __m256i low, high, afterE2Low, afterE2High, afterF09FLow, afterF09FHigh, nibble;
+};
+
+__attribute__((target("avx2"))) inline __m256i inSet(__m256i v, __m256i low, __m256i high, __m256i nibble) {
+    __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+                                       _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    return _mm256_xor_si256(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+}
+
+__attribute__((target("avx2"))) inline __m256i table16(const std::uint8_t* t) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t)));
+}
+
+__attribute__((target("avx2"))) inline unsigned candidateBits(const Avx2Classes& k, const unsigned char* p) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
+    __m256i hit = inSet(v, k.low, k.high, k.nibble);
+    hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE2))),
+                                                inSet(second, k.afterE2Low, k.afterE2High, k.nibble)));
+    __m256i f09f = _mm256_cmpeq_epi8(second, _mm256_set1_epi8(static_cast<char>(0x9F)));
+    hit = _mm256_or_si256(
+        hit, _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
+                              _mm256_or_si256(_mm256_andnot_si256(f09f, _mm256_set1_epi8(-1)),
+                                              inSet(third, k.afterF09FLow, k.afterF09FHigh, k.nibble))));
+    hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\')),
+                                                _mm256_cmpeq_epi8(second, _mm256_set1_epi8('u'))));
+    return static_cast<unsigned>(_mm256_movemask_epi8(hit));
+}
+
+__attribute__((target("avx2"))) std::size_t listCandidatesAvx2(const NeedleScan::RareLetter& r,
+                                                                 const unsigned char* p, std::size_t i,
+                                                                 std::size_t end, std::uint32_t* out,
+                                                                 std::size_t& count) {
+    const Avx2Classes k = {table16(r.low),         table16(r.high),         table16(r.afterE2Low),
+                           table16(r.afterE2High), table16(r.afterF09FLow), table16(r.afterF09FHigh),
+                           _mm256_set1_epi8(0x0F)};
+    // 64 bytes a round, with one branch, which is seldom taken.
+    for (; i + 66 <= end; i += 64) {
+        if (count + 64 > kListed) return i;
+        std::uint64_t hit = candidateBits(k, p + i) | static_cast<std::uint64_t>(candidateBits(k, p + i + 32)) << 32;
+        for (; hit; hit &= hit - 1)
+            out[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(__builtin_ctzll(hit)));
     }
-    return nextCandidateBytewise(r, p, i, end);
+    return listCandidatesBytewise(r, p, i, end, out, count);
 }
 #endif
 
-std::size_t nextCandidate(const NeedleScan::RareLetter& r, const unsigned char* p, std::size_t i, std::size_t end) {
+std::size_t listCandidates(const NeedleScan::RareLetter& r, const unsigned char* p, std::size_t i, std::size_t end,
+                           std::uint32_t* out, std::size_t& count) {
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return nextCandidateAvx2(r, p, i, end);
+    if (avx2) return listCandidatesAvx2(r, p, i, end, out, count);
 #endif
-    return nextCandidateBytewise(r, p, i, end);
+    return listCandidatesBytewise(r, p, i, end, out, count);
+}
+
+// Whether the view of one code point holds `letter`.
+bool viewHolds(char32_t c, unsigned char letter) {
+    if (c < 0x80) return ((c >= 'A' && c <= 'Z') ? c + 32 : c) == letter;
+    if ((c >= 0xD800 && c < 0xE000) || c >= kCodePoints) return false;
+    auto* tab = table();
+    std::uint64_t e = tab[c].load(std::memory_order_relaxed);
+    if (!e) e = computeEntry(tab[c], c);
+    if (((e >> 8) & 0xFF) == kLong) return reduce(c).find(static_cast<char>(letter)) != std::string::npos;
+    // Whether a byte of the mapping is the letter: the bytes past it are 0, never a letter.
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    std::uint64_t x = (e >> 16) ^ (ones * letter);
+    return ((x - ones) & ~x & highs) != 0;
 }
 
 // Whether what starts at p[c] gives `letter` in the view, read as the view reads it from there
 // (a backslash that an earlier one escapes is taken as an escape: at worst one run too many).
-bool givesLetter(const unsigned char* p, std::size_t c, std::size_t end, char letter) {
+bool givesLetter(const unsigned char* p, std::size_t c, std::size_t end, unsigned char letter) {
     const unsigned char b = p[c];
-    const std::uint64_t want = letterBit(static_cast<unsigned char>(letter));
     if (b < 0x80) {
         if (b != '\\') return true;  // the letter itself
         if (c + 6 > end) return false;
@@ -263,19 +345,22 @@ bool givesLetter(const unsigned char* p, std::size_t c, std::size_t end, char le
             if (h < 0) return false;  // the bytes stand for themselves, each one looked at on its own
             value = value * 16 + h;
         }
-        return (viewLetters(table(), static_cast<char32_t>(value)) & want) != 0;
+        return viewHolds(static_cast<char32_t>(value), letter);
     }
-    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-    if (len == 0 || b >= 0xF8 || c + len > end) return false;  // a blank in the view
+    // A candidate byte from 0xC0 up begins a character of 2, 3 or 4 bytes, or is invalid (a blank).
+    static constexpr std::uint8_t kLength[4] = {2, 2, 3, 4};
+    const std::size_t len = kLength[(b >> 4) & 3];
+    if (b >= 0xF8 || c + len > end) return false;
     char32_t cp = b & (0xFF >> (len + 1));
+    unsigned invalid = 0;  // stays 0 while every further byte is 10xxxxxx
     for (std::size_t k = 1; k < len; ++k) {
         unsigned char cb = p[c + k];
-        if ((cb & 0xC0) != 0x80) return false;
+        invalid |= (cb & 0xC0u) ^ 0x80u;
         cp = (cp << 6) | (cb & 0x3F);
     }
     static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[len]) return false;
-    return (viewLetters(table(), cp) & want) != 0;
+    if (invalid || cp < kMinimum[len]) return false;
+    return viewHolds(cp, letter);
 }
 
 #if !defined(__SSE2__)
@@ -630,23 +715,26 @@ std::size_t NeedleScan::feedAroundRareLetters(std::string_view bytes, bool final
     }
     for (std::size_t k = 0; k < needles_.size() && missing_ != 0; ++k) {
         const RareLetter& rare = rare_[k];
-        std::size_t at = start;
-        while (!found_[k]) {
-            std::size_t c = nextCandidate(rare, p, at, end);
-            if (c >= end) break;
-            spent += 16;
+        const auto letter = static_cast<unsigned char>(rare.letter);
+        std::size_t at = start;  // where the runs searched so far end
+        std::size_t listedUpTo = start;
+        while (!found_[k] && listedUpTo < end) {
+            std::uint32_t listed[kListed];
+            std::size_t count = 0;
+            listedUpTo = listCandidates(rare, p, std::max(at, listedUpTo), end, listed, count);
+            spent += 16 * count;
             if (spent > budget) return kFoldWhole;
-            if (!givesLetter(p, c, end, rare.letter)) {
-                at = c + 1;
-                continue;
+            for (std::size_t i = 0; i < count && !found_[k]; ++i) {
+                const std::size_t c = listed[i];
+                if (c < at || !givesLetter(p, c, end, letter)) continue;
+                std::size_t from = c;
+                while (from > start && !separator[p[from - 1]]) --from;
+                std::size_t to = runEnd(c + 1);
+                spent += to - from;
+                if (spent > budget) return kFoldWhole;
+                searchRun(from, to, k);
+                at = to;
             }
-            std::size_t from = c;
-            while (from > start && !separator[p[from - 1]]) --from;
-            std::size_t to = runEnd(c + 1);
-            spent += to - from;
-            if (spent > budget) return kFoldWhole;
-            searchRun(from, to, k);
-            at = to;
         }
     }
     kept_ = 0;  // the piece ends after a separator, or the text ends

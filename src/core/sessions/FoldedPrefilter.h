@@ -80,13 +80,18 @@ public:
     bool allFound() const { return missing_ == 0; }
 
     // The bytes that can give a needle's rarest letter in the view: that letter in either case,
-    // and the first bytes of the characters whose fold may hold it ("\\u" escapes are looked
-    // for on their own). As the two halves of a byte's class for a vector lookup as well.
+    // and the first bytes of the characters whose fold may hold it ("\u" escapes are looked
+    // for on their own). Also as tables for a vector lookup by the two halves of a byte, which
+    // looks at the bytes after two busy first bytes as well.
     struct RareLetter {
         char letter = 0;
+        bool candidate[256] = {};
         alignas(16) std::uint8_t low[16] = {};
         alignas(16) std::uint8_t high[16] = {};
-        bool candidate[256] = {};
+        alignas(16) std::uint8_t afterE2Low[16] = {};
+        alignas(16) std::uint8_t afterE2High[16] = {};
+        alignas(16) std::uint8_t afterF09FLow[16] = {};
+        alignas(16) std::uint8_t afterF09FHigh[16] = {};
     };
 
 private:
