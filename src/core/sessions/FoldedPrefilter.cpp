@@ -264,10 +264,11 @@ struct Avx2Classes {
     __m256i low, high, afterE2Low, afterE2High, afterF09FLow, afterF09FHigh, nibble;
 };
 
-__attribute__((target("avx2"))) inline __m256i inSet(__m256i v, __m256i low, __m256i high, __m256i nibble) {
+// All ones for the bytes of `v` outside the set.
+__attribute__((target("avx2"))) inline __m256i notInSet(__m256i v, __m256i low, __m256i high, __m256i nibble) {
     __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
                                        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
-    return _mm256_xor_si256(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+    return _mm256_cmpeq_epi8(classes, _mm256_setzero_si256());
 }
 
 __attribute__((target("avx2"))) inline __m256i table16(const std::uint8_t* t) {
@@ -278,17 +279,19 @@ __attribute__((target("avx2"))) inline unsigned candidateBits(const Avx2Classes&
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
     __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
-    __m256i hit = inSet(v, k.low, k.high, k.nibble);
-    hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE2))),
-                                                inSet(second, k.afterE2Low, k.afterE2High, k.nibble)));
-    __m256i f09f = _mm256_cmpeq_epi8(second, _mm256_set1_epi8(static_cast<char>(0x9F)));
-    hit = _mm256_or_si256(
-        hit, _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
-                              _mm256_or_si256(_mm256_andnot_si256(f09f, _mm256_set1_epi8(-1)),
-                                              inSet(third, k.afterF09FLow, k.afterF09FHigh, k.nibble))));
-    hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\')),
-                                                _mm256_cmpeq_epi8(second, _mm256_set1_epi8('u'))));
-    return static_cast<unsigned>(_mm256_movemask_epi8(hit));
+    // 0xE2 before a byte of the set; 0xF0 unless before 0x9F and a byte outside the set.
+    __m256i e2 = _mm256_andnot_si256(notInSet(second, k.afterE2Low, k.afterE2High, k.nibble),
+                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE2))));
+    __m256i f0 = _mm256_andnot_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(second, _mm256_set1_epi8(static_cast<char>(0x9F))),
+                         notInSet(third, k.afterF09FLow, k.afterF09FHigh, k.nibble)),
+        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xF0))));
+    __m256i escape = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\')),
+                                      _mm256_cmpeq_epi8(second, _mm256_set1_epi8('u')));
+    __m256i other = _mm256_or_si256(_mm256_or_si256(e2, f0), escape);
+    // A candidate: in the set on its own, or one of the others.
+    return ~static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_andnot_si256(other, notInSet(v, k.low, k.high, k.nibble))));
 }
 
 __attribute__((target("avx2"))) std::size_t listCandidatesAvx2(const NeedleScan::RareLetter& r,
