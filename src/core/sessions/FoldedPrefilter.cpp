@@ -246,12 +246,12 @@ NeedleScan::RareLetter rareLetterOf(const std::string& needle) {
 }
 
 // Lists the places in [i, end) that may give the letter (a candidate byte or a "\u"), at most
-// kListed; returns where the search stopped, `end` when it got through.
+// `limit` (up to kListed); returns where the search stopped, `end` when it got through.
 constexpr std::size_t kListed = 256;
 
 std::size_t listCandidatesBytewise(const NeedleScan::RareLetter& r, const unsigned char* p, std::size_t i,
-                                   std::size_t end, std::uint32_t* out, std::size_t& count) {
-    for (; i < end && count < kListed; ++i)
+                                   std::size_t end, std::size_t limit, std::uint32_t* out, std::size_t& count) {
+    for (; i < end && count < limit; ++i)
         if (r.candidate[p[i]] || (p[i] == '\\' && i + 1 < end && p[i + 1] == 'u'))
             out[count++] = static_cast<std::uint32_t>(i);
     return i;
@@ -296,29 +296,29 @@ __attribute__((target("avx2"))) inline unsigned candidateBits(const Avx2Classes&
 
 __attribute__((target("avx2"))) std::size_t listCandidatesAvx2(const NeedleScan::RareLetter& r,
                                                                  const unsigned char* p, std::size_t i,
-                                                                 std::size_t end, std::uint32_t* out,
-                                                                 std::size_t& count) {
+                                                                 std::size_t end, std::size_t limit,
+                                                                 std::uint32_t* out, std::size_t& count) {
     const Avx2Classes k = {table16(r.low),         table16(r.high),         table16(r.afterE2Low),
                            table16(r.afterE2High), table16(r.afterF09FLow), table16(r.afterF09FHigh),
                            _mm256_set1_epi8(0x0F)};
     // 64 bytes a round, with one branch, which is seldom taken.
     for (; i + 66 <= end; i += 64) {
-        if (count + 64 > kListed) return i;
+        if (count + 64 > limit) return i;
         std::uint64_t hit = candidateBits(k, p + i) | static_cast<std::uint64_t>(candidateBits(k, p + i + 32)) << 32;
         for (; hit; hit &= hit - 1)
             out[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(__builtin_ctzll(hit)));
     }
-    return listCandidatesBytewise(r, p, i, end, out, count);
+    return listCandidatesBytewise(r, p, i, end, limit, out, count);
 }
 #endif
 
 std::size_t listCandidates(const NeedleScan::RareLetter& r, const unsigned char* p, std::size_t i, std::size_t end,
-                           std::uint32_t* out, std::size_t& count) {
+                           std::size_t limit, std::uint32_t* out, std::size_t& count) {
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return listCandidatesAvx2(r, p, i, end, out, count);
+    if (avx2) return listCandidatesAvx2(r, p, i, end, limit, out, count);
 #endif
-    return listCandidatesBytewise(r, p, i, end, out, count);
+    return listCandidatesBytewise(r, p, i, end, limit, out, count);
 }
 
 // Whether the view of one code point holds `letter`.
@@ -364,6 +364,54 @@ bool givesLetter(const unsigned char* p, std::size_t c, std::size_t end, unsigne
     static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (invalid || cp < kMinimum[len]) return false;
     return viewHolds(cp, letter);
+}
+
+enum class Around { found, absent, unsure };
+
+// Whether an escape that starts before p[x] may reach it: a backslash right before it, or a
+// "\u" less than six bytes before it.
+bool escapeReaches(const unsigned char* p, std::size_t x) {
+    if (x > 0 && p[x - 1] == '\\') return true;
+    for (std::size_t y = x >= 5 ? x - 5 : 0; y + 1 < x; ++y)
+        if (p[y] == '\\' && p[y + 1] == 'u') return true;
+    return false;
+}
+
+// For the letter itself at p[c]: amid plain ASCII (no backslash, no byte from 0x80 up, no
+// escape reaching in) the view is the bytes lower-cased, one for one. So the needle is compared
+// in place, outwards from c, at each position where it holds the letter; a plain byte that
+// differs rules that position out. Unsure where a byte that is not plain comes first, or where
+// the needle would reach past the bytes at hand.
+Around aroundLetter(const unsigned char* p, std::size_t c, std::size_t end, std::string_view needle,
+                    unsigned char letter) {
+    const std::size_t m = needle.size();
+    auto differs = [&](std::size_t x, std::size_t s, bool& plain) {
+        unsigned char b = p[x];
+        plain = b < 0x80 && b != '\\';
+        return ((b >= 'A' && b <= 'Z') ? b + 32 : b) != static_cast<unsigned char>(needle[x - s]);
+    };
+    bool unsure = false;
+    for (std::size_t j = 0; j < m; ++j) {
+        if (static_cast<unsigned char>(needle[j]) != letter) continue;
+        if (c < j || c - j + m > end) {
+            unsure = true;
+            continue;
+        }
+        const std::size_t s = c - j;
+        bool plain = true, mismatch = false;
+        std::size_t left = c;  // the plain stretch compared runs from here to the right
+        for (std::size_t x = c + 1; x < s + m && plain && !mismatch; ++x) mismatch = differs(x, s, plain);
+        for (std::size_t x = c; x > s && plain && !mismatch; --x) {
+            mismatch = differs(x - 1, s, plain);
+            left = x - 1;
+        }
+        if (!plain || escapeReaches(p, left)) {
+            unsure = true;
+            continue;
+        }
+        if (!mismatch) return Around::found;
+    }
+    return unsure ? Around::unsure : Around::absent;
 }
 
 #if !defined(__SSE2__)
@@ -658,7 +706,11 @@ std::size_t NeedleScan::feedPiece(std::string_view bytes, bool final) {
         view_.bytes = std::move(bigger);
         view_.capacity = need;
     }
-    if (std::size_t used = feedAroundRareLetters(bytes, final); used != kFoldWhole) return used;
+    if (wholePieces_ != 0) {
+        --wholePieces_;
+    } else if (std::size_t used = feedAroundRareLetters(bytes, final); used != kFoldWhole) {
+        return used;
+    }
     char* view = view_.bytes.get();
     auto w = foldedview::write(bytes, final, view + kept_);
     std::size_t size = kept_ + w.written;
@@ -686,9 +738,10 @@ std::size_t NeedleScan::feedAroundRareLetters(std::string_view bytes, bool final
         while (end > 0 && !separator[p[end - 1]]) --end;
         if (end == 0) return kFoldWhole;
     }
-    // When the letters are not rare here after all, folding the whole piece is cheaper: give up
-    // after folding a quarter of it in runs (each place looked at counts as a few bytes).
-    const std::size_t budget = n / 4 + 256;
+    // When the letters are not rare here after all, folding the whole piece is cheaper. A run
+    // costs about as much as folding 100 bytes more than it holds, so give up when the places
+    // stand closer than every 128 bytes, or after spending half of what folding the piece costs.
+    const std::size_t budget = n / 2 + 1024;
     std::size_t spent = 0;
     char* view = view_.bytes.get() + kept_;  // the end of the previous view stays in front
     // The view of [from, to), searched for the needle `k` (for every missing one when `k` is
@@ -724,18 +777,34 @@ std::size_t NeedleScan::feedAroundRareLetters(std::string_view bytes, bool final
         while (!found_[k] && listedUpTo < end) {
             std::uint32_t listed[kListed];
             std::size_t count = 0;
-            listedUpTo = listCandidates(rare, p, std::max(at, listedUpTo), end, listed, count);
-            spent += 16 * count;
+            const std::size_t from = std::max(at, listedUpTo);
+            // A short first list tells soon enough whether the places are rare.
+            listedUpTo = listCandidates(rare, p, from, end, from == start ? kListed / 2 : kListed, listed, count);
+            spent += 4 * count;
+            if (count >= 8 && listedUpTo - from < 128 * count) {
+                wholePieces_ = 7;  // and most likely in the next pieces too
+                return kFoldWhole;
+            }
             if (spent > budget) return kFoldWhole;
             for (std::size_t i = 0; i < count && !found_[k]; ++i) {
                 const std::size_t c = listed[i];
                 if (c < at || !givesLetter(p, c, end, letter)) continue;
-                std::size_t from = c;
-                while (from > start && !separator[p[from - 1]]) --from;
+                if (p[c] < 0x80 && p[c] != '\\') {
+                    spent += 8 + needles_[k].size();
+                    Around around = aroundLetter(p, c, end, needles_[k], letter);
+                    if (around == Around::absent) continue;
+                    if (around == Around::found) {
+                        found_[k] = true;
+                        --missing_;
+                        break;
+                    }
+                }
+                std::size_t runStart = c;
+                while (runStart > start && !separator[p[runStart - 1]]) --runStart;
                 std::size_t to = runEnd(c + 1);
-                spent += to - from;
+                spent += to - runStart + 100;
                 if (spent > budget) return kFoldWhole;
-                searchRun(from, to, k);
+                searchRun(runStart, to, k);
                 at = to;
             }
         }

@@ -103,6 +103,7 @@ private:
 
     const Commands::Needles& needles_;
     std::vector<RareLetter> rare_;
+    int wholePieces_ = 0;  // pieces still to fold whole, as the letters were not rare of late
     std::size_t missing_ = 0;
     std::vector<bool> found_;
     std::size_t keep_ = 0;  // bytes of the view carried into the next piece
