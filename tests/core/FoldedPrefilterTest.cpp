@@ -253,6 +253,11 @@ TEST(FoldedPrefilterTest, RunsAroundTheRarestLetterAgreeWithTheWholeView) {
         {"zephyr", "\"zephyr\""},
         {"zephyr", "\\\"zephyr\\\""},           // after an escaped quote
         {"nzephyr", "\\nzephyr"},               // the "n" of an escaped line break
+        {"zephyr", "zz\\u0065phyr"},            // the word goes on in an escape
+        {"pizza", "\\u0070izza"},               // ... or begins in one
+        {"pizza", "PIZZAZZ"},                    // the letter twice in the needle
+        {"face", "\\u00face"},                  // "f" as a hex digit: "úce"
+        {"face", "\\\\u00face"},                // after an escaped backslash it is an "f"
         {"zephyr", "zeph\xC3yr"},                // an invalid byte is a blank
         {"zephyr", "zeph\xE2\x82yr"},           // a cut character too
         {"zephyr", "zephy\u00AEr"},              // "®" is a blank
