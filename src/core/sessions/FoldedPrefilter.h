@@ -66,9 +66,11 @@ struct ViewBuffer {
     std::size_t capacity = 0;
 };
 
-// Looks for a set of needles in text handed in piece by piece: each piece is folded and searched
-// together with the end of the previous one (as long as the longest needle), so a needle split
-// between two pieces is found as well.
+// Looks for a set of needles in text handed in piece by piece. Where a needle's rarest letter is
+// rare in a piece, only the runs around the places that may give it are folded and searched (a
+// piece then ends at its last separator, and the rest comes again with the next one); otherwise
+// the piece is folded whole and searched together with the end of the previous one (as long as
+// the longest needle). Either way a needle split between two pieces is found as well.
 class NeedleScan {
 public:
     NeedleScan(const Commands::Needles& needles, ViewBuffer& buffer);
