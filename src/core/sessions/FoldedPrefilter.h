@@ -66,9 +66,11 @@ struct ViewBuffer {
     std::size_t capacity = 0;
 };
 
-// Looks for a set of needles in text handed in piece by piece: each piece is folded and searched
-// together with the end of the previous one (as long as the longest needle), so a needle split
-// between two pieces is found as well.
+// Looks for a set of needles in text handed in piece by piece. Where a needle's rarest letter is
+// rare in a piece, only the runs around the places that may give it are folded and searched (a
+// piece then ends at its last separator, and the rest comes again with the next one); otherwise
+// the piece is folded whole and searched together with the end of the previous one (as long as
+// the longest needle). Either way a needle split between two pieces is found as well.
 class NeedleScan {
 public:
     NeedleScan(const Commands::Needles& needles, ViewBuffer& buffer);
@@ -79,10 +81,31 @@ public:
 
     bool allFound() const { return missing_ == 0; }
 
+    // The bytes that can give a needle's rarest letter in the view: that letter in either case,
+    // and the first bytes of the characters whose fold may hold it ("\u" escapes are looked
+    // for on their own). Also as tables for a vector lookup by the two halves of a byte, which
+    // looks at the bytes after two busy first bytes as well.
+    struct RareLetter {
+        char letter = 0;
+        bool candidate[256] = {};
+        alignas(16) std::uint8_t low[16] = {};
+        alignas(16) std::uint8_t high[16] = {};
+        alignas(16) std::uint8_t afterE2Low[16] = {};
+        alignas(16) std::uint8_t afterE2High[16] = {};
+        alignas(16) std::uint8_t afterF09FLow[16] = {};
+        alignas(16) std::uint8_t afterF09FHigh[16] = {};
+    };
+
 private:
     std::size_t feedPiece(std::string_view bytes, bool final);
+    // Folds only the runs of `bytes` around the places that may give a needle's rarest letter;
+    // kFoldWhole when the whole piece is better folded.
+    std::size_t feedAroundRareLetters(std::string_view bytes, bool final);
+    static constexpr std::size_t kFoldWhole = ~std::size_t{0};
 
     const Commands::Needles& needles_;
+    std::vector<RareLetter> rare_;
+    int wholePieces_ = 0;  // pieces still to fold whole, as the letters were not rare of late
     std::size_t missing_ = 0;
     std::vector<bool> found_;
     std::size_t keep_ = 0;  // bytes of the view carried into the next piece
