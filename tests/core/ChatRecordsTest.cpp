@@ -208,6 +208,29 @@ TEST(ChatRecords, CopiesShareMessagesUntilOneIsEdited) {
     EXPECT_FALSE(b.messages == a.messages);
 }
 
+TEST(ChatRecords, EncodingInPiecesGivesTheWholeText) {
+    Conversation plain = sampleConversation();
+    Conversation empty = plain;
+    empty.messages.clear();
+    Conversation tricky = plain;
+    // Text that looks like the key, in the fields before it and after it.
+    tricky.id = R"(code:"messages":[]\)";
+    tricky.title = R"("messages":[] „Titel“)";
+    tricky.model = "claude";
+    tricky.automated = true;
+    tricky.messages.push_back(ChatMessage{"m2", ChatRole::user, Date{1}, {MessageBlock::makeText(R"("messages":[])")}, std::nullopt});
+    for (const Conversation* c : {&plain, &empty, &tricky}) {
+        std::string joined;
+        std::size_t pieces = 0;
+        encodeConversation(*c, [&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+        });
+        EXPECT_EQ(joined, encodeConversation(*c)) << c->id;
+        EXPECT_GE(pieces, c->messages.size() + 2) << c->id;
+    }
+}
+
 TEST(ChatRecords, EqualityAndHashing) {
     Conversation a = sampleConversation();
     Conversation b = a;

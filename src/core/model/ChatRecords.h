@@ -3,6 +3,7 @@
 #include <atomic>
 #include <compare>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -277,6 +278,9 @@ std::size_t hashValue(const ConversationSummary& v);
 // Stored JSON form (compact text). Decoding is strict: a missing key, a null, a wrong type or an
 // unknown raw value fails the whole document (nothing is returned and `error` says why).
 std::string encodeConversation(const Conversation& conversation);
+// The same text handed to `write` in pieces, in order (at most one message's worth at a time),
+// so that a long conversation's text is never held whole.
+void encodeConversation(const Conversation& conversation, const std::function<void(std::string_view)>& write);
 std::optional<Conversation> decodeConversation(std::string_view json, std::string* error = nullptr);
 std::string encodeMessage(const ChatMessage& message);
 std::optional<ChatMessage> decodeMessage(std::string_view json, std::string* error = nullptr);
