@@ -238,7 +238,7 @@ TEST(SearchIndexText, TitleAndMessagesJoinedAndFolded) {
 TEST(SearchIndexText, FoldedByMessageAsTheWholeText) {
     const std::string longText(3u << 20, 'W');
     const std::vector<Conversation> cases = {
-        conv("marks", ChatSource::claudeCode, 1, {"\xCC\x81Akzent am Anfang", "e\xCC\x81", "\xCC\x88"}, "Tite\xCC\x81l"),
+        conv("marks", ChatSource::claudeCode, 1, {"\xCC\x81" "Akzent am Anfang", "e\xCC\x81", "\xCC\x88"}, "Tite\xCC\x81l"),
         conv("cut", ChatSource::claudeCode, 1, {"halb \xC3", "\xA9weiter", "\xE2\x82", "\x80"}),
         conv("returns", ChatSource::claudeCode, 1, {"Zeile\r", "\rweiter\r\n", "\xEF\xBC\xA1\r"}),
         conv("long", ChatSource::claudeCode, 1, {longText, "\xC3\x9C" + longText}),
