@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Library.h"
@@ -92,7 +93,7 @@ std::map<std::string, double>& scanSeconds() {
     return m;
 }
 
-std::size_t countAll(const std::string& f, const std::string& term) {
+std::size_t countAll(std::string_view f, const std::string& term) {
     std::size_t count = 0, from = 0;
     while (from + term.size() <= f.size()) {
         const void* p = ::memmem(f.data() + from, f.size() - from, term.data(), term.size());
@@ -108,7 +109,7 @@ std::size_t countAll(const std::string& f, const std::string& term) {
 std::size_t plainScan(const SearchTextIndex& index, const std::vector<std::string>& terms) {
     std::size_t count = 0;
     for (const auto& [id, t] : index) {
-        const std::string& f = t->folded;
+        const std::string_view f = t->folded;
         count += countAll(f, terms.front());
         for (std::size_t i = 1; i < terms.size(); ++i)
             count += ::memmem(f.data(), f.size(), terms[i].data(), terms[i].size()) != nullptr;

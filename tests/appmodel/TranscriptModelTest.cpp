@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "models/ConversationHeaderText.h"
@@ -380,10 +381,9 @@ private slots:
         QCOMPARE(last.row(), 4);
         QCOMPARE(last.data(TranscriptModel::TextRole).toString(), QStringLiteral("beta, more"));
         // Every row, also the ones that stayed, now refers to the new value.
-        for (const auto& row : w.model.rows()) {
-            QVERIFY(row.kind.source >= c->messages.data());
-            QVERIFY(row.kind.source < c->messages.data() + c->messages.size());
-        }
+        std::set<const ChatMessage*> held;
+        for (const auto& m : c->messages) held.insert(&m);
+        for (const auto& row : w.model.rows()) QVERIFY(held.count(row.kind.source) == 1);
         QCOMPARE(w.model.ownPromptCount(), 2);
     }
 

@@ -181,11 +181,61 @@ TEST(ChatRecords, CopiedBlocksOwnTheirToolCall) {
     EXPECT_EQ(*MessageBlock::makeText("x").tool, ToolCall{});
 }
 
+TEST(ChatRecords, CopiesShareMessagesUntilOneIsEdited) {
+    Conversation a = sampleConversation();
+    a.messages.push_back(ChatMessage{"m2", ChatRole::user, std::nullopt, {MessageBlock::makeText("Frage")}, std::nullopt});
+    Conversation b = a;
+    EXPECT_EQ(&b.messages[0], &a.messages[0]);
+    EXPECT_TRUE(b.messages.shares(1, a.messages, 1));
+
+    // Editing a shared message copies it: the other list keeps what it had.
+    b.messages.edit(0).blocks.clear();
+    EXPECT_TRUE(b.messages[0].blocks.empty());
+    EXPECT_EQ(a.messages[0], sampleMessage());
+    EXPECT_FALSE(b.messages.shares(0, a.messages, 0));
+    EXPECT_TRUE(b.messages.shares(1, a.messages, 1));
+    // One held by this list alone is edited in place.
+    const ChatMessage* own = &b.messages[0];
+    b.messages.edit(0).id = "m1b";
+    EXPECT_EQ(&b.messages[0], own);
+    EXPECT_EQ(a.messages[0].id, "m1");
+
+    // Equal lists whether shared or not; a list differs from one with an edited message.
+    Conversation c = a;
+    c.messages = {a.messages[0], a.messages[1]};
+    EXPECT_FALSE(c.messages.shares(0, a.messages, 0));
+    EXPECT_EQ(c.messages, a.messages);
+    EXPECT_FALSE(b.messages == a.messages);
+}
+
+TEST(ChatRecords, EncodingInPiecesGivesTheWholeText) {
+    Conversation plain = sampleConversation();
+    Conversation empty = plain;
+    empty.messages.clear();
+    Conversation tricky = plain;
+    // Text that looks like the key, in the fields before it and after it.
+    tricky.id = R"(code:"messages":[]\)";
+    tricky.title = R"("messages":[] „Titel“)";
+    tricky.model = "claude";
+    tricky.automated = true;
+    tricky.messages.push_back(ChatMessage{"m2", ChatRole::user, Date{1}, {MessageBlock::makeText(R"("messages":[])")}, std::nullopt});
+    for (const Conversation* c : {&plain, &empty, &tricky}) {
+        std::string joined;
+        std::size_t pieces = 0;
+        encodeConversation(*c, [&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+        });
+        EXPECT_EQ(joined, encodeConversation(*c)) << c->id;
+        EXPECT_GE(pieces, c->messages.size() + 2) << c->id;
+    }
+}
+
 TEST(ChatRecords, EqualityAndHashing) {
     Conversation a = sampleConversation();
     Conversation b = a;
     b.title = "anders";
-    b.messages[0].blocks.clear();
+    b.messages.edit(0).blocks.clear();
     b.automated = true;
     EXPECT_EQ(a, b);   // same id, updatedAt and message count
     EXPECT_EQ(hashValue(a), hashValue(b));

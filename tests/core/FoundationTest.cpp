@@ -200,6 +200,26 @@ TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     std::string error;
     EXPECT_FALSE(files::writeAtomically(dir / "missing" / "x.json", "x", &error));
     EXPECT_FALSE(error.empty());
+
+    // Written in pieces, small ones gathered and one larger than a run between them: the same
+    // content in the same order.
+    const std::string large(3u << 20, 'L');
+    std::string expected;
+    ASSERT_TRUE(files::writeAtomically(target, [&](const files::PieceWriter& write) {
+        for (int i = 0; i < 40000; ++i) {
+            const std::string piece = std::to_string(i) + ",";
+            write(piece);
+            expected += piece;
+            if (i == 20000) {
+                write(large);
+                expected += large;
+            }
+        }
+    }));
+    EXPECT_EQ(test::readFile(target), expected);
+    count = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++count;
+    EXPECT_EQ(count, 1);
 }
 
 // A write cut short by a kill leaves a full copy of the file behind; such copies go, while a

@@ -5,8 +5,10 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "foundation/Text.h"
 #include "model/Library.h"
 #include "model/SearchIndex.h"
 #include "model/SourceFilter.h"
@@ -228,6 +230,26 @@ TEST(SearchIndexText, TitleAndMessagesJoinedAndFolded) {
     SearchIndex::merge(index, fresh);
     EXPECT_EQ(index.at("b")->plain, "Titel\nneu");
     EXPECT_EQ(index.at("a")->plain, t->plain);
+}
+
+// The text is folded a message at a time: the same as folding the joined text, also where a
+// message starts with a combining mark, ends in a cut UTF-8 sequence or a carriage return, and
+// for a text long enough to be a mapping of its own.
+TEST(SearchIndexText, FoldedByMessageAsTheWholeText) {
+    const std::string longText(3u << 20, 'W');
+    const std::vector<Conversation> cases = {
+        conv("marks", ChatSource::claudeCode, 1, {"\xCC\x81" "Akzent am Anfang", "e\xCC\x81", "\xCC\x88"}, "Tite\xCC\x81l"),
+        conv("cut", ChatSource::claudeCode, 1, {"halb \xC3", "\xA9weiter", "\xE2\x82", "\x80"}),
+        conv("returns", ChatSource::claudeCode, 1, {"Zeile\r", "\rweiter\r\n", "\xEF\xBC\xA1\r"}),
+        conv("long", ChatSource::claudeCode, 1, {longText, "\xC3\x9C" + longText}),
+    };
+    for (const auto& c : cases) {
+        auto t = SearchIndex::searchText(c);
+        EXPECT_TRUE(std::string_view(t->plain) == SearchIndex::plainText(c)) << c.id;
+        EXPECT_TRUE(std::string_view(t->folded) == text::fold(SearchIndex::plainText(c))) << c.id;
+        const auto hits = SearchIndex::search(SearchIndex::build(std::vector<Conversation>{c}), SearchQuery("weiter"));
+        EXPECT_EQ(hits->count(c.id), t->plain.find("weiter") != std::string::npos ? 1u : 0u) << c.id;
+    }
 }
 
 TEST(SearchIndexCount, NonOverlappingAndCapped) {

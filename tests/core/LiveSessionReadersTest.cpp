@@ -167,3 +167,58 @@ TEST_F(LiveSessionReadersTest, FileWithoutConversationIsUnchangedAndWritesNothin
     EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
     EXPECT_FALSE(fs::exists(cache / CodeArchive::cacheFileName("code:sess-1")));
 }
+
+// Each growth gives a new value that holds the messages which stayed as the very ones the
+// previous value holds (a long session is not copied per append), while a message the growth
+// changed (a tool result for an earlier call) is a new one and the previous value keeps its own.
+// Only what was appended is read: bytes changed earlier in the file are not seen.
+TEST_F(LiveSessionReadersTest, GrownValueSharesTheMessagesThatStayedAndOnlyAppendedLinesAreRead) {
+    const std::string toolUse =
+        R"({"parentUuid":null,"uuid":"a1","type":"assistant","sessionId":"s","timestamp":"2026-03-01T10:00:05Z",)"
+        R"("message":{"role":"assistant","model":"m","content":[{"type":"tool_use","id":"t1","name":"Bash","input":{"command":"ls"}}]}})"
+        "\n";
+    const std::string toolResult =
+        R"({"parentUuid":null,"uuid":"r1","type":"user","sessionId":"s","timestamp":"2026-03-01T10:00:06Z",)"
+        R"("message":{"role":"user","content":[{"type":"tool_result","tool_use_id":"t1","content":"datei.txt"}]}})"
+        "\n";
+    LiveSessionReaders readers(dir / "images", cache);
+    test::writeFile(file, test::sessionUserLine("u1", "Erste Frage") + toolUse);
+    auto v1 = readers.update(file).conversation;
+    ASSERT_TRUE(v1);
+    ASSERT_EQ(v1->messages.size(), 2u);
+    ASSERT_TRUE(v1->messages[1].blocks.at(0).isTool());
+    EXPECT_FALSE(v1->messages[1].blocks[0].tool->output);
+
+    append(file, test::sessionUserLine("u2", "Zweite Frage"));
+    auto v2 = readers.update(file).conversation;
+    ASSERT_TRUE(v2);
+    ASSERT_EQ(v2->messages.size(), 3u);
+    EXPECT_TRUE(v2->messages.shares(0, v1->messages, 0));
+    EXPECT_TRUE(v2->messages.shares(1, v1->messages, 1));
+
+    append(file, toolResult);
+    auto v3 = readers.update(file).conversation;
+    ASSERT_TRUE(v3);
+    ASSERT_EQ(v3->messages.size(), 3u);
+    EXPECT_EQ(v3->messages[1].blocks[0].tool->output, "datei.txt");
+    EXPECT_FALSE(v2->messages[1].blocks[0].tool->output);  // the value handed out earlier is unchanged
+    EXPECT_FALSE(v3->messages.shares(1, v2->messages, 1));
+    EXPECT_TRUE(v3->messages.shares(0, v2->messages, 0));
+    EXPECT_TRUE(v3->messages.shares(2, v2->messages, 2));
+
+    // The first prompt's text overwritten in place, then a line appended: the prompt stays as
+    // read, so the file was read on from where it stopped.
+    {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        const std::string content = test::readFile(file);
+        f.seekp(static_cast<std::streamoff>(content.find("Erste")));
+        f << "Xxxxx";
+    }
+    append(file, test::sessionAssistantLine("a2", "Antwort"));
+    auto v4 = readers.update(file).conversation;
+    ASSERT_TRUE(v4);
+    ASSERT_EQ(v4->messages.size(), 4u);
+    EXPECT_EQ(v4->messages[0].text(), "Erste Frage");
+    EXPECT_TRUE(v4->messages.shares(0, v3->messages, 0));
+    EXPECT_EQ(v4->messages[3].text(), "Antwort");
+}

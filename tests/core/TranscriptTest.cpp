@@ -101,8 +101,8 @@ TEST(TranscriptRows, RowsFromAMessageOnAreTheTailOfAllRows) {
 TEST(TranscriptRows, AppendedBlocksKeepEarlierIds) {
     auto before = conversationOf({message("M", ChatRole::assistant, {MessageBlock::makeText("a"), tool("Bash")})});
     auto after = before;
-    after.messages[0].blocks.push_back(tool("Read"));
-    after.messages[0].blocks.push_back(MessageBlock::makeAttachment("f.txt", std::nullopt));
+    after.messages.edit(0).blocks.push_back(tool("Read"));
+    after.messages.edit(0).blocks.push_back(MessageBlock::makeAttachment("f.txt", std::nullopt));
     after.messages.push_back(message("Q", ChatRole::user, {MessageBlock::makeText("q")}));
 
     auto a = Transcript::rows(before);

@@ -87,9 +87,11 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
         while (firstMessage < before.size() && firstMessage < after.size() &&
                (&before[firstMessage] == &after[firstMessage] || before[firstMessage] == after[firstMessage]))
             ++firstMessage;
+        // Rows are in message order: one pass over both finds each row's message.
         auto& rows = rows_.mutableAll();
+        std::size_t at = 0;
         for (; firstRow < rows.size(); ++firstRow) {
-            const auto at = static_cast<std::size_t>(rows[firstRow].kind.source - before.data());
+            while (at < firstMessage && rows[firstRow].kind.source != &before[at]) ++at;
             if (at >= firstMessage) break;
             rows[firstRow].kind.source = &after[at];
         }

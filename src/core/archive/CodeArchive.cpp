@@ -577,9 +577,10 @@ void store(const Conversation& conversation, const fs::path& sessionFile, const 
     {
         auto& writes = cacheWrites();
         fs::path file = cacheDir / cacheFileName(conversation.id);
-        std::string bytes = encodeConversation(conversation);
         std::lock_guard stripe(writes.stripe(file));
-        files::writeAtomically(file, bytes);
+        // Written as it is encoded: a live session's every growth stores it whole, and its text
+        // would be the largest thing the process holds.
+        files::writeAtomically(file, [&](const files::PieceWriter& write) { encodeConversation(conversation, write); });
         std::lock_guard lock(writes.mapMutex);
         writes.storedAt[file.string()] = ++writes.counter;
     }

@@ -57,6 +57,11 @@ bool failsForTest(const fs::path& dir) {
 }  // namespace
 
 bool writeAtomically(const fs::path& target, std::string_view bytes, std::string* error, unsigned mode) {
+    return writeAtomically(target, [bytes](const PieceWriter& write) { write(bytes); }, error, mode);
+}
+
+bool writeAtomically(const fs::path& target, const std::function<void(const PieceWriter&)>& produce,
+                     std::string* error, unsigned mode) {
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (failsForTest(dir)) {
         if (error) *error = SystemError::describe(ENOSPC);
@@ -68,8 +73,41 @@ bool writeAtomically(const fs::path& target, std::string_view bytes, std::string
         if (error) *error = SystemError::describe(errno);
         return false;
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int savedErrno = errno;
+    // Small pieces are gathered into runs of up to kRun bytes; a large one goes out directly.
+    constexpr std::size_t kRun = std::size_t{1} << 20;
+    bool ok = true;
+    int savedErrno = 0;
+    std::string run;
+    auto flush = [&] {
+        if (ok && !run.empty() && !writeAll(fd, run.data(), run.size())) {
+            ok = false;
+            savedErrno = errno;
+        }
+        run.clear();
+    };
+    try {
+        produce([&](std::string_view piece) {
+            if (!ok) return;
+            if (run.size() + piece.size() > kRun) flush();
+            if (piece.size() >= kRun) {
+                if (ok && !writeAll(fd, piece.data(), piece.size())) {
+                    ok = false;
+                    savedErrno = errno;
+                }
+                return;
+            }
+            run.append(piece);
+        });
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    flush();
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;

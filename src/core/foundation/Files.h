@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ namespace brinquell::files {
 // Returns false (and fills `error`) when anything fails; the target is then untouched.
 inline constexpr unsigned kUserFileMode = 0666;
 bool writeAtomically(const std::filesystem::path& target, std::string_view bytes,
+                     std::string* error = nullptr, unsigned mode = 0600);
+
+// The same with the content made piece by piece: `produce` hands each piece, in order, to the
+// function it is given, and the pieces go to the file as they come (in buffered runs), so that
+// a large file is never held whole in memory.
+using PieceWriter = std::function<void(std::string_view)>;
+bool writeAtomically(const std::filesystem::path& target, const std::function<void(const PieceWriter&)>& produce,
                      std::string* error = nullptr, unsigned mode = 0600);
 
 // Writes all bytes to a descriptor, retrying short writes and interruptions.

@@ -237,9 +237,9 @@ std::string shownTitle(std::string title) {
 }
 }  // namespace
 
-Json toJson(const Conversation& v) {
-    Json messages = Json::array();
-    for (const auto& m : v.messages) messages.push_back(toJson(m));
+namespace {
+
+Json conversationJson(const Conversation& v, Json messages) {
     Json o = {{"id", v.id},
               {"source", std::string(rawValue(v.source))},
               {"title", storedTitle(v.title)},
@@ -252,6 +252,15 @@ Json toJson(const Conversation& v) {
     if (v.automated) o["automated"] = *v.automated;
     return o;
 }
+
+}  // namespace
+
+Json toJson(const Conversation& v) {
+    Json messages = Json::array();
+    for (const auto& m : v.messages) messages.push_back(toJson(m));
+    return conversationJson(v, std::move(messages));
+}
+
 
 Date requireDate(json::object obj, std::string_view key) { return Date{json::requireNumber(obj, key)}; }
 
@@ -347,6 +356,21 @@ Conversation conversationFromJson(json::element e) {
 
 std::string encodeConversation(const Conversation& conversation) {
     return json::dump(records::toJson(conversation));
+}
+
+void encodeConversation(const Conversation& v, const std::function<void(std::string_view)>& write) {
+    // The conversation without its messages, with the messages written one at a time where the
+    // whole text has them. The keys are sorted, and of those before "messages" only "id" holds a
+    // string, whose quotes are escaped: the first "messages":[] is the key's.
+    const std::string head = json::dump(records::conversationJson(v, nlohmann::json::array()));
+    constexpr std::string_view key = "\"messages\":[";
+    const std::size_t at = head.find("\"messages\":[]") + key.size();
+    write(std::string_view(head).substr(0, at));
+    for (std::size_t i = 0; i < v.messages.size(); ++i) {
+        if (i > 0) write(",");
+        write(json::dump(records::toJson(v.messages[i])));
+    }
+    write(std::string_view(head).substr(at));
 }
 
 std::optional<Conversation> decodeConversation(std::string_view text, std::string* error) {

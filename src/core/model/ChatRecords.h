@@ -1,10 +1,16 @@
 #pragma once
 
+#include <atomic>
+#include <compare>
 #include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/Date.h"
@@ -126,6 +132,108 @@ struct ChatMessage {
     bool operator==(const ChatMessage&) const = default;
 };
 
+// The messages of a conversation, each held by a shared pointer: copies of a list share the
+// messages instead of copying them, so a live session's next version costs its new and changed
+// messages and one pointer per message that stayed. Read as from a vector (reading never
+// copies); a message is changed only through edit(), which first copies a message that another
+// list also holds, so a list never sees changes made through another.
+class MessageList {
+    using Slot = std::shared_ptr<ChatMessage>;
+
+public:
+    class const_iterator {
+        using Base = std::vector<Slot>::const_iterator;
+
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = ChatMessage;
+        using difference_type = std::ptrdiff_t;
+        using reference = const ChatMessage&;
+        using pointer = const ChatMessage*;
+
+        const_iterator() = default;
+        explicit const_iterator(Base at) : at_(at) {}
+
+        reference operator*() const { return **at_; }
+        pointer operator->() const { return at_->get(); }
+        reference operator[](difference_type n) const { return *at_[n]; }
+        const_iterator& operator++() { ++at_; return *this; }
+        const_iterator operator++(int) { auto old = *this; ++at_; return old; }
+        const_iterator& operator--() { --at_; return *this; }
+        const_iterator operator--(int) { auto old = *this; --at_; return old; }
+        const_iterator& operator+=(difference_type n) { at_ += n; return *this; }
+        const_iterator& operator-=(difference_type n) { at_ -= n; return *this; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.at_ - b.at_; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.at_ <=> b.at_; }
+
+    private:
+        Base at_{};
+    };
+    using iterator = const_iterator;
+    using value_type = ChatMessage;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = const ChatMessage&;
+    using const_reference = const ChatMessage&;
+
+    MessageList() = default;
+    MessageList(std::initializer_list<ChatMessage> messages) {
+        slots_.reserve(messages.size());
+        for (const auto& m : messages) push_back(m);
+    }
+    MessageList(std::vector<ChatMessage> messages) {
+        slots_.reserve(messages.size());
+        for (auto& m : messages) push_back(std::move(m));
+    }
+
+    std::size_t size() const { return slots_.size(); }
+    bool empty() const { return slots_.empty(); }
+    void reserve(std::size_t n) { slots_.reserve(n); }
+    void clear() { slots_.clear(); }
+
+    const ChatMessage& operator[](std::size_t i) const { return *slots_[i]; }
+    const ChatMessage& at(std::size_t i) const { return *slots_.at(i); }
+    const ChatMessage& front() const { return *slots_.front(); }
+    const ChatMessage& back() const { return *slots_.back(); }
+    const_iterator begin() const { return const_iterator(slots_.begin()); }
+    const_iterator end() const { return const_iterator(slots_.end()); }
+
+    // The message at `i` to change; good until the list is next copied.
+    ChatMessage& edit(std::size_t i) {
+        Slot& slot = slots_.at(i);
+        if (slot.use_count() != 1)
+            slot = std::make_shared<ChatMessage>(std::as_const(*slot));
+        else
+            // What its last other holder did with it happens before the writes that follow.
+            std::atomic_thread_fence(std::memory_order_acquire);
+        return *slot;
+    }
+
+    void push_back(ChatMessage message) { slots_.push_back(std::make_shared<ChatMessage>(std::move(message))); }
+    void pop_back() { slots_.pop_back(); }
+    // Appends the message at `index` of `other`, shared, not copied.
+    void pushShared(const MessageList& other, std::size_t index) { slots_.push_back(other.slots_.at(index)); }
+    // Whether the message at `index` is the very one that `other` holds at `otherIndex`.
+    bool shares(std::size_t index, const MessageList& other, std::size_t otherIndex) const {
+        return slots_.at(index) == other.slots_.at(otherIndex);
+    }
+
+    // Equal messages in the same order; a shared message is not compared with itself.
+    bool operator==(const MessageList& other) const {
+        if (slots_.size() != other.slots_.size()) return false;
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i] != other.slots_[i] && !(*slots_[i] == *other.slots_[i])) return false;
+        return true;
+    }
+
+private:
+    std::vector<Slot> slots_;
+};
+
 // One claude.ai chat or one Claude Code session.
 struct Conversation {
     std::string id;
@@ -135,7 +243,7 @@ struct Conversation {
     Date updatedAt;
     std::optional<std::string> project;
     std::optional<std::string> model;
-    std::vector<ChatMessage> messages;
+    MessageList messages;
     bool isArchived = false;
     std::optional<bool> automated;
 
@@ -170,6 +278,9 @@ std::size_t hashValue(const ConversationSummary& v);
 // Stored JSON form (compact text). Decoding is strict: a missing key, a null, a wrong type or an
 // unknown raw value fails the whole document (nothing is returned and `error` says why).
 std::string encodeConversation(const Conversation& conversation);
+// The same text handed to `write` in pieces, in order (at most one message's worth at a time),
+// so that a long conversation's text is never held whole.
+void encodeConversation(const Conversation& conversation, const std::function<void(std::string_view)>& write);
 std::optional<Conversation> decodeConversation(std::string_view json, std::string* error = nullptr);
 std::string encodeMessage(const ChatMessage& message);
 std::optional<ChatMessage> decodeMessage(std::string_view json, std::string* error = nullptr);

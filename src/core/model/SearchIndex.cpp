@@ -64,9 +64,20 @@ std::string plainText(const Conversation& c) {
 }
 
 std::shared_ptr<const SearchText> searchText(const Conversation& c) {
+    // plainText(c) and its folding, made a message at a time so that no whole text is held on
+    // the heap on the way. Folding never joins characters across a line feed, so the message
+    // texts are folded one by one.
     auto t = std::make_shared<SearchText>();
-    t->plain = plainText(c);
-    t->folded = text::fold(t->plain);
+    auto add = [&](std::string_view piece) {
+        t->plain.append(piece);
+        t->folded.append(text::fold(piece));
+    };
+    add(c.title);
+    for (const auto& m : c.messages) {
+        t->plain += '\n';
+        t->folded += '\n';
+        add(m.searchableText());
+    }
     t->lineMarks = makeLineMarks(t->folded, t->plain);
     return t;
 }

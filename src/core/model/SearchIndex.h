@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/PageAllocator.h"
 #include "foundation/ThreadPool.h"
 #include "model/Library.h"
 #include "model/SearchHit.h"
@@ -20,8 +21,10 @@ namespace brinquell {
 // joined by line feeds, and the same folded. Immutable once made, so snapshots of the index
 // share the texts instead of copying them.
 struct SearchText {
-    std::string plain;
-    std::string folded;
+    // A long text is a mapping of its own: a live session's text is made anew at every growth.
+    using String = std::basic_string<char, std::char_traits<char>, PageAllocator<char>>;
+    String plain;
+    String folded;
     // Folding keeps every line feed, so line n of one text is line n of the other. Every
     // kLineMarkStep-th line start, as (offset in folded, offset in plain), so that a match in
     // the folded text finds its line in the plain text without counting from the start.

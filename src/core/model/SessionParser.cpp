@@ -296,7 +296,7 @@ void SessionParser::consumeAssistant(const element& record) {
         if (!item.is_object()) continue;
         auto type = getString(item, "type");
         if (!type) continue;
-        auto& blocks = messages[index].blocks;
+        auto& blocks = messages.edit(index).blocks;
         if (*type == "text") {
             if (auto t = getString(item, "text"); t && !isBlankText(*t)) blocks.push_back(MessageBlock::makeText(std::string(*t)));
         } else if (*type == "thinking") {
@@ -326,8 +326,8 @@ void SessionParser::attachToolResult(const element& block) {
     if (found == toolIndex.end()) return;
     auto [mi, bi] = found->second;
     if (mi >= messages.size() || bi >= messages[mi].blocks.size()) return;
-    MessageBlock& target = messages[mi].blocks[bi];
-    if (!target.isTool()) return;
+    if (!messages[mi].blocks[bi].isTool()) return;
+    MessageBlock& target = messages.edit(mi).blocks[bi];
     ToolCall& call = *target.tool;
 
     std::string output;
@@ -386,8 +386,7 @@ void SessionParser::consumeQueuedCommand(const element& record) {
 
 namespace {
 
-// The conversation of a parser; a parser that is used up gives its messages away instead of
-// copying them.
+// The conversation of a parser; a parser that is used up lets go of its messages.
 template <typename Parser>
 std::optional<Conversation> conversationOf(Parser& p, std::string_view projectFolder) {
     std::vector<std::size_t> selected;
@@ -444,19 +443,11 @@ std::optional<Conversation> conversationOf(Parser& p, std::string_view projectFo
     c.model = p.model;
     if (!firstHuman) c.automated = true;
     c.isArchived = false;
-    if constexpr (std::is_const_v<Parser>) {
-        c.messages.reserve(selected.size());
-        for (std::size_t i : selected) c.messages.push_back(p.messages[i]);
-    } else {
-        // Kept in place and taken whole: a long session's messages are not held twice.
-        std::size_t kept = 0;
-        for (std::size_t i : selected) {
-            if (i != kept) p.messages[kept] = std::move(p.messages[i]);
-            ++kept;
-        }
-        p.messages.resize(kept);
-        c.messages = std::move(p.messages);
-    }
+    // Shared, not copied: a parser that goes on reading (a live session) and the conversations
+    // it made hold each message once, and a message it changes later is copied then.
+    c.messages.reserve(selected.size());
+    for (std::size_t i : selected) c.messages.pushShared(p.messages, i);
+    if constexpr (!std::is_const_v<Parser>) p.messages.clear();
     return c;
 }
 

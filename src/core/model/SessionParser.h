@@ -31,15 +31,16 @@ public:
     void consume(const simdjson::dom::element& record, std::optional<std::uint64_t> position = std::nullopt);
 
     // The conversation read so far, or nothing when no message, or no user message, remains.
-    // `projectFolder` is the name of the folder that holds the session file. A parser that is
-    // not needed afterwards (an rvalue) moves its messages into the result instead of copying.
+    // `projectFolder` is the name of the folder that holds the session file. The result shares
+    // the parser's messages (none is copied); a parser that is not needed afterwards (an
+    // rvalue) lets go of its own hold on them.
     std::optional<Conversation> finish(std::string_view projectFolder) const&;
     std::optional<Conversation> finish(std::string_view projectFolder) &&;
 
     // The state, in the order the records built it.
     std::string sessionId;
     std::optional<std::filesystem::path> imageDir;
-    std::vector<ChatMessage> messages;
+    MessageList messages;   // shared with the conversations finish() made
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> toolIndex;
     std::optional<std::string> customTitle;
     std::optional<std::string> summaryTitle;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ranges>
 
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
@@ -91,8 +92,9 @@ namespace Transcript {
 std::vector<TranscriptRow> rows(const Conversation& conversation) { return rows(conversation, 0); }
 
 std::vector<TranscriptRow> rows(const Conversation& conversation, std::size_t firstMessage) {
-    const auto messages = std::span<const ChatMessage>(conversation.messages).subspan(
-        std::min(firstMessage, conversation.messages.size()));
+    const auto& all = conversation.messages;
+    const auto messages = std::ranges::subrange(all.begin() + static_cast<std::ptrdiff_t>(std::min(firstMessage, all.size())),
+                                                all.end());
     // Counted first, so a long session's rows are placed once.
     std::size_t count = 0;
     for (const auto& message : messages) {
