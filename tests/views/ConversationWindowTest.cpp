@@ -445,7 +445,12 @@ private slots:
         QTRY_COMPARE(named(group, QStringLiteral("toolSummary"))->property("textFormat").toInt(), int(Qt::RichText));
         outside = outsideColumn(group);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
-        shoot(QStringLiteral("hostile-search"), [&](const QImage&, ColorScheme) {});
+        // The marks follow the colour scheme: read in light, they would be unreadable in dark.
+        shoot(QStringLiteral("hostile-search"), [&](const QImage&, ColorScheme) {
+            const QColor mark = program_->theme().highlight();
+            const QString css = QStringLiteral("rgba(%1,%2,%3,%4)").arg(mark.red()).arg(mark.green()).arg(mark.blue()).arg(mark.alpha());
+            QTRY_VERIFY(named(group, QStringLiteral("toolSummary"))->property("text").toString().contains(css));
+        });
         library().setQuery(QString());
     }
 

@@ -12,12 +12,12 @@ namespace brinquell {
 // coloured from the theme, and the one place where a link from a transcript is opened.
 class MarkdownText : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QColor codeBackground READ codeBackground WRITE setCodeBackground NOTIFY styleChanged)
-    Q_PROPERTY(QColor highlight READ highlight WRITE setHighlight NOTIFY styleChanged)
-    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY styleChanged)
-    Q_PROPERTY(QString monoFamily READ monoFamily WRITE setMonoFamily NOTIFY styleChanged)
-    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY styleChanged)
-    Q_PROPERTY(QString bodyFamily READ bodyFamily WRITE setBodyFamily NOTIFY styleChanged)
+    Q_PROPERTY(QColor codeBackground READ codeBackground WRITE setCodeBackground NOTIFY styleChanged FINAL)
+    Q_PROPERTY(QColor highlight READ highlight WRITE setHighlight NOTIFY styleChanged FINAL)
+    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY styleChanged FINAL)
+    Q_PROPERTY(QString monoFamily READ monoFamily WRITE setMonoFamily NOTIFY styleChanged FINAL)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY styleChanged FINAL)
+    Q_PROPERTY(QString bodyFamily READ bodyFamily WRITE setBodyFamily NOTIFY styleChanged FINAL)
 
 public:
     using QObject::QObject;

@@ -103,7 +103,9 @@ Rectangle {
                     id: summaryText
                     objectName: "toolSummary"
                     width: titleRow.width - x
-                    text: call.inlineStyle !== null && call.highlight.length > 0
+                    // The mark's colour is read here too, so that the marks follow a change of
+                    // the colour scheme.
+                    text: call.inlineStyle !== null && call.highlight.length > 0 && call.inlineStyle.highlight.valid
                           ? call.inlineStyle.highlighted(call.showOutput ? call.summary : summaryMetrics.elidedText,
                                                          call.highlight)
                           : call.summary
