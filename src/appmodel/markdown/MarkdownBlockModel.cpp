@@ -162,8 +162,8 @@ void MarkdownBlockModel::applySlice(quint64 generation) {
         setReady(false);
         return;
     }
-    // Rows past the new text's end leave last (a text can only shrink by being another one,
-    // which emptied the list already, but the list never shows more than its text).
+    // Rows of the same text past its new end leave last, should a text that continues the shown
+    // one style into fewer blocks: the list never shows more than its text.
     if (fresh_ > all.size()) {
         rows_.setTailReplacingAll(all.size(), {});
         fresh_ = all.size();
