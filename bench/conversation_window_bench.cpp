@@ -305,11 +305,14 @@ int main(int argc, char** argv) {
         return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(hostileId) &&
                w.view->property("opened").toBool();
     });
+    // (The walk over the list's items is the benchmark's own work: not counted as a stall.)
     auto allReady = [&] {
-        std::vector<QQuickItem*> answers;
-        findItems(w.list, QStringLiteral("answerMarkdown"), answers);
-        return std::all_of(answers.begin(), answers.end(),
-                           [](QQuickItem* a) { return !a->isVisible() || a->property("ready").toBool(); });
+        return beat.unmeasured([&] {
+            std::vector<QQuickItem*> answers;
+            findItems(w.list, QStringLiteral("answerMarkdown"), answers);
+            return std::all_of(answers.begin(), answers.end(),
+                               [](QQuickItem* a) { return !a->isVisible() || a->property("ready").toBool(); });
+        });
     };
     // Each step's stall on its own, to find the row that made it slow.
     double hostileStall = beat.stop();

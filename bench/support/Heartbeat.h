@@ -34,6 +34,17 @@ public:
         return double(maxGap_) / 1e6;
     }
 
+    // Runs `probe`, the benchmark's own look into the window (a walk over its items, say), and
+    // leaves its time out: the window itself does not do that work.
+    template <typename Probe>
+    auto unmeasured(Probe probe) {
+        QElapsedTimer spent;
+        spent.start();
+        auto result = probe();
+        last_ += spent.nsecsElapsed();
+        return result;
+    }
+
 private:
     QTimer timer_;
     QElapsedTimer clock_;
