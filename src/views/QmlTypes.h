@@ -17,6 +17,7 @@
 #include "TranscriptPositionerItem.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
+#include "TableSliceText.h"
 #include "ViewportProximity.h"
 #include "WholeTextRendering.h"
 #include "screens/CollectionPanelModel.h"
@@ -317,6 +318,13 @@ struct WholeTextRenderingForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::WholeTextRendering)
     QML_NAMED_ELEMENT(WholeTextRendering)
+};
+
+// Writes one slice of a table straight into a TextEdit's document.
+struct TableSliceTextForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TableSliceText)
+    QML_NAMED_ELEMENT(TableSliceText)
 };
 
 // Whether an item of a long row lies near the visible part of the transcript.

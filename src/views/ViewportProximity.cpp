@@ -19,6 +19,7 @@ void ViewportProximity::setItem(QQuickItem* item) {
     if (item) {
         itemConnections_.push_back(connect(item, &QQuickItem::yChanged, this, &ViewportProximity::update));
         itemConnections_.push_back(connect(item, &QQuickItem::heightChanged, this, &ViewportProximity::update));
+        itemConnections_.push_back(connect(item, &QQuickItem::visibleChanged, this, &ViewportProximity::place));
         itemConnections_.push_back(connect(item, &QQuickItem::windowChanged, this, &ViewportProximity::followWindow));
         followWindow(item->window());
     }
@@ -40,6 +41,31 @@ void ViewportProximity::setViewport(QQuickItem* viewport) {
     update();
 }
 
+void ViewportProximity::setContent(QQuickItem* content) {
+    if (content == content_) return;
+    if (content_ && !content_->parentItem() && home_) content_->setParentItem(home_);
+    content_ = content;
+    home_ = content ? content->parentItem() : nullptr;
+    emit contentChanged();
+    place();
+}
+
+void ViewportProximity::place() {
+    if (!content_) return;
+    QQuickItem* parent = content_->parentItem();
+    if (parent) home_ = parent;
+    if (!home_) return;
+    const bool shown = near_ && (!item_ || item_->isVisible());
+    if (shown && !parent) {
+        content_->setParentItem(home_);
+    } else if (!shown && parent) {
+        const QQuickWindow* window = content_->window();
+        QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
+        if (focus && (focus == content_ || content_->isAncestorOf(focus))) return;
+        content_->setParentItem(nullptr);
+    }
+}
+
 void ViewportProximity::followWindow(QQuickWindow* window) {
     disconnect(frameConnection_);
     // Every frame too: a row can move with the list's layout without any of the above.
@@ -52,8 +78,13 @@ void ViewportProximity::update() {
         const qreal top = item_->mapToItem(viewport_, QPointF(0, 0)).y();
         next = isNear(top, item_->height(), viewport_->height());
     }
-    if (next == near_) return;
+    if (next == near_) {
+        // Far content that held the focus leaves once it lets go of it.
+        if (!near_) place();
+        return;
+    }
     near_ = next;
+    place();
     emit nearChanged();
 }
 

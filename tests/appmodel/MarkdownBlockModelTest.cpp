@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
 #include "markdown/StyledMarkdown.h"
@@ -38,6 +39,50 @@ QVariant role(const MarkdownBlockModel& model, int row, MarkdownBlockModel::Role
 
 Kind kindAt(const MarkdownBlockModel& model, int row) {
     return static_cast<Kind>(role(model, row, MarkdownBlockModel::KindRole).toInt());
+}
+
+// The slice as the rich text a TextEdit would parse: a table with fixed column widths and the
+// cells' padding, lines and weight as a style sheet per cell. What the document written straight
+// from the slice must look like.
+QString asRichText(const BlockMetrics::TableSlice& slice) {
+    const QColor line = slice.style.border;
+    QString out = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"border-collapse:collapse; font-size:%1pt\">")
+                      .arg(slice.size * 0.75);
+    for (std::size_t r = 0; r < slice.rows.size(); ++r) {
+        out += QLatin1String("<tr>");
+        for (std::size_t c = 0; c < slice.rows[r].size(); ++c) {
+            out += QStringLiteral("<td width=\"%1\" style=\"padding:%2px %3px")
+                       .arg(slice.widths[c])
+                       .arg(BlockMetrics::kCellPaddingV)
+                       .arg(BlockMetrics::kCellPaddingH);
+            if (!(slice.closes && r + 1 == slice.rows.size()))
+                out += QStringLiteral("; border-bottom:1px solid rgba(%1,%2,%3,%4)")
+                           .arg(line.red()).arg(line.green()).arg(line.blue()).arg(line.alpha());
+            if (slice.header && r == 0) out += QLatin1String("; font-weight:600");
+            out += QLatin1String("\">") + InlineMarkdown::toRichText(slice.rows[r][c], slice.style) + QLatin1String("</td>");
+        }
+        out += QLatin1String("</tr>");
+    }
+    return out + QLatin1String("</table>");
+}
+
+// Every piece of text of a document with what it looks like, and where its block lies.
+QStringList looks(QTextDocument& doc) {
+    QStringList out;
+    for (QTextBlock block = doc.begin(); block != doc.end(); block = block.next()) {
+        const QRectF box = doc.documentLayout()->blockBoundingRect(block);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment piece = it.fragment();
+            const QTextCharFormat f = piece.charFormat();
+            out << QStringLiteral("%1 @%2,%3 size %4 weight %5 italic %6 struck %7 underlined %8 link %9 family %10 back %11 fore %12")
+                       .arg(piece.text()).arg(box.x()).arg(box.y()).arg(f.fontPointSize()).arg(f.fontWeight())
+                       .arg(f.fontItalic()).arg(f.fontStrikeOut()).arg(f.fontUnderline()).arg(f.anchorHref())
+                       .arg(f.fontFamilies().toStringList().join(u','))
+                       .arg(f.background().style() == Qt::NoBrush ? QString() : f.background().color().name(QColor::HexArgb))
+                       .arg(f.foreground().style() == Qt::NoBrush ? QString() : f.foreground().color().name(QColor::HexArgb));
+        }
+    }
+    return out;
 }
 
 // A text no earlier test styled, so that the cache cannot answer it.
@@ -432,11 +477,14 @@ private slots:
         const QVariantList widths = role(model, 0, MarkdownBlockModel::ColumnWidthsRole).toList();
         QCOMPARE(widths.size(), 3);
         QCOMPARE(widths[2].toInt(), 360);
+        auto layOut = [&](QTextDocument& doc, int slice) {
+            doc.setDocumentMargin(0);
+            BlockMetrics::fillTable(doc, role(model, slice, MarkdownBlockModel::TableSliceRole).value<BlockMetrics::TableSlice>());
+            doc.setTextWidth(role(model, slice, MarkdownBlockModel::TableWidthRole).toReal());
+        };
         auto cellLeft = [&](int slice, int column) {
             QTextDocument doc;
-            doc.setDocumentMargin(0);
-            doc.setHtml(role(model, slice, MarkdownBlockModel::TableTextRole).toString());
-            doc.setTextWidth(role(model, slice, MarkdownBlockModel::TableWidthRole).toReal());
+            layOut(doc, slice);
             QTextTable* table = nullptr;
             for (auto it = doc.rootFrame()->begin(); !it.atEnd() && !table; ++it)
                 table = qobject_cast<QTextTable*>(it.currentFrame());
@@ -449,9 +497,10 @@ private slots:
             QCOMPARE(role(model, slice, MarkdownBlockModel::PartRole).toInt(), slice);
             QCOMPARE(role(model, slice, MarkdownBlockModel::PartsRole).toInt(), slices);
             QCOMPARE(role(model, slice, MarkdownBlockModel::ColumnWidthsRole).toList(), widths);
-            const QString shown = role(model, slice, MarkdownBlockModel::TableTextRole).toString();
-            // Only the first slice holds the header.
-            QCOMPARE(shown.contains(QStringLiteral("font-weight:600")), slice == 0);
+            const auto shown = role(model, slice, MarkdownBlockModel::TableSliceRole).value<BlockMetrics::TableSlice>();
+            // Only the first slice holds the header; only the last closes the table.
+            QCOMPARE(shown.header, slice == 0);
+            QCOMPARE(shown.closes, slice == slices - 1);
             rows += role(model, slice, MarkdownBlockModel::CellsRole).toList().size();
         }
         QCOMPARE(rows, 5001);
@@ -462,10 +511,45 @@ private slots:
         }
         // The widest cell's text fits its column without wrapping.
         QTextDocument widest;
-        widest.setDocumentMargin(0);
-        widest.setHtml(role(model, 0, MarkdownBlockModel::TableTextRole).toString());
-        widest.setTextWidth(role(model, 0, MarkdownBlockModel::TableWidthRole).toReal());
+        layOut(widest, 0);
         QCOMPARE(widest.size().width(), role(model, 0, MarkdownBlockModel::TableWidthRole).toReal());
+    }
+
+    void aTableSliceLooksAsItsRichTextWould() {
+        // Written straight into the document, a slice must look exactly as the same cells would
+        // parsed from rich text: widths, padding, lines, the header's weight and every mark.
+        MarkdownText style;
+        style.setHighlight(QColor(250, 200, 0, 120));
+        style.setLinkColor(QColor(10, 90, 200));
+        style.setCodeBackground(QColor(230, 240, 245));
+        style.setBorderColor(QColor(200, 200, 210));
+        for (const bool closes : {false, true}) {
+            const QString text = fresh(QStringLiteral(
+                "| Name | **Stand** | Notiz |\n|---|---|---|\n"
+                "| `a.jsonl` | *kursiv* und ~~weg~~ | [Seite](https://example.org/x) Archiv |\n"
+                "| 2 &amp; 3 |  zwei  Leer | |\n"));
+            MarkdownBlockModel model;
+            model.setInlineStyle(&style);
+            model.setHighlight(QStringLiteral("archiv"));
+            model.setText(text);
+            QVERIFY(settle(model));
+            auto slice = role(model, 0, MarkdownBlockModel::TableSliceRole).value<BlockMetrics::TableSlice>();
+            QCOMPARE(slice.rows.size(), std::size_t(3));
+            slice.closes = closes;
+            QTextDocument written, parsed;
+            for (QTextDocument* doc : {&written, &parsed}) {
+                doc->setDocumentMargin(0);
+                doc->setTextWidth(role(model, 0, MarkdownBlockModel::TableWidthRole).toReal());
+            }
+            BlockMetrics::fillTable(written, slice);
+            parsed.setHtml(asRichText(slice));
+            QCOMPARE(looks(written), looks(parsed));
+            QCOMPARE(written.size(), parsed.size());
+            QCOMPARE(written.toPlainText(), parsed.toPlainText());
+            // The header ends where the model says the second row starts.
+            QCOMPARE(written.findBlock(role(model, 0, MarkdownBlockModel::HeaderEndRole).toInt()).text(),
+                     QStringLiteral("a.jsonl"));
+        }
     }
 
     void aBlankTextHasNoRows() {

@@ -60,6 +60,38 @@ Item {
 }
 )";
 
+// Blocks of a long row in a list 100 high: far from what the list shows, a block's content leaves
+// the scene and keeps its size.
+const char* kFarScene = R"(
+import QtQuick
+import Brinquell
+
+Flickable {
+    id: list
+    width: 300
+    height: 100
+    contentHeight: column.height
+    property alias near: nearBlock
+    property alias far: farBlock
+    property alias farText: farText
+    component Block: Item {
+        id: block
+        default property alias body: content.data
+        property alias content: content
+        width: 300
+        implicitHeight: content.height
+        ViewportProximity { item: block; viewport: list; content: content }
+        Item { id: content; width: block.width; height: childrenRect.height }
+    }
+    Column {
+        id: column
+        Block { id: nearBlock; Text { width: 300; text: "oben" } }
+        Item { width: 1; height: 1000 }
+        Block { id: farBlock; TextEdit { id: farText; width: 300; wrapMode: TextEdit.Wrap; text: "weit unten" } }
+    }
+}
+)";
+
 // A delegate of the scene by name: delegates hang in the item tree, not always the object tree.
 QObject* row(QObject* scene, const QString& name) {
     for (QQuickItem* child : qobject_cast<QQuickItem*>(scene)->childItems())
@@ -146,6 +178,35 @@ private slots:
         program.appState().openImage(QStringLiteral("../outside.png"));
         QTRY_VERIFY_WITH_TIMEOUT(viewer->property("missing").toBool(), kWait);
         QVERIFY(viewer->property("imageSource").toString().isEmpty());
+    }
+
+    void farContentLeavesTheSceneAndKeepsItsSize() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        WindowProgram program(false);
+        QQmlComponent component(&program.engine());
+        component.setData(kFarScene, QUrl(QStringLiteral("qrc:/FarScene.qml")));
+        std::unique_ptr<QObject> scene(component.create());
+        QVERIFY2(scene, qPrintable(component.errorString()));
+        auto item = [&](const char* name) { return scene->property(name).value<QQuickItem*>(); };
+        auto content = [&](const char* name) { return item(name)->property("content").value<QQuickItem*>(); };
+
+        QCOMPARE(content("near")->parentItem(), item("near"));
+        QCOMPARE(content("far")->parentItem(), nullptr);
+        const qreal oneLine = item("far")->height();
+        QVERIFY(oneLine > 0);
+        // Out of the scene its size still follows its text.
+        item("farText")->setProperty("text", QString(QStringLiteral("weit unten ")).repeated(200));
+        QVERIFY(item("far")->height() > 5 * oneLine);
+
+        // Scrolled to, it comes back; the one scrolled away from leaves.
+        scene->setProperty("contentY", 900);
+        QCOMPARE(content("far")->parentItem(), item("far"));
+        QCOMPARE(content("near")->parentItem(), nullptr);
+        // Hidden, it leaves too, and comes back when shown.
+        item("far")->setVisible(false);
+        QCOMPARE(content("far")->parentItem(), nullptr);
+        item("far")->setVisible(true);
+        QCOMPARE(content("far")->parentItem(), item("far"));
     }
 };
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
 #include "models/QtValues.h"
 
 namespace brinquell::BlockMetrics {
@@ -25,33 +29,51 @@ int columnWidth(qreal measured, qreal tableSize) {
     return static_cast<int>(std::ceil(std::min(kMaxCellWidth, text + 2 * kCellPaddingH)));
 }
 
-QString tableText(const std::vector<QStringList>& rows, const std::vector<int>& widths, bool header, bool closes,
-                  qreal tableSize, const QColor& headerBackground, const QColor& line) {
-    auto css = [](const QColor& c) {
-        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-    };
-    const QString lineCss = QStringLiteral("; border-bottom:1px solid ") + css(line);
-    const QString padding = QStringLiteral("padding:%1px %2px").arg(kCellPaddingV).arg(kCellPaddingH);
-    // The header's background is the view's: a cell's background leaves out its padding.
-    Q_UNUSED(headerBackground);
-    const QString headerCss = QStringLiteral("; font-weight:600");
-    QString out = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"border-collapse:collapse; font-size:%1pt\">")
-                      .arg(tableSize * 0.75);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const bool isHeader = header && r == 0;
-        const bool lined = !(closes && r + 1 == rows.size());
-        out += QLatin1String("<tr>");
-        for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            const int width = static_cast<std::size_t>(c) < widths.size() ? widths[static_cast<std::size_t>(c)] : 0;
-            out += QStringLiteral("<td width=\"%1\" style=\"").arg(width) + padding;
-            if (lined) out += lineCss;
-            if (isHeader) out += headerCss;
-            out += QLatin1String("\">") + rows[r][c] + QLatin1String("</td>");
+void fillTable(QTextDocument& document, const TableSlice& slice) {
+    document.clear();
+    if (slice.rows.empty() || slice.widths.empty()) return;
+    // Laid out once, at the table's own width: the view is as wide as that and does not lay it
+    // out again.
+    int width = 0;
+    for (int column : slice.widths) width += column;
+    document.setTextWidth(width);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    QTextTableFormat format;
+    format.setCellSpacing(0);
+    format.setCellPadding(0);
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    format.setMargin(0);
+    QList<QTextLength> widths;
+    for (int width : slice.widths) widths.append(QTextLength(QTextLength::FixedLength, width));
+    format.setColumnWidthConstraints(widths);
+    const int columns = static_cast<int>(slice.widths.size());
+    QTextTable* table = cursor.insertTable(static_cast<int>(slice.rows.size()), columns, format);
+    QTextTableCellFormat plainCell;
+    plainCell.setLeftPadding(kCellPaddingH);
+    plainCell.setRightPadding(kCellPaddingH);
+    plainCell.setTopPadding(kCellPaddingV);
+    plainCell.setBottomPadding(kCellPaddingV);
+    QTextTableCellFormat linedCell = plainCell;
+    linedCell.setBottomBorder(1);
+    linedCell.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    linedCell.setBottomBorderBrush(slice.style.border);
+    QTextCharFormat text;
+    text.setFontPointSize(slice.size * 0.75);
+    for (std::size_t r = 0; r < slice.rows.size(); ++r) {
+        const bool lined = !(slice.closes && r + 1 == slice.rows.size());
+        QTextCharFormat rowText = text;
+        if (slice.header && r == 0) rowText.setFontWeight(QFont::DemiBold);
+        const auto& row = slice.rows[r];
+        for (int c = 0; c < columns && static_cast<std::size_t>(c) < row.size(); ++c) {
+            QTextTableCell cell = table->cellAt(static_cast<int>(r), c);
+            cell.setFormat(lined ? linedCell : plainCell);
+            QTextCursor at = cell.firstCursorPosition();
+            InlineMarkdown::insertStyled(at, row[static_cast<std::size_t>(c)], slice.style, rowText);
         }
-        out += QLatin1String("</tr>");
     }
-    out += QLatin1String("</table>");
-    return out;
+    cursor.endEditBlock();
 }
 
 QString codeLabel(std::string_view language) {

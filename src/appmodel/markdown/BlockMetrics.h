@@ -4,9 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "markdown/StyledText.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QTextDocument;
 
 namespace brinquell::BlockMetrics {
 
@@ -42,11 +46,22 @@ inline constexpr qreal kMeasureSize = 100;
 // kMeasureSize: whole points, a little more than the scaled text so that hinting at the small
 // size never wraps it, and at most kMaxCellWidth.
 int columnWidth(qreal measured, qreal tableSize);
-// One slice of a table as rich text: a table of `rows` (rich text cells) with fixed column widths,
-// the first row set as the header when `header`, a line under every row but the table's last
-// (`closes`: this slice ends the table).
-QString tableText(const std::vector<QStringList>& rows, const std::vector<int>& widths, bool header, bool closes,
-                  qreal tableSize, const QColor& headerBackground, const QColor& line);
+// One slice of a table as a view shows it (the block model's tableSlice role).
+struct TableSlice {
+    std::vector<std::vector<StyledText>> rows;  // styled cells, every row as long as the longest
+    std::vector<int> widths;                    // every column's width, padding included
+    bool header = false;  // the first row is the table's header, set semibold
+    bool closes = true;   // the slice ends the table: no line under its last row
+    qreal size = 0;       // the cells' text size (tableSize)
+    RichTextStyle style;  // code and mark colours, and `border` for the lines under the rows
+
+    bool operator==(const TableSlice&) const = default;
+};
+// Replaces what `document` holds with the slice: one table with fixed column widths, the
+// padding above around every cell and a line under every row but the table's last. Written
+// straight into the document in one edit (no rich text to parse, no style sheet per cell) at
+// the table's width, the sum of its columns, so that it is laid out once.
+void fillTable(QTextDocument& document, const TableSlice& slice);
 
 // The label of a code block: its fence's language, or "code" without one.
 QString codeLabel(std::string_view language);

@@ -42,7 +42,7 @@ void MarkdownBlockModel::setFontSize(qreal size) {
     // Only the derived sizes change; nothing is styled again.
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1),
-                         {TextSizeRole, ColumnWidthsRole, TableWidthRole, TableTextRole});
+                         {TextSizeRole, ColumnWidthsRole, TableWidthRole, TableSliceRole});
 }
 
 void MarkdownBlockModel::setInlineStyle(MarkdownText* style) {
@@ -209,14 +209,21 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
         if (b.kind == K::rule) return qreal(4);
         return qreal(0);
     case CellsRole: {
+        const RichTextStyle& style = b.tableStyle;
         QVariantList rows;
         rows.reserve(static_cast<qsizetype>(b.cells.size()));
-        for (const auto& cells : b.cells) rows.append(QVariant(cells));
+        for (const auto& cells : b.cells) {
+            QStringList row;
+            for (const auto& cell : cells) row << InlineMarkdown::toRichText(cell, style);
+            rows.append(QVariant(row));
+        }
         return rows;
     }
     case CellTextsRole: {
+        const RichTextStyle& style = b.tableStyle;
         QStringList flat;
-        for (const auto& cells : b.cells) flat += cells;
+        for (const auto& cells : b.cells)
+            for (const auto& cell : cells) flat << InlineMarkdown::toRichText(cell, style);
         return flat;
     }
     case ColumnCountRole: return b.cells.empty() ? 0 : int(b.cells.front().size());
@@ -239,11 +246,16 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
         for (int w : columnWidths(b)) sum += w;
         return sum;
     }
-    case TableTextRole: {
-        if (b.kind != K::table) return QString();
-        const RichTextStyle style = inlineStyle_ ? inlineStyle_->style() : RichTextStyle();
-        return BlockMetrics::tableText(b.cells, columnWidths(b), b.part == 0, b.part + 1 == b.parts,
-                                       BlockMetrics::tableSize(fontSize_), style.codeBackground, style.border);
+    case TableSliceRole: {
+        if (b.kind != K::table) return QVariant();
+        BlockMetrics::TableSlice slice;
+        slice.rows = b.cells;
+        slice.widths = columnWidths(b);
+        slice.header = b.part == 0;
+        slice.closes = b.part + 1 == b.parts;
+        slice.size = BlockMetrics::tableSize(fontSize_);
+        slice.style = b.tableStyle;
+        return QVariant::fromValue(std::move(slice));
     }
     default: return {};
     }
@@ -255,7 +267,7 @@ QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
             {IndentRole, "indent"},       {TextSizeRole, "textSize"}, {TopPaddingRole, "topPadding"},
             {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
             {PartsRole, "parts"},         {CellTextsRole, "cellTexts"}, {RightToLeftRole, "rightToLeft"},
-            {ColumnWidthsRole, "columnWidths"}, {TableWidthRole, "tableWidth"}, {TableTextRole, "tableText"},
+            {ColumnWidthsRole, "columnWidths"}, {TableWidthRole, "tableWidth"}, {TableSliceRole, "tableSlice"},
             {LineSpacingRole, "lineSpacing"}, {HeaderEndRole, "headerEnd"},
             {LeavingRole, "leaving"}};
 }

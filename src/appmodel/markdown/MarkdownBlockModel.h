@@ -71,7 +71,7 @@ public:
         RightToLeftRole, // list item: its text runs from the right, so the marker stands there
         ColumnWidthsRole,  // table: each column's width at the table's size, padding included
         TableWidthRole,    // table: the sum of them
-        TableTextRole,     // table: this slice of rows as one rich text with fixed column widths
+        TableSliceRole,    // table: this slice of rows as a BlockMetrics::TableSlice, for TableSliceText
         HeaderEndRole,     // table, first slice: the text position where its second row starts
         LineSpacingRole,   // the extra space between the lines of the styled text, which the
                            // text also leaves under its last line

@@ -99,6 +99,7 @@ void styleTable(const MarkdownBlock& b, const SearchQuery* highlight, const Rich
     StyledBlock first;
     first.kind = MarkdownBlock::Kind::table;
     first.columnWidths = measureColumns(rows, style);
+    first.tableStyle = style;
     const std::size_t columns = std::max<std::size_t>(1, first.columnWidths.size());
     const std::size_t perSlice = std::max<std::size_t>(1, kSliceCells / columns);
     const std::size_t slices = std::max<std::size_t>(1, (rows.size() + perSlice - 1) / perSlice);
@@ -111,12 +112,8 @@ void styleTable(const MarkdownBlock& b, const SearchQuery* highlight, const Rich
             slice.headerEnd = 1;
             for (const auto& cell : rows.front()) slice.headerEnd += static_cast<int>(QString::fromUtf8(cell.plain.data(), static_cast<qsizetype>(cell.plain.size())).size()) + 1;
         }
-        for (std::size_t r = i * perSlice; r < std::min(rows.size(), (i + 1) * perSlice); ++r) {
-            QStringList cells;
-            cells.reserve(static_cast<qsizetype>(rows[r].size()));
-            for (const auto& cell : rows[r]) cells << InlineMarkdown::toRichText(cell, style);
-            slice.cells.push_back(std::move(cells));
-        }
+        for (std::size_t r = i * perSlice; r < std::min(rows.size(), (i + 1) * perSlice); ++r)
+            slice.cells.push_back(std::move(rows[r]));
         out.push_back(std::move(slice));
     }
 }
@@ -247,7 +244,10 @@ std::size_t cost(std::string_view key, const std::vector<StyledBlock>& blocks) {
         // The parts of a block share its whole text.
         n += sizeof(StyledBlock) + bytes(b.marker) + bytes(b.label) + bytes(b.styled) + (b.part == 0 ? bytes(b.plain) : 0);
         for (const auto& row : b.cells)
-            for (const auto& cell : row) n += sizeof(QString) + bytes(cell);
+            for (const auto& cell : row) {
+                n += sizeof(StyledText) + cell.plain.size() + cell.runs.size() * sizeof(StyledText::Run);
+                for (const auto& run : cell.runs) n += run.link.size();
+            }
     }
     return n;
 }

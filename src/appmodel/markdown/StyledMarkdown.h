@@ -29,7 +29,8 @@ struct StyledBlock {
     QString styled;      // rich text: running text with inline syntax and marks; code with marks
                          // only; a tag's name as shown
     QString plain;       // the block's whole text as written (code: the code, for the copy button)
-    std::vector<QStringList> cells;  // table: rich text cells, every row as long as the longest
+    std::vector<std::vector<StyledText>> cells;  // table: styled cells, every row as long as the longest
+    RichTextStyle tableStyle;  // table: the colours its marks and lines are drawn in
     // A long paragraph or code block (a pasted log) comes in parts (see cutParts), so that a
     // view lays it out piece by piece; `styled` is then this part's text only.
     int part = 0;

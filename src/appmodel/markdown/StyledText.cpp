@@ -1,6 +1,10 @@
 #include "markdown/StyledText.h"
 
 #include <QChar>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <array>
@@ -690,6 +694,34 @@ QString toRichText(const StyledText& text, const RichTextStyle& style) {
     }
     out += QLatin1String("</span>");
     return out;
+}
+
+void insertStyled(QTextCursor& cursor, const StyledText& text, const RichTextStyle& style,
+                  const QTextCharFormat& base) {
+    for (const auto& run : text.runs) {
+        QTextCharFormat format = base;
+        // As the rich text nests them: the link outermost, then bold, italic, struck, code, and
+        // the search mark innermost, so that its colours win.
+        if (!run.link.empty() && isOpenableLink(run.link)) {
+            format.setAnchor(true);
+            format.setAnchorHref(QString::fromUtf8(run.link.data(), static_cast<qsizetype>(run.link.size())));
+            format.setFontUnderline(true);
+            format.setForeground(style.link.isValid() ? QBrush(style.link) : QGuiApplication::palette().link());
+        }
+        if (run.attributes & (StyledText::strong | StyledText::markBold)) format.setFontWeight(QFont::Bold);
+        if (run.attributes & StyledText::emphasis) format.setFontItalic(true);
+        if (run.attributes & StyledText::strikethrough) format.setFontStrikeOut(true);
+        if (run.attributes & StyledText::code) {
+            format.setFontFamilies(QStringList{style.monoFamily});
+            format.setBackground(style.codeBackground);
+        }
+        if (run.attributes & StyledText::highlight) {
+            format.setBackground(style.highlight);
+            if (style.highlightText.isValid()) format.setForeground(style.highlightText);
+        }
+        cursor.insertText(QString::fromUtf8(text.plain.data() + run.start, static_cast<qsizetype>(run.end - run.start)),
+                          format);
+    }
 }
 
 }  // namespace InlineMarkdown

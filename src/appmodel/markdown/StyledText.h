@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+class QTextCharFormat;
+class QTextCursor;
+
 namespace brinquell {
 
 class SearchQuery;
@@ -63,6 +66,8 @@ struct RichTextStyle {
     // application font).
     QColor border = QColor(127, 127, 127, 80);
     QString bodyFamily;
+
+    bool operator==(const RichTextStyle&) const = default;
 };
 
 namespace InlineMarkdown {
@@ -82,6 +87,11 @@ void applyHighlight(StyledText& text, const SearchQuery& query, HighlightMark ma
 
 // Rich text for Qt's Text and TextEdit: every character escaped, only our own tags.
 QString toRichText(const StyledText& text, const RichTextStyle& style);
+
+// The same text with the same marks as toRichText gives, written straight into a document at
+// `cursor` (nothing to escape or parse): each run in `base` with its own marks on top.
+void insertStyled(QTextCursor& cursor, const StyledText& text, const RichTextStyle& style,
+                  const QTextCharFormat& base);
 
 }  // namespace InlineMarkdown
 

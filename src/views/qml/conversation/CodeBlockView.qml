@@ -14,7 +14,7 @@ Rectangle {
     property RowViewState rowState
     property string stateKey
 
-    implicitHeight: column.implicitHeight
+    implicitHeight: scroller.y + scroller.height
     color: Theme.codeBackground
     radius: Theme.radiusL
     border.width: 1
@@ -27,13 +27,17 @@ Rectangle {
         key: box.stateKey
     }
 
-    Column {
+    // Laid out by bindings, not a positioner: the part keeps its size while it is out of the
+    // scene (see ViewportProximity).
+    Item {
         id: column
         width: parent.width
+        height: box.implicitHeight
 
         // The header: 12 in from either side, 7 above and below. A long label is cut before the
         // copy button.
         Item {
+            id: header
             width: parent.width
             height: copyButton.implicitHeight + 2 * 7
             visible: box.first
@@ -65,6 +69,8 @@ Rectangle {
         }
 
         Rectangle {
+            id: headerRule
+            y: header.height
             width: parent.width
             height: 1
             visible: box.first
@@ -74,6 +80,7 @@ Rectangle {
 
         Flickable {
             id: scroller
+            y: box.first ? headerRule.y + headerRule.height : 0
             width: parent.width
             height: codeText.implicitHeight + 2 * Theme.spacingM
             contentWidth: codeText.implicitWidth + 2 * Theme.spacingM

@@ -16,7 +16,7 @@ Item {
     property real indent: 0
     property real textSize: 0
     property real topPadding: 0
-    property string tableText
+    property var tableSlice
     property real tableWidth: 0
     property int part: 0
     property int parts: 1
@@ -35,10 +35,12 @@ Item {
     // The transcript's list: far from its visible part the block draws nothing.
     property Flickable viewport: null
 
+    // Far from the visible part of the list the content leaves the scene; its size follows from
+    // bindings alone, so that it stays right while it is out.
     ViewportProximity {
-        id: nearness
         item: block
         viewport: block.viewport
+        content: content
     }
 
     implicitHeight: content.y + content.height + (kind === MarkdownBlockModel.Rule ? topPadding : 0)
@@ -46,11 +48,11 @@ Item {
 
     // One repeater per kind of view; only the one of this block's kind makes its view. (A Loader
     // cannot make components that are bound to this file.)
-    Column {
+    Item {
         id: content
         y: block.gap + block.topPadding
         width: block.width
-        visible: nearness.near
+        height: childrenRect.height
 
         Repeater {
             model: block.kind === MarkdownBlockModel.Heading ? 1 : 0
@@ -145,7 +147,7 @@ Item {
             model: block.kind === MarkdownBlockModel.Table ? 1 : 0
             delegate: TableBlockView {
                 width: Math.min(implicitWidth, content.width)
-                tableText: block.tableText
+                slice: block.tableSlice
                 tableWidth: block.tableWidth
                 headerEnd: block.headerEnd
                 first: block.part === 0

@@ -54,7 +54,7 @@ Column {
             required indent
             required textSize
             required topPadding
-            required tableText
+            required tableSlice
             required tableWidth
             required part
             required parts

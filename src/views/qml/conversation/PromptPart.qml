@@ -2,7 +2,7 @@ import QtQuick
 import Brinquell
 
 // One part of a prompt's text (PromptText), as high as its text; far from the visible part of
-// the list it draws nothing.
+// the list its text leaves the scene and keeps its size.
 Item {
     id: part
     property alias text: body.text
@@ -16,15 +16,14 @@ Item {
     visible: !leaving
 
     ViewportProximity {
-        id: nearness
         item: part
         viewport: part.viewport
+        content: body
     }
     ReadingText {
         id: body
         objectName: "promptText"
         width: part.width
-        visible: nearness.near
         lineSpacing: part.lineSpacing
         pixelSize: Theme.prompt.pointSize / Theme.pointsPerPixel
         linkHandler: part.inlineStyle

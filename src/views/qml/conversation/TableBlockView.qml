@@ -9,8 +9,8 @@ import Brinquell
 // outline runs round the whole table: a slice in the middle shows only its sides.
 Item {
     id: table
-    // The slice as rich text with fixed column widths (the model's tableText role).
-    property string tableText
+    // The slice (the model's tableSlice role), written into the text below.
+    property var slice
     property real tableWidth: 0
     // The slice's place in the table.
     property bool first: true
@@ -63,7 +63,6 @@ Item {
             id: cellsText
             objectName: "tableText"
             width: table.tableWidth
-            text: table.tableText
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.Wrap
             readOnly: true
@@ -73,6 +72,10 @@ Item {
             selectionColor: Theme.selection
             selectedTextColor: Theme.primaryText
 
+            readonly property TableSliceText sliceText: TableSliceText {
+                target: cellsText
+                slice: table.slice
+            }
             // A slice of at most a few hundred cells: drawn whole, once.
             readonly property WholeTextRendering wholeText: WholeTextRendering {
                 target: cellsText
