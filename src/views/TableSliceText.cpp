@@ -56,9 +56,16 @@ void TableSliceText::fill() {
     QTextDocument* document = handle ? handle->textDocument() : nullptr;
     if (!document) return;
     filled_ = true;
+    const auto slice = slice_.value<BlockMetrics::TableSlice>();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    BlockMetrics::fillTable(*document, slice_.value<BlockMetrics::TableSlice>());
+    // Emptied first, then given the slice's width, then filled: the table is laid out once, at
+    // that width (the edit lays out again whenever its width changes).
+    document->clear();
+    int width = 0;
+    for (int column : slice.widths) width += column;
+    target_->setWidth(width);
+    BlockMetrics::fillTable(*document, slice);
     document->setUndoRedoEnabled(undo);
 }
 

@@ -10,8 +10,9 @@ namespace brinquell {
 // Shows one slice of a table in a TextEdit (registered in QmlTypes.h as TableSliceText). The
 // slice (a BlockMetrics::TableSlice, the block model's tableSlice role) is written straight
 // into the edit's document: no rich text is made, escaped or parsed, no style sheet is read per
-// cell, and the table is laid out once. The edit's own `text` stays empty; selecting and copying
-// work on the document as usual.
+// cell, and the table is laid out once: the edit is given the slice's width (the sum of its
+// columns) just before. The edit's own `text` stays empty; selecting and copying work on the
+// document as usual.
 class TableSliceText : public QObject {
     Q_OBJECT
     // A TextEdit.

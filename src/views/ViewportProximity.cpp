@@ -17,8 +17,6 @@ void ViewportProximity::setItem(QQuickItem* item) {
     disconnect(frameConnection_);
     item_ = item;
     if (item) {
-        itemConnections_.push_back(connect(item, &QQuickItem::yChanged, this, &ViewportProximity::update));
-        itemConnections_.push_back(connect(item, &QQuickItem::heightChanged, this, &ViewportProximity::update));
         itemConnections_.push_back(connect(item, &QQuickItem::visibleChanged, this, &ViewportProximity::place));
         itemConnections_.push_back(connect(item, &QQuickItem::windowChanged, this, &ViewportProximity::followWindow));
         followWindow(item->window());
@@ -29,14 +27,7 @@ void ViewportProximity::setItem(QQuickItem* item) {
 
 void ViewportProximity::setViewport(QQuickItem* viewport) {
     if (viewport == viewport_) return;
-    disconnectAll(viewportConnections_);
     viewport_ = viewport;
-    if (viewport) {
-        // The Flickable's own signals, by name: its class is not public.
-        for (const char* signal : {SIGNAL(contentYChanged()), SIGNAL(originYChanged()), SIGNAL(contentHeightChanged())})
-            viewportConnections_.push_back(connect(viewport, signal, this, SLOT(update())));
-        viewportConnections_.push_back(connect(viewport, &QQuickItem::heightChanged, this, &ViewportProximity::update));
-    }
     emit viewportChanged();
     update();
 }
@@ -68,7 +59,9 @@ void ViewportProximity::place() {
 
 void ViewportProximity::followWindow(QQuickWindow* window) {
     disconnect(frameConnection_);
-    // Every frame too: a row can move with the list's layout without any of the above.
+    // Once a frame, after the list has laid out its rows and before the frame is drawn: a list
+    // moves many times within one frame (its layout, its scroll bar, its bounds), and a long
+    // row has a thousand blocks.
     if (window) frameConnection_ = connect(window, &QQuickWindow::afterAnimating, this, &ViewportProximity::update);
 }
 

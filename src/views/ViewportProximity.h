@@ -9,8 +9,8 @@ namespace brinquell {
 
 // Whether an item lies near the visible part of the scrolling list it is shown in: within one
 // height of the list above or below it (registered in QmlTypes.h as ViewportProximity). Without a
-// list, always near. Looked at again when the list scrolls or changes size, when the item moves,
-// changes size or is shown or hidden, and on every frame (a row can move with the list's layout).
+// list, always near. Looked at once a frame, before it is drawn, and when the item, the list or
+// the content is set; the content follows the item's being shown or hidden at once.
 //
 // Far from the list, or hidden, the item's `content` leaves the scene: its parent item is taken
 // away and given back once it is near again. It keeps its size, its text and its state, but the
@@ -65,7 +65,6 @@ private:
     QPointer<QQuickItem> content_;
     QPointer<QQuickItem> home_;  // the content's parent item while it is out of the scene
     std::vector<QMetaObject::Connection> itemConnections_;
-    std::vector<QMetaObject::Connection> viewportConnections_;
     QMetaObject::Connection frameConnection_;
     bool near_ = true;
 };

@@ -275,13 +275,21 @@ private:
         return out;
     }
 
+    // Moves the list and lets the window draw the next frame: a long row decides once a frame
+    // which of its parts are near enough to draw.
+    void scrollTo(qreal y) {
+        list()->setProperty("contentY", y);
+        QSignalSpy drawn(window(), &QQuickWindow::afterAnimating);
+        window()->update();
+        QVERIFY(drawn.wait(kTimeout));
+    }
     // A long row draws only its parts near the visible area: the reader's way through it, half a
     // screen at a time from its top, each position's items outside the column.
     QStringList outsideColumnThroughout(QQuickItem* frame) {
         QStringList out;
         const qreal top = frame->mapToItem(list()->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
         for (qreal y = top; y < top + frame->height(); y += list()->height() / 2) {
-            list()->setProperty("contentY", y);
+            scrollTo(y);
             for (const QString& line : outsideColumn(frame))
                 if (!out.contains(line)) out << line;
         }
@@ -292,7 +300,7 @@ private:
     QQuickItem* reveal(QQuickItem* frame, const QString& name) {
         const qreal top = frame->mapToItem(list()->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
         for (qreal y = top; y < top + frame->height(); y += list()->height() / 2) {
-            list()->setProperty("contentY", y);
+            scrollTo(y);
             if (QQuickItem* found = named(frame, name)) return found;
         }
         return nullptr;

@@ -3,6 +3,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -189,6 +190,17 @@ private slots:
         QVERIFY2(scene, qPrintable(component.errorString()));
         auto item = [&](const char* name) { return scene->property(name).value<QQuickItem*>(); };
         auto content = [&](const char* name) { return item(name)->property("content").value<QQuickItem*>(); };
+        // Nearness is looked at once a frame.
+        QQuickWindow window;
+        window.resize(300, 100);
+        qobject_cast<QQuickItem*>(scene.get())->setParentItem(window.contentItem());
+        window.show();
+        auto nextFrame = [&] {
+            QSignalSpy drawn(&window, &QQuickWindow::afterAnimating);
+            window.update();
+            return drawn.wait(kWait);
+        };
+        QVERIFY(nextFrame());
 
         QCOMPARE(content("near")->parentItem(), item("near"));
         QCOMPARE(content("far")->parentItem(), nullptr);
@@ -200,6 +212,7 @@ private slots:
 
         // Scrolled to, it comes back; the one scrolled away from leaves.
         scene->setProperty("contentY", 900);
+        QVERIFY(nextFrame());
         QCOMPARE(content("far")->parentItem(), item("far"));
         QCOMPARE(content("near")->parentItem(), nullptr);
         // Hidden, it leaves too, and comes back when shown.

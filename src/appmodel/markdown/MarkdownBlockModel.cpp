@@ -1,5 +1,7 @@
 #include "markdown/MarkdownBlockModel.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QVariantList>
 
 #include <algorithm>
@@ -9,6 +11,37 @@
 #include "stores/WorkQueue.h"
 
 namespace brinquell {
+
+namespace {
+
+// The time this thread's block models spent on slices in the current turn of its event loop.
+// A turn ends when the event loop comes round again: the reset is posted at the turn's first
+// slice, and posted events wait for the next pass of the loop.
+class TurnBudget {
+public:
+    bool admits() const { return spentNs_ < qint64(MarkdownBlockModel::kTurnBudgetMs) * 1000000; }
+    void charge(qint64 ns) {
+        if (!open_) {
+            open_ = true;
+            QTimer::singleShot(0, [this] {
+                open_ = false;
+                spentNs_ = 0;
+            });
+        }
+        spentNs_ += ns;
+    }
+
+private:
+    bool open_ = false;
+    qint64 spentNs_ = 0;
+};
+
+TurnBudget& turnBudget() {
+    thread_local TurnBudget budget;
+    return budget;
+}
+
+}  // namespace
 
 MarkdownBlockModel::MarkdownBlockModel(QObject* parent)
     : ListModelBase(parent), work_(std::make_unique<WorkQueue>()) {}
@@ -122,8 +155,20 @@ void MarkdownBlockModel::arrive(quint64 generation, StyledMarkdown::Blocks block
     applySlice(generation);
 }
 
-void MarkdownBlockModel::applySlice(quint64 generation) {
+void MarkdownBlockModel::applySlice(quint64 generation, bool continued) {
     if (generation != generation_ || !target_) return;
+    if (continued && !turnBudget().admits()) {
+        setReady(false);
+        QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation, true); }, Qt::QueuedConnection);
+        return;
+    }
+    // The slice's cost, with what the views do with it, goes to this turn's budget.
+    QElapsedTimer spent;
+    spent.start();
+    struct Charge {
+        QElapsedTimer& spent;
+        ~Charge() { turnBudget().charge(spent.nsecsElapsed()); }
+    } charge{spent};
     const auto& all = *target_;
     // Rows that already show their block cost nothing: a growing answer changes only its end.
     while (synced_ < std::min(fresh_, all.size()) && rows_[synced_].position == static_cast<int>(synced_) &&
@@ -158,7 +203,7 @@ void MarkdownBlockModel::applySlice(quint64 generation) {
         rows_.setTailReplacingAll(rows_.size() - leave, {});
     }
     if (synced_ < all.size() || rows_.size() > fresh_) {
-        QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation, true); }, Qt::QueuedConnection);
         setReady(false);
         return;
     }

@@ -8,7 +8,7 @@ import Brinquell
 // its rows shows it on the right row; without a row state the view keeps its own.
 Column {
     id: view
-    property alias text: blocks.text
+    property string text
     // The search whose terms are marked; empty for none.
     property alias highlight: blocks.highlight
     property alias fontSize: blocks.fontSize
@@ -36,8 +36,14 @@ Column {
     RowViewState {
         id: ownState
     }
+    // The text reaches the model once the view is made, so that the model styles it once and not
+    // again for each of the style's properties as they are set (a megabyte text is taken apart
+    // and looked up each time).
+    property bool made: false
+    Component.onCompleted: view.made = true
     MarkdownBlockModel {
         id: blocks
+        text: view.made ? view.text : ""
         fontSize: Settings.fontSize
         inlineStyle: markdownStyle
     }

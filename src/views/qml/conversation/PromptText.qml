@@ -8,14 +8,19 @@ import Brinquell
 // far from the visible part of the list (`viewport`) keeps its size but draws nothing.
 Item {
     id: prompt
-    property alias text: parts.text
+    property string text
     // The search whose terms are marked; empty for none.
     property alias highlight: parts.highlight
     property MarkdownText inlineStyle: null
     property Flickable viewport: null
 
+    // The text reaches the model once the prompt is made: styled once, not again for each
+    // property set after it.
+    property bool made: false
+    Component.onCompleted: prompt.made = true
     MarkdownBlockModel {
         id: parts
+        text: prompt.made ? prompt.text : ""
         inlineOnly: true
         inlineStyle: prompt.inlineStyle
     }

@@ -62,7 +62,8 @@ Item {
         TextEdit {
             id: cellsText
             objectName: "tableText"
-            width: table.tableWidth
+            // As wide as the slice's columns: set with the slice (TableSliceText), so that the
+            // table is laid out once at its width.
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.Wrap
             readOnly: true
