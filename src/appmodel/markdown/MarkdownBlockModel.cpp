@@ -144,15 +144,15 @@ void MarkdownBlockModel::restyle(bool dropShown) {
         auto blocks = std::make_shared<const std::vector<StyledBlock>>(std::move(styled));
         StyledMarkdown::cache().insert(key, blocks, StyledMarkdown::cost(key, *blocks));
         QMetaObject::invokeMethod(
-            this, [this, generation, blocks] { arrive(generation, blocks); }, Qt::QueuedConnection);
+            this, [this, generation, blocks] { arrive(generation, blocks, true); }, Qt::QueuedConnection);
     });
 }
 
-void MarkdownBlockModel::arrive(quint64 generation, StyledMarkdown::Blocks blocks) {
+void MarkdownBlockModel::arrive(quint64 generation, StyledMarkdown::Blocks blocks, bool later) {
     if (generation != generation_) return;
     target_ = std::move(blocks);
     synced_ = 0;
-    applySlice(generation);
+    applySlice(generation, later);
 }
 
 void MarkdownBlockModel::applySlice(quint64 generation, bool continued) {

@@ -84,9 +84,10 @@ public:
     static constexpr int kSliceBlocks = 16;
     static constexpr int kSliceChars = 2000;
     // What all block models of a thread may spend on slices in one turn of its event loop, the
-    // views' work on them included. A text's first slice runs at once (a row that is made or
-    // reused has its height at once); its later slices wait for the next turn once this much
-    // went into slices, so that however many rows are built at once a turn stays short.
+    // views' work on them included. The first slice of a text found in the cache runs at once (a
+    // row that is made or reused has its height at once); every other slice waits for the next
+    // turn once this much went into slices, so that however many rows are built at once a turn
+    // stays short.
     static constexpr int kTurnBudgetMs = 8;
     // An inline text up to this many bytes is styled on the calling thread.
     static constexpr int kInlineAtOnceBytes = 4096;
@@ -123,7 +124,9 @@ private:
 
     // Styles the current text; `dropShown` empties the list until the result is there.
     void restyle(bool dropShown);
-    void arrive(quint64 generation, StyledMarkdown::Blocks blocks);
+    // `later`: styled on a worker, so nothing waits for it in this turn (the text was not in the
+    // cache): even its first slice keeps to the turn's budget.
+    void arrive(quint64 generation, StyledMarkdown::Blocks blocks, bool later = false);
     // `continued`: a later slice of the same text, which waits while the turn's budget is spent.
     void applySlice(quint64 generation, bool continued = false);
     void setReady(bool ready);

@@ -36,14 +36,14 @@ Column {
     RowViewState {
         id: ownState
     }
-    // The text reaches the model once the view is made, so that the model styles it once and not
-    // again for each of the style's properties as they are set (a megabyte text is taken apart
-    // and looked up each time).
+    // A long text reaches the model once the view is made, so that the model styles it once and
+    // not again for each of the style's properties as they are set (a megabyte text is taken
+    // apart and looked up each time).
     property bool made: false
     Component.onCompleted: view.made = true
     MarkdownBlockModel {
         id: blocks
-        text: view.made ? view.text : ""
+        text: view.made || view.text.length < 65536 ? view.text : ""
         fontSize: Settings.fontSize
         inlineStyle: markdownStyle
     }

@@ -14,13 +14,13 @@ Item {
     property MarkdownText inlineStyle: null
     property Flickable viewport: null
 
-    // The text reaches the model once the prompt is made: styled once, not again for each
+    // A long text reaches the model once the prompt is made: styled once, not again for each
     // property set after it.
     property bool made: false
     Component.onCompleted: prompt.made = true
     MarkdownBlockModel {
         id: parts
-        text: prompt.made ? prompt.text : ""
+        text: prompt.made || prompt.text.length < 65536 ? prompt.text : ""
         inlineOnly: true
         inlineStyle: prompt.inlineStyle
     }
