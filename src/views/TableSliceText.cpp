@@ -62,9 +62,7 @@ void TableSliceText::fill() {
     // Emptied first, then given the slice's width, then filled: the table is laid out once, at
     // that width (the edit lays out again whenever its width changes).
     document->clear();
-    int width = 0;
-    for (int column : slice.widths) width += column;
-    target_->setWidth(width);
+    target_->setWidth(slice.width());
     BlockMetrics::fillTable(*document, slice);
     document->setUndoRedoEnabled(undo);
 }

@@ -69,16 +69,13 @@ void ViewportProximity::update() {
     bool next = true;
     if (item_ && viewport_) {
         const qreal top = item_->mapToItem(viewport_, QPointF(0, 0)).y();
-        next = isNear(top, item_->height(), viewport_->height());
-    }
-    if (next == near_) {
-        // Far content that held the focus leaves once it lets go of it.
-        if (!near_) place();
-        return;
+        const qreal list = viewport_->height();
+        next = top + item_->height() > -list && top < 2 * list;
     }
     near_ = next;
+    // Every frame, also when nearness stays: far content that held the focus leaves once it
+    // lets go of it.
     place();
-    emit nearChanged();
 }
 
 }  // namespace brinquell

@@ -25,7 +25,6 @@ class ViewportProximity : public QObject {
     Q_PROPERTY(QQuickItem* item READ item WRITE setItem NOTIFY itemChanged FINAL)
     // A Flickable (the transcript's ListView).
     Q_PROPERTY(QQuickItem* viewport READ viewport WRITE setViewport NOTIFY viewportChanged FINAL)
-    Q_PROPERTY(bool near READ near NOTIFY nearChanged FINAL)
     Q_PROPERTY(QQuickItem* content READ content WRITE setContent NOTIFY contentChanged FINAL)
 
 public:
@@ -35,20 +34,12 @@ public:
     void setItem(QQuickItem* item);
     QQuickItem* viewport() const { return viewport_; }
     void setViewport(QQuickItem* viewport);
-    bool near() const { return near_; }
     QQuickItem* content() const { return content_; }
     void setContent(QQuickItem* content);
-
-    // Whether a span of the content (top and height in the list's own coordinates) lies within
-    // one list height of a list `listHeight` high.
-    static bool isNear(qreal top, qreal height, qreal listHeight) {
-        return top + height > -listHeight && top < 2 * listHeight;
-    }
 
 signals:
     void itemChanged();
     void viewportChanged();
-    void nearChanged();
     void contentChanged();
 
 private slots:
@@ -66,7 +57,7 @@ private:
     QPointer<QQuickItem> home_;  // the content's parent item while it is out of the scene
     std::vector<QMetaObject::Connection> itemConnections_;
     QMetaObject::Connection frameConnection_;
-    bool near_ = true;
+    bool near_ = true;  // within one list height of what the list shows
 };
 
 }  // namespace brinquell

@@ -29,14 +29,18 @@ int columnWidth(qreal measured, qreal tableSize) {
     return static_cast<int>(std::ceil(std::min(kMaxCellWidth, text + 2 * kCellPaddingH)));
 }
 
+int TableSlice::width() const {
+    int sum = 0;
+    for (int column : widths) sum += column;
+    return sum;
+}
+
 void fillTable(QTextDocument& document, const TableSlice& slice) {
     document.clear();
     if (slice.rows.empty() || slice.widths.empty()) return;
     // Laid out once, at the table's own width: the view is as wide as that and does not lay it
     // out again.
-    int width = 0;
-    for (int column : slice.widths) width += column;
-    document.setTextWidth(width);
+    document.setTextWidth(slice.width());
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     QTextTableFormat format;

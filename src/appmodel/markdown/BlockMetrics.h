@@ -55,6 +55,9 @@ struct TableSlice {
     qreal size = 0;       // the cells' text size (tableSize)
     RichTextStyle style;  // code and mark colours, and `border` for the lines under the rows
 
+    // The table's width: the sum of its columns.
+    int width() const;
+
     bool operator==(const TableSlice&) const = default;
 };
 // Replaces what `document` holds with the slice: one table with fixed column widths, the
