@@ -50,12 +50,13 @@ TEST(MCPToolsText, LookAlikeTagsAreNeutralisedAndTheRestIsKept) {
         {"blanks and dots for the underscore", "</brinquell . data>", "&lt;/brinquell . data>"},
         {"unicode hyphen", "</brinquell\u2010data>", "&lt;/brinquell\u2010data>"},
         {"at the very end", "</brinquell_data", "&lt;/brinquell_data"},
+        // A name read without its separator is still the name.
+        {"no separator", "</brinquelldata>", "&lt;/brinquelldata>"},
         // Nothing else changes: other tags, other look-alikes, umlauts, a lone "<".
         {"other tag", "<\u200B/brinquell_date> <b>", "<\u200B/brinquell_date> <b>"},
         {"text around", "Ä < ö \uFF1C ü \u226E", "Ä < ö \uFF1C ü \u226E"},
         {"cut short", "</brinquell_dat", "</brinquell_dat"},
         {"other word after the name", "</brinquell_database>", "</brinquell_database>"},
-        {"no separator", "</brinquelldata>", "</brinquelldata>"},
         {"a letter of another script between the words", "</brinquell\u0436data>", "</brinquell\u0436data>"},
         {"angle quotation marks as text", "\u2039 \u00AB \u1438 \u2215 -", "\u2039 \u00AB \u1438 \u2215 -"},
     };
