@@ -19,13 +19,21 @@ using nlohmann::json;
 
 namespace {
 
-// A title that sets the terminal's title and colours and forges a heading of its own.
+// A title that sets the terminal's title and colours, forges a heading of its own and turns the
+// rest of its line around.
 const std::string kTitle = "Titel\x1b]0;gekapert\x07 mit \x1b[31mFarbe\x1b[0m\r\n# Gef\u00E4lscht\u2028zwei\u0085drei"
-                           "\u009B2J\x7f" "Ende";
-const std::string kPrompt = "Zugangsdaten \x1b[2J pr\u00FCfen\rvorne\n## Gef\u00E4lscht\x1b]8;;http://x\x07Link\u2029weiter";
+                           "\u009B2J\x7f" "Ende\u202Etxt.exe";
+const std::string kPrompt = "Zugangsdaten \x1b[2J pr\u00FCfen\rvorne\n## Gef\u00E4lscht\x1b]8;;http://x\x07Link\u2029weiter"
+                            "\u2067\u200F\u061C\u202A\u202B\u202C\u202D\u200E\u2066\u2068\u2069";
+
+std::string repeated(const std::string& s, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += s;
+    return out;
+}
 
 // The code points no terminal may get raw: C0 controls other than line feed and tab, DEL, C1
-// controls and the Unicode line and paragraph separators.
+// controls, the Unicode line and paragraph separators and the bidi controls.
 std::vector<std::string> controlsIn(const std::string& out) {
     std::vector<std::string> found;
     std::size_t at = 0;
@@ -33,7 +41,8 @@ std::vector<std::string> controlsIn(const std::string& out) {
         const std::size_t start = at;
         const char32_t c = text::decodeUtf8(out, at);
         const bool control = (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || (c >= 0x80 && c < 0xA0) ||
-                             c == 0x2028 || c == 0x2029;
+                             c == 0x2028 || c == 0x2029 || c == 0x061C || c == 0x200E || c == 0x200F ||
+                             (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
         if (control) found.push_back("U+" + std::to_string(static_cast<unsigned>(c)) + " at " + std::to_string(start));
     }
     return found;
@@ -68,9 +77,12 @@ protected:
 }  // namespace
 
 TEST_F(TerminalText, MarkdownOutputsShowNoControlCharacterAndForgeNoLine) {
-    // ESC, BEL and DEL as their symbols, the line breaks as blanks, the C1 control as U+FFFD.
+    // ESC, BEL and DEL as their symbols, the line breaks as blanks, the C1 and bidi controls as
+    // U+FFFD.
     const std::string flatTitle =
-        "Titel\u241B]0;gekapert\u2407 mit \u241B[31mFarbe\u241B[0m # Gef\u00E4lscht zwei drei\uFFFD2J\u2421Ende";
+        "Titel\u241B]0;gekapert\u2407 mit \u241B[31mFarbe\u241B[0m # Gef\u00E4lscht zwei drei\uFFFD2J\u2421Ende"
+        "\uFFFDtxt.exe";
+    const std::string bidiAsShown = repeated("\uFFFD", 11);
     struct Case {
         std::vector<std::string> args;
         std::string shows;   // a flattened field that the output holds
@@ -80,7 +92,9 @@ TEST_F(TerminalText, MarkdownOutputsShowNoControlCharacterAndForgeNoLine) {
         {{"suche", "Zugangsdaten", "--alle-treffer"}, "Zugangsdaten \u241B[2J pr\u00FCfen vorne ## Gef\u00E4lscht"},
         {{"verlauf", oldKey}, "# " + flatTitle + " alt\n"},
         {{"verlauf", newKey, "--kette", "--kurz"}, "# " + flatTitle + "\n"},
-        {{"verlauf", oldKey, "--voll"}, "Zugangsdaten \u241B[2J pr\u00FCfen\nvorne\n## Gef\u00E4lscht\u241B]8;;http://x\u2407Link\nweiter"},
+        {{"verlauf", oldKey, "--voll"},
+         "Zugangsdaten \u241B[2J pr\u00FCfen\nvorne\n## Gef\u00E4lscht\u241B]8;;http://x\u2407Link\nweiter" + bidiAsShown},
+        {{"uebergabe", oldKey, "--nur-material"}, "Link\nweiter" + bidiAsShown},
         {{"kette", newKey}, "**" + flatTitle + "**"},
         {{"uebergabe", newKey, "--nur-material"}, "### Session \u201E" + flatTitle + "\u201C"},
     };

@@ -24,8 +24,11 @@ TEST(ShownText, ControlCharactersAreShownAsSymbolsAndLinesStayLines) {
         {"other C0 and DEL", std::string("a\0b\x08" "c\x7f", 6), "a\u2400b\u2408c\u2421", "a\u2400b\u2408c\u2421"},
         {"C1 controls", "a\u009B31mb\u0090c", "a\uFFFD31mb\uFFFDc", "a\uFFFD31mb\uFFFDc"},
         {"invalid bytes", "a\x9b" "2J\xff", "a\uFFFD2J\uFFFD", "a\uFFFD2J\uFFFD"},
-        {"other characters stay", "\u00A0\u200B\u202E\U0001F600", "\u00A0\u200B\u202E\U0001F600",
-         "\u00A0\u200B\u202E\U0001F600"},
+        {"bidi controls", "a\u202Eb\u2066c\u2067d\u2068e\u2069f\u202A\u202B\u202C\u202D\u200E\u200F\u061Cg",
+         "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDg",
+         "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDg"},
+        {"other characters stay", "\u00A0\u200B\u200D\u05D0\u0627\U0001F600", "\u00A0\u200B\u200D\u05D0\u0627\U0001F600",
+         "\u00A0\u200B\u200D\u05D0\u0627\U0001F600"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::shownLine(c.in), c.line) << c.name;

@@ -239,6 +239,12 @@ std::string oneLine(std::string_view s) {
 
 namespace {
 
+// The marks, embeddings, overrides and isolates that make a terminal that applies bidi reorder
+// what follows them, up to the end of the line.
+bool isBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 std::string shown(std::string_view s, char lineBreak) {
     std::string out;
     out.reserve(s.size());
@@ -258,7 +264,7 @@ std::string shown(std::string_view s, char lineBreak) {
             appendUtf8(out, 0x2400 + c);
         } else if (c == 0x7F) {
             appendUtf8(out, 0x2421);
-        } else if ((c >= 0x80 && c < 0xA0) || c == 0xFFFD) {
+        } else if ((c >= 0x80 && c < 0xA0) || c == 0xFFFD || isBidiControl(c)) {
             appendUtf8(out, 0xFFFD);
         } else {
             out.append(s.substr(start, pos - start));

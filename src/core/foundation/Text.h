@@ -48,9 +48,10 @@ bool isNewlineChar(char32_t c);
 std::string oneLine(std::string_view s);
 
 // Text for a terminal or a reader of plain text, where a control character would steer the
-// display (ESC sequences set titles and colours, CR overwrites a line). A field shown on one line:
-// line breaks become blanks as in `oneLine`; other C0 controls and DEL become their visible
-// symbols (U+2400…), C1 controls and invalid UTF-8 become U+FFFD. Tabs stay.
+// display (ESC sequences set titles and colours, CR overwrites a line, a bidi override reorders
+// it). A field shown on one line: line breaks become blanks as in `oneLine`; other C0 controls
+// and DEL become their visible symbols (U+2400…); C1 controls, bidi controls (marks,
+// embeddings, overrides, isolates) and invalid UTF-8 become U+FFFD. Tabs stay.
 std::string shownLine(std::string_view s);
 // Text of many lines: the same, except that every line break (CR LF, CR, VT, FF, NEL, LS, PS)
 // becomes one LF.
