@@ -8,11 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "DesktopChooser.h"
 #include "WindowProgram.h"
 #include "app/SingleInstance.h"
+#include "headless/StartMessages.h"
+#include "platform/AppPaths.h"
 #include "platform/BackgroundService.h"
 #include "platform/SettingsMigration.h"
 #include "stores/ArchiveServices.h"
@@ -57,13 +58,14 @@ extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int 
     // which must not hold up searches and saves on a machine with two processors.
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
 
-    // One window program per session: a second start brings the running window forward.
+    // One window program per data folder: a second start brings the running window forward.
     brinquell::SingleInstance guard;
     switch (guard.start()) {
     case brinquell::SingleInstance::Role::handedOver:
+        brinquell::StartMessages::print(brinquell::StartMessages::handedOver(brinquell::AppPaths::support()));
         return 0;
     case brinquell::SingleInstance::Role::unreachable:
-        std::fprintf(stderr, "Brinquell läuft bereits, antwortet aber nicht.\n");
+        brinquell::StartMessages::print(brinquell::StartMessages::notAnswering(brinquell::AppPaths::support()));
         return 1;
     case brinquell::SingleInstance::Role::primary:
     case brinquell::SingleInstance::Role::unguarded:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "foundation/Text.h"
 
 namespace brinquell {
 namespace {
@@ -98,8 +99,8 @@ TEST(DispatchLibraries, WindowModeLoadsTheWindowModule) {
     EXPECT_EQ(r.err.find("Fensterprogramm"), std::string::npos) << r.err;
 }
 
-// Where no display can be reached, the window program says so in German and names the way to
-// the command line, instead of ending in the toolkit's abort.
+// Where no display can be reached, the window program says so and names the way to the command
+// line, instead of ending in the toolkit's abort.
 TEST(DispatchLibraries, WithoutADisplayTheWindowPointsToTheCommandLine) {
     struct Case {
         const char* name;
@@ -119,6 +120,7 @@ TEST(DispatchLibraries, WithoutADisplayTheWindowPointsToTheCommandLine) {
         auto env = headlessEnvironment(base.path());
         std::filesystem::create_directories(base.path() / "runtime");
         env.push_back("XDG_RUNTIME_DIR=" + (base.path() / "runtime").string());
+        env.insert(env.end(), {"LANG=de_DE.UTF-8", "LANGUAGE", "LC_ALL", "LC_MESSAGES"});
         env.insert(env.end(), c.env.begin(), c.env.end());
         std::vector<std::string> argv{test::brinquellExe().string()};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -127,6 +129,60 @@ TEST(DispatchLibraries, WithoutADisplayTheWindowPointsToTheCommandLine) {
         EXPECT_NE(r.err.find("Kein Bildschirm gefunden"), std::string::npos) << c.name << "\n" << r.err;
         EXPECT_NE(r.err.find("brinquell --cli hilfe"), std::string::npos) << c.name << "\n" << r.err;
         EXPECT_EQ(r.err.find("Reinstalling"), std::string::npos) << c.name << "\n" << r.err;
+    }
+}
+
+// The message speaks the interface language (the stored choice, else the system's) and names the
+// command line as the user can run it: by its name where the PATH finds this program under it
+// first, else by its full path.
+TEST(DispatchLibraries, TheNoDisplayMessageSpeaksTheInterfaceLanguageAndNamesARunnableCommand) {
+    namespace fs = std::filesystem;
+    const std::string exe = fs::canonical(test::brinquellExe()).string();
+    const auto german = [](const std::string& command) {
+        return "Kein Bildschirm gefunden: Das Fenster von Brinquell braucht eine grafische Sitzung (DISPLAY oder "
+               "WAYLAND_DISPLAY).\nDie Befehlszeile erreichst du ohne Bildschirm mit \u201E" +
+               command + " --cli hilfe\u201C.\n";
+    };
+    const auto english = [](const std::string& command) {
+        return "No display found: Brinquell's window needs a graphical session (DISPLAY or WAYLAND_DISPLAY).\n"
+               "Without a display, use the command line: \u201C" + command + " --cli hilfe\u201D.\n";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        const char* settings;   // the settings file's text, or null
+        std::string path;       // "{bin}": a folder holding a link to the program by its name,
+                                // "{other}": one holding another program of that name
+        std::string says;
+    };
+    const Case cases[] = {
+        {"German system, not on the PATH", {"LANG=de_DE.UTF-8"}, nullptr, "/usr/bin:/bin", german(exe)},
+        {"German system, on the PATH", {"LANG=de_DE.UTF-8"}, nullptr, "/usr/bin:{bin}", german("brinquell")},
+        {"English system, on the PATH", {"LANG=en_US.UTF-8"}, nullptr, "{bin}:/usr/bin", english("brinquell")},
+        {"English messages", {"LANG=de_DE.UTF-8", "LC_MESSAGES=en_GB.UTF-8"}, nullptr, "/bin", english(exe)},
+        {"first entry of LANGUAGE", {"LANGUAGE=fr:en:de", "LANG=de_DE.UTF-8"}, nullptr, "/bin", english(exe)},
+        {"English chosen", {"LANG=de_DE.UTF-8"}, R"({"AppleLanguages": ["en"]})", "/bin", english(exe)},
+        {"German chosen", {"LANG=en_US.UTF-8"}, R"({"AppleLanguages": ["de"]})", "/bin", german(exe)},
+        {"another program of the name first", {"LANG=de_DE.UTF-8"}, nullptr, "{other}:{bin}", german(exe)},
+    };
+    for (const auto& c : cases) {
+        test::TempDir base;
+        auto env = headlessEnvironment(base.path());
+        fs::create_directories(base.path() / "runtime");
+        env.insert(env.end(), {"XDG_RUNTIME_DIR=" + (base.path() / "runtime").string(), "QT_QPA_PLATFORM", "LANGUAGE",
+                               "LC_ALL", "LC_MESSAGES"});
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        const fs::path bin = base.path() / "bin", other = base.path() / "other";
+        fs::create_directories(bin);
+        fs::create_symlink(exe, bin / "brinquell");
+        test::writeFile(other / "brinquell", "#!/bin/sh\necho anders\n");
+        fs::permissions(other / "brinquell", fs::perms::owner_all);
+        env.push_back("PATH=" + text::replaceAll(text::replaceAll(c.path, "{bin}", bin.string()), "{other}",
+                                                 other.string()));
+        if (c.settings) test::writeFile(base.path() / "config" / "brinquell" / "settings.json", c.settings);
+        auto r = test::runProcess({test::brinquellExe().string()}, env);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, c.says) << c.name;
     }
 }
 

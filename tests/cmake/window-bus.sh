@@ -48,14 +48,18 @@ env -i "${vars[@]}" "$exe" >"$work/window.log" 2>&1 &
 window=$!
 # The first start listens beside its lock once it holds it; a second start then hands over and
 # gets its answer when the first one's window is up and its event loop runs.
-socket="$work/run/org.brinquell.Brinquell.socket"
+# The socket's name is made from the data folder.
+socket=""
 for attempt in $(seq 1 600); do
-    [ -S "$socket" ] && break
+    for candidate in "$work"/run/org.brinquell.Brinquell-*.socket; do
+        [ -S "$candidate" ] && socket="$candidate"
+    done
+    [ -n "$socket" ] && break
     kill -0 "$window" 2>/dev/null || break
     sleep 0.1
 done
 ok=""
-if [ -S "$socket" ] && env -i "${vars[@]}" "$exe" >"$work/second.log" 2>&1; then ok=1; fi
+if [ -n "$socket" ] && env -i "${vars[@]}" "$exe" >"$work/second.log" 2>&1; then ok=1; fi
 if [ -z "$ok" ]; then
     echo "window-bus: the window did not come up" >&2
     cat "$work/window.log" "$work/second.log" >&2

@@ -4,9 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+
+#include <system_error>
+
+#include "platform/AppPaths.h"
 
 namespace brinquell {
 
@@ -27,8 +32,18 @@ QString defaultFolder() {
 
 }  // namespace
 
+QString SingleInstance::nameFor(const std::filesystem::path& dataFolder) {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(dataFolder, ec);
+    if (ec) folder = dataFolder.lexically_normal();
+    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(folder.string()), QCryptographicHash::Sha256);
+    return QStringLiteral("org.brinquell.Brinquell-") + QString::fromLatin1(hash.toHex().left(16));
+}
+
 SingleInstance::SingleInstance(QString folder, QString name, QObject* parent)
-    : QObject(parent), folder_(folder.isEmpty() ? defaultFolder() : std::move(folder)), name_(std::move(name)) {
+    : QObject(parent),
+      folder_(folder.isEmpty() ? defaultFolder() : std::move(folder)),
+      name_(name.isEmpty() ? nameFor(AppPaths::support()) : std::move(name)) {
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QString>
 
+#include <filesystem>
+
 namespace brinquell {
 
-// One window program per user session: two windows would overwrite each other's files. The
-// first start holds an flock on a file in XDG_RUNTIME_DIR and listens on a local socket beside
-// it; a later start finds the lock taken, asks the running one over the socket to come
+// One window program per data folder: two windows on one folder would overwrite each other's
+// files, while a start on another folder (a trial on a throw-away one) gets a window of its own.
+// The first start holds an flock on a file in XDG_RUNTIME_DIR and listens on a local socket
+// beside it; a later start finds the lock taken, asks the running one over the socket to come
 // forward, and ends.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -20,9 +23,8 @@ public:
     enum class Role { primary, handedOver, unreachable, unguarded };
 
     // `folder` is where the lock and the socket live (XDG_RUNTIME_DIR by default, else the
-    // temporary folder); `name` tells them apart.
-    explicit SingleInstance(QString folder = {}, QString name = QStringLiteral("org.brinquell.Brinquell"),
-                            QObject* parent = nullptr);
+    // temporary folder); `name` tells them apart, by default nameFor(AppPaths::support()).
+    explicit SingleInstance(QString folder = {}, QString name = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Takes the lock (primary: starts listening) or hands over to the running program. Needs
@@ -33,6 +35,10 @@ public:
 
     QString lockPath() const;
     QString socketPath() const;
+
+    // The lock's name for a data folder: the same however the folder is written (links, "..",
+    // a trailing slash), and short enough for a socket's path.
+    static QString nameFor(const std::filesystem::path& dataFolder);
 
 signals:
     // Another start asked this program to bring its window forward.

@@ -1,6 +1,7 @@
 #pragma once
 
-// Which language the texts sent to Claude are written in.
+// The interface language outside the window: the language of the texts sent to Claude and of
+// what a start says before a window exists.
 namespace brinquell::AppLanguage {
 
 // True when the user's preferred languages put English before German. The preference list is

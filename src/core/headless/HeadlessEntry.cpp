@@ -10,6 +10,7 @@
 
 #include "foundation/Text.h"
 #include "headless/DiagnosticModes.h"
+#include "headless/StartMessages.h"
 #include "headless/cli/CLI.h"
 #include "headless/mcp/MCPServer.h"
 
@@ -87,9 +88,7 @@ std::optional<int> run(const std::vector<std::string>& args) {
     if (has(args, "--selftest")) return DiagnosticModes::selfTest(after(args, "--selftest"));
 
     if (displayMissing(args)) {
-        CLI::note("Kein Bildschirm gefunden: Das Fenster von Brinquell braucht eine grafische Sitzung "
-                  "(DISPLAY oder WAYLAND_DISPLAY).\n"
-                  "Die Befehlszeile erreichst du ohne Bildschirm mit „brinquell --cli hilfe“.");
+        StartMessages::print(StartMessages::noDisplay());
         return 1;
     }
     return std::nullopt;
