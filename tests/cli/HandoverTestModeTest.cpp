@@ -102,6 +102,18 @@ TEST_F(HandoverTestMode, ApiWithoutKey) {
     EXPECT_EQ(r.out, "FEHLER: Kein API-Schlüssel hinterlegt (Einstellungen → Claude).\n");
 }
 
+// The answer reaches a terminal: its control characters, bidi controls among them, are shown,
+// not obeyed.
+TEST_F(HandoverTestMode, TheAnswersControlCharactersAreShownNotObeyed) {
+    useFakeProgram();
+    const fs::path session = dir / "projekt" / "s.jsonl";
+    test::writeFile(session, test::sessionUserLine("u1", "Frage") + test::sessionAssistantLine("a1", "Antwort"));
+    auto r = test::runProcess({test::brinquellExe().string(), "--handover-test", session.string()},
+                              env({"FAKE_CLAUDE_PIECES=Hallo\x1b]0;x\x07|\u202E Welt\r\nneu"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Hallo\u241B]0;x\u2407\uFFFD Welt\nneu\n");
+}
+
 TEST_F(HandoverTestMode, PrintsTheAnswerOfTheConfiguredProgram) {
     const fs::path session = corpusSession();
     if (session.empty()) GTEST_SKIP() << "no corpus";

@@ -243,7 +243,7 @@ TEST_F(SelfTestMode, APromptListOnlyForOneGivenPathNotForOneListedFile) {
 TEST_F(SelfTestMode, LineBreaksInTitlesAndNamesStayOnOneOutputLine) {
     test::TempDir home, data;
     const std::string session =
-        R"({"type":"custom-title","customTitle":"Titel\nmit Umbruch"})" "\n"
+        R"({"type":"custom-title","customTitle":"Titel\nmit Umbruch\u001b[31m\u202eexe.txt"})" "\n"
         R"({"parentUuid":null,"type":"user","uuid":"u1","cwd":"/w/Pro\rjekt","message":{"role":"user","content":"frage"}})" "\n";
     test::writeFile(data / "werk" / "s.jsonl", session);
     test::writeFile(data / "werk" / "leer\nzwei.jsonl", "");
@@ -251,7 +251,9 @@ TEST_F(SelfTestMode, LineBreaksInTitlesAndNamesStayOnOneOutputLine) {
     auto r = selftest({(data / "werk" / "s.jsonl").string(), (data / "werk" / "leer\nzwei.jsonl").string()}, home.path());
     auto out = lines(r.out);
     ASSERT_EQ(out.size(), 3u) << r.out;
-    EXPECT_NE(out[0].find(" | Titel mit Umbruch | Pro jekt | Nachrichten: 1 "), std::string::npos) << out[0];
+    // Control characters, bidi controls among them, are shown, not obeyed.
+    EXPECT_NE(out[0].find(" | Titel mit Umbruch\u241B[31m\uFFFDexe.txt | Pro jekt | Nachrichten: 1 "), std::string::npos)
+        << out[0];
     EXPECT_EQ(out[1], "\u2013 leer zwei.jsonl (keine Nachrichten)");
     EXPECT_TRUE(out[2].starts_with("Gesamt: 2 Dateien, 1 Nachrichten in ")) << out[2];
 }

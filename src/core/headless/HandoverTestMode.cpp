@@ -6,6 +6,7 @@
 #include "claude/ClaudeSettings.h"
 #include "claude/HandoverWriter.h"
 #include "claude/Prompts.h"
+#include "foundation/Text.h"
 #include "foundation/ThreadPool.h"
 #include "headless/DiagnosticModes.h"
 #include "model/ClaudeCodeImporter.h"
@@ -50,9 +51,9 @@ int handoverTest(const std::vector<std::string>& args) {
         const auto settings = ClaudeSettings::current(ClaudeSettings::KeyLookup::onlyForAPI);
         const std::string answer =
             HandoverWriter::call(settings, system, prompt, "high", [](const std::string&) {}, CancelToken());
-        printLine(answer);
+        printLine(text::shownText(answer));
     } catch (const std::exception& error) {
-        printLine(std::string("FEHLER: ") + error.what());
+        printLine(text::shownText(std::string("FEHLER: ") + error.what()));
     }
     std::fflush(stdout);
     return 0;

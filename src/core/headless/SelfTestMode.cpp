@@ -39,23 +39,6 @@ std::string seconds(Clock::time_point since, int decimals) {
     return std::string(buf, result.ptr) + "s";
 }
 
-// Every line break (CR LF, LF or CR) as one space.
-std::string oneLine(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r') {
-            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-            out += ' ';
-        } else if (s[i] == '\n') {
-            out += ' ';
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 std::vector<fs::path> sessionFiles(const std::vector<std::string>& args) {
     std::vector<fs::path> files;
     if (!args.empty()) {
@@ -81,8 +64,9 @@ int selfTest(const std::vector<std::string>& args) {
 
     for (const auto& file : paths) {
         const auto fileStart = Clock::now();
-        // Titles, projects and file names may hold line breaks; each file keeps one output line.
-        const std::string name = oneLine(file.filename().string());
+        // Titles, projects and file names may hold line breaks and control characters; each file
+        // keeps one output line, and the terminal shows them rather than obeys them.
+        const std::string name = text::shownLine(file.filename().string());
         ClaudeCodeImporter::IncrementalSession session(file, std::nullopt);
         std::optional<Conversation> conversation;
         if (session.readNewLines()) conversation = std::move(session.parser).finish(file.parent_path().filename().string());
@@ -97,7 +81,8 @@ int selfTest(const std::vector<std::string>& args) {
         const std::string took = seconds(fileStart, 2);
 
         const std::size_t material = text::graphemeCount(TranscriptFormatter::format(*conversation));
-        printLine(took + " | " + oneLine(conversation->title) + " | " + oneLine(conversation->project.value_or("-")) +
+        printLine(took + " | " + text::shownLine(conversation->title) + " | " +
+                  text::shownLine(conversation->project.value_or("-")) +
                   " | Nachrichten: " + std::to_string(conversation->messages.size()) +
                   " Nutzer: " + std::to_string(userMessages) + " Zeilen: " + std::to_string(rows) +
                   " | Material: " + std::to_string(material) + " Zeichen");
@@ -109,7 +94,7 @@ int selfTest(const std::vector<std::string>& args) {
                 if (m.role != ChatRole::user) continue;
                 if (listed++ == kListedPrompts) break;
                 const std::string date = m.date ? DateDisplay::shortDisplay(*m.date) : std::string();
-                printLine("  > " + date + " " + oneLine(text::graphemePrefix(m.text(), kPromptCharacters)));
+                printLine("  > " + date + " " + text::shownLine(text::graphemePrefix(m.text(), kPromptCharacters)));
             }
         }
     }
