@@ -169,8 +169,8 @@ Reading read(char32_t c) {
 }
 
 // Readings of recently seen characters, a small table per thread: a text of every code point
-// costs no more memory than one of a few.
-Reading reading(char32_t c) {
+// costs no more memory than one of a few. The reading is valid until the next call.
+const Reading& reading(char32_t c) {
     struct Slot {
         char32_t c = 0xFFFFFFFF;
         Reading reading;
@@ -240,7 +240,7 @@ bool isTagAfter(std::string_view s, std::size_t at, const std::vector<std::strin
     bool blankBetween = false;   // ... with a blank in it
     while (at < s.size()) {
         ++reads;
-        const Reading r = reading(text::decodeUtf8(s, at));
+        const Reading& r = reading(text::decodeUtf8(s, at));
         switch (r.kind) {
         case Kind::nothing:
             break;
