@@ -56,8 +56,9 @@ std::string wrap(std::string_view tool, std::string_view text);
 
 // Every "<brinquell_data" and "</brinquell_data" with its "<" written as "&lt;", also where
 // it only looks like one: any letter case, blanks of every kind after "<" or "/", invisible
-// characters anywhere, full-width and other compatibility forms, look-alike letters of other
-// scripts. The rest of the text stays as it was.
+// characters anywhere, full-width, circled and other compatibility forms, look-alike letters of
+// other scripts, any run of non-letters (or none) between the words (TagGuard). The rest of the
+// text stays as it was.
 std::string neutraliseDataTags(std::string_view text);
 
 // The text when it has at most `limit` characters, else its first `limit` characters and a note
