@@ -419,6 +419,15 @@ private slots:
         const QString reason = QString::fromUtf8("Kein Schlüsselbund erreichbar: Es gibt keine D-Bus-Sitzung.");
         QCOMPARE(store.apiKeyProblem(), reason);
         QCOMPARE(context.errors.current(), QString::fromUtf8("Der API-Schlüssel wurde nicht gespeichert. ") + reason);
+
+        // While the settings window is open it says so itself: the main window hears nothing.
+        context.errors.dismiss();
+        store.setWindowOpen(true);
+        store.setApiKey(QStringLiteral("sk-ant-wieder-nirgends"));
+        store.waitForKeyWork();
+        QCoreApplication::processEvents();
+        QCOMPARE(store.apiKeyProblem(), reason);
+        QCOMPARE(context.errors.current(), QString());
     }
 
     // The slots below need the private Secret Service (tests/cmake/keychain_settings.cmake).
