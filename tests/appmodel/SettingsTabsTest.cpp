@@ -383,6 +383,28 @@ private slots:
         }
     }
 
+    // A result speaks of the way it tested: choosing another way clears it, and a test still
+    // running when the way changes reports nothing.
+    void anotherWayStartsWithoutAResult() {
+        test::ScopedEnv env({{"FAKE_CLAUDE_SCENARIO", "result"}, {"FAKE_CLAUDE_RESULT", "Ich bin erreichbar."}});
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings, context.errors);
+        store.setBackend(Settings::Backend::Cli);
+        store.setCliPath(QString::fromStdString(test::fakeClaudePath().string()));
+        QCOMPARE(runConnectionTest(store), "✓ Ich bin erreichbar.");
+        store.setBackend(Settings::Backend::Api);
+        QCOMPARE(store.testResult(), QString());
+
+        store.setBackend(Settings::Backend::Cli);
+        QSignalSpy done(&store, &ClaudeSettingsStore::testingChanged);
+        store.test();
+        store.setBackend(Settings::Backend::Api);  // before the answer can arrive
+        while (store.testing()) QVERIFY(done.wait(60000));
+        QCOMPARE(store.testResult(), QString());
+        store.setBackend(Settings::Backend::Cli);
+        QCOMPARE(runConnectionTest(store), "✓ Ich bin erreichbar.");
+    }
+
     void theProgramPlaceholderIsTheOneFound() {
         test::StoreContext context;
         ClaudeSettingsStore store(context.settings, context.errors);

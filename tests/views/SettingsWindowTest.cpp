@@ -205,9 +205,10 @@ private slots:
         QVERIFY(!textOf("testResult").isEmpty());
         shoot(QStringLiteral("settings-claude"));
 
-        // The way back to the program shows the path field again.
+        // The way back to the program shows the path field again, without the other way's result.
         program_->settings().setAiBackend(Settings::Backend::Cli);
         QVERIFY(find("cliPath")->property("visible").toBool());
+        QCOMPARE(textOf("testResult"), QString());
         settings_->setProperty("tab", 0);
     }
 

@@ -80,6 +80,8 @@ QString ClaudeSettingsStore::describe(const Keychain::WriteError& error) {
 ClaudeSettingsStore::ClaudeSettingsStore(Settings& settings, ErrorQueue& errors, QObject* parent)
     : QObject(parent), settings_(settings), errors_(errors), cliPlaceholder_(fallbackPlaceholder()), keys_(std::make_shared<KeyQueue>()) {
     connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::backendChanged);
+    // A result speaks of the way it was tested: another way starts without one.
+    connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::clearTestResult);
     connect(&settings_, &Settings::aiModelChanged, this, &ClaudeSettingsStore::modelChanged);
     connect(&settings_, &Settings::cliPathChanged, this, &ClaudeSettingsStore::cliPathChanged);
     keyWork_.post([this] {
@@ -155,10 +157,8 @@ void ClaudeSettingsStore::test() {
     if (testing_) return;
     testing_ = true;
     emit testingChanged();
-    if (!testResult_.isEmpty()) {
-        testResult_.clear();
-        emit testResultChanged();
-    }
+    clearTestResult();
+    const int run = testRun_;
     // The snapshot: the settings as the window has them now; the program path and the key are
     // looked up off the main thread, after every key write typed before the press.
     ClaudeSettings snapshot;
@@ -166,19 +166,29 @@ void ClaudeSettingsStore::test() {
     snapshot.model = AIModel(int(settings_.aiModel()));
     const QString path = settings_.cliPath();
     if (!path.isEmpty()) snapshot.cliPath = path.toStdString();
-    keyWork_.post([this, snapshot]() mutable {
+    keyWork_.post([this, snapshot, run]() mutable {
         if (snapshot.backend == AIBackend::api) snapshot.apiKey = ClaudeSettings::storedAPIKey();
         else if (!snapshot.cliPath) snapshot.cliPath = ClaudeCLI::detect();
-        callWork_.post([this, snapshot] {
+        callWork_.post([this, snapshot, run] {
             const QString result = connectionTest(snapshot, callWork_.stopToken());
-            QMetaObject::invokeMethod(this, [this, result] { finishTest(result); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, run, result] { finishTest(run, result); }, Qt::QueuedConnection);
         });
     });
 }
 
-void ClaudeSettingsStore::finishTest(const QString& result) {
-    testResult_ = result;
+void ClaudeSettingsStore::clearTestResult() {
+    ++testRun_;
+    if (testResult_.isEmpty()) return;
+    testResult_.clear();
     emit testResultChanged();
+}
+
+void ClaudeSettingsStore::finishTest(int run, const QString& result) {
+    // A test of a way that is no longer chosen has nothing to say about this one.
+    if (run == testRun_) {
+        testResult_ = result;
+        emit testResultChanged();
+    }
     testing_ = false;
     emit testingChanged();
 }

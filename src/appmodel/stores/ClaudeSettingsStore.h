@@ -90,7 +90,8 @@ private:
     struct KeyQueue;
     void setApiKeyStored(bool stored);
     void keyWritten(bool stored, const QString& problem);
-    void finishTest(const QString& result);
+    void clearTestResult();
+    void finishTest(int run, const QString& result);
 
     Settings& settings_;
     ErrorQueue& errors_;
@@ -99,6 +100,8 @@ private:
     QString apiKeyProblem_;
     bool testing_ = false;
     QString testResult_;
+    // Counts the tests started and the changes of the way; a result of an older count is dropped.
+    int testRun_ = 0;
     bool windowOpen_ = false;
     std::shared_ptr<KeyQueue> keys_;
     // The call queue outlives the key queue: a key lookup hands the test's call on to it.
