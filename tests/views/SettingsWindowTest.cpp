@@ -51,6 +51,26 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(settings_));
     }
 
+    // The texts of a tab that do not read whole: cut with "…", or wider than their place
+    // without wrapping. Every text of the tab counts, also those scrolled out of sight.
+    QStringList cutTexts(int tab) {
+        settings_->setProperty("tab", tab);
+        QStringList cut;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->inherits("QQuickText") && item->objectName() != QLatin1String("testResult")) {
+                const QString text = item->property("text").toString();
+                const bool wraps = item->property("wrapMode").toInt() != 0;
+                if (!text.isEmpty() && (item->property("truncated").toBool() ||
+                                        (!wraps && item->implicitWidth() > item->width() + 0.5)))
+                    cut << QStringLiteral("%1 (%2 wide in %3)").arg(text).arg(item->implicitWidth()).arg(item->width());
+            }
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(settings_->contentItem());
+        return cut;
+    }
+
     // The backup section at the bottom of the general tab, once its status and the space used
     // are known, as <name>-light.png and <name>-dark.png.
     void shootBackup(const QString& name) {
@@ -192,6 +212,16 @@ private slots:
         shootBackup(QStringLiteral("settings-backup"));
     }
 
+    // Every label reads whole at the window's one size: beside its control where both fit,
+    // else above it.
+    void noLabelIsCut() {
+        for (int tab : {0, 1}) QTRY_VERIFY2(cutTexts(tab).isEmpty(), qPrintable(cutTexts(tab).join(u'|')));
+        QObject* rawMode = find("rawModeChoice");
+        QVERIFY(rawMode->property("stacked").toBool());
+        QVERIFY(!find("languageChoice")->property("stacked").toBool());
+        settings_->setProperty("tab", 0);
+    }
+
     void theClaudeTabWithTheApiWayAndATestResult() {
         settings_->setProperty("tab", 1);
         program_->settings().setAiBackend(Settings::Backend::Api);
@@ -273,6 +303,17 @@ private slots:
         program_->settings().setAiBackend(Settings::Backend::Cli);
         openSettings();
         settings_->setProperty("tab", 0);
+    }
+
+    // In English too every label reads whole; the backup section photographed in English.
+    void inEnglishNoLabelIsCut() {
+        AppLanguageSetting::apply(program_->settings(), AppLanguageSetting::Language::english);
+        program_.reset();  // waits for the settings write
+        start();
+        QCOMPARE(find("rawModeChoice")->property("label").toString(), QStringLiteral("Raw data for “claude --resume”"));
+        for (int tab : {0, 1}) QTRY_VERIFY2(cutTexts(tab).isEmpty(), qPrintable(cutTexts(tab).join(u'|')));
+        shootBackup(QStringLiteral("settings-backup-english"));
+        AppLanguageSetting::apply(program_->settings(), AppLanguageSetting::Language::system);
     }
 };
 
