@@ -1164,12 +1164,28 @@
         <translation>The keyring refused the key.</translation>
     </message>
     <message>
-        <source>Der Schlüsselbund hat den Schlüssel abgelehnt: %1</source>
-        <translation>The keyring refused the key: %1</translation>
-    </message>
-    <message>
         <source>Der API-Schlüssel wurde nicht gespeichert. %1</source>
         <translation>The API key was not stored. %1</translation>
+    </message>
+    <message>
+        <source>Kein Schlüsselbund erreichbar: Es läuft kein Schlüsselbund-Dienst (Secret Service).</source>
+        <translation>No keyring within reach: no keyring service (Secret Service) is running.</translation>
+    </message>
+    <message>
+        <source>Die Abfrage des Schlüsselbunds wurde abgebrochen.</source>
+        <translation>The keyring’s prompt was cancelled.</translation>
+    </message>
+    <message>
+        <source>Der Schlüsselbund ist gesperrt. Entsperre ihn und gib den Schlüssel erneut ein.</source>
+        <translation>The keyring is locked. Unlock it and enter the key again.</translation>
+    </message>
+    <message>
+        <source>Der Schlüsselbund hat nicht rechtzeitig geantwortet.</source>
+        <translation>The keyring did not answer in time.</translation>
+    </message>
+    <message>
+        <source>Der Schlüsselbund meldet einen Fehler: %1</source>
+        <translation>The keyring reports an error: %1</translation>
     </message>
 </context>
 <context>

@@ -77,9 +77,23 @@ struct SaveTarget {
     QFileInfo file;
 };
 
-SaveTarget saveTarget(const QUrl& folder, const QString& name) {
-    const QString typed = name.trimmed();
-    if (typed.isEmpty()) return {QStringLiteral("noName"), {}};
+// The typed name with the extension of the first type offered ("*.md" gives ".md") when its
+// file name has none: a name typed without one still gets the type the chooser names.
+QString withTypeExtension(const QString& typed, const QVariant& nameFilters) {
+    const QString fileName = typed.section(QLatin1Char('/'), -1);
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return typed;
+    for (const QString& pattern : QmlDialogs::filterPatterns(nameFilters)) {
+        const QString extension = pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
+        if (extension.isEmpty() || extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?'))) continue;
+        return typed + (typed.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extension;
+    }
+    return typed;
+}
+
+SaveTarget saveTarget(const QUrl& folder, const QString& name, const QVariant& nameFilters) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) return {QStringLiteral("noName"), {}};
+    const QString typed = withTypeExtension(trimmed, nameFilters);
     const bool ownPath = typed.startsWith(QLatin1Char('/')) || typed == QLatin1String("~") ||
                          typed.startsWith(QLatin1String("~/"));
     const QFileInfo file(ownPath ? QmlDialogs::localUrl(typed).toLocalFile()
@@ -94,15 +108,17 @@ QString where(const QFileInfo& file) { return QDir::toNativeSeparators(file.abso
 
 }  // namespace
 
-QString QmlDialogs::saveCheck(const QUrl& folder, const QString& name) { return saveTarget(folder, name).state; }
+QString QmlDialogs::saveCheck(const QUrl& folder, const QString& name, const QVariant& nameFilters) {
+    return saveTarget(folder, name, nameFilters).state;
+}
 
-QUrl QmlDialogs::saveLocation(const QUrl& folder, const QString& name) {
-    const SaveTarget target = saveTarget(folder, name);
+QUrl QmlDialogs::saveLocation(const QUrl& folder, const QString& name, const QVariant& nameFilters) {
+    const SaveTarget target = saveTarget(folder, name, nameFilters);
     return target.state == QLatin1String("noName") ? QUrl() : QUrl::fromLocalFile(target.file.filePath());
 }
 
-QString QmlDialogs::saveProblem(const QUrl& folder, const QString& name) {
-    const SaveTarget target = saveTarget(folder, name);
+QString QmlDialogs::saveProblem(const QUrl& folder, const QString& name, const QVariant& nameFilters) {
+    const SaveTarget target = saveTarget(folder, name, nameFilters);
     if (target.state == QLatin1String("isFolder"))
         return tr("„%1“ ist ein Ordner. Bitte einen Dateinamen eingeben.").arg(target.file.fileName());
     if (target.state == QLatin1String("missingFolder")) return tr("Den Ordner „%1“ gibt es nicht.").arg(where(target.file));
@@ -110,8 +126,8 @@ QString QmlDialogs::saveProblem(const QUrl& folder, const QString& name) {
     return {};
 }
 
-QString QmlDialogs::replaceDetail(const QUrl& folder, const QString& name) {
-    const SaveTarget target = saveTarget(folder, name);
+QString QmlDialogs::replaceDetail(const QUrl& folder, const QString& name, const QVariant& nameFilters) {
+    const SaveTarget target = saveTarget(folder, name, nameFilters);
     if (target.state != QLatin1String("exists")) return {};
     return tr("In „%1“ gibt es schon eine Datei mit diesem Namen. Ersetzen überschreibt ihren Inhalt.")
         .arg(where(target.file));

@@ -49,14 +49,15 @@ public:
     Q_INVOKABLE static bool folderIsEmpty(const QUrl& folder);
     // Where the save form's `name` (a name, a path below `folder`, "~/…" or an absolute path)
     // leads, checked before anything is written: "ok", "exists" (a file is there),
-    // "missingFolder", "isFolder" or "noName".
-    Q_INVOKABLE static QString saveCheck(const QUrl& folder, const QString& name);
+    // "missingFolder", "isFolder" or "noName". A name without an extension gets the one of the
+    // first type in `nameFilters` (the filter texts, as for filterPatterns).
+    Q_INVOKABLE static QString saveCheck(const QUrl& folder, const QString& name, const QVariant& nameFilters);
     // The file to write.
-    Q_INVOKABLE static QUrl saveLocation(const QUrl& folder, const QString& name);
+    Q_INVOKABLE static QUrl saveLocation(const QUrl& folder, const QString& name, const QVariant& nameFilters);
     // What is wrong with the name, or for an existing file the question whether to replace it.
-    Q_INVOKABLE static QString saveProblem(const QUrl& folder, const QString& name);
+    Q_INVOKABLE static QString saveProblem(const QUrl& folder, const QString& name, const QVariant& nameFilters);
     // The replace question's text.
-    Q_INVOKABLE static QString replaceDetail(const QUrl& folder, const QString& name);
+    Q_INVOKABLE static QString replaceDetail(const QUrl& folder, const QString& name, const QVariant& nameFilters);
 
     // From the host: the pressed button (-1 when dismissed), the chosen location (empty when
     // cancelled), the message closed.

@@ -383,6 +383,28 @@ private slots:
         }
     }
 
+    // A result speaks of the way it tested: choosing another way clears it, and a test still
+    // running when the way changes reports nothing.
+    void anotherWayStartsWithoutAResult() {
+        test::ScopedEnv env({{"FAKE_CLAUDE_SCENARIO", "result"}, {"FAKE_CLAUDE_RESULT", "Ich bin erreichbar."}});
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings, context.errors);
+        store.setBackend(Settings::Backend::Cli);
+        store.setCliPath(QString::fromStdString(test::fakeClaudePath().string()));
+        QCOMPARE(runConnectionTest(store), "✓ Ich bin erreichbar.");
+        store.setBackend(Settings::Backend::Api);
+        QCOMPARE(store.testResult(), QString());
+
+        store.setBackend(Settings::Backend::Cli);
+        QSignalSpy done(&store, &ClaudeSettingsStore::testingChanged);
+        store.test();
+        store.setBackend(Settings::Backend::Api);  // before the answer can arrive
+        while (store.testing()) QVERIFY(done.wait(60000));
+        QCOMPARE(store.testResult(), QString());
+        store.setBackend(Settings::Backend::Cli);
+        QCOMPARE(runConnectionTest(store), "✓ Ich bin erreichbar.");
+    }
+
     void theProgramPlaceholderIsTheOneFound() {
         test::StoreContext context;
         ClaudeSettingsStore store(context.settings, context.errors);
@@ -419,6 +441,15 @@ private slots:
         const QString reason = QString::fromUtf8("Kein Schlüsselbund erreichbar: Es gibt keine D-Bus-Sitzung.");
         QCOMPARE(store.apiKeyProblem(), reason);
         QCOMPARE(context.errors.current(), QString::fromUtf8("Der API-Schlüssel wurde nicht gespeichert. ") + reason);
+
+        // While the settings window is open it says so itself: the main window hears nothing.
+        context.errors.dismiss();
+        store.setWindowOpen(true);
+        store.setApiKey(QStringLiteral("sk-ant-wieder-nirgends"));
+        store.waitForKeyWork();
+        QCoreApplication::processEvents();
+        QCOMPARE(store.apiKeyProblem(), reason);
+        QCOMPARE(context.errors.current(), QString());
     }
 
     // The slots below need the private Secret Service (tests/cmake/keychain_settings.cmake).

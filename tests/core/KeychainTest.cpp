@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 
 #include <cstdlib>
 #include <string>
@@ -49,12 +50,47 @@ TEST(KeychainNoBus, ReadsNothingWithoutAReachableSessionBus) {
                              {"XDG_RUNTIME_DIR", runtime.path().string()},
                              {"DISPLAY", std::nullopt}});
         EXPECT_EQ(Keychain::read(account, app), std::nullopt);
-        // Changes nothing and says why: no bus at all, or one that does not answer.
+        // Changes nothing and says why: no bus, named or found.
         auto failure = Keychain::write("sk-nirgends", account);
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->kind, *address ? Keychain::WriteError::Kind::refused : Keychain::WriteError::Kind::noSessionBus);
+        EXPECT_EQ(failure->kind, Keychain::WriteError::Kind::noSessionBus);
         EXPECT_EQ(ClaudeSettings::storedAPIKey(), std::nullopt);
     }
+}
+
+// What the store's errors are taken for: the common outcomes by their GLib domain and code,
+// everything else as a failure that keeps the store's own words.
+TEST(KeychainErrors, TheCommonOutcomesAreKnownByDomainAndCode) {
+    using Kind = Keychain::WriteError::Kind;
+    const struct {
+        const char* domain;
+        int code;
+        Kind kind;
+    } cases[] = {
+        {"g-io-error-quark", G_IO_ERROR_CANCELLED, Kind::cancelled},
+        {"g-io-error-quark", G_IO_ERROR_TIMED_OUT, Kind::timedOut},
+        {"g-io-error-quark", G_IO_ERROR_PERMISSION_DENIED, Kind::refused},
+        {"g-io-error-quark", G_IO_ERROR_NOT_FOUND, Kind::other},
+        {"secret-error", SECRET_ERROR_IS_LOCKED, Kind::locked},
+        {"secret-error", SECRET_ERROR_NO_SUCH_OBJECT, Kind::other},
+        {"g-dbus-error-quark", G_DBUS_ERROR_SERVICE_UNKNOWN, Kind::noService},
+        {"g-dbus-error-quark", G_DBUS_ERROR_NAME_HAS_NO_OWNER, Kind::noService},
+        {"g-dbus-error-quark", G_DBUS_ERROR_SPAWN_CHILD_EXITED, Kind::noService},
+        {"g-dbus-error-quark", G_DBUS_ERROR_ACCESS_DENIED, Kind::refused},
+        {"g-dbus-error-quark", G_DBUS_ERROR_NOT_SUPPORTED, Kind::refused},
+        {"g-dbus-error-quark", G_DBUS_ERROR_NO_REPLY, Kind::timedOut},
+        {"g-dbus-error-quark", G_DBUS_ERROR_UNKNOWN_METHOD, Kind::other},
+        // The same code in another domain means something else.
+        {"g-key-file-error-quark", G_DBUS_ERROR_ACCESS_DENIED, Kind::other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.domain) + " " + std::to_string(c.code));
+        EXPECT_EQ(Keychain::classify(c.domain, c.code), c.kind);
+    }
+    // The domains' names are GLib's own.
+    EXPECT_STREQ(g_quark_to_string(G_IO_ERROR), "g-io-error-quark");
+    EXPECT_STREQ(g_quark_to_string(G_DBUS_ERROR), "g-dbus-error-quark");
+    EXPECT_STREQ(g_quark_to_string(SECRET_ERROR), "secret-error");
 }
 
 class KeychainSession : public ::testing::Test {
@@ -112,10 +148,11 @@ TEST_F(KeychainSession, TheSnapshotReadsTheKeyAsAsked) {
 TEST(KeychainLocked, ALockedStoreReadsAsNoKeyWithoutHanging) {
     if (!inSession("locked")) GTEST_SKIP() << "runs inside keychain-session.sh (ctest KeychainSecretService)";
     EXPECT_EQ(Keychain::read(account, app), std::nullopt);
-    // Cannot be stored; must come back all the same, and say so.
+    // Cannot be stored; must come back all the same, and say so. The keyring's prompt to
+    // unlock cannot be shown without a display: it ends as dismissed.
     auto failure = Keychain::write("sk-ant-gesperrt", account);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->kind, Keychain::WriteError::Kind::refused);
+    EXPECT_EQ(failure->kind, Keychain::WriteError::Kind::cancelled);
     EXPECT_EQ(Keychain::read(account, app), std::nullopt);
     EXPECT_EQ(ClaudeSettings::current().apiKey, std::nullopt);
 }

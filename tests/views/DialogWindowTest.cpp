@@ -95,6 +95,22 @@ private:
         return names;
     }
 
+    // Asks for a place to save in the Downloads folder, with "x.md" proposed, and types `name`
+    // over it in the save form, then Return; the answer lands in `chosen`.
+    void saveAs(const QString& name, const QStringList& nameFilters, std::optional<std::optional<fs::path>>& chosen) {
+        Dialogs::SaveRequest request;
+        request.title = QStringLiteral("Sichern");
+        request.folder = downloads_;
+        request.suggestedName = QStringLiteral("x.md");
+        request.nameFilters = nameFilters;
+        program_->dialogs().chooseToSave(request, [&chosen](std::optional<fs::path> p) { chosen = p; });
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_VERIFY(find<QQuickItem>("chooserName")->hasActiveFocus());
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        type(name);
+        QTest::keyClick(window(), Qt::Key_Return);
+    }
+
 private slots:
     void initTestCase() {
         base_ = std::make_unique<test::TempDir>();
@@ -204,6 +220,51 @@ private slots:
         QVERIFY(program_->library().lastError().isEmpty());
     }
 
+    // A click on a row hands the keys to the list: after "↑" was clicked, Return opens the
+    // file clicked instead of going up once more.
+    void aClickOnARowGivesTheListTheKeys() {
+        std::optional<std::optional<fs::path>> chosen;
+        Dialogs::OpenRequest request;
+        request.folder = downloads_ / "claude-export";
+        request.nameFilters = {QStringLiteral("ZIP-Archiv oder JSON (*.zip *.json)")};
+        program_->dialogs().chooseToOpen(request, [&](std::optional<fs::path> p) { chosen = p; });
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_VERIFY(listedNames().contains(QStringLiteral("conversations.json")));
+        click("chooserUp");
+        QTRY_COMPARE(find("chooserPath")->property("text").toString(), QString::fromStdString(downloads_.string()));
+        QTRY_VERIFY(listedNames().contains(QStringLiteral("data-2026-12-01.zip")));
+        QQuickItem* zip = nullptr;
+        for (auto* row : chooserList()->property("contentItem").value<QQuickItem*>()->childItems())
+            if (row->property("fileName").toString() == QLatin1String("data-2026-12-01.zip")) zip = row;
+        QVERIFY(zip);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre(zip));
+        QTRY_VERIFY(chooserList()->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(chosen.has_value());
+        QCOMPARE(*chosen, std::optional<fs::path>(downloads_ / "data-2026-12-01.zip"));
+    }
+
+    // The save form writes the type it names: a name typed without an extension gets the
+    // type's; a name with one keeps it.
+    void aNameWithoutAnExtensionGetsTheType_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "plain" << "plain.md";
+        QTest::newRow("a trailing dot") << "entwurf." << "entwurf.md";
+        QTest::newRow("another extension") << "notiz.txt" << "notiz.txt";
+        QTest::newRow("a path") << "claude-export/unterwegs" << "claude-export/unterwegs.md";
+    }
+
+    void aNameWithoutAnExtensionGetsTheType() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        std::optional<std::optional<fs::path>> chosen;
+        saveAs(typed, {QStringLiteral("Markdown (*.md)")}, chosen);
+        QCOMPARE(find("chooserFilter")->property("text").toString(), QStringLiteral("Dateitypen: Markdown (*.md)"));
+        QTRY_VERIFY(chosen.has_value());
+        QCOMPARE(*chosen, std::optional<fs::path>(downloads_ / written.toStdString()));
+    }
+
     // Cancelling the chooser in any way answers its caller with nothing.
     void cancellingTheChooserAnswersNothing() {
         std::optional<std::optional<fs::path>> chosen;
@@ -303,16 +364,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, problem);
         std::optional<std::optional<fs::path>> chosen;
-        Dialogs::SaveRequest request;
-        request.title = QStringLiteral("Sichern");
-        request.folder = downloads_;
-        request.suggestedName = QStringLiteral("x.md");
-        program_->dialogs().chooseToSave(request, [&](std::optional<fs::path> p) { chosen = p; });
-        QTRY_VERIFY(open("fileChooser"));
-        QTRY_VERIFY(find<QQuickItem>("chooserName")->hasActiveFocus());
-        QTest::keySequence(window(), QKeySequence::SelectAll);
-        type(name);
-        QTest::keyClick(window(), Qt::Key_Return);
+        saveAs(name, {}, chosen);
         QTRY_VERIFY(find<QQuickItem>("chooserProblem")->isVisible());
         QCOMPARE(find("chooserProblemText")->property("text").toString(), problem);
         QVERIFY(open("fileChooser"));

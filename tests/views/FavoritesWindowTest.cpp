@@ -218,8 +218,21 @@ private slots:
                                   QString::number(QDate::currentDate().year());
         QCOMPARE(sectionLabels().value(0), thisMonth);
         QCOMPARE(part(card(userId_), "cardAuthor")->property("text").toString(), QStringLiteral("Du"));
-        QVERIFY(part(card(userId_), "userAvatar")->isVisible());
         QCOMPARE(part(card(codeId_), "cardAuthor")->property("text").toString(), QStringLiteral("Claude"));
+        // The author's symbol: a person in the secondary colour for a prompt, the sparkle in the
+        // accent for an answer, both as small as the top line's text.
+        const struct {
+            std::string id;
+            const char* symbol;
+            const char* colour;
+        } authors[] = {{userId_, "person.fill", "secondaryText"}, {codeId_, "sparkle", "accent"}};
+        for (const auto& author : authors) {
+            QQuickItem* symbol = part(card(author.id), "authorSymbol");
+            QVERIFY2(symbol && symbol->isVisible(), author.symbol);
+            QCOMPARE(symbol->property("name").toString(), QLatin1String(author.symbol));
+            QCOMPARE(symbol->property("color").value<QColor>(), test::paletteColor(author.colour, ColorScheme::light));
+            QCOMPARE(symbol->width(), Theme::kIconS);
+        }
         QVERIFY(part(card(userId_), "cardDate")->isVisible());
 
         test::shootWindow(*program_, QStringLiteral("favourites-by-month"), [&](const QImage& image, ColorScheme scheme) {

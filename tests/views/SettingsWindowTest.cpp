@@ -2,6 +2,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "PrivateSecretService.h"
 #include "WindowShots.h"
 #include "StoreContext.h"
 #include "app/AppLanguageSetting.h"
@@ -9,6 +10,7 @@
 #include "platform/SettingsKeys.h"
 #include "stores/BackupSettingsStore.h"
 #include "stores/ClaudeSettingsStore.h"
+#include "stores/ErrorQueue.h"
 #include "stores/GeneralSettingsStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
@@ -24,6 +26,73 @@ private:
     std::unique_ptr<test::TempDir> base_;
     std::unique_ptr<WindowProgram> program_;
     QQuickWindow* settings_ = nullptr;
+    // No keyring of the machine's is reached: only the test's own bus, while it runs.
+    std::unique_ptr<test::ScopedEnv> noSessionBus_;
+    std::unique_ptr<test::PrivateSecretService> secrets_;
+
+    // Starts the window program and opens its settings window with Ctrl+, from the main window.
+    void start() {
+        program_ = std::make_unique<WindowProgram>(false);
+        QVERIFY(program_->load());
+        QTRY_VERIFY_WITH_TIMEOUT(!program_->library().isLoading(), 60000);
+        QQuickWindow* main = program_->window();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        openSettings();
+    }
+
+    void openSettings() {
+        QQuickWindow* main = program_->window();
+        main->requestActivate();
+        QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
+        QObject* loader = main->findChild<QObject*>(QStringLiteral("settingsLoader"));
+        QVERIFY(loader);
+        settings_ = qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>());
+        QVERIFY(settings_);
+        QVERIFY(QTest::qWaitForWindowExposed(settings_));
+    }
+
+    // The texts of a tab that do not read whole: cut with "…", or wider than their place
+    // without wrapping. Every text of the tab counts, also those scrolled out of sight.
+    QStringList cutTexts(int tab) {
+        settings_->setProperty("tab", tab);
+        QStringList cut;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->inherits("QQuickText") && item->objectName() != QLatin1String("testResult")) {
+                const QString text = item->property("text").toString();
+                const bool wraps = item->property("wrapMode").toInt() != 0;
+                if (!text.isEmpty() && (item->property("truncated").toBool() ||
+                                        (!wraps && item->implicitWidth() > item->width() + 0.5)))
+                    cut << QStringLiteral("%1 (%2 wide in %3)").arg(text).arg(item->implicitWidth()).arg(item->width());
+            }
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(settings_->contentItem());
+        return cut;
+    }
+
+    // The backup section at the bottom of the general tab, once its status and the space used
+    // are known, as <name>-light.png and <name>-dark.png.
+    void shootBackup(const QString& name) {
+        settings_->setProperty("tab", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(program_->backupSettings().rawSize() >= 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!textOf("backupStatus").isEmpty(), 30000);
+        QObject* tab = find("generalTab");
+        tab->setProperty("contentY", tab->property("contentHeight").toReal() - tab->property("height").toReal());
+        shoot(name);
+        tab->setProperty("contentY", 0);
+    }
+
+    // Types a key into the Claude tab's key field, one keystroke at a time.
+    void typeKey(const QString& key) {
+        settings_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(settings_));
+        auto* field = qobject_cast<QQuickItem*>(find("apiKeyField"));
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keySequence(settings_, QKeySequence::SelectAll);
+        for (QChar c : key) QTest::keyClick(settings_, c.toLatin1());
+    }
 
     QObject* find(const char* objectName) {
         QObject* o = settings_->findChild<QObject*>(QLatin1String(objectName));
@@ -56,24 +125,15 @@ private slots:
     void initTestCase() {
         base_ = std::make_unique<test::TempDir>();
         test::prepareWindowTest(base_->path());
-        program_ = std::make_unique<WindowProgram>(false);
-        QVERIFY(program_->load());
-        QTRY_VERIFY_WITH_TIMEOUT(!program_->library().isLoading(), 60000);
-        QQuickWindow* main = program_->window();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-
-        // Ctrl+, in the main window opens the settings window.
-        main->requestActivate();
-        QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
-        QObject* loader = main->findChild<QObject*>(QStringLiteral("settingsLoader"));
-        QVERIFY(loader);
-        settings_ = qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>());
-        QVERIFY(settings_);
-        QVERIFY(QTest::qWaitForWindowExposed(settings_));
+        std::filesystem::create_directories(base_->path() / "run");
+        noSessionBus_ = std::make_unique<test::ScopedEnv>(std::map<std::string, std::optional<std::string>>{
+            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", (base_->path() / "run").string()}});
+        start();
     }
 
     void cleanupTestCase() {
         program_.reset();
+        secrets_.reset();
         AppLanguageSetting::installCatalogues(false);
     }
 
@@ -149,14 +209,17 @@ private slots:
 
     void generalAndBackupScreenshots() {
         shoot(QStringLiteral("settings-general"));
+        shootBackup(QStringLiteral("settings-backup"));
+    }
 
-        // The backup section at the bottom, once its status and the space used are known.
-        QTRY_VERIFY_WITH_TIMEOUT(program_->backupSettings().rawSize() >= 0, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!textOf("backupStatus").isEmpty(), 30000);
-        QObject* tab = find("generalTab");
-        tab->setProperty("contentY", tab->property("contentHeight").toReal() - tab->property("height").toReal());
-        shoot(QStringLiteral("settings-backup"));
-        tab->setProperty("contentY", 0);
+    // Every label reads whole at the window's one size: beside its control where both fit,
+    // else above it.
+    void noLabelIsCut() {
+        for (int tab : {0, 1}) QTRY_VERIFY2(cutTexts(tab).isEmpty(), qPrintable(cutTexts(tab).join(u'|')));
+        QObject* rawMode = find("rawModeChoice");
+        QVERIFY(rawMode->property("stacked").toBool());
+        QVERIFY(!find("languageChoice")->property("stacked").toBool());
+        settings_->setProperty("tab", 0);
     }
 
     void theClaudeTabWithTheApiWayAndATestResult() {
@@ -172,10 +235,85 @@ private slots:
         QVERIFY(!textOf("testResult").isEmpty());
         shoot(QStringLiteral("settings-claude"));
 
-        // The way back to the program shows the path field again.
+        // The way back to the program shows the path field again, without the other way's result.
         program_->settings().setAiBackend(Settings::Backend::Cli);
         QVERIFY(find("cliPath")->property("visible").toBool());
+        QCOMPARE(textOf("testResult"), QString());
         settings_->setProperty("tab", 0);
+    }
+
+    // A key the keyring does not take: the field says why in the interface language, and the
+    // main window, behind the settings window, shows no alert of it.
+    void aKeyTheKeyringRefusesIsToldBesideTheFieldOnly_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no session bus") << QString() << QStringLiteral("Kein Schlüsselbund erreichbar: Es gibt keine D-Bus-Sitzung.");
+        QTest::newRow("refused") << "error org.freedesktop.DBus.Error.AccessDenied"
+                                 << QStringLiteral("Der Schlüsselbund hat den Schlüssel abgelehnt.");
+        QTest::newRow("locked") << "error org.freedesktop.Secret.Error.IsLocked"
+                                << QStringLiteral("Der Schlüsselbund ist gesperrt. Entsperre ihn und gib den Schlüssel erneut ein.");
+        QTest::newRow("no service") << "error org.freedesktop.DBus.Error.ServiceUnknown"
+                                    << QStringLiteral("Kein Schlüsselbund erreichbar: Es läuft kein Schlüsselbund-Dienst (Secret Service).");
+        QTest::newRow("something else") << "error org.example.Keyring.Broken"
+                                        << QStringLiteral("Der Schlüsselbund meldet einen Fehler: refused by the test service");
+        // Last, for the screenshot: the prompt of a locked keyring, cancelled by the user.
+        QTest::newRow("prompt dismissed") << "dismiss" << QStringLiteral("Die Abfrage des Schlüsselbunds wurde abgebrochen.");
+    }
+
+    void aKeyTheKeyringRefusesIsToldBesideTheFieldOnly() {
+        QFETCH(QString, service);
+        QFETCH(QString, reason);
+        if (!service.isEmpty()) {
+            if (!secrets_) secrets_ = std::make_unique<test::PrivateSecretService>(base_->path() / "secrets");
+            QVERIFY2(secrets_->ready(), "dbus-daemon and fake_secret_service must start");
+            secrets_->behave(service.toStdString());
+        }
+        settings_->setProperty("tab", 1);
+        program_->settings().setAiBackend(Settings::Backend::Api);
+        typeKey(QStringLiteral("sk-ant-probe"));
+        program_->claudeSettings().waitForKeyWork();
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("apiKeyProblem"), QStringLiteral("Nicht gespeichert – ") + reason, 30000);
+        QVERIFY(find("apiKeyProblem")->property("visible").toBool());
+        QVERIFY(!program_->claudeSettings().apiKeyStored());
+        // Said once, where the user is.
+        QCOMPARE(program_->errors().current(), QString());
+        QObject* alert = program_->window()->findChild<QObject*>(QStringLiteral("errorAlert"));
+        QVERIFY(alert);
+        QVERIFY(!alert->property("visible").toBool());
+    }
+
+    void keyFailedScreenshot() {
+        QVERIFY(find("apiKeyProblem")->property("visible").toBool());
+        shoot(QStringLiteral("settings-claude-key-failed"));
+    }
+
+    // With the settings window closed, a key write that fails later is told by the main window.
+    void aFailureAfterTheWindowClosedReachesTheMainWindow() {
+        QVERIFY(secrets_ && secrets_->ready());
+        secrets_->behave("error org.freedesktop.DBus.Error.AccessDenied");
+        settings_->close();
+        QTRY_VERIFY(!settings_->isVisible());
+        program_->claudeSettings().setApiKey(QStringLiteral("sk-ant-spaeter"));
+        program_->claudeSettings().waitForKeyWork();
+        QTRY_COMPARE(program_->errors().current(),
+                     QStringLiteral("Der API-Schlüssel wurde nicht gespeichert. Der Schlüsselbund hat den Schlüssel abgelehnt."));
+        program_->errors().dismiss();
+
+        secrets_.reset();
+        program_->settings().setAiBackend(Settings::Backend::Cli);
+        openSettings();
+        settings_->setProperty("tab", 0);
+    }
+
+    // In English too every label reads whole; the backup section photographed in English.
+    void inEnglishNoLabelIsCut() {
+        AppLanguageSetting::apply(program_->settings(), AppLanguageSetting::Language::english);
+        program_.reset();  // waits for the settings write
+        start();
+        QCOMPARE(find("rawModeChoice")->property("label").toString(), QStringLiteral("Raw data for “claude --resume”"));
+        for (int tab : {0, 1}) QTRY_VERIFY2(cutTexts(tab).isEmpty(), qPrintable(cutTexts(tab).join(u'|')));
+        shootBackup(QStringLiteral("settings-backup-english"));
+        AppLanguageSetting::apply(program_->settings(), AppLanguageSetting::Language::system);
     }
 };
 

@@ -64,9 +64,15 @@ QString ClaudeSettingsStore::describe(const Keychain::WriteError& error) {
     switch (error.kind) {
         case Kind::noSessionBus: return tr("Kein Schlüsselbund erreichbar: Es gibt keine D-Bus-Sitzung.");
         case Kind::noLibrary: return tr("Kein Schlüsselbund erreichbar: libsecret ist nicht installiert.");
-        case Kind::refused:
+        case Kind::noService: return tr("Kein Schlüsselbund erreichbar: Es läuft kein Schlüsselbund-Dienst (Secret Service).");
+        case Kind::cancelled: return tr("Die Abfrage des Schlüsselbunds wurde abgebrochen.");
+        case Kind::locked: return tr("Der Schlüsselbund ist gesperrt. Entsperre ihn und gib den Schlüssel erneut ein.");
+        case Kind::refused: return tr("Der Schlüsselbund hat den Schlüssel abgelehnt.");
+        case Kind::timedOut: return tr("Der Schlüsselbund hat nicht rechtzeitig geantwortet.");
+        case Kind::other:
+            // Only a failure without a text of our own shows the system's.
             if (error.detail.empty()) return tr("Der Schlüsselbund hat den Schlüssel abgelehnt.");
-            return tr("Der Schlüsselbund hat den Schlüssel abgelehnt: %1").arg(QString::fromStdString(error.detail));
+            return tr("Der Schlüsselbund meldet einen Fehler: %1").arg(QString::fromStdString(error.detail));
     }
     return {};
 }
@@ -74,6 +80,8 @@ QString ClaudeSettingsStore::describe(const Keychain::WriteError& error) {
 ClaudeSettingsStore::ClaudeSettingsStore(Settings& settings, ErrorQueue& errors, QObject* parent)
     : QObject(parent), settings_(settings), errors_(errors), cliPlaceholder_(fallbackPlaceholder()), keys_(std::make_shared<KeyQueue>()) {
     connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::backendChanged);
+    // A result speaks of the way it was tested: another way starts without one.
+    connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::clearTestResult);
     connect(&settings_, &Settings::aiModelChanged, this, &ClaudeSettingsStore::modelChanged);
     connect(&settings_, &Settings::cliPathChanged, this, &ClaudeSettingsStore::cliPathChanged);
     keyWork_.post([this] {
@@ -94,6 +102,8 @@ ClaudeSettingsStore::ClaudeSettingsStore(Settings& settings, ErrorQueue& errors,
 }
 
 ClaudeSettingsStore::~ClaudeSettingsStore() {
+    // Writes still waiting are made; a keyring prompt nobody can answer any more goes away.
+    keyWork_.stop();
     keyWork_.waitForDone();
     callWork_.stop();
     callWork_.waitForDone();
@@ -104,14 +114,14 @@ void ClaudeSettingsStore::setApiKey(const QString& key) {
         std::lock_guard lock(keys_->mutex);
         keys_->newest = key.toStdString();
     }
-    keyWork_.post([this, keys = keys_] {
+    keyWork_.post([this, keys = keys_, stop = keyWork_.stopToken()] {
         std::optional<std::string> text;
         {
             std::lock_guard lock(keys->mutex);
             text.swap(keys->newest);
         }
         if (!text) return;  // an earlier job already wrote the newest text
-        const auto failure = Keychain::write(*text, Keychain::apiKeyAccount);
+        const auto failure = Keychain::write(*text, Keychain::apiKeyAccount, stop);
         // A failed write leaves what was stored before (if anything) in place.
         const bool stored =
             failure ? Keychain::read(Keychain::apiKeyAccount, Keychain::appService).has_value() : !text->empty();
@@ -126,7 +136,15 @@ void ClaudeSettingsStore::keyWritten(bool stored, const QString& problem) {
         apiKeyProblem_ = problem;
         emit apiKeyProblemChanged();
     }
-    if (!problem.isEmpty()) errors_.report(tr("Der API-Schlüssel wurde nicht gespeichert. %1").arg(problem));
+    // The open settings window shows the problem beside the field; only when it is closed does
+    // the main window hear of it.
+    if (!problem.isEmpty() && !windowOpen_) errors_.report(tr("Der API-Schlüssel wurde nicht gespeichert. %1").arg(problem));
+}
+
+void ClaudeSettingsStore::setWindowOpen(bool open) {
+    if (open == windowOpen_) return;
+    windowOpen_ = open;
+    emit windowOpenChanged();
 }
 
 void ClaudeSettingsStore::setApiKeyStored(bool stored) {
@@ -139,10 +157,8 @@ void ClaudeSettingsStore::test() {
     if (testing_) return;
     testing_ = true;
     emit testingChanged();
-    if (!testResult_.isEmpty()) {
-        testResult_.clear();
-        emit testResultChanged();
-    }
+    clearTestResult();
+    const int run = testRun_;
     // The snapshot: the settings as the window has them now; the program path and the key are
     // looked up off the main thread, after every key write typed before the press.
     ClaudeSettings snapshot;
@@ -150,19 +166,29 @@ void ClaudeSettingsStore::test() {
     snapshot.model = AIModel(int(settings_.aiModel()));
     const QString path = settings_.cliPath();
     if (!path.isEmpty()) snapshot.cliPath = path.toStdString();
-    keyWork_.post([this, snapshot]() mutable {
+    keyWork_.post([this, snapshot, run]() mutable {
         if (snapshot.backend == AIBackend::api) snapshot.apiKey = ClaudeSettings::storedAPIKey();
         else if (!snapshot.cliPath) snapshot.cliPath = ClaudeCLI::detect();
-        callWork_.post([this, snapshot] {
+        callWork_.post([this, snapshot, run] {
             const QString result = connectionTest(snapshot, callWork_.stopToken());
-            QMetaObject::invokeMethod(this, [this, result] { finishTest(result); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, run, result] { finishTest(run, result); }, Qt::QueuedConnection);
         });
     });
 }
 
-void ClaudeSettingsStore::finishTest(const QString& result) {
-    testResult_ = result;
+void ClaudeSettingsStore::clearTestResult() {
+    ++testRun_;
+    if (testResult_.isEmpty()) return;
+    testResult_.clear();
     emit testResultChanged();
+}
+
+void ClaudeSettingsStore::finishTest(int run, const QString& result) {
+    // A test of a way that is no longer chosen has nothing to say about this one.
+    if (run == testRun_) {
+        testResult_ = result;
+        emit testResultChanged();
+    }
     testing_ = false;
     emit testingChanged();
 }

@@ -31,6 +31,7 @@ class ClaudeSettingsStore : public QObject {
     Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
     Q_PROPERTY(QString testResult READ testResult NOTIFY testResultChanged)
     Q_PROPERTY(QString apiKeyNote READ apiKeyNote CONSTANT)
+    Q_PROPERTY(bool windowOpen READ windowOpen WRITE setWindowOpen NOTIFY windowOpenChanged)
 
 public:
     // Shown in the empty path field when no program was found.
@@ -42,9 +43,9 @@ public:
     static QString describe(const Keychain::WriteError& error);
 
     // Looks for the program and for a stored key (off the main thread). A key that cannot be
-    // stored is reported to `errors`.
+    // stored is reported to `errors` unless the settings window is open to show it.
     ClaudeSettingsStore(Settings& settings, ErrorQueue& errors, QObject* parent = nullptr);
-    // Waits for the key writes still queued and for a running test.
+    // Waits for the key writes still queued (giving up a keyring prompt) and for a running test.
     ~ClaudeSettingsStore() override;
 
     Settings::Backend backend() const { return settings_.aiBackend(); }
@@ -67,6 +68,10 @@ public:
     bool testing() const { return testing_; }
     QString testResult() const { return testResult_; }
 
+    // The settings window is open: it shows apiKeyProblem itself.
+    bool windowOpen() const { return windowOpen_; }
+    void setWindowOpen(bool open);
+
     // Tests: waits for the key writes and lookups posted so far (not for a running call).
     void waitForKeyWork();
 
@@ -79,12 +84,14 @@ signals:
     void apiKeyProblemChanged();
     void testingChanged();
     void testResultChanged();
+    void windowOpenChanged();
 
 private:
     struct KeyQueue;
     void setApiKeyStored(bool stored);
     void keyWritten(bool stored, const QString& problem);
-    void finishTest(const QString& result);
+    void clearTestResult();
+    void finishTest(int run, const QString& result);
 
     Settings& settings_;
     ErrorQueue& errors_;
@@ -93,6 +100,9 @@ private:
     QString apiKeyProblem_;
     bool testing_ = false;
     QString testResult_;
+    // Counts the tests started and the changes of the way; a result of an older count is dropped.
+    int testRun_ = 0;
+    bool windowOpen_ = false;
     std::shared_ptr<KeyQueue> keys_;
     // The call queue outlives the key queue: a key lookup hands the test's call on to it.
     WorkQueue callWork_;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ThreadPool.h"
+
 // The secret store: generic passwords in the Secret Service (through libsecret), found by the
 // attributes "service" and "account". Stateless; every call may come from any thread.
 namespace brinquell::Keychain {
@@ -26,15 +28,27 @@ struct WriteError {
     enum class Kind {
         noSessionBus,  // no session bus to reach a Secret Service on
         noLibrary,     // libsecret cannot be loaded
-        refused,       // the store answered with an error (locked, refused, no answer in time)
+        noService,     // no Secret Service runs on the session bus
+        cancelled,     // the user dismissed the keyring's prompt
+        locked,        // the keyring stays locked
+        refused,       // the service refused the request (access denied, not supported)
+        timedOut,      // the service did not answer in time
+        other,         // anything else: `detail` says what
     };
     Kind kind;
     std::string detail;  // the store's own message, when it gave one
+    bool operator==(const WriteError&) const = default;
 };
 
+// The kind of a failure the store reported as a GLib error: the name of its domain (as GLib
+// names it, for example "g-dbus-error-quark") and its code in that domain.
+WriteError::Kind classify(std::string_view domain, int code);
+
 // Stores `value` for `account` under appService, replacing an existing item in one step (the old
-// item stays when storing fails); an empty value removes the item. Nothing when it worked, else
-// why not; the secret never appears in any output.
-std::optional<WriteError> write(std::string_view value, std::string_view account);
+// item stays when storing fails); an empty value removes the item. A locked keyring is unlocked
+// first through the service's own prompt, which waits for the user for up to a few minutes or
+// until `stop` is cancelled. Nothing when it worked, else why not; the secret never appears in
+// any output.
+std::optional<WriteError> write(std::string_view value, std::string_view account, const CancelToken& stop = {});
 
 }  // namespace brinquell::Keychain

@@ -71,16 +71,16 @@ Popup {
 
     // The save form's "Sichern": writes where the name leads once nothing speaks against it.
     function save() {
-        const state = Dialogs.saveCheck(chooser.shownFolder, nameField.text)
+        const state = Dialogs.saveCheck(chooser.shownFolder, nameField.text, chooser.nameFilters)
         if (state === "ok") {
-            chooser.finish(Dialogs.saveLocation(chooser.shownFolder, nameField.text))
+            chooser.finish(Dialogs.saveLocation(chooser.shownFolder, nameField.text, chooser.nameFilters))
         } else if (state === "exists") {
-            chooser.replacing = Dialogs.saveLocation(chooser.shownFolder, nameField.text)
-            replaceQuestion.ask(Dialogs.saveProblem(chooser.shownFolder, nameField.text),
-                                Dialogs.replaceDetail(chooser.shownFolder, nameField.text),
+            chooser.replacing = Dialogs.saveLocation(chooser.shownFolder, nameField.text, chooser.nameFilters)
+            replaceQuestion.ask(Dialogs.saveProblem(chooser.shownFolder, nameField.text, chooser.nameFilters),
+                                Dialogs.replaceDetail(chooser.shownFolder, nameField.text, chooser.nameFilters),
                                 [qsTr("Abbrechen"), qsTr("Ersetzen")])
         } else if (state !== "noName") {
-            chooser.problem = Dialogs.saveProblem(chooser.shownFolder, nameField.text)
+            chooser.problem = Dialogs.saveProblem(chooser.shownFolder, nameField.text, chooser.nameFilters)
             nameField.forceActiveFocus()
         }
     }
@@ -288,11 +288,13 @@ Popup {
                 }
 
                 // A click selects a row (in the save form a file's name becomes the name), a
-                // double click opens it.
+                // double click opens it. Either gives the list the keys, so that Return opens
+                // the row clicked, not whatever button was pressed before.
                 TapHandler {
                     onTapped: (point) => {
                         const row = list.indexAt(point.position.x + list.contentX, point.position.y + list.contentY)
                         if (row < 0) return
+                        list.forceActiveFocus(Qt.MouseFocusReason)
                         list.currentIndex = row
                         if (chooser.saving && !folderModel.isFolder(row))
                             nameField.text = folderModel.get(row, "fileName")
@@ -300,6 +302,7 @@ Popup {
                     onDoubleTapped: (point) => {
                         const row = list.indexAt(point.position.x + list.contentX, point.position.y + list.contentY)
                         if (row < 0) return
+                        list.forceActiveFocus(Qt.MouseFocusReason)
                         list.currentIndex = row
                         chooser.openCurrent()
                     }

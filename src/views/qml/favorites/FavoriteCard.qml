@@ -114,31 +114,11 @@ FocusScope {
                 width: content.width
                 spacing: 6
 
-                Item {
-                    objectName: "userAvatar"
-                    visible: card.isUser
-                    implicitWidth: Theme.iconL
-                    implicitHeight: Theme.iconL
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: width / 2
-                        color: Theme.primaryText
-                        opacity: 0.85
-                    }
-                    Text {
-                        anchors.centerIn: parent
-                        text: TranscriptParts.avatarInitial
-                        textFormat: Text.PlainText
-                        color: Theme.background
-                        font.family: Theme.badge.family
-                        font.pointSize: Theme.badge.pointSize
-                        font.weight: Font.DemiBold
-                    }
-                }
+                // Who wrote it, at the size of the top line's text.
                 Icon {
-                    visible: !card.isUser
-                    name: "sparkle"
-                    color: Theme.accent
+                    objectName: "authorSymbol"
+                    name: card.isUser ? "person.fill" : "sparkle"
+                    color: card.isUser ? Theme.secondaryText : Theme.accent
                     size: Theme.iconS
                 }
                 Text {

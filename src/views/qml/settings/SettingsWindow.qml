@@ -26,6 +26,13 @@ ThemedWindow {
     // The agent's state and the raw copies' size may have changed while the window was away.
     onVisibleChanged: if (visible) BackupSettings.refresh()
 
+    // While the window is open a key the keyring does not take is told beside its field alone.
+    Binding {
+        target: ClaudeSettings
+        property: "windowOpen"
+        value: settingsWindow.visible
+    }
+
     function chooserOpened() {
         if (Dialogs.desktopChooser || settingsWindow.owner === null) return
         settingsWindow.owner.raise()

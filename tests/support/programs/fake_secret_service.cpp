@@ -1,0 +1,126 @@
+// A stand-in for a Secret Service on a private session bus, for the tests of what the settings
+// window says when the keyring does not take the key. It owns "org.freedesktop.secrets" and
+// answers every call by the behaviour written in the file named by its one argument, read anew
+// at each call, so that a test can switch it without restarting it:
+//   "error <D-Bus error name>"  every call fails with that error
+//   "dismiss"                   the default keyring is locked; unlocking it asks for a prompt,
+//                               which ends as dismissed by the user (with the empty text as its
+//                               result, as a common keyring sends it)
+// It prints "ready" on standard output once it owns the name, and ends with its bus.
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string behaviourFile;
+
+std::string behaviour() {
+    std::ifstream in(behaviourFile);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+constexpr const char* kPromptPath = "/org/freedesktop/secrets/prompt/p1";
+constexpr const char* kCollectionPath = "/org/freedesktop/secrets/collection/c1";
+
+void reply(GDBusConnection* connection, GDBusMessage* call, GVariant* body) {
+    GDBusMessage* answer = g_dbus_message_new_method_reply(call);
+    g_dbus_message_set_body(answer, body);
+    g_dbus_connection_send_message(connection, answer, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+    g_object_unref(answer);
+}
+
+void fail(GDBusConnection* connection, GDBusMessage* call, const std::string& name) {
+    GDBusMessage* answer = g_dbus_message_new_method_error_literal(call, name.c_str(), "refused by the test service");
+    g_dbus_connection_send_message(connection, answer, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+    g_object_unref(answer);
+}
+
+// The prompt a dismissing service shows: it ends at once, dismissed.
+gboolean completePrompt(gpointer data) {
+    auto* connection = static_cast<GDBusConnection*>(data);
+    g_dbus_connection_emit_signal(connection, nullptr, kPromptPath, "org.freedesktop.Secret.Prompt", "Completed",
+                                  g_variant_new("(bv)", TRUE, g_variant_new_string("")), nullptr);
+    g_object_unref(connection);
+    return G_SOURCE_REMOVE;
+}
+
+void answer(GDBusConnection* connection, GDBusMessage* call) {
+    const std::string member = g_dbus_message_get_member(call) ? g_dbus_message_get_member(call) : "";
+    const std::string interface = g_dbus_message_get_interface(call) ? g_dbus_message_get_interface(call) : "";
+    const std::string mode = behaviour();
+    if (mode.rfind("error ", 0) == 0) return fail(connection, call, mode.substr(6));
+    if (mode != "dismiss") return fail(connection, call, "org.freedesktop.DBus.Error.Failed");
+    if (interface == "org.freedesktop.DBus.Properties" && member == "GetAll")
+        return reply(connection, call, g_variant_new_parsed("(@a{sv} {},)"));
+    if (member == "OpenSession") {
+        // Only the plain session: the client falls back to it when its encrypted one is refused.
+        const char* algorithm = "";
+        if (GVariant* body = g_dbus_message_get_body(call)) g_variant_get_child(body, 0, "&s", &algorithm);
+        if (std::string(algorithm) != "plain") return fail(connection, call, "org.freedesktop.DBus.Error.NotSupported");
+        return reply(connection, call,
+                     g_variant_new("(vo)", g_variant_new_string(""), "/org/freedesktop/secrets/session/s1"));
+    }
+    if (member == "ReadAlias") return reply(connection, call, g_variant_new("(o)", kCollectionPath));
+    if (interface == "org.freedesktop.DBus.Properties" && member == "Get")
+        return reply(connection, call, g_variant_new("(v)", g_variant_new_boolean(TRUE)));
+    if (member == "Unlock") return reply(connection, call, g_variant_new_parsed("(@ao [], %o)", kPromptPath));
+    if (member == "Prompt") {
+        reply(connection, call, nullptr);
+        g_idle_add(completePrompt, g_object_ref(connection));
+        return;
+    }
+    if (member == "Dismiss") return reply(connection, call, nullptr);
+    if (member == "CreateItem") return fail(connection, call, "org.freedesktop.Secret.Error.IsLocked");
+    if (member == "SearchItems") return reply(connection, call, g_variant_new_parsed("(@ao [], @ao [])"));
+    fail(connection, call, "org.freedesktop.DBus.Error.UnknownMethod");
+}
+
+// Runs on the bus's worker thread: every call to this service is answered here and goes no
+// further; everything else passes.
+GDBusMessage* filter(GDBusConnection* connection, GDBusMessage* message, gboolean incoming, gpointer) {
+    if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
+    const char* path = g_dbus_message_get_path(message);
+    if (!path || std::string(path).rfind("/org/freedesktop/secrets", 0) != 0) return message;
+    answer(connection, message);
+    g_object_unref(message);
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fake_secret_service <behaviour file>\n");
+        return 2;
+    }
+    behaviourFile = argv[1];
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        std::fprintf(stderr, "fake_secret_service: %s\n", error->message);
+        return 1;
+    }
+    g_dbus_connection_set_exit_on_close(bus, TRUE);
+    g_dbus_connection_add_filter(bus, filter, nullptr, nullptr);
+    GVariant* owned = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.secrets", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    guint32 result = 0;
+    if (owned) g_variant_get(owned, "(u)", &result);
+    if (result != 1 /* primary owner */) {
+        std::fprintf(stderr, "fake_secret_service: the name is taken\n");
+        return 1;
+    }
+    g_variant_unref(owned);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_main_loop_run(loop);
+    return 0;
+}
