@@ -93,29 +93,25 @@ private:
     QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
     qreal contentY() const { return list_->property("contentY").toReal(); }
 
-    // The shown row item of a row id: the list's delegate that shows it in the viewport. (Pooled
-    // delegates keep their last row and are only culled.)
-    QQuickItem* rowItem(const QString& rowId) {
+    // The blocks of a row the list shows in its viewport, top to bottom. (Pooled delegates keep
+    // their last row and are only culled.)
+    QList<QQuickItem*> rowBlocks(const QString& rowId) {
         auto* content = list_->property("contentItem").value<QQuickItem*>();
         const qreal top = contentY(), bottom = top + list_->height();
+        QList<QQuickItem*> out;
         for (QQuickItem* item : content->childItems())
             if (item->isVisible() && item->y() < bottom && item->y() + item->height() > top &&
                 item->property("rowId").toString() == rowId)
-                return item;
-        return nullptr;
+                out << item;
+        std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        return out;
     }
-    // Brings a row into view at the top of the list once its Markdown is styled and laid out.
+    QQuickItem* rowItem(const QString& rowId) { return rowBlocks(rowId).value(0); }
+    // Brings a row's first block into view at the top of the list.
     QQuickItem* showRow(int row) {
         const QString id = QString::fromStdString(transcript_.rows()[std::size_t(row)].id);
-        QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* ListView.Beginning */));
-        QMetaObject::invokeMethod(list_.get(), "forceLayout");
-        QQuickItem* item = rowItem(id);
-        if (!item) return nullptr;
-        QQuickItem* markdown = named(item, QStringLiteral("answerMarkdown"));
-        if (markdown && !QTest::qWaitFor([&] { return markdown->property("ready").toBool(); })) return nullptr;
-        // Styled blocks change the row's height; place it again once they are in.
-        QCoreApplication::processEvents();
-        QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* ListView.Beginning */));
+        QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, transcript_.firstBlockOf(row)),
+                                  Q_ARG(int, 0 /* ListView.Beginning */));
         QMetaObject::invokeMethod(list_.get(), "forceLayout");
         return rowItem(id);
     }
@@ -124,10 +120,18 @@ private:
             if (transcript_.rows()[i].id == id) return int(i);
         return -1;
     }
-    // The first visible text edit under `item` whose plain text holds `part`.
+    // The first visible text edit in the row's blocks whose plain text holds `part`.
+    QQuickItem* textHolding(const QString& rowId, const QString& part) {
+        QList<QQuickItem*> edits;
+        for (QQuickItem* block : rowBlocks(rowId)) collect(block, "QQuickTextEdit", edits);
+        return textIn(edits, part);
+    }
     QQuickItem* textHolding(QQuickItem* item, const QString& part) {
         QList<QQuickItem*> edits;
         collect(item, "QQuickTextEdit", edits);
+        return textIn(edits, part);
+    }
+    QQuickItem* textIn(const QList<QQuickItem*>& edits, const QString& part) {
         for (QQuickItem* e : edits)
             if (e->property("text").toString().contains(part) || e->property("selectedText").toString().contains(part))
                 return e;
@@ -160,7 +164,7 @@ private slots:
         window_->show();
         window_->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        QTRY_VERIFY(list_->property("count").toInt() == int(transcript_.rows().size()));
+        QTRY_VERIFY(list_->property("count").toInt() == transcript_.rowCount());
     }
 
     // Ctrl+A and Ctrl+C in a text the reader clicked into: the clipboard then holds exactly that
@@ -187,10 +191,9 @@ private slots:
             rowState_->setExpanded(rowId, true);
             rowState_->setExpanded(rowId + QStringLiteral("/tool/0"), true);
         }
-        QQuickItem* row = showRow(rowOf(rowId.toStdString()));
-        QVERIFY(row);
+        QVERIFY(showRow(rowOf(rowId.toStdString())));
         QQuickItem* text = nullptr;
-        QTRY_VERIFY((text = textHolding(row, part)) != nullptr);
+        QTRY_VERIFY((text = textHolding(rowId, part)) != nullptr);
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, text->mapToScene(QPointF(4, 6)).toPoint());
         QTRY_VERIFY(text->hasActiveFocus());
@@ -207,9 +210,7 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         QTest::mouseClick(window_.get(), Qt::RightButton, {}, centre(row));
         QObject* copy = nullptr;
-        QQuickItem* answer = named(row, QStringLiteral("answerRow"));
-        QVERIFY(answer);
-        QTRY_VERIFY((copy = answer->findChild<QObject*>(QStringLiteral("menuCopy"))) != nullptr &&
+        QTRY_VERIFY((copy = row->findChild<QObject*>(QStringLiteral("menuCopy"))) != nullptr &&
                     copy->property("visible").toBool());
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(qobject_cast<QQuickItem*>(copy)));
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -223,7 +224,7 @@ private slots:
         QQuickItem* row = showRow(rowOf("a7#0"));
         QVERIFY(row);
         QQuickItem* text = nullptr;
-        QTRY_VERIFY((text = textHolding(row, QStringLiteral("Antwort 7"))) != nullptr);
+        QTRY_VERIFY((text = textHolding(QStringLiteral("a7#0"), QStringLiteral("Antwort 7"))) != nullptr);
         const qreal before = contentY();
         const QPoint start = text->mapToScene(QPointF(3, 6)).toPoint();
         QTest::mousePress(window_.get(), Qt::LeftButton, {}, start);
@@ -274,7 +275,10 @@ private slots:
             int prompts = 0;
             for (QQuickItem* item : content->childItems()) {
                 const QString id = item->property("rowId").toString();
-                if (!item->isVisible() || !id.startsWith(u'u')) continue;
+                QList<QQuickItem*> texts;
+                collect(item, "QQuickTextEdit", texts);
+                // A prompt's text block; its action bar holds no text.
+                if (!item->isVisible() || !id.startsWith(u'u') || texts.isEmpty()) continue;
                 ++prompts;
                 // Rows whose answers are still being styled move while we wait, and the list may
                 // hand this item to another row: what counts is that it shows the prompt of the
