@@ -59,7 +59,7 @@ Item {
     TranscriptList {
         id: list
         anchors.fill: parent
-        model: scene.transcript
+        transcript: scene.transcript
         context: TranscriptContext {
             transcript: scene.transcript
             rowState: openState

@@ -15,6 +15,7 @@
 #include "QmlDialogs.h"
 #include "QmlMarkdownBlockModel.h"
 #include "RowActionsItem.h"
+#include "TranscriptContext.h"
 #include "TranscriptListSurface.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
@@ -332,6 +333,13 @@ struct TranscriptPositionerForeign {
     QML_FOREIGN(brinquell::TranscriptPositioner)
     QML_NAMED_ELEMENT(TranscriptPositioner)
     QML_UNCREATABLE("made by the conversation screen")
+};
+
+// What the blocks of a transcript's list share.
+struct TranscriptContextForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptContext)
+    QML_NAMED_ELEMENT(TranscriptContext)
 };
 
 // The transcript's list as its positioner moves it.

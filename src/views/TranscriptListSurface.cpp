@@ -107,7 +107,7 @@ void TranscriptListSurface::setContentY(double y) {
 
 double TranscriptListSurface::bottom() const {
     if (!list_) return 0;
-    return std::max(top(), top() + number("contentHeight") - list_->height());
+    return std::max(top(), number("originY") + number("contentHeight") + number("bottomMargin") - list_->height());
 }
 
 std::optional<ScrollSurface::Span> TranscriptListSurface::row(int index) const {

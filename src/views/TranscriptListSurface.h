@@ -52,7 +52,7 @@ private:
     bool rowsMade() const override;
     double contentY() const override { return number("contentY"); }
     void setContentY(double y) override;
-    double top() const override { return number("originY"); }
+    double top() const override { return number("originY") - number("topMargin"); }
     double bottom() const override;
     double viewHeight() const override { return list_ ? list_->height() : 0; }
     std::optional<Span> row(int index) const override;

@@ -326,7 +326,7 @@ private:
         const qreal left = sceneRect(frame).left() + (frame->width() - width) / 2;
         QStringList out;
         for (QQuickItem* child : frame->childItems())
-            if (child->objectName() != QLatin1String("flashMarkLoader")) outsideColumn(child, left, left + width, out);
+            if (!child->objectName().startsWith(QLatin1String("flashMark"))) outsideColumn(child, left, left + width, out);
         return out;
     }
 
@@ -777,7 +777,9 @@ private slots:
         view()->forceActiveFocus();
         QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(matchText(), QStringLiteral("2 von 2"));
-        QTRY_VERIFY2(matchCentred(), qPrintable(QString::number(matchOffCentre())));
+        // The answer is near the end: it is in view, as far up as the list goes.
+        QTRY_VERIFY(matchLine() && matchLine()->top() >= 0 && matchLine()->bottom() <= list()->height() &&
+                    view()->property("heldRow").toInt() == -1);
         QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(matchText(), QStringLiteral("1 von 2"));
         QTRY_VERIFY2(matchCentred(), qPrintable(QString::number(matchOffCentre())));

@@ -84,7 +84,7 @@ Rectangle {
             height: contentHeight
             interactive: false
             context: TranscriptContext {
-                transcript: transcript.model as TranscriptModel
+                transcript: transcript.transcript
                 rowState: rowStates
                 actions: actions
             }

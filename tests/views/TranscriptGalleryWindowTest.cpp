@@ -180,7 +180,7 @@ private slots:
         QVERIFY(actions);
         actions->setTranscript(&transcript_);
         gallery_->property("transcript").value<QQuickItem*>()->setProperty(
-            "model", QVariant::fromValue(static_cast<QObject*>(&transcript_)));
+            "transcript", QVariant::fromValue(&transcript_));
 
         auto* root = qobject_cast<QQuickItem*>(gallery_.get());
         auto* markdown = gallery_->property("markdown").value<QQuickItem*>();

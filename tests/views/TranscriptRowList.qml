@@ -19,7 +19,7 @@ TranscriptList {
         id: actions
     }
     context: TranscriptContext {
-        transcript: list.model as TranscriptModel
+        transcript: list.transcript
         rowState: rowStates
         actions: actions
     }

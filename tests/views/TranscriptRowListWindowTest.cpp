@@ -93,27 +93,33 @@ private:
     QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
     qreal contentY() const { return list_->property("contentY").toReal(); }
 
-    // The blocks of a row the list shows in its viewport, top to bottom. (Pooled delegates keep
-    // their last row and are only culled.)
+    // The blocks of a row the list shows in its viewport, top to bottom. (Asked of the list by
+    // index: pooled delegates keep their last row and are only culled.)
     QList<QQuickItem*> rowBlocks(const QString& rowId) {
-        auto* content = list_->property("contentItem").value<QQuickItem*>();
+        const int row = rowOf(rowId.toStdString());
         const qreal top = contentY(), bottom = top + list_->height();
         QList<QQuickItem*> out;
-        for (QQuickItem* item : content->childItems())
-            if (item->isVisible() && item->y() < bottom && item->y() + item->height() > top &&
-                item->property("rowId").toString() == rowId)
-                out << item;
-        std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        for (int b = transcript_.firstBlockOf(row); row >= 0 && b < transcript_.firstBlockOf(row + 1); ++b) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(list_.get(), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, b));
+            if (item && item->isVisible() && item->y() < bottom && item->y() + item->height() > top) out << item;
+        }
         return out;
     }
     QQuickItem* rowItem(const QString& rowId) { return rowBlocks(rowId).value(0); }
-    // Brings a row's first block into view at the top of the list.
+    // Brings a row's first block into view at the top of the list: again until it stays there
+    // (blocks made above it are measured as they come).
     QQuickItem* showRow(int row) {
         const QString id = QString::fromStdString(transcript_.rows()[std::size_t(row)].id);
-        QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, transcript_.firstBlockOf(row)),
-                                  Q_ARG(int, 0 /* ListView.Beginning */));
-        QMetaObject::invokeMethod(list_.get(), "forceLayout");
-        return rowItem(id);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, transcript_.firstBlockOf(row)),
+                                      Q_ARG(int, 0 /* ListView.Beginning */));
+            QMetaObject::invokeMethod(list_.get(), "forceLayout");
+            QCoreApplication::processEvents();
+            QQuickItem* item = rowItem(id);
+            if (item && item->y() >= contentY() - 0.5) return item;
+        }
+        return nullptr;
     }
     int rowOf(const std::string& id) const {
         for (std::size_t i = 0; i < transcript_.rows().size(); ++i)
@@ -156,7 +162,7 @@ private slots:
         QVERIFY2(list_, qPrintable(component.errorString()));
         rowState_ = list_->property("rowState").value<RowViewState*>();
         list_->property("rowActions").value<RowActions*>()->setTranscript(&transcript_);
-        list_->setProperty("model", QVariant::fromValue(static_cast<QObject*>(&transcript_)));
+        list_->setProperty("transcript", QVariant::fromValue(&transcript_));
 
         window_ = std::make_unique<QQuickWindow>();
         list_->setParentItem(window_->contentItem());

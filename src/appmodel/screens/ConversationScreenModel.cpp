@@ -220,6 +220,10 @@ void ConversationScreenModel::rowsLaidOut() {
 }
 
 void ConversationScreenModel::followScrollTarget() {
+    // A view on its way out (another conversation was just selected) leaves the target to the
+    // one that comes.
+    if (appState_ && appState_->selectedConversationId() && *appState_->selectedConversationId() != conversationId_)
+        return;
     const int row = takeScrollTarget();
     if (row < 0) return;
     positioner_->centre(transcript_->firstBlockOf(row), false);

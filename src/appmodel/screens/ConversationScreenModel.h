@@ -125,8 +125,8 @@ public:
     // The row the app state's scroll target names, which is then cleared; -1 (and the target
     // stays) when it names no row.
     Q_INVOKABLE int takeScrollTarget();
-    // Follows the app state's scroll target when it names a row of this conversation: its first
-    // block centred, marked.
+    // Follows the app state's scroll target when it names a row of this conversation, which is
+    // the one selected: its first block centred, marked.
     Q_INVOKABLE void followScrollTarget();
 
     // Runs `clear` on the main thread after `ms` milliseconds; a test replaces it to run the

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brinquell
 
@@ -12,17 +13,10 @@ BlockFrame {
     message: true
     contentHeight: bar.height
 
-    RowActionSet {
-        id: set
-        actions: block.context !== null ? block.context.actions : null
-        rowId: block.rowId
-        isFavorite: block.isFavorite
-        isCollected: block.isCollected
-    }
     RowActionBar {
         id: bar
         x: block.role === "user" ? 6 : 0
-        actionSet: set
+        actionSet: block.actionSet
         dateText: block.context !== null && block.context.actions !== null ? block.context.actions.dateText(block.date) : ""
         rowHovered: block.context !== null && block.context.rowState !== null
                     && block.context.rowState.hoveredRow === block.rowId
@@ -31,7 +25,7 @@ BlockFrame {
     Repeater {
         model: AccessibilityState.active ? 1 : 0
         delegate: RowAccessibleActions {
-            actionSet: set
+            actionSet: block.actionSet
         }
     }
 }

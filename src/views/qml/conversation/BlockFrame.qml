@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Brinquell
 
@@ -28,7 +27,7 @@ Item {
     property bool shown: true
     property real contentHeight: 0
     property Item matchText: null
-    default property alias content: holder.data
+    default property alias blockContent: holder.data
     readonly property alias column: holder
     // The block without the room below it.
     readonly property real rowHeight: frame.shown ? frame.spaceAbove + frame.contentHeight : 0
@@ -38,9 +37,6 @@ Item {
     height: frame.shown ? frame.rowHeight + frame.spaceBelow : 0
     visible: frame.shown
 
-    HoverHandler {
-        id: hover
-    }
     RowViewStateEntry {
         store: frame.context !== null ? frame.context.rowState : null
         key: frame.rowId
@@ -61,7 +57,8 @@ Item {
     Component.onCompleted: frame.updateMark()
     Item {
         id: markSlice
-        x: holder.x - 8
+        objectName: "flashMarkSlice"
+        x: rowArea.x - 8
         y: frame.firstOfRow ? frame.spaceAbove - 8 : 0
         width: holder.width + 16
         height: (frame.lastOfRow ? frame.rowHeight + 8 : frame.height) - y
@@ -77,39 +74,50 @@ Item {
         }
     }
 
+    // The block's part of its row in the column, the room above it included: the pointer over
+    // it (or over the content in it) is over the row, and a right click there opens the row's menu.
     Item {
-        id: holder
+        id: rowArea
         width: Theme.readingWidth(frame.width)
         x: (frame.width - width) / 2
-        y: frame.spaceAbove
-        height: frame.contentHeight
+        height: frame.rowHeight
+        HoverHandler {
+            id: hover
+        }
+        Item {
+            id: holder
+            width: rowArea.width
+            y: frame.spaceAbove
+            height: frame.contentHeight
+        }
     }
 
+    // The row's three actions with its state: its context menu, and its bar when the block is one.
+    readonly property RowActionSet actionSet: RowActionSet {
+        actions: frame.context !== null ? frame.context.actions : null
+        rowId: frame.rowId
+        isFavorite: frame.isFavorite
+        isCollected: frame.isCollected
+    }
     // The context menu of a message row, made on its first use: most rows never show it.
     function openMenu() {
         if (!frame.message) return
         menuLoader.active = true
         var menu = menuLoader.item as RowContextMenu
         menu.parent = frame
+        menu.actionSet = frame.actionSet
         menu.popup()
     }
     Keys.onMenuPressed: frame.openMenu()
     Loader {
         id: menuLoader
         active: false
-        sourceComponent: RowContextMenu {
-            actionSet: RowActionSet {
-                actions: frame.context !== null ? frame.context.actions : null
-                rowId: frame.rowId
-                isFavorite: frame.isFavorite
-                isCollected: frame.isCollected
-            }
-        }
+        source: "RowContextMenu.qml"
     }
     // Above the content; it takes the right button only, so selecting with the left one goes
     // through to it.
     MouseArea {
-        anchors.fill: parent
+        anchors.fill: rowArea
         enabled: frame.message
         acceptedButtons: Qt.RightButton
         onClicked: frame.openMenu()

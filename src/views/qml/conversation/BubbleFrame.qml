@@ -38,13 +38,11 @@ BlockFrame {
         }
     }
 
-    Loader {
-        active: bubble.firstOfRow
+    PromptAvatar {
         x: 12
         y: 12
-        sourceComponent: PromptAvatar {
-            automated: bubble.automated
-        }
+        visible: bubble.firstOfRow
+        automated: bubble.automated
     }
     Text {
         id: originLine

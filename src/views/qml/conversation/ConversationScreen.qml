@@ -28,36 +28,6 @@ Item {
         conversationId: view.conversationId
         onMarkdownSaved: (path) => Notices.showSaved(path)
     }
-    // The transcript's texts: the theme's fonts, its colours, and the column they wrap in.
-    Binding {
-        target: screenState.transcript
-        property: "inlineStyle"
-        value: inlineStyle
-    }
-    Binding {
-        target: screenState.transcript
-        property: "readingFont"
-        value: Theme.reading
-    }
-    Binding {
-        target: screenState.transcript
-        property: "promptFont"
-        value: Theme.prompt
-    }
-    Binding {
-        target: screenState.transcript
-        property: "columnWidth"
-        value: Theme.readingWidth(list.width)
-    }
-    MarkdownText {
-        id: inlineStyle
-        codeBackground: Theme.codeBackground
-        highlight: Theme.highlight
-        linkColor: Theme.accent
-        monoFamily: Theme.code.family
-        bodyFamily: Theme.body.family
-        borderColor: Theme.border
-    }
     TranscriptSurface {
         id: surface
         list: list
@@ -114,7 +84,7 @@ Item {
         anchors.right: parent.right
         anchors.top: divider.bottom
         anchors.bottom: parent.bottom
-        model: screenState.transcript
+        transcript: screenState.transcript
         Accessible.name: screenState.title
         context: TranscriptContext {
             transcript: screenState.transcript
@@ -124,7 +94,7 @@ Item {
             }
             flashRow: screenState.flashRow
             highlight: screenState.transcript.appliedQuery
-            links: inlineStyle
+            links: list.linkStyle
         }
         onKeyScrolled: (key) => surface.keyScrolled(key)
     }

@@ -17,7 +17,7 @@ Item {
     property bool last: true
     property RowViewState rowState: null
     property string stateKey
-    readonly property var rowEdges: sliceText.rowEdges
+    readonly property list<real> rowEdges: sliceText.rowEdges
     // The header row's band: down to the first divider (the whole slice when it is one row).
     readonly property real headerHeight: !table.first ? 0
                                          : table.rowEdges.length > 0 ? table.rowEdges[0] : cellsText.implicitHeight

@@ -15,7 +15,48 @@ ListView {
     property TranscriptContext context: null
     // The reader scrolled with the keys (`key` is the key pressed).
     signal keyScrolled(int key)
+    // The blocks shown; the list's model.
+    property TranscriptModel transcript: null
+    // Opens the links the reader clicks in the transcript's texts.
+    readonly property MarkdownText linkStyle: inlineStyle
 
+    // The transcript's texts are set in the theme's fonts and colours and wrap in the list's
+    // reading column: where a long text is cut depends on both.
+    MarkdownText {
+        id: inlineStyle
+        codeBackground: Theme.codeBackground
+        highlight: Theme.highlight
+        linkColor: Theme.accent
+        monoFamily: Theme.code.family
+        bodyFamily: Theme.body.family
+        borderColor: Theme.border
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "inlineStyle"
+        value: inlineStyle
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "readingFont"
+        value: Theme.reading
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "promptFont"
+        value: Theme.prompt
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "columnWidth"
+        value: Theme.readingWidth(list.width)
+    }
+
+    model: list.transcript
     clip: true
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds
@@ -27,8 +68,8 @@ ListView {
 
     Keys.onPressed: (event) => {
         var page = list.height * 0.9
-        var top = list.originY
-        var bottom = Math.max(top, list.originY + list.contentHeight - list.height)
+        var top = list.originY - list.topMargin
+        var bottom = Math.max(top, list.originY + list.contentHeight + list.bottomMargin - list.height)
         var y = -1
         switch (event.key) {
         case Qt.Key_Up: y = list.contentY - 40; break
@@ -59,10 +100,8 @@ ListView {
         }
     }
 
-    header: Item {
-        width: ListView.view.width
-        height: 8
-    }
+    // The invisible room above the first block.
+    topMargin: 8
 
     delegate: DelegateChooser {
         role: "kind"
