@@ -199,8 +199,10 @@ private:
 
     QString matchText() { return find("matchText")->property("text").toString(); }
 
+    // The window in both schemes, the pointer out of the way (no tooltip over the shot).
     template <typename Check>
     void shoot(const QString& name, Check check) {
+        QTest::mouseMove(window(), QPoint(window()->width() - 4, window()->height() - 4));
         test::shootWindow(*program_, QStringLiteral("conversation-") + name, check);
     }
 

@@ -31,7 +31,7 @@ Item {
     readonly property alias column: holder
     // The block without the room below it.
     readonly property real rowHeight: frame.shown ? frame.spaceAbove + frame.contentHeight : 0
-    readonly property bool flashing: frame.context !== null && frame.context.flashRow === frame.rowId
+    readonly property bool flashing: frame.context !== null && frame.rowId.length > 0 && frame.context.flashRow === frame.rowId
 
     width: ListView.view !== null ? ListView.view.width : 0
     height: frame.shown ? frame.rowHeight + frame.spaceBelow : 0
