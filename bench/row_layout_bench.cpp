@@ -1,11 +1,12 @@
-// The window's main thread while the row views of a heavy answer are built and laid out, in an
-// offscreen window with the software renderer. A heartbeat on the main thread (every
-// millisecond) records the longest gap between two of its ticks: the longest time the window
-// could not answer. Each benchmark builds its row view, waits until everything is styled and
-// laid out, draws one frame and removes the view again.
+// The window's main thread while the transcript's list shows a heavy answer, in an offscreen
+// window with the software renderer. A heartbeat on the main thread (every millisecond) records
+// the longest gap between two of its ticks: the longest time the window could not answer. Each
+// benchmark hands the list its conversation, waits until the list has made its first screen of
+// blocks and everything in it is laid out, draws one frame and empties the list again.
 //   - BM_SmallAnswer: the baseline, an answer of about 2 KB.
 //   - BM_LargeAnswer: an answer of about 300 KB (a pasted log among paragraphs, lists and code).
 //   - BM_LongToolOutput: an opened activity row whose tool call shows 2,000 lines of output.
+// A long answer is read off the main thread; the stall counts what the list's first screen costs.
 // Counters: stall_ms (longest gap) and stall_x_small (against the small answer of the same run).
 #include <benchmark/benchmark.h>
 
@@ -19,11 +20,13 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BenchTiming.h"
 #include "MainThreadStall.h"
 #include "WindowProgram.h"
+#include "models/TranscriptModel.h"
 #include "theme/BrandFonts.h"
 
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
@@ -43,12 +46,8 @@ Item {
     id: scene
     width: 780
     height: 900
-    property string answer
-    property string output
-    property bool showAnswer: false
-    property bool showActivity: false
-    readonly property bool ready: (!showAnswer || answerLoader.item !== null && answerLoader.item.markdown.ready)
-                                  && (!showActivity || activityLoader.item !== null)
+    property TranscriptModel transcript: null
+    readonly property bool ready: scene.transcript !== null && list.count > 0 && list.count === scene.transcript.count
     // The activity row and its call start open.
     RowViewState {
         id: openState
@@ -57,34 +56,13 @@ Item {
             openState.setExpanded("a#a1/tool/0", true)
         }
     }
-    Flickable {
+    TranscriptList {
+        id: list
         anchors.fill: parent
-        contentHeight: column.height
-        Column {
-            id: column
-            width: scene.width
-            Loader {
-                id: answerLoader
-                width: scene.width
-                active: scene.showAnswer
-                sourceComponent: AssistantTextView {
-                    rowId: "a#0"
-                    text: scene.answer
-                    rowState: openState
-                }
-            }
-            Loader {
-                id: activityLoader
-                width: scene.width
-                active: scene.showActivity
-                sourceComponent: ActivityView {
-                    rowId: "a#a1"
-                    summary: "1 Befehl ausgeführt"
-                    blocks: [{ kind: "tool", name: "Bash", summary: "ls -l ~/.archiv", output: scene.output,
-                               isError: false, images: null }]
-                    rowState: openState
-                }
-            }
+        transcript: scene.transcript
+        context: TranscriptContext {
+            transcript: scene.transcript
+            rowState: openState
         }
     }
 }
@@ -107,11 +85,34 @@ std::string answerText(std::size_t bytes) {
     return out;
 }
 
-QString outputLines(int n) {
-    QString out;
+std::string outputLines(int n) {
+    std::string out;
     for (int i = 1; i <= n; ++i)
-        out += QStringLiteral("%1  drwxr-xr-x  sitzung-%1.jsonl  %2 Bytes  gesichert\n").arg(i).arg(i * 977 % 100000);
+        out += std::to_string(i) + "  drwxr-xr-x  sitzung-" + std::to_string(i) + ".jsonl  " +
+               std::to_string(i * 977 % 100000) + " Bytes  gesichert\n";
     return out;
+}
+
+// An answer of the text, or of a tool call with 2,000 lines of output.
+std::shared_ptr<const Conversation> conversationOf(std::optional<std::string> answer) {
+    auto c = std::make_shared<Conversation>();
+    c->id = "code:bench";
+    ChatMessage m;
+    m.id = "a";
+    m.role = ChatRole::assistant;
+    if (answer) {
+        m.blocks.push_back(MessageBlock::makeText(*answer));
+    } else {
+        m.blocks.push_back(MessageBlock::makeText("Die Liste:"));
+        ToolCall call;
+        call.id = "t";
+        call.name = "Bash";
+        call.summary = "ls -l ~/.archiv";
+        call.output = outputLines(2000);
+        m.blocks.push_back(MessageBlock::makeTool(std::move(call)));
+    }
+    c->messages = {m};
+    return c;
 }
 
 struct Scene {
@@ -130,7 +131,6 @@ struct Scene {
         root->setParentItem(window.contentItem());
         window.resize(780, 900);
         window.show();
-        root->setProperty("output", outputLines(2000));
     }
     // Whether the output area is there (when the activity row is) and holds all of its text.
     bool outputsComplete() const {
@@ -141,25 +141,29 @@ struct Scene {
             for (QQuickItem* child : item->childItems()) collect(child);
         };
         collect(root.get());
-        if (areas.isEmpty()) return !root->property("showActivity").toBool();
+        if (areas.isEmpty()) return !withOutput;
         for (auto* area : areas)
             if (area->property("shown").toInt() < area->property("text").toString().size()) return false;
         return true;
     }
-    // Builds the row views the flag names, until styled, laid out and drawn, and returns the
+    // Shows the conversation until its first screen is laid out and drawn, and returns the
     // longest stall.
-    double build(const char* flag) {
+    double build(std::shared_ptr<const Conversation> conversation, bool output) {
+        withOutput = output;
         Heartbeat beat;
         beat.start();
-        root->setProperty(flag, true);
+        auto transcript = std::make_unique<TranscriptModel>();
+        transcript->setConversation(std::move(conversation));
+        root->setProperty("transcript", QVariant::fromValue(static_cast<QObject*>(transcript.get())));
         runUntil([&] { return root->property("ready").toBool() && outputsComplete(); });
         QCoreApplication::processEvents();
         window.grabWindow();
         const double stall = beat.stop();
-        root->setProperty(flag, false);
+        root->setProperty("transcript", QVariant::fromValue(static_cast<QObject*>(nullptr)));
         QCoreApplication::processEvents();
         return stall;
     }
+    bool withOutput = false;
 };
 
 Scene& scene() { return bench::sharedWindow<Scene>(); }
@@ -176,9 +180,9 @@ void report(benchmark::State& state, double stall) {
 
 double answerStall(benchmark::State& state, std::size_t bytes) {
     Scene& s = scene();
-    s.root->setProperty("answer", QString::fromStdString(answerText(bytes)));
+    const auto conversation = conversationOf(answerText(bytes));
     double stall = 0;
-    for (auto _ : state) stall = std::max(stall, s.build("showAnswer"));
+    for (auto _ : state) stall = std::max(stall, s.build(conversation, false));
     return stall;
 }
 
@@ -194,7 +198,7 @@ static void BM_LargeAnswer(benchmark::State& state) { report(state, answerStall(
 static void BM_LongToolOutput(benchmark::State& state) {
     Scene& s = scene();
     double stall = 0;
-    for (auto _ : state) stall = std::max(stall, s.build("showActivity"));
+    for (auto _ : state) stall = std::max(stall, s.build(conversationOf(std::nullopt), true));
     report(state, stall);
 }
 

@@ -15,6 +15,7 @@ ConversationScreenModelItem::ConversationScreenModelItem(QObject* parent) : Conv
         qWarning("ConversationScreenModel made before the view environment is set: it stays empty");
         return;
     }
+    setSettings(env.settings);
     follow(*env.library, *env.collections, *env.appState, *env.dialogs, *env.errors,
            AppPaths::subdir(AppPaths::kCodeArchive) / "raw", QDir::homePath().toStdString());
 }

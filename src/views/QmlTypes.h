@@ -13,12 +13,13 @@
 #include "ConversationScreenModelItem.h"
 #include "FavoritesScreenModelItem.h"
 #include "QmlDialogs.h"
+#include "QmlMarkdownBlockModel.h"
 #include "RowActionsItem.h"
-#include "TranscriptPositionerItem.h"
+#include "TranscriptContext.h"
+#include "TranscriptListSurface.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
 #include "TableSliceText.h"
-#include "ViewportProximity.h"
 #include "WholeTextRendering.h"
 #include "screens/CollectionPanelModel.h"
 #include "collection/CollectionSheets.h"
@@ -26,8 +27,6 @@
 #include "WindowCommands.h"
 #include "images/ImageViewerItem.h"
 #include "screens/ImageViewerSheetModel.h"
-#include "markdown/InlineStyledText.h"
-#include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
 #include "models/CollectionItemsModel.h"
 #include "models/CollectionsModel.h"
@@ -37,6 +36,7 @@
 #include "models/RowBlocks.h"
 #include "models/RowViewState.h"
 #include "models/SidebarModel.h"
+#include "models/TranscriptBlocks.h"
 #include "models/TranscriptModel.h"
 #include "models/TranscriptParts.h"
 #include "screens/WelcomeModel.h"
@@ -235,16 +235,15 @@ struct MarkdownTextForeign {
     QML_NAMED_ELEMENT(MarkdownText)
 };
 
-// A prompt block's rich text, styled off the main thread.
-struct InlineStyledTextForeign {
+struct MarkdownBlockModelBaseForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::InlineStyledText)
-    QML_NAMED_ELEMENT(InlineStyledText)
+    QML_FOREIGN(brinquell::MarkdownBlockModel)
+    QML_ANONYMOUS
 };
 
 struct MarkdownBlockModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::MarkdownBlockModel)
+    QML_FOREIGN(brinquell::QmlMarkdownBlockModel)
     QML_NAMED_ELEMENT(MarkdownBlockModel)
 };
 
@@ -327,25 +326,35 @@ struct TableSliceTextForeign {
     QML_NAMED_ELEMENT(TableSliceText)
 };
 
-// Whether an item of a long row lies near the visible part of the transcript.
-struct ViewportProximityForeign {
-    Q_GADGET
-    QML_FOREIGN(brinquell::ViewportProximity)
-    QML_NAMED_ELEMENT(ViewportProximity)
-};
-
-// Where a conversation view's column stands (opening, holding a row, following the bottom, free).
-struct TranscriptPositionerBaseForeign {
-    Q_GADGET
-    QML_FOREIGN(brinquell::TranscriptPositioner)
-    QML_ANONYMOUS
-};
-
+// Where a conversation view's column stands (opening, holding a row, following the bottom, free);
+// the conversation's screen model owns it.
 struct TranscriptPositionerForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::TranscriptPositionerItem)
+    QML_FOREIGN(brinquell::TranscriptPositioner)
     QML_NAMED_ELEMENT(TranscriptPositioner)
+    QML_UNCREATABLE("made by the conversation screen")
 };
+
+// What the blocks of a transcript's list share.
+struct TranscriptContextForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptContext)
+    QML_NAMED_ELEMENT(TranscriptContext)
+};
+
+// The transcript's list as its positioner moves it.
+struct TranscriptSurfaceForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptListSurface)
+    QML_NAMED_ELEMENT(TranscriptSurface)
+};
+
+// What a row of a shown text is (BlockKind.Paragraph, BlockKind.ActionBar, ...).
+namespace BlockKindForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(brinquell::BlockKinds)
+QML_NAMED_ELEMENT(BlockKind)
+}  // namespace BlockKindForeign
 
 // The three actions of one message row, for its bar, menu and named accessibility actions.
 struct RowActionSetForeign {

@@ -1,32 +1,18 @@
 #include "TableSliceText.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QAbstractTextDocumentLayout>
 #include <QQuickTextDocument>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include "markdown/BlockMetrics.h"
 
 namespace brinquell {
 
-namespace {
-
-// Whether QML has finished making the item. (The question is protected in QQuickItem; a pointer
-// to the member through a class of our own may ask it.)
-bool isComplete(QQuickItem* item) {
-    struct Asker : QQuickItem {
-        using QQuickItem::isComponentComplete;
-    };
-    return (item->*(&Asker::isComponentComplete))();
-}
-
-}  // namespace
-
 void TableSliceText::setTarget(QQuickItem* target) {
     if (target == target_) return;
-    disconnect(completion_);
     target_ = target;
-    filled_ = false;
     emit targetChanged();
     fill();
 }
@@ -35,27 +21,17 @@ void TableSliceText::setSlice(const QVariant& slice) {
     // (Compares the slices themselves: a TableSlice has its own equality.)
     if (slice == slice_) return;
     slice_ = slice;
-    filled_ = false;
     emit sliceChanged();
     fill();
 }
 
+int TableSliceText::tableWidth() const { return slice_.value<BlockMetrics::TableSlice>().width(); }
+
 void TableSliceText::fill() {
-    if (!target_ || filled_) return;
-    if (!isComplete(target_)) {
-        if (!completion_) {
-            // The item's Component.onCompleted comes after its own completion.
-            QObject* attached = qmlAttachedPropertiesObject<QQmlComponent>(target_, true);
-            if (attached) completion_ = connect(attached, SIGNAL(completed()), this, SLOT(fill()));
-        }
-        return;
-    }
-    disconnect(completion_);
-    completion_ = {};
+    if (!target_) return;
     auto* handle = target_->property("textDocument").value<QQuickTextDocument*>();
     QTextDocument* document = handle ? handle->textDocument() : nullptr;
     if (!document) return;
-    filled_ = true;
     const auto slice = slice_.value<BlockMetrics::TableSlice>();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
@@ -65,6 +41,19 @@ void TableSliceText::fill() {
     target_->setWidth(slice.width());
     BlockMetrics::fillTable(*document, slice);
     document->setUndoRedoEnabled(undo);
+    // A row begins where the padding above its first cell's text begins.
+    QList<qreal> edges;
+    const auto frames = document->rootFrame()->childFrames();
+    if (auto* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.front())) {
+        for (int r = 1; r < table->rows(); ++r) {
+            const QTextBlock block = table->cellAt(r, 0).firstCursorPosition().block();
+            edges.append(document->documentLayout()->blockBoundingRect(block).top() - BlockMetrics::kCellPaddingV);
+        }
+    }
+    if (edges != rowEdges_) {
+        rowEdges_ = edges;
+        emit rowEdgesChanged();
+    }
 }
 
 }  // namespace brinquell

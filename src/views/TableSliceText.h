@@ -8,16 +8,22 @@
 namespace brinquell {
 
 // Shows one slice of a table in a TextEdit (registered in QmlTypes.h as TableSliceText). The
-// slice (a BlockMetrics::TableSlice, the block model's tableSlice role) is written straight
-// into the edit's document: no rich text is made, escaped or parsed, no style sheet is read per
-// cell, and the table is laid out once: the edit is given the slice's width (the sum of its
-// columns) just before. The edit's own `text` stays empty; selecting and copying work on the
-// document as usual.
+// slice (a BlockMetrics::TableSlice, the transcript's tableSlice role) is written straight into
+// the edit's document: no rich text is made, escaped or parsed, no style sheet is read per cell,
+// and the table is laid out once: the edit is given the slice's width (the sum of its columns)
+// just before. The edit keeps the plain text format and no `text` of its own, so that nothing it
+// does when it is made replaces its document; selecting and copying work on the document as
+// usual.
 class TableSliceText : public QObject {
     Q_OBJECT
-    // A TextEdit.
+    // A TextEdit with textFormat PlainText and no text.
     Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged FINAL)
     Q_PROPERTY(QVariant slice READ slice WRITE setSlice NOTIFY sliceChanged FINAL)
+    // The slice's width: the sum of its columns.
+    Q_PROPERTY(int tableWidth READ tableWidth NOTIFY sliceChanged FINAL)
+    // Where one row ends and the next begins, from the top of the laid-out slice: a divider goes
+    // there (the first one also ends the header's band).
+    Q_PROPERTY(QList<qreal> rowEdges READ rowEdges NOTIFY rowEdgesChanged FINAL)
 
 public:
     explicit TableSliceText(QObject* parent = nullptr) : QObject(parent) {}
@@ -26,21 +32,21 @@ public:
     void setTarget(QQuickItem* target);
     QVariant slice() const { return slice_; }
     void setSlice(const QVariant& slice);
+    int tableWidth() const;
+    QList<qreal> rowEdges() const { return rowEdges_; }
 
 signals:
     void targetChanged();
     void sliceChanged();
-
-private slots:
-    // Writes the slice into the target's document. A TextEdit still being made sets its own
-    // text when it is complete, over whatever its document held: until then this waits.
-    void fill();
+    void rowEdgesChanged();
 
 private:
+    // Writes the slice into the target's document.
+    void fill();
+
     QPointer<QQuickItem> target_;
     QVariant slice_;
-    QMetaObject::Connection completion_;
-    bool filled_ = false;
+    QList<qreal> rowEdges_;
 };
 
 }  // namespace brinquell

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "FakeScrollSurface.h"
 #include "StoreContext.h"
 #include "TestSupport.h"
 #include "flows/ScriptedDialogs.h"
@@ -14,6 +15,7 @@
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "stores/Settings.h"
 
 using namespace brinquell;
 
@@ -25,6 +27,14 @@ ChatMessage message(std::string id, ChatRole role, std::string text) {
     m.role = role;
     m.blocks.push_back(MessageBlock::makeText(std::move(text)));
     return m;
+}
+
+MessageBlock tool(std::string summary) {
+    ToolCall call;
+    call.id = "t-" + summary;
+    call.name = "Bash";
+    call.summary = std::move(summary);
+    return MessageBlock::makeTool(std::move(call));
 }
 
 Conversation session(int turns) {
@@ -50,8 +60,9 @@ struct World {
     // The flash marks' ends, run when the test says.
     std::vector<std::function<void()>> ends;
 
-    World() {
-        library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(3))}});
+    explicit World(Conversation shown = session(3)) {
+        library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(std::move(shown))}});
+        screen.setSettings(&context.settings);
         screen.follow(library, collections, state, dialogs, context.errors, dir.path() / "raw", dir.path());
         screen.setScheduleForTesting([this](int, std::function<void()> end) { ends.push_back(std::move(end)); });
         screen.setConversationId(QStringLiteral("code:s1"));
@@ -70,14 +81,14 @@ private slots:
         World w;
         QVERIFY(w.screen.loaded());
         QAbstractItemModelTester tester(w.screen.transcript(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(w.screen.transcript()->rowCount(), 6);
+        QCOMPARE(int(w.screen.transcript()->rows().size()), 6);
         QSignalSpy reset(w.screen.transcript(), &QAbstractItemModel::modelReset);
         QSignalSpy inserted(w.screen.transcript(), &QAbstractItemModel::rowsInserted);
         QSignalSpy before(&w.screen, &ConversationScreenModel::aboutToGrow);
         QSignalSpy after(&w.screen, &ConversationScreenModel::grew);
 
         w.library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(4))}});
-        QCOMPARE(w.screen.transcript()->rowCount(), 8);
+        QCOMPARE(int(w.screen.transcript()->rows().size()), 8);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(before.count(), 1);
@@ -88,6 +99,104 @@ private slots:
         w.library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(4))},
                                              {"code:s2", std::make_shared<const Conversation>(session(1))}});
         QCOMPARE(after.count(), 1);
+    }
+
+    // Where the column goes: nothing moves before the rows are laid out; then to the first match
+    // of the query (the block that shows it), marked; a step moves to the next match with
+    // wrap-around, marked; with one match a step moves nothing.
+    void theColumnGoesToTheFirstMatchAndStepsThroughTheMatches() {
+        World w;
+        test::FakeList list(w.screen.transcript()->rowCount());
+        list.made = true;
+        w.screen.positioner()->setSurface(&list);
+        QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
+        w.library.setQuery(QStringLiteral("antwort"));
+        QTRY_COMPARE(matched.count(), 1);
+        QCOMPARE(w.screen.positioner()->heldRow(), -1);
+        QVERIFY(w.screen.flashRow().isEmpty());
+
+        w.screen.positioner()->frameLaidOut();
+        auto* t = w.screen.transcript();
+        QCOMPARE(w.screen.positioner()->heldRow(), t->firstBlockOf(1));
+        QCOMPARE(w.screen.flashRow(), QStringLiteral("a0#0"));
+        w.screen.step(1);
+        QCOMPARE(w.screen.positioner()->heldRow(), t->firstBlockOf(3));
+        QCOMPARE(w.screen.flashRow(), QStringLiteral("a1#0"));
+        w.screen.step(-2);
+        QCOMPARE(w.screen.positioner()->heldRow(), t->firstBlockOf(5));
+        QCOMPARE(w.screen.matchText(), QStringLiteral("3 von 3"));
+
+        // One match: a step changes nothing.
+        w.library.setQuery(QStringLiteral("frage 1"));
+        QTRY_COMPARE(matched.count(), 2);
+        QCOMPARE(w.screen.positioner()->heldRow(), t->firstBlockOf(2));
+        w.screen.positioner()->readerMoved();
+        w.screen.step(1);
+        QCOMPARE(w.screen.positioner()->heldRow(), -1);
+        QCOMPARE(w.screen.matchText(), QStringLiteral("1 von 1"));
+    }
+
+    // A scroll target set before the rows are laid out wins over the first match: its row is
+    // centred and marked once they are, and the target is cleared.
+    void aScrollTargetBeforeOpeningWinsOverTheFirstMatch() {
+        World w;
+        test::FakeList list(w.screen.transcript()->rowCount());
+        list.made = true;
+        w.screen.positioner()->setSurface(&list);
+        QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
+        w.library.setQuery(QStringLiteral("antwort"));
+        QTRY_COMPARE(matched.count(), 1);
+        w.state.setScrollTarget(QStringLiteral("a2"));
+        QCOMPARE(w.state.scrollTarget(), std::optional<QString>(QStringLiteral("a2")));
+        w.screen.positioner()->frameLaidOut();
+        QCOMPARE(w.screen.positioner()->heldRow(), w.screen.transcript()->firstBlockOf(5));
+        QCOMPARE(w.screen.flashRow(), QStringLiteral("a2#0"));
+        QCOMPARE(w.state.scrollTarget(), std::optional<QString>());
+        // Once opened, a target is followed as it comes.
+        w.state.setScrollTarget(QStringLiteral("q0"));
+        QCOMPARE(w.screen.positioner()->heldRow(), 0);
+        QCOMPARE(w.screen.flashRow(), QStringLiteral("q0"));
+    }
+
+    // A match in a tool group while tool rows are hidden switches them on before the jump.
+    void aMatchInAHiddenToolGroupShowsTheToolRows() {
+        Conversation c = session(2);
+        c.messages.edit(1).blocks.push_back(tool("grep sternwarte"));
+        World w(std::move(c));
+        w.context.settings.setShowActivity(false);
+        test::FakeList list(w.screen.transcript()->rowCount());
+        list.made = true;
+        w.screen.positioner()->setSurface(&list);
+        w.screen.positioner()->frameLaidOut();
+        QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
+        w.library.setQuery(QStringLiteral("sternwarte"));
+        QTRY_COMPARE(matched.count(), 1);
+        QVERIFY(w.screen.currentMatchIsActivity());
+        QVERIFY(w.context.settings.showActivity());
+        QCOMPARE(w.screen.positioner()->heldRow(), w.screen.transcript()->currentMatchBlock());
+    }
+
+    // At the bottom, a grown session is followed there; scrolled up, it is not.
+    void aGrownSessionIsFollowedFromTheBottomOnly() {
+        World w;
+        test::FakeList list(w.screen.transcript()->rowCount());
+        list.made = true;
+        w.screen.positioner()->setSurface(&list);
+        w.screen.positioner()->frameLaidOut();
+        list.y = list.bottom();
+        w.screen.positioner()->geometryChanged();
+        QVERIFY(w.screen.positioner()->atBottom());
+        w.library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(4))}});
+        list.heights.resize(std::size_t(w.screen.transcript()->rowCount()), 100);
+        QCOMPARE(w.screen.positioner()->heldRow(), TranscriptPositioner::kBottom);
+
+        list.finishMove(*w.screen.positioner());
+        w.screen.positioner()->readerMoved();
+        list.y = 0;
+        w.screen.positioner()->geometryChanged();
+        w.library.setConversationsForTesting({{"code:s1", std::make_shared<const Conversation>(session(5))}});
+        QCOMPARE(w.screen.positioner()->heldRow(), -1);
+        QCOMPARE(list.y, 0.0);
     }
 
     // Each mark ends only itself: the same row marked twice ends with the first timer; a mark of

@@ -207,7 +207,11 @@ private slots:
         QStringList inserted;
         connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
         connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
-            for (int r = first; r <= last; ++r) inserted << model.index(r).data(TranscriptModel::IdRole).toString();
+            // A row comes in as its blocks (its text, its action bar): each row once.
+            for (int r = first; r <= last; ++r) {
+                const QString id = model.index(r).data(TranscriptModel::RowIdRole).toString();
+                if (inserted.isEmpty() || inserted.back() != id) inserted << id;
+            }
         });
         auto follow = connect(store_.get(), &LibraryStore::conversationsChanged, &model, [&] {
             if (auto now = store_->conversation("code:grow"); now != model.conversation()) model.setConversation(now);

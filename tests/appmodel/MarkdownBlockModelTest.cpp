@@ -1,5 +1,5 @@
-// The Markdown view's rows: styled off the main thread, cached for a row that comes back, and
-// filled so that a view never loses its place.
+// The rows of a Markdown view outside the transcript (a card, a document): styled off the main
+// thread, cached for a row that comes back, and filled so that a view never loses its place.
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QSet>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -18,9 +20,10 @@
 #include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
 #include "markdown/StyledMarkdown.h"
+#include "markdown/TextCuts.h"
 
 using namespace brinquell;
-using Kind = MarkdownBlockModel::Kind;
+using Kind = BlockKind;
 
 namespace {
 
@@ -38,15 +41,29 @@ QVariant role(const MarkdownBlockModel& model, int row, MarkdownBlockModel::Role
 }
 
 Kind kindAt(const MarkdownBlockModel& model, int row) {
-    return static_cast<Kind>(role(model, row, MarkdownBlockModel::KindRole).toInt());
+    return role(model, row, MarkdownBlockModel::KindRole).value<Kind>();
+}
+
+// A reading font of `pixels` logical pixels, as the theme makes one.
+QFont readingAt(qreal pixels) {
+    QFont font;
+    font.setPointSizeF(pixels * 0.75);
+    return font;
+}
+
+qreal pixelsOf(const MarkdownBlockModel& model, int row) {
+    return BlockMetrics::pixelSize(role(model, row, MarkdownBlockModel::FontRole).value<QFont>());
+}
+
+BlockMetrics::TableSlice sliceAt(const MarkdownBlockModel& model, int row) {
+    return role(model, row, MarkdownBlockModel::TableSliceRole).value<BlockMetrics::TableSlice>();
 }
 
 // The slice as the rich text a TextEdit would parse: a table with fixed column widths and the
-// cells' padding, lines and weight as a style sheet per cell. What the document written straight
-// from the slice must look like.
+// cells' padding and weight as a style sheet per cell. What the document written straight from
+// the slice must look like.
 QString asRichText(const BlockMetrics::TableSlice& slice) {
-    const QColor line = slice.style.border;
-    QString out = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"border-collapse:collapse; font-size:%1pt\">")
+    QString out = QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" style=\"border-collapse:collapse; font-size:%1pt\">")
                       .arg(slice.size * 0.75);
     for (std::size_t r = 0; r < slice.rows.size(); ++r) {
         out += QLatin1String("<tr>");
@@ -55,9 +72,6 @@ QString asRichText(const BlockMetrics::TableSlice& slice) {
                        .arg(slice.widths[c])
                        .arg(BlockMetrics::kCellPaddingV)
                        .arg(BlockMetrics::kCellPaddingH);
-            if (!(slice.closes && r + 1 == slice.rows.size()))
-                out += QStringLiteral("; border-bottom:1px solid rgba(%1,%2,%3,%4)")
-                           .arg(line.red()).arg(line.green()).arg(line.blue()).arg(line.alpha());
             if (slice.header && r == 0) out += QLatin1String("; font-weight:600");
             out += QLatin1String("\">") + InlineMarkdown::toRichText(slice.rows[r][c], slice.style) + QLatin1String("</td>");
         }
@@ -122,7 +136,7 @@ private slots:
     void blocksArriveStyledWithTheirDerivedSizes() {
         MarkdownBlockModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setFontSize(15);
+        model.setReadingFont(readingAt(15));
         model.setText(kSample);
         QVERIFY(!model.ready());   // styled on a worker: nothing blocks the caller
         QVERIFY(settle(model));
@@ -132,34 +146,32 @@ private slots:
         QCOMPARE(model.rowCount(), int(std::size(kinds)));
         for (int i = 0; i < model.rowCount(); ++i) QCOMPARE(kindAt(model, i), kinds[i]);
 
-        QCOMPARE(role(model, 0, MarkdownBlockModel::TextSizeRole).toReal(), 21.4);
+        QCOMPARE(pixelsOf(model, 0), 21.4);
+        QCOMPARE(role(model, 0, MarkdownBlockModel::FontRole).value<QFont>().weight(), QFont::DemiBold);
         QCOMPARE(role(model, 0, MarkdownBlockModel::TopPaddingRole).toReal(), 6.0);
         QVERIFY(role(model, 1, MarkdownBlockModel::StyledTextRole).toString().contains(QStringLiteral("<b>fett</b>")));
         QCOMPARE(role(model, 2, MarkdownBlockModel::MarkerRole).toString(), QStringLiteral("•"));
         QCOMPARE(role(model, 3, MarkdownBlockModel::IndentRole).toReal(), 40.0);
         QCOMPARE(role(model, 4, MarkdownBlockModel::MarkerRole).toString(), QStringLiteral("2."));
-        QCOMPARE(role(model, 6, MarkdownBlockModel::TextSizeRole).toReal(), 13.5);
-        QCOMPARE(role(model, 6, MarkdownBlockModel::ColumnCountRole).toInt(), 3);
-        const QVariantList rows = role(model, 6, MarkdownBlockModel::CellsRole).toList();
-        QCOMPARE(rows.size(), 3);
-        for (const QVariant& row : rows) QCOMPARE(row.toStringList().size(), 3);   // ragged rows padded
-        // The grid's cells, row after row: the padded rows in the same order.
-        QStringList flat;
-        for (const QVariant& row : rows) flat += row.toStringList();
-        QCOMPARE(role(model, 6, MarkdownBlockModel::CellTextsRole).toStringList(), flat);
+        const auto table = sliceAt(model, 6);
+        QCOMPARE(table.size, 13.5);
+        QCOMPARE(table.rows.size(), std::size_t(3));
+        for (const auto& row : table.rows) QCOMPARE(row.size(), std::size_t(3));   // ragged rows padded
+        QCOMPARE(table.rows[1][0].plain, std::string("Suche"));
         QCOMPARE(role(model, 8, MarkdownBlockModel::StyledTextRole).toString(), QStringLiteral("SYSTEM REMINDER"));
         QCOMPARE(role(model, 9, MarkdownBlockModel::LabelRole).toString(), QStringLiteral("code"));
         // The copy button takes the code exactly as written; the shown form is escaped.
         QCOMPARE(role(model, 9, MarkdownBlockModel::PlainTextRole).toString(), QStringLiteral("let suche = 1; // <b>"));
         QVERIFY(role(model, 9, MarkdownBlockModel::StyledTextRole).toString().contains(QStringLiteral("&lt;b&gt;")));
 
-        // A new reading size changes only the derived sizes, at once.
+        // A new reading font changes only the derived fonts and sizes, at once.
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        model.setFontSize(20);
+        model.setReadingFont(readingAt(20));
         QVERIFY(model.ready());
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(role(model, 0, MarkdownBlockModel::TextSizeRole).toReal(), 26.4);
-        QCOMPARE(role(model, 1, MarkdownBlockModel::TextSizeRole).toReal(), 20.0);
+        QCOMPARE(pixelsOf(model, 0), 26.4);
+        QCOMPARE(pixelsOf(model, 1), 20.0);
+        QCOMPARE(sliceAt(model, 6).size, 18.5);
     }
 
     void theSearchIsMarkedInEveryKindOfRunningTextAndCode() {
@@ -178,7 +190,7 @@ private slots:
         QVERIFY(settle(model));
         for (int row : {0, 2, 5, 9})
             QVERIFY2(role(model, row, MarkdownBlockModel::StyledTextRole).toString().contains(mark), QByteArray::number(row));
-        QVERIFY(role(model, 6, MarkdownBlockModel::CellsRole).toList()[1].toStringList()[0].contains(mark));
+        QVERIFY(sliceAt(model, 6).rows[1][0].runs.front().attributes & StyledText::highlight);
         QVERIFY(!role(model, 1, MarkdownBlockModel::StyledTextRole).toString().contains(mark));
         // The code's own text is untouched by the marks.
         QCOMPARE(role(model, 9, MarkdownBlockModel::PlainTextRole).toString(), QStringLiteral("let suche = 1; // <b>"));
@@ -371,8 +383,9 @@ private slots:
         QCOMPARE(role(model, 0, MarkdownBlockModel::PartsRole).toInt(), 1);
     }
 
-    // A long line is cut by characters, so no text item lays out a megabyte; joined again, the
-    // parts give the text back exactly, and no cut falls inside a character.
+    // Without knowing where it wraps, a long line is cut by characters, so no text item lays out
+    // a megabyte; joined again, the parts give the text back exactly, and no cut falls inside a
+    // character.
     void longLinesAreCutIntoParts_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("fewest");
@@ -399,16 +412,18 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, fewest);
         QFETCH(int, most);
-        const auto cut = StyledMarkdown::cutParts(std::string_view(text.constData(), std::size_t(text.size())));
+        const auto cut = TextCuts::cutPlain(std::string_view(text.constData(), std::size_t(text.size())));
         QByteArray joined;
         for (std::size_t i = 0; i < cut.size(); ++i) {
             const auto& part = cut[i];
-            joined += QByteArray(part.text.data(), qsizetype(part.text.size()));
-            if (part.endsLine && i + 1 < cut.size()) joined += '\n';
+            const QByteArray piece = text.mid(qsizetype(part.begin), qsizetype(part.end - part.begin));
+            joined += piece;
+            // The line break between two parts belongs to neither.
+            if (i + 1 < cut.size() && cut[i + 1].begin == part.end + 1) joined += text.at(qsizetype(part.end));
             // Nothing bigger than a part's share is handed to one text item.
-            QVERIFY2(part.text.size() <= StyledMarkdown::kPartBytes, qPrintable(QString::number(part.text.size())));
+            QVERIFY2(std::size_t(piece.size()) <= TextCuts::kPartBytes, qPrintable(QString::number(piece.size())));
             // A part never starts inside a character or before a combining mark.
-            const QString shown = QString::fromUtf8(part.text.data(), qsizetype(part.text.size()));
+            const QString shown = QString::fromUtf8(piece);
             QVERIFY(!shown.contains(QChar::ReplacementCharacter));
             QVERIFY(shown.isEmpty() || shown.at(0).category() != QChar::Mark_NonSpacing);
         }
@@ -416,28 +431,58 @@ private slots:
         QVERIFY2(int(cut.size()) >= fewest && int(cut.size()) <= most, qPrintable(QString::number(cut.size())));
     }
 
-    // A prompt has no block structure: one paragraph in parts, its lines 3 points apart. A short
-    // one is there at once; a megabyte line arrives in parts, each of them short.
-    void aPromptIsInlineTextInParts() {
-        MarkdownBlockModel model;
-        QAbstractItemModelTester tester(&model);
-        model.setInlineOnly(true);
-        model.setText(QStringLiteral("# kein Titel\n- kein Punkt mit `code`"));
-        QVERIFY(model.ready());
-        QCOMPARE(model.rowCount(), 1);
-        QCOMPARE(kindAt(model, 0), Kind::Paragraph);
-        const QString styled = role(model, 0, MarkdownBlockModel::StyledTextRole).toString();
-        QVERIFY(styled.contains(QStringLiteral("# kein Titel")));
-        QVERIFY(styled.contains(QStringLiteral("line-height:3px")));
+    // Knowing the width, a long line is cut where it wraps: every part but the last ends with a
+    // full line, so nothing shows where the text was cut, and no part passes the limit. The cuts
+    // are where the text item itself breaks the whole line, bold and code runs included.
+    void aLongLineIsCutWhereItWraps() {
+        std::string line;
+        for (int i = 0; line.size() < 5 * TextCuts::kPartBytes; ++i)
+            line += i % 17 == 0 ? "**ein fettes Wort** " : i % 23 == 0 ? "`code_mit_breite` " : "ein Wort ";
+        const StyledText styled = InlineMarkdown::parse(line);
+        TextCuts::Geometry geometry;
+        geometry.width = 640;
+        geometry.font = readingAt(15.5);
+        geometry.monoFamily = QStringLiteral("monospace");
+        const auto parts = TextCuts::cut(styled, geometry);
+        QVERIFY(parts.size() >= 5);
+        RichTextStyle style;
+        style.monoFamily = geometry.monoFamily;
+        QTextDocument whole;
+        whole.setDocumentMargin(0);
+        whole.setDefaultFont(geometry.font);
+        whole.setHtml(InlineMarkdown::toRichText(styled, style));
+        whole.setTextWidth(geometry.width);
+        whole.size();   // lays it out
+        QSet<int> lineStarts;
+        for (QTextBlock block = whole.begin(); block != whole.end(); block = block.next())
+            for (int l = 0; l < block.layout()->lineCount(); ++l)
+                lineStarts.insert(block.position() + block.layout()->lineAt(l).textStart());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            QVERIFY(parts[i].end - parts[i].begin <= TextCuts::kPartBytes);
+            if (i > 0) {
+                QCOMPARE(parts[i].begin, parts[i - 1].end);
+                const int at = int(QString::fromStdString(styled.plain.substr(0, parts[i].begin)).size());
+                QVERIFY2(lineStarts.contains(at), qPrintable(QString::number(at)));
+            }
+        }
+        QCOMPARE(parts.back().end, styled.plain.size());
+    }
 
-        const QString line = fresh(QString(1 << 20, u'A'));
-        model.setText(line);
-        QVERIFY(settle(model));
-        QVERIFY(model.rowCount() > 500);
-        for (int row = 0; row < model.rowCount(); ++row) {
-            QCOMPARE(role(model, row, MarkdownBlockModel::PlainTextRole).toString(), line);
-            QVERIFY(role(model, row, MarkdownBlockModel::StyledTextRole).toString().size() <
-                    int(StyledMarkdown::kPartBytes) + 200);
+    // Inline Markdown is read over the whole text before it is cut: a long link stays a link in
+    // every part, a long code span stays code.
+    void inlineSyntaxReachesAcrossTheCuts() {
+        const std::string link = "[" + std::string(50000, 'L') + "](https://example.org/seite)";
+        const std::string code = "`" + std::string(200000, 'c') + "`";
+        for (const std::string& text : {link, code}) {
+            MarkdownBlockModel model;
+            model.setText(QString::fromStdString(text));
+            QVERIFY(settle(model));
+            QVERIFY(model.rowCount() > 10);
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QString styled = role(model, row, MarkdownBlockModel::StyledTextRole).toString();
+                if (text == link) QVERIFY2(styled.contains(QStringLiteral("href=\"https://example.org/seite\"")), qPrintable(QString::number(row)));
+                else QVERIFY2(styled.contains(QStringLiteral("font-family:")), qPrintable(QString::number(row)));
+            }
         }
     }
 
@@ -474,13 +519,13 @@ private slots:
         QVERIFY(settle(model));
         const int slices = model.rowCount() - 1;   // the last row is the "fresh" paragraph
         QVERIFY2(slices >= 5001 * 3 / int(StyledMarkdown::kSliceCells), qPrintable(QString::number(slices)));
-        const QVariantList widths = role(model, 0, MarkdownBlockModel::ColumnWidthsRole).toList();
-        QCOMPARE(widths.size(), 3);
-        QCOMPARE(widths[2].toInt(), 360);
+        const std::vector<int> widths = sliceAt(model, 0).widths;
+        QCOMPARE(widths.size(), std::size_t(3));
+        QCOMPARE(widths[2], 360);
         auto layOut = [&](QTextDocument& doc, int slice) {
             doc.setDocumentMargin(0);
-            BlockMetrics::fillTable(doc, role(model, slice, MarkdownBlockModel::TableSliceRole).value<BlockMetrics::TableSlice>());
-            doc.setTextWidth(role(model, slice, MarkdownBlockModel::TableWidthRole).toReal());
+            BlockMetrics::fillTable(doc, sliceAt(model, slice));
+            doc.setTextWidth(sliceAt(model, slice).width());
         };
         auto cellLeft = [&](int slice, int column) {
             QTextDocument doc;
@@ -496,12 +541,12 @@ private slots:
             QCOMPARE(kindAt(model, slice), Kind::Table);
             QCOMPARE(role(model, slice, MarkdownBlockModel::PartRole).toInt(), slice);
             QCOMPARE(role(model, slice, MarkdownBlockModel::PartsRole).toInt(), slices);
-            QCOMPARE(role(model, slice, MarkdownBlockModel::ColumnWidthsRole).toList(), widths);
-            const auto shown = role(model, slice, MarkdownBlockModel::TableSliceRole).value<BlockMetrics::TableSlice>();
+            const auto shown = sliceAt(model, slice);
+            QCOMPARE(shown.widths, widths);
             // Only the first slice holds the header; only the last closes the table.
             QCOMPARE(shown.header, slice == 0);
             QCOMPARE(shown.closes, slice == slices - 1);
-            rows += role(model, slice, MarkdownBlockModel::CellsRole).toList().size();
+            rows += int(shown.rows.size());
         }
         QCOMPARE(rows, 5001);
         for (int column = 0; column < 3; ++column) {
@@ -512,12 +557,12 @@ private slots:
         // The widest cell's text fits its column without wrapping.
         QTextDocument widest;
         layOut(widest, 0);
-        QCOMPARE(widest.size().width(), role(model, 0, MarkdownBlockModel::TableWidthRole).toReal());
+        QCOMPARE(widest.size().width(), qreal(sliceAt(model, 0).width()));
     }
 
     void aTableSliceLooksAsItsRichTextWould() {
         // Written straight into the document, a slice must look exactly as the same cells would
-        // parsed from rich text: widths, padding, lines, the header's weight and every mark.
+        // parsed from rich text: widths, padding, the header's weight and every mark.
         MarkdownText style;
         style.setHighlight(QColor(250, 200, 0, 120));
         style.setLinkColor(QColor(10, 90, 200));
@@ -539,16 +584,22 @@ private slots:
             QTextDocument written, parsed;
             for (QTextDocument* doc : {&written, &parsed}) {
                 doc->setDocumentMargin(0);
-                doc->setTextWidth(role(model, 0, MarkdownBlockModel::TableWidthRole).toReal());
+                doc->setTextWidth(slice.width());
             }
             BlockMetrics::fillTable(written, slice);
             parsed.setHtml(asRichText(slice));
             QCOMPARE(looks(written), looks(parsed));
-            QCOMPARE(written.size(), parsed.size());
+            // The table takes the same room (the HTML reader rounds the last row's padding a pixel
+            // shorter; the empty line a document keeps after a table is not shown).
+            auto tableBox = [](QTextDocument& doc) {
+                const auto frames = doc.rootFrame()->childFrames();
+                return frames.isEmpty() ? QRectF() : doc.documentLayout()->frameBoundingRect(frames.front());
+            };
+            QCOMPARE(tableBox(written).topLeft(), tableBox(parsed).topLeft());
+            QCOMPARE(tableBox(written).width(), tableBox(parsed).width());
+            QVERIFY(std::abs(tableBox(written).height() - tableBox(parsed).height()) <= 1);
+            QVERIFY(!tableBox(written).isEmpty());
             QCOMPARE(written.toPlainText(), parsed.toPlainText());
-            // The header ends where the model says the second row starts.
-            QCOMPARE(written.findBlock(role(model, 0, MarkdownBlockModel::HeaderEndRole).toInt()).text(),
-                     QStringLiteral("a.jsonl"));
         }
     }
 

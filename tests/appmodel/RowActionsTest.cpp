@@ -162,9 +162,9 @@ private slots:
         }
     }
 
-    // The rows' marks are roles of the transcript: a change of the stores reaches exactly the
-    // rows whose mark changed, through dataChanged of that role alone, and the roles then read
-    // the new state.
+    // The rows' marks are roles of the transcript's blocks: a change of the stores reaches exactly
+    // the blocks of the rows whose mark changed, through dataChanged of that role alone, and the
+    // roles then read the new state.
     void marksReachOnlyTheRowsTheyChange_data() {
         QTest::addColumn<Change>("change");
         QTest::addColumn<int>("role");
@@ -218,8 +218,13 @@ private slots:
         connect(&model, &QAbstractItemModel::dataChanged, this,
                 [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
                     QCOMPARE(roles, QList<int>{role});
-                    for (int r = from.row(); r <= to.row(); ++r)
-                        seen << model.index(r).data(TranscriptModel::RowIdRole).toString();
+                    // Each row once per signal, however many blocks it has.
+                    QStringList rows;
+                    for (int r = from.row(); r <= to.row(); ++r) {
+                        const QString id = model.index(r).data(TranscriptModel::RowIdRole).toString();
+                        if (!rows.contains(id)) rows << id;
+                    }
+                    seen += rows;
                 });
         change(*env_);
         // Runs of rows may come in one signal; the rows themselves are what counts.
@@ -228,8 +233,10 @@ private slots:
         sortedChanged.sort();
         QCOMPARE(sortedSeen, sortedChanged);
         QStringList now;
-        for (int r = 0; r < model.rowCount(); ++r)
-            if (model.index(r).data(role).toBool()) now << model.index(r).data(TranscriptModel::RowIdRole).toString();
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QString id = model.index(r).data(TranscriptModel::RowIdRole).toString();
+            if (model.index(r).data(role).toBool() && !now.contains(id)) now << id;
+        }
         QStringList sortedMarked = marked;
         now.sort();
         sortedMarked.sort();

@@ -2,6 +2,7 @@
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -62,6 +63,22 @@ QStringList ids(const std::vector<std::string>& list) {
     return out;
 }
 
+// The first block of transcript row `row`.
+QModelIndex rowIndex(const TranscriptModel& model, int row) { return model.index(model.firstBlockOf(row)); }
+
+// What a block's styled text reads as.
+QString plainOf(const QModelIndex& block) {
+    QTextDocument document;
+    document.setHtml(block.data(TranscriptModel::TextRole).toString());
+    return document.toPlainText();
+}
+
+QList<BlockKind> kindsOf(const TranscriptModel& model) {
+    QList<BlockKind> out;
+    for (int i = 0; i < model.rowCount(); ++i) out << model.index(i).data(TranscriptModel::KindRole).value<BlockKind>();
+    return out;
+}
+
 // Every model in these tests is watched for broken model signals.
 struct Watched {
     TranscriptModel model;
@@ -98,18 +115,63 @@ class TranscriptModelTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void rowsReferToTheConversationsMessages() {
+    // The list's rows are the transcript rows' blocks: a prompt's text and its action bar, an
+    // answer text's Markdown blocks and its bar, a tool group alone; the end closes the list.
+    // The rows refer to the conversation's messages.
+    void blocksOfTheRowsReferToTheConversationsMessages() {
         Watched w;
         auto c = conversation(base());
         w.model.setConversation(c);
-        QCOMPARE(w.model.rowCount(), 5);
+        QCOMPARE(int(w.model.rows().size()), 5);
         QCOMPARE(w.model.rows()[0].kind.source, &c->messages[0]);
         QCOMPARE(w.model.rows()[2].kind.source, &c->messages[1]);
-        const QModelIndex activity = w.model.index(2);
-        QCOMPARE(activity.data(TranscriptModel::KindRole).value<TranscriptModel::Kind>(), TranscriptModel::Kind::Activity);
+        using K = BlockKind;
+        QCOMPARE(kindsOf(w.model), (QList<K>{K::PromptText, K::ActionBar, K::Paragraph, K::ActionBar, K::Activity,
+                                             K::Paragraph, K::ActionBar, K::PromptText, K::ActionBar, K::End}));
+        const QModelIndex activity = rowIndex(w.model, 2);
+        QCOMPARE(activity.data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::Activity);
         QCOMPARE(activity.data(TranscriptModel::BlocksRole).toList().size(), 1);
-        QCOMPARE(w.model.index(3).data(TranscriptModel::TextRole).toString(), QStringLiteral("Über delta"));
-        QCOMPARE(w.model.index(0).data(TranscriptModel::IdRole).toString(), QStringLiteral("p1"));
+        QCOMPARE(plainOf(rowIndex(w.model, 3)), QStringLiteral("Über delta"));
+        QCOMPARE(rowIndex(w.model, 0).data(TranscriptModel::RowIdRole).toString(), QStringLiteral("p1"));
+        // Every block of a row carries the row's id; a row's blocks open and close it.
+        QCOMPARE(w.model.index(1).data(TranscriptModel::RowIdRole).toString(), QStringLiteral("p1"));
+        QVERIFY(w.model.index(0).data(TranscriptModel::FirstOfRowRole).toBool());
+        QVERIFY(!w.model.index(1).data(TranscriptModel::FirstOfRowRole).toBool());
+        QVERIFY(w.model.index(1).data(TranscriptModel::LastOfRowRole).toBool());
+        QVERIFY(w.model.index(0).data(TranscriptModel::LastOfContentRole).toBool());
+    }
+
+    // An answer's Markdown as blocks, each with its room above it inside the row and below it to
+    // the next row: 10 between blocks, 4 above the bar, 18 under a row, none between the parts
+    // of one long text; a long paragraph in parts that join to its text, a big table in slices.
+    void anAnswersMarkdownComesAsBlocksWithTheirSpacing() {
+        Watched w;
+        std::string longParagraph;
+        while (longParagraph.size() < 3 * TextCuts::kPartBytes) longParagraph += "Ein Satz, der nicht endet, und noch einer. ";
+        std::string table = "| A | B |\n|---|---|\n";
+        for (int r = 0; r < 250; ++r) table += "| " + std::to_string(r) + " | x |\n";
+        w.model.setConversation(conversation({answer("a1", {text("# Titel\n\n" + longParagraph + "\n\n- Punkt\n\n" + table)})}));
+        using K = BlockKind;
+        const auto kinds = kindsOf(w.model);
+        QCOMPARE(kinds.front(), K::Heading);
+        QCOMPARE(kinds.count(K::Table), 3);  // 251 rows of 2 cells: 100 rows a slice
+        QVERIFY(kinds.count(K::Paragraph) >= 3);
+        QCOMPARE(kinds.back(), K::End);
+        QString joined;
+        qreal above = -1;
+        for (int i = 0; i < w.model.rowCount(); ++i) {
+            const QModelIndex b = w.model.index(i);
+            const auto kind = b.data(TranscriptModel::KindRole).value<BlockKind>();
+            const qreal space = b.data(TranscriptModel::SpaceAboveRole).toReal();
+            if (kind == K::Paragraph) {
+                QCOMPARE(space, b.data(TranscriptModel::PartRole).toInt() == 0 ? 10.0 : 0.0);
+                joined += plainOf(b);
+            }
+            if (kind == K::ActionBar) above = space;
+            QCOMPARE(b.data(TranscriptModel::SpaceBelowRole).toReal(), kind == K::ActionBar ? 18.0 : 0.0);
+        }
+        QCOMPARE(above, 4.0);
+        QCOMPARE(joined.remove(u' '), QString::fromStdString(longParagraph).remove(u' '));
     }
 
     void matches_data() {
@@ -183,19 +245,23 @@ private slots:
         QVERIFY(!w.model.currentMatchIsActivity());
     }
 
+    // Every block of the current match's row is marked, and only the blocks of the rows whose
+    // mark changes hear of it.
     void theCurrentMatchRowIsMarked() {
         Watched w;
         w.model.setConversation(conversation(base()));
         QVERIFY(setQueryAndWait(w.model, "beta"));  // p1, p2
-        QVERIFY(w.model.index(0).data(TranscriptModel::IsCurrentMatchRole).toBool());
+        QVERIFY(rowIndex(w.model, 0).data(TranscriptModel::IsCurrentMatchRole).toBool());
+        QVERIFY(w.model.index(1).data(TranscriptModel::IsCurrentMatchRole).toBool());
         QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
         w.model.step(1);
         QCOMPARE(w.model.currentMatchRow(), 4);
-        QVERIFY(!w.model.index(0).data(TranscriptModel::IsCurrentMatchRole).toBool());
-        QVERIFY(w.model.index(4).data(TranscriptModel::IsCurrentMatchRole).toBool());
+        QVERIFY(!rowIndex(w.model, 0).data(TranscriptModel::IsCurrentMatchRole).toBool());
+        QVERIFY(rowIndex(w.model, 4).data(TranscriptModel::IsCurrentMatchRole).toBool());
         QCOMPARE(changed.count(), 2);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
-        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 4);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 1);
+        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), w.model.firstBlockOf(4));
     }
 
     void anOlderQuerysResultIsDroppedForANewerOne() {
@@ -270,7 +336,7 @@ private slots:
         quiet.summary = "x";
         w.model.setConversation(conversation(
             {prompt("p1", "los"), answer("a1", {MessageBlock::makeTool(call), MessageBlock::makeTool(quiet)})}));
-        const QModelIndex activity = w.model.index(1);
+        const QModelIndex activity = rowIndex(w.model, 1);
         const QString rowId = activity.data(TranscriptModel::RowIdRole).toString();
         const QVariantList blocks = activity.data(TranscriptModel::BlocksRole).toList();
         QCOMPARE(blocks.size(), 2);
@@ -289,7 +355,7 @@ private slots:
         call.summary = "ls -l";
         w.model.setConversation(conversation(
             {prompt("p1", "los"), answer("a1", {MessageBlock::makeTool(call), MessageBlock::makeTool(quiet)})}));
-        const QVariantList renewed = w.model.index(1).data(TranscriptModel::BlocksRole).toList();
+        const QVariantList renewed = rowIndex(w.model, 1).data(TranscriptModel::BlocksRole).toList();
         QCOMPARE(renewed[0].toMap().value(QStringLiteral("summary")).toString(), QStringLiteral("ls -l"));
     }
 
@@ -354,11 +420,15 @@ private slots:
         QCOMPARE(state.scrollTarget().has_value(), row < 0);
     }
 
+    // A grown session: the blocks of the rows that stayed keep their place, the changed row's
+    // blocks report the change, the new rows' blocks come in as one range before the end, which
+    // stays the last block. Never a reset, nothing removed.
     void growthChangesTheLastRowAndAddsRowsWithoutReset() {
         Watched w;
         w.model.setConversation(conversation(base()));
         const QPersistentModelIndex first(w.model.index(0));
-        const QPersistentModelIndex last(w.model.index(4));
+        const QPersistentModelIndex last(rowIndex(w.model, 4));
+        const QPersistentModelIndex end(w.model.index(w.model.rowCount() - 1));
         QSignalSpy reset(&w.model, &QAbstractItemModel::modelReset);
         QSignalSpy removed(&w.model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&w.model, &QAbstractItemModel::rowsInserted);
@@ -373,13 +443,17 @@ private slots:
         QCOMPARE(reset.count(), 0);
         QCOMPARE(removed.count(), 0);
         QCOMPARE(inserted.count(), 1);
-        QCOMPARE(inserted.at(0).at(1).toInt(), 5);
-        QCOMPARE(inserted.at(0).at(2).toInt(), 6);
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 4);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 9);   // a2's text, its bar, its tool group
+        QCOMPARE(inserted.at(0).at(2).toInt(), 11);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 7);  // p2's text and bar
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 8);
+        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 12);  // the end, after the new rows
         QCOMPARE(first.row(), 0);
-        QCOMPARE(last.row(), 4);
-        QCOMPARE(last.data(TranscriptModel::TextRole).toString(), QStringLiteral("beta, more"));
+        QCOMPARE(last.row(), 7);
+        QCOMPARE(end.row(), 12);
+        QCOMPARE(end.data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::End);
+        QCOMPARE(plainOf(last), QStringLiteral("beta, more"));
         // Every row, also the ones that stayed, now refers to the new value.
         std::set<const ChatMessage*> held;
         for (const auto& m : c->messages) held.insert(&m);
@@ -424,7 +498,7 @@ private slots:
         QCOMPARE(w.model.matchIndex(), expectedIndex);
         QCOMPARE(w.model.currentMatch().value_or(""), expectedCurrent.toStdString());
         if (!expectedCurrent.isEmpty()) {
-            QVERIFY(w.model.index(w.model.currentMatchRow()).data(TranscriptModel::IsCurrentMatchRole).toBool());
+            QVERIFY(rowIndex(w.model, w.model.currentMatchRow()).data(TranscriptModel::IsCurrentMatchRole).toBool());
         }
     }
 
@@ -474,8 +548,87 @@ private slots:
                                               answer("a1", {text("d")})}));
         QCOMPARE(w.model.ownPromptCount(), 1);
         QVERIFY(w.model.metaLine().contains(QStringLiteral("1 Nachricht von dir")));
-        QCOMPARE(w.model.index(1).data(TranscriptModel::AutomatedLabelRole).toString(),
+        QCOMPARE(rowIndex(w.model, 1).data(TranscriptModel::AutomatedLabelRole).toString(),
                  QString::fromUtf8("Geplante Aufgabe „Nacht“"));
+    }
+
+    // A match is the block that shows the row's first term and where the term starts in its text:
+    // in a prompt of many lines the line itself, also in a later part of a long one; in a tool
+    // group the group as a whole.
+    void theCurrentMatchIsABlockAndAPlaceInIt_data() {
+        QTest::addColumn<int>("line");  // of 400; parts hold 100 lines
+        QTest::addColumn<int>("part");
+        QTest::newRow("line 28 of the first part") << 28 << 0;
+        QTest::newRow("in the third part") << 250 << 2;
+    }
+    void theCurrentMatchIsABlockAndAPlaceInIt() {
+        QFETCH(int, line);
+        QFETCH(int, part);
+        std::string pasted;
+        for (int l = 1; l <= 400; ++l)
+            pasted += (l == line ? "Zeile mit dem **Leuchtturm** drin" : "Zeile " + std::to_string(l)) + "\n";
+        Watched w;
+        w.model.setConversation(conversation({prompt("p1", pasted), answer("a1", {tool("Bash", "ls leuchtturm")})}));
+        QVERIFY(setQueryAndWait(w.model, "leuchtturm"));
+        QCOMPARE(w.model.matchCount(), 2);
+        const QModelIndex block = w.model.index(w.model.currentMatchBlock());
+        QCOMPARE(block.data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::PromptText);
+        QCOMPARE(block.data(TranscriptModel::PartRole).toInt(), part);
+        const int offset = w.model.currentMatchOffset();
+        QCOMPARE(block.data(TranscriptModel::MatchOffsetRole).toInt(), offset);
+        QCOMPARE(plainOf(block).mid(offset, 10), QStringLiteral("Leuchtturm"));
+        // Only that block says where the match is.
+        for (int i = 0; i < w.model.rowCount(); ++i)
+            if (i != w.model.currentMatchBlock()) QCOMPARE(w.model.index(i).data(TranscriptModel::MatchOffsetRole).toInt(), -1);
+
+        w.model.step(1);
+        QCOMPARE(w.model.currentMatchBlock(), w.model.firstBlockOf(1));
+        QCOMPARE(w.model.currentMatchOffset(), -1);
+    }
+
+    // A long conversation is read off the main thread: until it is in, the list shows the value
+    // before (here nothing); then all of its blocks are there at once, the end last.
+    void aLongConversationIsReadOffTheMainThread() {
+        Watched w;
+        std::vector<std::function<void()>> jobs;
+        w.model.setReadDispatchForTesting([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+        std::vector<ChatMessage> messages;
+        for (int i = 0; i < 40; ++i) {
+            messages.push_back(prompt("p" + std::to_string(i), "Frage " + std::to_string(i)));
+            messages.push_back(answer("a" + std::to_string(i), {text(std::string(4000, 'x') + "\n\nEnde " + std::to_string(i))}));
+        }
+        w.model.setConversation(conversation(messages));
+        QVERIFY(w.model.isReading());
+        QCOMPARE(w.model.rowCount(), 0);
+        QVERIFY(!w.model.conversation());
+        QCOMPARE(jobs.size(), 1u);
+        jobs.front()();
+        QTRY_VERIFY(!w.model.isReading());
+        QCOMPARE(int(w.model.rows().size()), 80);
+        QCOMPARE(w.model.index(w.model.rowCount() - 1).data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::End);
+        QCOMPARE(plainOf(w.model.index(w.model.rowCount() - 3)), QStringLiteral("Ende 39"));
+    }
+
+    // A list item whose text starts with a letter written from the right, or with a
+    // right-to-left isolate, has its marker on the right, numbered or not.
+    void aListItemRunningFromTheRightSaysSo_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("bullet, Hebrew") << QString::fromUtf8("- שלום") << true;
+        QTest::newRow("numbered, Hebrew") << QString::fromUtf8("1. שלום עולם") << true;
+        QTest::newRow("numbered, Arabic") << QString::fromUtf8("2) مرحبا") << true;
+        QTest::newRow("numbered, isolate first") << QString::fromUtf8("3. \u2067שלום\u2069 world") << true;
+        QTest::newRow("numbered, Latin") << QStringLiteral("4. hello") << false;
+        QTest::newRow("bullet, digits then Latin") << QStringLiteral("- 42 apples") << false;
+    }
+    void aListItemRunningFromTheRightSaysSo() {
+        QFETCH(QString, item);
+        QFETCH(bool, rightToLeft);
+        Watched w;
+        w.model.setConversation(conversation({answer("a1", {text(item.toStdString())})}));
+        const QModelIndex block = w.model.index(0);
+        QCOMPARE(block.data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::ListItem);
+        QCOMPARE(block.data(TranscriptModel::RightToLeftRole).toBool(), rightToLeft);
     }
 
     void navigatorText() {
@@ -484,5 +637,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TranscriptModelTest)
+QTEST_MAIN(TranscriptModelTest)
 #include "TranscriptModelTest.moc"

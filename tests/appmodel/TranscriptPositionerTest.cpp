@@ -9,76 +9,14 @@
 #include <cmath>
 #include <vector>
 
+#include "FakeScrollSurface.h"
 #include "models/TranscriptPositioner.h"
 
 using namespace brinquell;
 using State = TranscriptPositioner::State;
+using test::FakeList;
 
 namespace {
-
-// A column of rows; only rows near the visible area are "made" (have a place), as a list that
-// makes its rows lazily. Heights may change, as rows whose text is laid out after they are made.
-class FakeList : public ScrollSurface {
-public:
-    explicit FakeList(int rows, double height = 100) : heights(static_cast<std::size_t>(rows), height) {}
-
-    std::vector<double> heights;
-    double y = 0;
-    double view = 500;
-    bool made = false;
-    // Rows the list has made: those within this distance of the visible area.
-    double cache = 300;
-
-    bool moving = false;
-    double moveTarget = 0;
-    int moveMs = 0;
-    Curve moveCurve = Curve::InOut;
-    int frames = 0;         // frames asked for
-    int placed = -1;        // the last row placed by estimate
-
-    double rowTop(int index) const {
-        double top = 0;
-        for (int r = 0; r < index; ++r) top += heights[static_cast<std::size_t>(r)];
-        return top;
-    }
-    double contentHeight() const { return rowTop(static_cast<int>(heights.size())) + 60; }
-
-    bool rowsMade() const override { return made; }
-    double contentY() const override { return y; }
-    void setContentY(double to) override { y = to; }
-    double top() const override { return 0; }
-    double bottom() const override { return std::max(0.0, contentHeight() - view); }
-    double viewHeight() const override { return view; }
-    std::optional<Span> row(int index) const override {
-        if (index < 0 || index >= static_cast<int>(heights.size())) return std::nullopt;
-        const double t = rowTop(index), h = heights[static_cast<std::size_t>(index)];
-        if (t + h < y - cache || t > y + view + cache) return std::nullopt;
-        return Span{t, h};
-    }
-    void placeCentred(int index) override {
-        placed = index;
-        y = std::clamp(rowTop(index) + heights[static_cast<std::size_t>(index)] / 2 - view / 2, 0.0, bottom());
-    }
-    void placeAtEnd() override { y = bottom(); }
-    bool bottomAnchorVisible() const override { return y + view > contentHeight() - 40; }
-    void animate(double to, int ms, Curve curve) override {
-        moving = true;
-        moveTarget = to;
-        moveMs = ms;
-        moveCurve = curve;
-    }
-    void retarget(double to) override { moveTarget = to; }
-    void stopAnimation() override { moving = false; }
-    bool animating() const override { return moving; }
-    void requestFrame() override { ++frames; }
-
-    // The move reaches its end.
-    void finishMove(TranscriptPositioner& p) {
-        y = moveTarget;
-        moving = false;
-        p.animationFinished();
-    }
-};
 
 double offCentre(const FakeList& list, int row) {
     return list.rowTop(row) + list.heights[static_cast<std::size_t>(row)] / 2 - list.y - list.view / 2;
@@ -182,6 +120,29 @@ private slots:
         settle(p);
         QVERIFY(std::abs(offCentre(list, 6)) < 0.5);
         QCOMPARE(p.state(), State::Free);
+    }
+
+    // A match inside a tall block (a prompt of hundreds of lines): its line is held in the
+    // middle, not the block's middle, once the block shows it; until then the block is.
+    void aMatchLineInATallRowIsHeldInTheMiddle() {
+        FakeList list(50);
+        list.heights[30] = 3000;
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        p.centre(30, false, true);
+        QCOMPARE(p.heldRow(), 30);
+        // Not laid out yet: the block's middle.
+        QVERIFY(std::abs(offCentre(list, 30)) < 0.5);
+        list.matchRow = 30;
+        list.matchTop = 540;
+        settle(p);
+        QVERIFY(std::abs(list.rowTop(30) + 540 + 10 - list.y - list.view / 2) < 0.5);
+        // Without asking for the match, the block's middle.
+        p.centre(30, false);
+        settle(p);
+        QVERIFY(std::abs(offCentre(list, 30)) < 0.5);
     }
 
     // The reader takes over: a held row is let go at once and the move stops.

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,21 @@ double secondsSinceYesterdayNoon() {
     tm.tm_sec = 0;
     tm.tm_isdst = -1;
     return std::difftime(now, std::mktime(&tm));
+}
+
+// A time `seconds` ago (at most an hour) that is still today: just after midnight the fixture's
+// "an hour ago" would be yesterday, and the sidebar's sections would not be the ones the tests
+// look for. Early in the day the times shrink together and keep their order.
+double todayAgo(double seconds) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    tm.tm_hour = 0;
+    tm.tm_min = 0;
+    tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    const double sinceMidnight = std::difftime(now, std::mktime(&tm));
+    return seconds * std::min(1.0, std::max(0.0, sinceMidnight - 30) / 3600.0);
 }
 
 void appendChunk(std::string& png, const char* type, const std::string& data) {
@@ -157,7 +173,7 @@ WindowFixture WindowFixture::write(const fs::path& base) {
     const std::string png = pngBytes(48, 32);
 
     Session rich{"6f1d2c3b-0a4e-4c11-9a7e-1b2c3d4e5f60", "/home/nutzer/brinquell", {}};
-    rich.user("Wie baue ich den Theme-Layer mit hellem und dunklem Schema?", 3600);
+    rich.user("Wie baue ich den Theme-Layer mit hellem und dunklem Schema?", todayAgo(3600));
     rich.assistant(json::array({json{{"type", "thinking"}, {"thinking", "Erst die Farben, dann die Schriften."}},
                                 json{{"type", "text"},
                                      {"text",
@@ -165,18 +181,18 @@ WindowFixture WindowFixture::write(const fs::path& base) {
                                       "```cpp\nTheme theme;\ntheme.setScheme(ColorScheme::dark);\n```"}},
                                 json{{"type", "tool_use"}, {"id", "toolu_1"}, {"name", "Bash"},
                                      {"input", {{"command", "ls src/appmodel/theme"}}}}}),
-                   3590);
+                   todayAgo(3590));
     rich.user(json::array({json{{"type", "tool_result"}, {"tool_use_id", "toolu_1"},
                                 {"content", "Palette.cpp\nTheme.cpp"}}}),
-              3585);
+              todayAgo(3585));
     rich.assistant(json::array({json{{"type", "tool_use"}, {"id", "toolu_2"}, {"name", "Read"},
                                      {"input", {{"file_path", "/home/nutzer/brinquell/src/Theme.cpp"}}}}}),
-                   3580);
+                   todayAgo(3580));
     rich.user(json::array({json{{"type", "tool_result"}, {"tool_use_id", "toolu_2"}, {"content", "// Theme"}}}),
-              3575);
-    rich.user(json::array({json{{"type", "text"}, {"text", "So sieht es gerade aus:"}}, imageBlock(png)}), 1800);
+              todayAgo(3575));
+    rich.user(json::array({json{{"type", "text"}, {"text", "So sieht es gerade aus:"}}, imageBlock(png)}), todayAgo(1800));
     rich.assistant(json::array({json{{"type", "text"}, {"text", "Das Bild zeigt den Verlauf von Blau nach Grün."}}}),
-                   1790);
+                   todayAgo(1790));
     rich.write(f.projects, "-home-nutzer-brinquell");
     f.richId = "code:" + rich.id;
 

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -74,6 +75,13 @@ inline QColor pixelAt(const QImage& image, QPointF at) {
 inline bool nearColor(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// `top` drawn over the opaque `below`, as the window draws a translucent colour.
+inline QColor over(const QColor& top, const QColor& below) {
+    const qreal a = top.alphaF();
+    auto mix = [a](int t, int b) { return int(std::lround(t * a + b * (1 - a))); };
+    return QColor(mix(top.red(), below.red()), mix(top.green(), below.green()), mix(top.blue(), below.blue()));
 }
 
 // The text of the tooltip the window shows, or nothing. A tooltip is a popup: its item sits in

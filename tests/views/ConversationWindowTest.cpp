@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "QmlDialogs.h"
@@ -28,6 +30,7 @@
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
+#include "markdown/BlockKind.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -101,6 +104,8 @@ private:
     std::string longId_;
     std::string tableId_;
     std::string hostileId_;
+    std::string bigTableId_;
+    std::string longPromptId_;
     SessionFile longSession_;
     // The turns whose answers hold the search term.
     const std::vector<int> termTurns_{6, 14, 21, 29, 36};
@@ -121,12 +126,15 @@ private:
     QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
     QPoint centreOf(QQuickItem* item) { return sceneRect(item).center().toPoint(); }
 
-    QQuickItem* rowItem(int row) {
+    QQuickItem* blockItem(int block) {
         QQuickItem* item = nullptr;
-        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, block));
         return item;
     }
-    // How far the row's middle lies from the middle of the list's visible area.
+    // The first block of a transcript row.
+    QQuickItem* rowItem(int row) { return blockItem(transcript()->firstBlockOf(row)); }
+    // How far the middle of a transcript row's first block lies from the middle of the list's
+    // visible area.
     qreal offCentre(int row) {
         QQuickItem* item = rowItem(row);
         if (!item || !item->isVisible()) return 1e9;
@@ -134,12 +142,40 @@ private:
         return top + item->property("rowHeight").toReal() / 2 - list()->height() / 2;
     }
     bool centred(int row) { return std::abs(offCentre(row)) <= 1.0; }
-    // The row lies wholly inside the list's visible area.
+    // The line of the current match: where it lies in the list's visible area (nothing while its
+    // block is not made).
+    std::optional<QRectF> matchLine() {
+        QQuickItem* item = blockItem(transcript()->currentMatchBlock());
+        if (!item) return std::nullopt;
+        auto* text = item->property("matchText").value<QQuickItem*>();
+        const int offset = item->property("matchOffset").toInt();
+        if (!text || offset < 0) return std::nullopt;
+        QRectF line;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, line), Q_ARG(int, offset));
+        return QRectF(text->mapToItem(list(), line.topLeft()), line.size());
+    }
+    // The current match's line is in the middle of the visible area.
+    bool matchCentred() {
+        const auto line = matchLine();
+        return line && std::abs(line->center().y() - list()->height() / 2) <= 1.0;
+    }
+    qreal matchOffCentre() {
+        const auto line = matchLine();
+        return line ? line->center().y() - list()->height() / 2 : 1e9;
+    }
+    // The row's last block lies wholly inside the list's visible area.
     bool inView(int row) {
-        QQuickItem* item = rowItem(row);
+        QQuickItem* item = blockItem(transcript()->firstBlockOf(row + 1) - 1);
         if (!item || !item->isVisible()) return false;
         const qreal top = item->mapToItem(list(), QPointF(0, 0)).y();
         return top >= -1 && top + item->property("rowHeight").toReal() <= list()->height() + 1;
+    }
+    // The block lies at least partly inside the list's visible area.
+    bool shows(int block) {
+        QQuickItem* item = blockItem(block);
+        if (!item || !item->isVisible() || item->height() <= 0) return false;
+        const qreal top = item->mapToItem(list(), QPointF(0, 0)).y();
+        return top < list()->height() && top + item->height() > 0;
     }
     int rowOf(const std::string& id) { return transcript()->rowForTarget(QString::fromStdString(id)); }
 
@@ -163,8 +199,10 @@ private:
 
     QString matchText() { return find("matchText")->property("text").toString(); }
 
+    // The window in both schemes, the pointer out of the way (no tooltip over the shot).
     template <typename Check>
     void shoot(const QString& name, Check check) {
+        QTest::mouseMove(window(), QPoint(window()->width() - 4, window()->height() - 4));
         test::shootWindow(*program_, QStringLiteral("conversation-") + name, check);
     }
 
@@ -243,6 +281,25 @@ private:
         hostile.add(hostile.assistant(json::array({textBlock("Fertig.")}), 3580));
         hostileId_ = "code:" + hostile.id;
         test::writeFile(fixture_.projects / "-home-nutzer-feindlich" / (hostile.id + ".jsonl"), hostile.text);
+
+        // An answer of a 20,000-row table and a closing line.
+        SessionFile big{"5b4a3c2d-1e0f-4a9b-8c7d-6e5f4a3b2c1d", "/home/nutzer/gross", {}, 0};
+        std::string table = "| Nr | Datei | Stand |\n|---|---|---|\n";
+        for (int r = 1; r <= 20000; ++r) table += "| " + std::to_string(r) + " | sitzung-" + std::to_string(r) + ".jsonl | ok |\n";
+        big.add(big.user(json::array({textBlock("Liste alle Sitzungen auf.")}), 1800));
+        big.add(big.assistant(json::array({textBlock(table + "\nDas sind alle Sitzungen bis zum Schluss.")}), 1790));
+        bigTableId_ = "code:" + big.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-gross" / (big.id + ".jsonl"), big.text);
+
+        // A pasted prompt of 207 lines with the search term on line 28 only; the answer has it too.
+        SessionFile pasted{"2c3d4e5f-6a7b-4c8d-9e0f-1a2b3c4d5e6f", "/home/nutzer/protokoll", {}, 0};
+        std::string log;
+        for (int l = 1; l <= 207; ++l)
+            log += (l == 28 ? std::string("28: das Seezeichen blinkt") : std::to_string(l) + ": alles ruhig") + "\n";
+        pasted.add(pasted.user(json::array({textBlock("Was steht im Protokoll?\n" + log)}), 1200));
+        pasted.add(pasted.assistant(json::array({textBlock("Das Seezeichen in Zeile 28 blinkt.")}), 1190));
+        longPromptId_ = "code:" + pasted.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-protokoll" / (pasted.id + ".jsonl"), pasted.text);
     }
 
     // What of a row's view lies outside the column: every visible item, by what it draws (a text
@@ -264,14 +321,14 @@ private:
         for (QQuickItem* child : item->childItems()) outsideColumn(child, left, right, out);
     }
 
-    // The items of a row outside its column (the frame's holder of the row view); the mark of a
-    // jumped-to row reaches past the column on purpose.
+    // The items of a block outside its column; the mark of a jumped-to row reaches past the
+    // column on purpose.
     QStringList outsideColumn(QQuickItem* frame) {
-        const qreal width = frame->property("rowWidth").toReal();
+        const qreal width = frame->property("column").value<QQuickItem*>()->width();
         const qreal left = sceneRect(frame).left() + (frame->width() - width) / 2;
         QStringList out;
         for (QQuickItem* child : frame->childItems())
-            if (child->objectName() != QLatin1String("flashMarkLoader")) outsideColumn(child, left, left + width, out);
+            if (!child->objectName().startsWith(QLatin1String("flashMark"))) outsideColumn(child, left, left + width, out);
         return out;
     }
 
@@ -283,55 +340,63 @@ private:
         window()->update();
         QVERIFY(drawn.wait(kTimeout));
     }
-    // A long row draws only its parts near the visible area: the reader's way through it, half a
-    // screen at a time from its top, each position's items outside the column.
-    QStringList outsideColumnThroughout(QQuickItem* frame) {
-        QStringList out;
-        const qreal top = frame->mapToItem(list()->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
-        for (qreal y = top; y < top + frame->height(); y += list()->height() / 2) {
-            scrollTo(y);
-            for (const QString& line : outsideColumn(frame))
-                if (!out.contains(line)) out << line;
-        }
+    // The made blocks of a transcript row.
+    QList<QQuickItem*> madeBlocks(int row) {
+        QList<QQuickItem*> out;
+        for (int b = transcript()->firstBlockOf(row); b < transcript()->firstBlockOf(row + 1); ++b)
+            if (QQuickItem* item = blockItem(b); item && item->isVisible()) out << item;
         return out;
     }
-    // The item named `name` in a long row, brought into view: the row is gone through from its
-    // top until it is drawn.
-    QQuickItem* reveal(QQuickItem* frame, const QString& name) {
-        const qreal top = frame->mapToItem(list()->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
-        for (qreal y = top; y < top + frame->height(); y += list()->height() / 2) {
-            scrollTo(y);
-            if (QQuickItem* found = named(frame, name)) return found;
+    // The reader's way through a transcript row, half a screen at a time from its first block
+    // until its last one has passed; `look` sees the row's blocks made at each place and says
+    // whether to stop.
+    template <typename Look>
+    void walkRow(int row, Look look) {
+        QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, transcript()->firstBlockOf(row)),
+                                  Q_ARG(int, 0 /* ListView.Beginning */));
+        const int last = transcript()->firstBlockOf(row + 1) - 1;
+        for (int step = 0; step < 10000; ++step) {
+            scrollTo(list()->property("contentY").toReal());
+            if (look(madeBlocks(row))) return;
+            QQuickItem* end = blockItem(last);
+            if (end && end->mapToItem(list(), QPointF(0, end->height())).y() <= list()->height()) return;
+            scrollTo(list()->property("contentY").toReal() + list()->height() / 2);
         }
-        return nullptr;
+    }
+    // What of a transcript row's blocks lies outside the column anywhere along the row.
+    QStringList outsideColumnThroughout(int row) {
+        QStringList out;
+        walkRow(row, [&](const QList<QQuickItem*>& blocks) {
+            for (QQuickItem* block : blocks)
+                for (const QString& line : outsideColumn(block))
+                    if (!out.contains(line)) out << line;
+            return false;
+        });
+        return out;
+    }
+    // The item named `name` in a transcript row, brought into view.
+    QQuickItem* reveal(int row, const QString& name) {
+        QQuickItem* found = nullptr;
+        walkRow(row, [&](const QList<QQuickItem*>& blocks) {
+            for (QQuickItem* block : blocks)
+                if ((found = named(block, name))) return true;
+            return false;
+        });
+        return found;
     }
 
-    // Brings the row into view as another screen asks for it (a scroll target), waits until
-    // its Markdown is laid out and hands over its item.
+    // Brings the row into view as another screen asks for it (a scroll target) and hands over
+    // its first block.
     QQuickItem* showRow(int index, int timeout = kTimeout) {
         state().setScrollTarget(screen()->rowIdAt(index));
         if (!QTest::qWaitFor(
                 [&] {
                     return !state().scrollTarget() && view()->property("heldRow").toInt() == -1 && rowItem(index) &&
-                           rowItem(index)->isVisible() && allReady();
+                           rowItem(index)->isVisible();
                 },
                 timeout))
             return nullptr;
         return rowItem(index);
-    }
-    bool allReady() {
-        const auto views = markdownViews();
-        return std::all_of(views.begin(), views.end(),
-                           [](QQuickItem* m) { return !m->isVisible() || m->property("ready").toBool(); });
-    }
-    std::vector<QQuickItem*> markdownViews() {
-        std::vector<QQuickItem*> out;
-        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-            if (item->objectName() == QLatin1String("answerMarkdown")) out.push_back(item);
-            for (QQuickItem* child : item->childItems()) walk(child);
-        };
-        walk(list());
-        return out;
     }
     // The first visible item named `name` under `in`.
     QQuickItem* named(QQuickItem* in, const QString& name) {
@@ -350,7 +415,9 @@ private slots:
         program_ = std::make_unique<WindowProgram>(false);
         QVERIFY(program_->load());
         QTRY_VERIFY_WITH_TIMEOUT(!library().isLoading() && library().isLive(), kTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(library().conversations().count(longId_) && library().conversations().count(tableId_),
+        QTRY_VERIFY_WITH_TIMEOUT(library().conversations().count(longId_) && library().conversations().count(tableId_) &&
+                                     library().conversations().count(bigTableId_) &&
+                                     library().conversations().count(longPromptId_),
                                  kTimeout);
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
@@ -393,17 +460,16 @@ private slots:
         const QString meta = find("metaLine")->property("text").toString();
         QVERIFY2(meta.startsWith(QStringLiteral("Claude Code · ")) && meta.contains(QStringLiteral("1 Nachricht von dir")),
                  qPrintable(meta));
-        QCOMPARE(list()->property("count").toInt(), int(transcript()->rows().size()));
+        QCOMPARE(list()->property("count").toInt(), transcript()->rowCount());
         QTRY_VERIFY(rowItem(0) && rowItem(0)->isVisible());
         // Another conversation gets a view of its own, which starts afresh.
         QPointer<QObject> first = screen();
         open(longId_);
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(list()->property("count").toInt(), int(transcript()->rows().size()));
+        QCOMPARE(list()->property("count").toInt(), transcript()->rowCount());
 
         open(tableId_);
-        // The answer's Markdown is laid out before the shot.
-        QTRY_VERIFY(rowItem(1) && rowItem(1)->property("rowHeight").toReal() > 100);
+        QTRY_VERIFY(rowItem(1) && rowItem(1)->isVisible());
         shoot(QStringLiteral("rich"), [&](const QImage&, ColorScheme) {});
     }
 
@@ -413,28 +479,28 @@ private slots:
     // marked summaries of an opened tool group (cut at the end like plain ones).
     void hostileContentStaysInsideTheColumn() {
         open(hostileId_);
-        const int rows = transcript()->rowCount();
-        QCOMPARE(rows, 4);   // prompt, answer, tool group, answer
+        QCOMPARE(int(transcript()->rows().size()), 4);   // prompt, answer, tool group, answer
         QQuickItem* prompt = showRow(0, kHostileTimeout);
         QVERIFY(prompt);
         QVERIFY(named(prompt, QStringLiteral("promptText")));
-        QStringList outside = outsideColumnThroughout(prompt);
+        QStringList outside = outsideColumnThroughout(0);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+        QVERIFY(showRow(0, kHostileTimeout));
         shoot(QStringLiteral("hostile-line"), [&](const QImage&, ColorScheme) {});
 
-        QQuickItem* answer = showRow(1, kHostileTimeout);
-        QVERIFY(answer);
+        QVERIFY(showRow(1, kHostileTimeout));
         shoot(QStringLiteral("hostile-list"), [&](const QImage&, ColorScheme) {});
-        outside = outsideColumnThroughout(answer);
+        outside = outsideColumnThroughout(1);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
-        QQuickItem* label = reveal(answer, QStringLiteral("codeLabel"));
-        QQuickItem* copy = named(answer, QStringLiteral("copyButton"));
-        QVERIFY(label && copy);
+        QQuickItem* label = reveal(1, QStringLiteral("codeLabel"));
+        QVERIFY(label);
+        QQuickItem* copy = named(label->parentItem(), QStringLiteral("copyButton"));
+        QVERIFY(copy);
         QVERIFY2(sceneRect(label).left() + label->property("contentWidth").toReal() <= sceneRect(copy).left(),
                  qPrintable(QString::number(label->property("contentWidth").toReal())));
 
         // The table: its frame inside the column, the rest of it a sideways scroll away.
-        QQuickItem* table = reveal(answer, QStringLiteral("tableText"));
+        QQuickItem* table = reveal(1, QStringLiteral("tableText"));
         QVERIFY(table);
         const qreal tableTop = table->mapToItem(list(), QPointF(0, 0)).y();
         list()->setProperty("contentY", list()->property("contentY").toReal() + tableTop - 40);
@@ -453,6 +519,7 @@ private slots:
         QTRY_COMPARE(named(group, QStringLiteral("toolSummary"))->property("textFormat").toInt(), int(Qt::RichText));
         outside = outsideColumn(group);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+        shoot(QStringLiteral("hostile"), [&](const QImage&, ColorScheme) {});
         // The marks follow the colour scheme: read in light, they would be unreadable in dark.
         shoot(QStringLiteral("hostile-search"), [&](const QImage&, ColorScheme) {
             const QColor mark = program_->theme().highlight();
@@ -499,7 +566,7 @@ private slots:
         QVERIFY(find("matchNavigator")->isVisible());
         const auto matches = transcript()->matches();
         QCOMPARE(int(matches.size()), 5);
-        QTRY_VERIFY2(centred(rowOf(matches[0])), qPrintable(QString::number(offCentre(rowOf(matches[0])))));
+        QTRY_VERIFY2(matchCentred(), qPrintable(QString::number(matchOffCentre())));
 
         // The mark lasts 1.6 s, which a busy machine can spend on the jump: the marked rows are
         // read when they are set.
@@ -511,20 +578,20 @@ private slots:
         for (int k : {1, 2, 3, 4, 0}) {
             QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
             QCOMPARE(matchText(), QStringLiteral("%1 von 5").arg(k + 1));
-            const int row = rowOf(matches[std::size_t(k)]);
-            QTRY_VERIFY2(centred(row), qPrintable(QStringLiteral("%1: %2").arg(k).arg(offCentre(row))));
+            QCOMPARE(transcript()->currentMatchRow(), rowOf(matches[std::size_t(k)]));
+            QTRY_VERIFY2(matchCentred(), qPrintable(QStringLiteral("%1: %2").arg(k).arg(matchOffCentre())));
             QTRY_VERIFY(!flashed.empty() && flashed.back() == QString::fromStdString(matches[std::size_t(k)]));
         }
         disconnect(watch);
         // Backwards from the first: the last.
         QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(matchText(), QStringLiteral("5 von 5"));
-        QTRY_VERIFY(centred(rowOf(matches[4])));
+        QTRY_VERIFY(matchCentred());
         QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
         QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(matchText(), QStringLiteral("2 von 5"));
         const int second = rowOf(matches[1]);
-        QTRY_VERIFY(centred(second));
+        QTRY_VERIFY(matchCentred());
         screen()->flash(QString::fromStdString(matches[1]));
         QTRY_COMPARE(rowItem(second)->findChild<QQuickItem*>(QStringLiteral("flashMark"))->opacity(), 0.12);
         shoot(QStringLiteral("search"), [&](const QImage&, ColorScheme) {});
@@ -588,10 +655,10 @@ private slots:
         QTest::keyClick(window(), Qt::Key_End);
         QTRY_VERIFY(view()->property("atBottom").toBool());
 
-        const int before = transcript()->rowCount();
+        const int before = int(transcript()->rows().size());
         append(longFile_, longSession_.user("Noch eine Frage zum Schluss?", 30) +
                               longSession_.assistant(json::array({textBlock(answerText(40, false))}), 20));
-        QTRY_VERIFY_WITH_TIMEOUT(transcript()->rowCount() == before + 2, kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(int(transcript()->rows().size()) == before + 2, kTimeout);
         QTRY_VERIFY(inView(before + 1));
         QTRY_VERIFY(view()->property("atBottom").toBool());
 
@@ -602,8 +669,8 @@ private slots:
         const qreal y = list()->property("contentY").toReal();
         append(longFile_, longSession_.user("Und noch eine?", 10) +
                               longSession_.assistant(json::array({textBlock("Kurz: ja.")}), 5));
-        QTRY_VERIFY_WITH_TIMEOUT(transcript()->rowCount() == before + 4, kTimeout);
-        QTRY_COMPARE(list()->property("count").toInt(), before + 4);
+        QTRY_VERIFY_WITH_TIMEOUT(int(transcript()->rows().size()) == before + 4, kTimeout);
+        QTRY_COMPARE(list()->property("count").toInt(), transcript()->rowCount());
         QCOMPARE(view()->property("heldRow").toInt(), -1);
         QCOMPARE(list()->property("contentY").toReal(), y);
         QCOMPARE(reset.count(), 0);
@@ -667,6 +734,104 @@ private slots:
         QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(find("collectButton")));
         QTRY_VERIFY(!collections.contains(id));
         QVERIFY(state().showCollection());
+    }
+
+    // End pressed right after a 20,000-row table opened shows the table's last row and the
+    // answer's closing text: every block is in the list from the start, so its end is the
+    // transcript's end.
+    void endRightAfterOpeningShowsTheTrueEnd() {
+        state().setSelectedConversationId(QString::fromStdString(bigTableId_));
+        QTRY_VERIFY_WITH_TIMEOUT(screen() && screen()->conversationId() == QString::fromStdString(bigTableId_) &&
+                                     view()->property("opened").toBool(),
+                                 kTimeout);
+        list()->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_End);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->property("atBottom").toBool(), kTimeout);
+        int closing = -1, lastSlice = -1;
+        for (int b = 0; b < transcript()->rowCount(); ++b) {
+            const auto kind = transcript()->index(b).data(TranscriptModel::KindRole).value<BlockKind>();
+            if (kind == BlockKind::Paragraph) closing = b;
+            if (kind == BlockKind::Table) lastSlice = b;
+        }
+        QVERIFY(closing > lastSlice && lastSlice > 0);
+        QTRY_VERIFY(shows(closing) && shows(lastSlice));
+        QVERIFY(named(blockItem(closing), QStringLiteral("answerText"))->property("text").toString().contains(
+            QStringLiteral("bis zum Schluss")));
+        // The table's last row is drawn inside the view.
+        QQuickItem* table = named(blockItem(lastSlice), QStringLiteral("tableText"));
+        QVERIFY(table);
+        QMetaObject::invokeMethod(table, "selectAll");
+        QVERIFY(table->property("selectedText").toString().contains(QStringLiteral("sitzung-20000.jsonl")));
+        QMetaObject::invokeMethod(table, "deselect");
+        const qreal tableBottom = table->mapToItem(list(), QPointF(0, table->height())).y();
+        QVERIFY2(tableBottom > 0 && tableBottom <= list()->height(), qPrintable(QString::number(tableBottom)));
+    }
+
+    // A match on line 28 of a prompt of 207 lines: the jump puts that line in the middle (the
+    // block is far taller than the view), and so does stepping back to it.
+    void aMatchDeepInALongPromptIsPutInView() {
+        open(longPromptId_);
+        library().setQuery(QStringLiteral("seezeichen"));
+        QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 2"), kTimeout);
+        QCOMPARE(transcript()->currentMatchRow(), 0);
+        QTRY_VERIFY2(matchCentred(), qPrintable(QString::number(matchOffCentre())));
+        shoot(QStringLiteral("match-in-long-message"), [&](const QImage&, ColorScheme) {});
+        view()->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(matchText(), QStringLiteral("2 von 2"));
+        // The answer is near the end: it is in view, as far up as the list goes.
+        QTRY_VERIFY(matchLine() && matchLine()->top() >= 0 && matchLine()->bottom() <= list()->height() &&
+                    view()->property("heldRow").toInt() == -1);
+        QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(matchText(), QStringLiteral("1 von 2"));
+        QTRY_VERIFY2(matchCentred(), qPrintable(QString::number(matchOffCentre())));
+        const auto line = matchLine();
+        QVERIFY(line && line->top() >= 0 && line->bottom() <= list()->height());
+        library().setQuery(QString());
+    }
+
+    // A table draws a divider between every two rows, in the border colour of the scheme, and
+    // none under its last row.
+    void aTableDrawsDividersBetweenItsRows() {
+        open(tableId_);
+        QQuickItem* table = nullptr;
+        QTRY_VERIFY((table = named(list(), QStringLiteral("tableBlock"))) != nullptr);
+        QList<QQuickItem*> dividers;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("rowDivider") && item->isVisible()) dividers << item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        QTRY_VERIFY((dividers.clear(), walk(table), dividers.size() == 3));   // four rows
+        const QRectF area = sceneRect(table);
+        QTRY_VERIFY(area.bottom() < window()->height());
+        shoot(QStringLiteral("table-dividers"), [&](const QImage& image, ColorScheme scheme) {
+            for (QQuickItem* divider : dividers) {
+                const QRectF line = sceneRect(divider);
+                const QPointF on(area.left() + 40, line.center().y());
+                const QPointF below(area.left() + 40, line.bottom() + 3);
+                const QColor expected = test::over(test::paletteColor("border", scheme), test::pixelAt(image, below));
+                QVERIFY2(test::nearColor(test::pixelAt(image, on), expected, 6),
+                         qPrintable(test::pixelAt(image, on).name() + QStringLiteral(" vs ") + expected.name()));
+                QVERIFY(!test::nearColor(test::pixelAt(image, on), test::pixelAt(image, below), 3));
+            }
+        });
+    }
+
+    // With the collection panel open the header's buttons keep their titles beside their symbols
+    // at their natural size: the title is what gives way.
+    void theHeaderKeepsItsTitlesWithThePanelOpen() {
+        open(tableId_);
+        state().setShowCollection(true);
+        auto* title = find("conversationTitle");
+        QTRY_VERIFY(find("collectionPanel") == nullptr || find("collectionPanel")->isVisible());
+        for (const char* name : {"toolToggle", "markdownButton", "collectButton"}) {
+            auto* button = find(name);
+            QTRY_VERIFY2(!button->property("iconOnly").toBool(), name);
+            QVERIFY2(button->width() >= button->implicitWidth() - 0.5, name);
+        }
+        QVERIFY(title->width() > 0);
+        shoot(QStringLiteral("header-panel-open"), [&](const QImage&, ColorScheme) {});
+        state().setShowCollection(false);
     }
 
     // At the window's smallest size the title gives way first: it is cut, the buttons stay whole.

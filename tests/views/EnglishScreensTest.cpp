@@ -205,18 +205,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screen() && screen()->loaded(), kTimeout);
         TranscriptModel* rows = screen()->transcript();
         QStringList summaries;
-        int firstGroup = -1;
-        for (int row = 0; row < rows->rowCount(); ++row) {
-            const QString summary = rows->data(rows->index(row), TranscriptModel::SummaryRole).toString();
+        QString firstGroup;
+        for (int block = 0; block < rows->rowCount(); ++block) {
+            const QString summary = rows->data(rows->index(block), TranscriptModel::SummaryRole).toString();
             if (summary.isEmpty()) continue;
             summaries << summary;
-            if (firstGroup < 0) firstGroup = row;
+            if (firstGroup.isEmpty()) firstGroup = rows->data(rows->index(block), TranscriptModel::RowIdRole).toString();
         }
         QCOMPARE(summaries, (QStringList{"1 command run, 1 search, 1 file read", "2 files edited"}));
         // The first group opened, as a click on its summary opens it.
-        auto* rowStates = find("conversationView")->findChild<RowViewState*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* context = find("transcriptList")->property("context").value<QObject*>();
+        auto* rowStates = context ? context->property("rowState").value<RowViewState*>() : nullptr;
         QVERIFY(rowStates);
-        rowStates->setExpanded(screen()->rowIdAt(firstGroup), true);
+        rowStates->setExpanded(firstGroup, true);
         QTRY_VERIFY(textOf("conversationTitle").startsWith(QLatin1String("Set up the build")));
         shoot("conversation");
     }

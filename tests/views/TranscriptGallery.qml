@@ -3,18 +3,17 @@ import Brinquell
 
 // The transcript's Markdown building blocks over one fixture answer: headings, a paragraph with
 // inline styles, nested lists, a quote, a rule, a tag line, a labelled code block, one without
-// a language and a table with rows of different lengths; below it attachment chips: short
-// content, long content that scrolls, and one without content; a typed and an automated prompt;
-// an answer's text row with its icon bar, an activity group with thumbnails and "+N" beside its
-// summary, and a group with thinking, a call with output and a failed call.
+// a language and a table with rows of different lengths; a transcript list of a typed and an
+// automated prompt, an answer's text row with its icon bar, an activity group with thumbnails
+// and "+N" beside its summary, and a group with thinking, a call with output and a failed call;
+// below it attachment chips: short content, long content that scrolls, and one without content.
 Rectangle {
     id: gallery
     objectName: "gallery"
     property alias markdown: view
     property alias rowState: rowStates
     property alias rowActions: actions
-    // Stored image names, set by the test once the files are in the image folder.
-    property var imageNames: []
+    property alias transcript: transcript
 
     width: 760
     height: column.height + 2 * Theme.spacingL
@@ -75,33 +74,20 @@ Rectangle {
                 + "Alles gesichert."
         }
 
-        UserMessageView {
-            objectName: "typedPrompt"
+        // A typed prompt with an attachment, an automated prompt, an answer's text row with its
+        // icon bar, an activity group with five images and one with thinking, a call with output
+        // and a failed call: the test hands in the conversation.
+        TranscriptList {
+            id: transcript
+            objectName: "transcript"
             width: parent.width
-            rowId: "prompt-2"
-            // Without a transcript the row's marks are asked of the actions (revision: on every change).
-            isFavorite: actions.revision >= 0 && actions.isFavorite(rowId)
-            isCollected: actions.revision >= 0 && actions.isCollected(rowId)
-            rowState: rowStates
-            actions: actions
-            blocks: [
-                { kind: "text", text: "Zieh die Sitzungen bitte nach `~/.archiv` um – **ohne** die alten zu löschen." },
-                { kind: "attachment", name: "liste.txt", content: "a.jsonl\nb.jsonl" }
-            ]
-        }
-        UserMessageView {
-            objectName: "automatedPrompt"
-            width: parent.width
-            rowId: "prompt-3"
-            // Without a transcript the row's marks are asked of the actions (revision: on every change).
-            isFavorite: actions.revision >= 0 && actions.isFavorite(rowId)
-            isCollected: actions.revision >= 0 && actions.isCollected(rowId)
-            rowState: rowStates
-            automatedLabel: "Geplante Aufgabe „Nachtsicherung“"
-            actions: actions
-            blocks: [
-                { kind: "text", text: "Sichere alle neuen Sitzungen." }
-            ]
+            height: contentHeight
+            interactive: false
+            context: TranscriptContext {
+                transcript: transcript.transcript
+                rowState: rowStates
+                actions: actions
+            }
         }
         AttachmentChip {
             width: parent.width
@@ -124,45 +110,5 @@ Rectangle {
             stateKey: "prompt-1/attachment/2"
         }
     
-        AssistantTextView {
-            objectName: "answerRow"
-            width: parent.width
-            rowId: "a1#0"
-            // Without a transcript the row's marks are asked of the actions (revision: on every change).
-            isFavorite: actions.revision >= 0 && actions.isFavorite(rowId)
-            isCollected: actions.revision >= 0 && actions.isCollected(rowId)
-            messageId: "a1"
-            text: "Die Sitzungen liegen jetzt unter `~/.archiv`."
-            date: new Date(2026, 11, 15, 14, 30)
-            rowState: rowStates
-            actions: actions
-        }
-        ActivityView {
-            objectName: "imageGroup"
-            width: parent.width
-            rowId: "a1#a1"
-            summary: "5 Bildschirmfotos"
-            rowState: rowStates
-            blocks: [
-                { kind: "tool", name: "screenshot", summary: "Fenster", output: null, isError: false,
-                  images: gallery.imageNames.slice(0, 2) },
-                { kind: "tool", name: "screenshot", summary: "Dialog", output: null, isError: false,
-                  images: gallery.imageNames.slice(2) }
-            ]
-        }
-        ActivityView {
-            objectName: "toolGroup"
-            width: parent.width
-            rowId: "a1#a3"
-            summary: "2 Befehle ausgeführt"
-            rowState: rowStates
-            blocks: [
-                { kind: "thinking", text: "Erst die Größen prüfen, dann kopieren." },
-                { kind: "tool", name: "Bash", summary: "du -sh ~/.archiv", output: gallery.logLines(30),
-                  isError: false, images: null },
-                { kind: "tool", name: "Bash", summary: "rm -r ~/.alt", output: "rm: ~/.alt: Keine Berechtigung",
-                  isError: true, images: null }
-            ]
-        }
     }
 }

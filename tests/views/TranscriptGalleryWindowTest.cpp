@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "TestImages.h"
@@ -56,20 +57,58 @@ QQuickItem* itemNamed(QQuickItem* in, const QString& name) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
-// The conversation behind the gallery's answer row "a1#0".
-std::shared_ptr<const Conversation> galleryConversation() {
+std::string logLines(int count) {
+    std::string out;
+    for (int i = 1; i <= count; ++i) out += (i > 1 ? "\n" : "") + ("Zeile " + std::to_string(i) + ": Sitzung gesichert");
+    return out;
+}
+
+ToolCall call(std::string name, std::string summary, std::optional<std::string> output = std::nullopt,
+              std::optional<std::vector<std::string>> images = std::nullopt, bool error = false) {
+    ToolCall c;
+    c.id = "t-" + summary;
+    c.name = std::move(name);
+    c.summary = std::move(summary);
+    c.output = std::move(output);
+    c.images = std::move(images);
+    c.isError = error;
+    return c;
+}
+
+// The conversation of the gallery's transcript: a typed prompt with an attachment, an automated
+// prompt, and an answer: its text (row "a1#0"), a group of screenshots ("a1#a1") and a group of
+// thinking and two calls ("a1#a4", after the text "a1#3").
+std::shared_ptr<const Conversation> galleryConversation(const QStringList& images) {
     auto c = std::make_shared<Conversation>();
     c->id = "c-umzug";
     c->title = "Umzug";
-    ChatMessage prompt;
-    prompt.id = "prompt-2";
-    prompt.role = ChatRole::user;
-    prompt.blocks.push_back(MessageBlock::makeText("Zieh die Sitzungen bitte um."));
+    ChatMessage typed;
+    typed.id = "prompt-2";
+    typed.role = ChatRole::user;
+    typed.blocks.push_back(MessageBlock::makeText("Zieh die Sitzungen bitte nach `~/.archiv` um – **ohne** die alten zu löschen."));
+    typed.blocks.push_back(MessageBlock::makeAttachment("liste.txt", std::string("a.jsonl\nb.jsonl")));
+    ChatMessage automated;
+    automated.id = "prompt-3";
+    automated.role = ChatRole::user;
+    automated.automated = AutomatedOrigin{AutomatedOrigin::Kind::scheduled, std::string("Nachtsicherung")};
+    automated.blocks.push_back(MessageBlock::makeText("Sichere alle neuen Sitzungen."));
     ChatMessage answer;
     answer.id = "a1";
     answer.role = ChatRole::assistant;
+    answer.date = Date::fromUnix(double(QDateTime(QDate(2026, 12, 15), QTime(14, 30)).toSecsSinceEpoch()));
+    std::vector<std::string> names;
+    for (const QString& n : images) names.push_back(n.toStdString());
     answer.blocks.push_back(MessageBlock::makeText("Die Sitzungen liegen jetzt unter `~/.archiv`."));
-    c->messages = {prompt, answer};
+    answer.blocks.push_back(MessageBlock::makeTool(call("screenshot", "Fenster", std::nullopt,
+                                                        std::vector<std::string>(names.begin(), names.begin() + 2))));
+    answer.blocks.push_back(MessageBlock::makeTool(call("screenshot", "Dialog", std::nullopt,
+                                                        std::vector<std::string>(names.begin() + 2, names.end()))));
+    answer.blocks.push_back(MessageBlock::makeText("Dann räume ich auf."));
+    answer.blocks.push_back(MessageBlock::makeThinking("Erst die Größen prüfen, dann kopieren."));
+    answer.blocks.push_back(MessageBlock::makeTool(call("Bash", "du -sh ~/.archiv", logLines(30))));
+    answer.blocks.push_back(MessageBlock::makeTool(call("Bash", "rm -r ~/.alt", std::string("rm: ~/.alt: Keine Berechtigung"),
+                                                        std::nullopt, true)));
+    c->messages = {typed, automated, answer};
     return c;
 }
 
@@ -103,6 +142,17 @@ private:
     // The copy confirmations' resets, run when the test chooses.
     std::vector<std::function<void()>> resets_;
 
+    // The transcript's blocks of a row, top to bottom.
+    QList<QQuickItem*> blocksOf(const QString& rowId) {
+        auto* list = gallery_->property("transcript").value<QQuickItem*>();
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        QList<QQuickItem*> out;
+        for (QQuickItem* item : content->childItems())
+            if (item->isVisible() && item->property("rowId").toString() == rowId) out << item;
+        std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        return out;
+    }
+
     QImage grab() {
         window_->requestUpdate();
         QImage image = window_->grabWindow();
@@ -124,12 +174,13 @@ private slots:
         QVERIFY(rowState_);
         rowState_->setScheduleForTesting([this](int, std::function<void()> reset) { resets_.push_back(std::move(reset)); });
 
-        transcript_.setConversation(galleryConversation());
+        images_ = storeImages();
+        transcript_.setConversation(galleryConversation(images_));
         auto* actions = gallery_->property("rowActions").value<RowActions*>();
         QVERIFY(actions);
         actions->setTranscript(&transcript_);
-        images_ = storeImages();
-        gallery_->setProperty("imageNames", images_);
+        gallery_->property("transcript").value<QQuickItem*>()->setProperty(
+            "transcript", QVariant::fromValue(&transcript_));
 
         auto* root = qobject_cast<QQuickItem*>(gallery_.get());
         auto* markdown = gallery_->property("markdown").value<QQuickItem*>();
@@ -195,14 +246,16 @@ private slots:
     // context menu reads the same state, copy takes exactly the row's text, and the named
     // accessibility actions do what they say. The row stays starred and collected for the shots.
     void rowActionsStarCollectAndCopy() {
-        QQuickItem* answer = itemNamed(window_->contentItem(), QStringLiteral("answerRow"));
-        QVERIFY(answer);
-        QQuickItem* star = itemNamed(answer, QStringLiteral("favoriteButton"));
-        QQuickItem* collect = itemNamed(answer, QStringLiteral("collectButton"));
-        QQuickItem* copy = itemNamed(answer, QStringLiteral("copyRowButton"));
+        const auto answerBlocks = blocksOf(QStringLiteral("a1#0"));
+        QCOMPARE(answerBlocks.size(), 2);   // the text and the bar
+        QQuickItem* answer = answerBlocks[0];
+        QQuickItem* barBlock = answerBlocks[1];
+        QQuickItem* star = itemNamed(barBlock, QStringLiteral("favoriteButton"));
+        QQuickItem* collect = itemNamed(barBlock, QStringLiteral("collectButton"));
+        QQuickItem* copy = itemNamed(barBlock, QStringLiteral("copyRowButton"));
         QVERIFY(star && collect && copy);
         QQuickItem* bar = star->parentItem();
-        QCOMPARE(itemNamed(answer, QStringLiteral("rowDate"))->property("text").toString(),
+        QCOMPARE(itemNamed(barBlock, QStringLiteral("rowDate"))->property("text").toString(),
                  DateFormat::shortDisplay(QDateTime(QDate(2026, 12, 15), QTime(14, 30))));
 
         // Away from the row an untouched bar is faint, but its buttons work.
@@ -255,9 +308,9 @@ private slots:
         // The named actions, which a row makes once assistive technology listens: the collect
         // action keeps its name while the row is collected and takes it out again.
         QAccessible::setActive(true);
-        QTRY_VERIFY(itemNamed(answer, QStringLiteral("favoriteAction")));
-        QQuickItem* favoriteAction = itemNamed(answer, QStringLiteral("favoriteAction"));
-        QQuickItem* collectAction = itemNamed(answer, QStringLiteral("collectAction"));
+        QTRY_VERIFY(itemNamed(barBlock, QStringLiteral("favoriteAction")));
+        QQuickItem* favoriteAction = itemNamed(barBlock, QStringLiteral("favoriteAction"));
+        QQuickItem* collectAction = itemNamed(barBlock, QStringLiteral("collectAction"));
         QAccessibleInterface* fa = QAccessible::queryAccessibleInterface(favoriteAction);
         QAccessibleInterface* ca = QAccessible::queryAccessibleInterface(collectAction);
         QVERIFY(fa && ca && fa->actionInterface() && ca->actionInterface());
@@ -275,8 +328,13 @@ private slots:
         QVERIFY(program_->favorites().isFavorite(QStringLiteral("a1#0")));
 
         // A prompt with neither star nor collection keeps a faint bar.
-        QQuickItem* prompt = itemNamed(window_->contentItem(), QStringLiteral("typedPrompt"));
+        QQuickItem* prompt = blocksOf(QStringLiteral("prompt-2")).back();
         QCOMPARE(itemNamed(prompt, QStringLiteral("favoriteButton"))->parentItem()->opacity(), 0.35);
+        // The pointer over any block of a row brings its bar to full strength.
+        QTest::mouseMove(window_.get(), centre(blocksOf(QStringLiteral("prompt-2")).front()));
+        QTRY_COMPARE(itemNamed(prompt, QStringLiteral("favoriteButton"))->parentItem()->opacity(), 1.0);
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+        QTRY_COMPARE(itemNamed(prompt, QStringLiteral("favoriteButton"))->parentItem()->opacity(), 0.35);
     }
 
     // A collapsed group shows the last three of its five images and "+2"; the first of them
@@ -285,7 +343,7 @@ private slots:
     // scrolls, and a failed call carries the warning mark. Left open, thinking shown, for the
     // screenshots.
     void activityGroupsShowThumbnailsAndOpen() {
-        QQuickItem* images = itemNamed(window_->contentItem(), QStringLiteral("imageGroup"));
+        QQuickItem* images = blocksOf(QStringLiteral("a1#a1")).value(0);
         QVERIFY(images);
         QList<QQuickItem*> thumbs;
         collect(images, QStringLiteral("groupThumbnail"), thumbs);
@@ -301,11 +359,11 @@ private slots:
         QCOMPARE(item->index, 2);
         program_->appState().setImageViewer(std::nullopt);
 
-        QQuickItem* tools = itemNamed(window_->contentItem(), QStringLiteral("toolGroup"));
+        QQuickItem* tools = blocksOf(QStringLiteral("a1#a4")).value(0);
         QVERIFY(tools);
         program_->settings().setShowThinking(false);
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(itemNamed(tools, QStringLiteral("activityHeader"))));
-        QVERIFY(rowState_->isExpanded(QStringLiteral("a1#a3")));
+        QVERIFY(rowState_->isExpanded(QStringLiteral("a1#a4")));
         QList<QQuickItem*> calls;
         collect(tools, QStringLiteral("toolCall"), calls);
         QCOMPARE(calls.size(), 2);
@@ -322,7 +380,7 @@ private slots:
         QQuickItem* output = itemNamed(calls[0], QStringLiteral("toolOutput"));
         QVERIFY(output);
         QCOMPARE(output->height(), 220.0);
-        QVERIFY(rowState_->isExpanded(QStringLiteral("a1#a3/tool/1")));
+        QVERIFY(rowState_->isExpanded(QStringLiteral("a1#a4/tool/1")));
         QTRY_COMPARE(window_->height(), int(qobject_cast<QQuickItem*>(gallery_.get())->height()));
     }
 

@@ -93,41 +93,51 @@ private:
     QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
     qreal contentY() const { return list_->property("contentY").toReal(); }
 
-    // The shown row item of a row id: the list's delegate that shows it in the viewport. (Pooled
-    // delegates keep their last row and are only culled.)
-    QQuickItem* rowItem(const QString& rowId) {
-        auto* content = list_->property("contentItem").value<QQuickItem*>();
+    // The blocks of a row the list shows in its viewport, top to bottom. (Asked of the list by
+    // index: pooled delegates keep their last row and are only culled.)
+    QList<QQuickItem*> rowBlocks(const QString& rowId) {
+        const int row = rowOf(rowId.toStdString());
         const qreal top = contentY(), bottom = top + list_->height();
-        for (QQuickItem* item : content->childItems())
-            if (item->isVisible() && item->y() < bottom && item->y() + item->height() > top &&
-                item->property("rowId").toString() == rowId)
-                return item;
-        return nullptr;
+        QList<QQuickItem*> out;
+        for (int b = transcript_.firstBlockOf(row); row >= 0 && b < transcript_.firstBlockOf(row + 1); ++b) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(list_.get(), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, b));
+            if (item && item->isVisible() && item->y() < bottom && item->y() + item->height() > top) out << item;
+        }
+        return out;
     }
-    // Brings a row into view at the top of the list once its Markdown is styled and laid out.
+    QQuickItem* rowItem(const QString& rowId) { return rowBlocks(rowId).value(0); }
+    // Brings a row's first block into view at the top of the list: again until it stays there
+    // (blocks made above it are measured as they come).
     QQuickItem* showRow(int row) {
         const QString id = QString::fromStdString(transcript_.rows()[std::size_t(row)].id);
-        QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* ListView.Beginning */));
-        QMetaObject::invokeMethod(list_.get(), "forceLayout");
-        QQuickItem* item = rowItem(id);
-        if (!item) return nullptr;
-        QQuickItem* markdown = named(item, QStringLiteral("answerMarkdown"));
-        if (markdown && !QTest::qWaitFor([&] { return markdown->property("ready").toBool(); })) return nullptr;
-        // Styled blocks change the row's height; place it again once they are in.
-        QCoreApplication::processEvents();
-        QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* ListView.Beginning */));
-        QMetaObject::invokeMethod(list_.get(), "forceLayout");
-        return rowItem(id);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QMetaObject::invokeMethod(list_.get(), "positionViewAtIndex", Q_ARG(int, transcript_.firstBlockOf(row)),
+                                      Q_ARG(int, 0 /* ListView.Beginning */));
+            QMetaObject::invokeMethod(list_.get(), "forceLayout");
+            QCoreApplication::processEvents();
+            QQuickItem* item = rowItem(id);
+            if (item && item->y() >= contentY() - 0.5) return item;
+        }
+        return nullptr;
     }
     int rowOf(const std::string& id) const {
         for (std::size_t i = 0; i < transcript_.rows().size(); ++i)
             if (transcript_.rows()[i].id == id) return int(i);
         return -1;
     }
-    // The first visible text edit under `item` whose plain text holds `part`.
+    // The first visible text edit in the row's blocks whose plain text holds `part`.
+    QQuickItem* textHolding(const QString& rowId, const QString& part) {
+        QList<QQuickItem*> edits;
+        for (QQuickItem* block : rowBlocks(rowId)) collect(block, "QQuickTextEdit", edits);
+        return textIn(edits, part);
+    }
     QQuickItem* textHolding(QQuickItem* item, const QString& part) {
         QList<QQuickItem*> edits;
         collect(item, "QQuickTextEdit", edits);
+        return textIn(edits, part);
+    }
+    QQuickItem* textIn(const QList<QQuickItem*>& edits, const QString& part) {
         for (QQuickItem* e : edits)
             if (e->property("text").toString().contains(part) || e->property("selectedText").toString().contains(part))
                 return e;
@@ -152,7 +162,7 @@ private slots:
         QVERIFY2(list_, qPrintable(component.errorString()));
         rowState_ = list_->property("rowState").value<RowViewState*>();
         list_->property("rowActions").value<RowActions*>()->setTranscript(&transcript_);
-        list_->setProperty("model", QVariant::fromValue(static_cast<QObject*>(&transcript_)));
+        list_->setProperty("transcript", QVariant::fromValue(&transcript_));
 
         window_ = std::make_unique<QQuickWindow>();
         list_->setParentItem(window_->contentItem());
@@ -160,7 +170,7 @@ private slots:
         window_->show();
         window_->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        QTRY_VERIFY(list_->property("count").toInt() == int(transcript_.rows().size()));
+        QTRY_VERIFY(list_->property("count").toInt() == transcript_.rowCount());
     }
 
     // Ctrl+A and Ctrl+C in a text the reader clicked into: the clipboard then holds exactly that
@@ -187,10 +197,9 @@ private slots:
             rowState_->setExpanded(rowId, true);
             rowState_->setExpanded(rowId + QStringLiteral("/tool/0"), true);
         }
-        QQuickItem* row = showRow(rowOf(rowId.toStdString()));
-        QVERIFY(row);
+        QVERIFY(showRow(rowOf(rowId.toStdString())));
         QQuickItem* text = nullptr;
-        QTRY_VERIFY((text = textHolding(row, part)) != nullptr);
+        QTRY_VERIFY((text = textHolding(rowId, part)) != nullptr);
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, text->mapToScene(QPointF(4, 6)).toPoint());
         QTRY_VERIFY(text->hasActiveFocus());
@@ -207,9 +216,7 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         QTest::mouseClick(window_.get(), Qt::RightButton, {}, centre(row));
         QObject* copy = nullptr;
-        QQuickItem* answer = named(row, QStringLiteral("answerRow"));
-        QVERIFY(answer);
-        QTRY_VERIFY((copy = answer->findChild<QObject*>(QStringLiteral("menuCopy"))) != nullptr &&
+        QTRY_VERIFY((copy = row->findChild<QObject*>(QStringLiteral("menuCopy"))) != nullptr &&
                     copy->property("visible").toBool());
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(qobject_cast<QQuickItem*>(copy)));
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -223,7 +230,7 @@ private slots:
         QQuickItem* row = showRow(rowOf("a7#0"));
         QVERIFY(row);
         QQuickItem* text = nullptr;
-        QTRY_VERIFY((text = textHolding(row, QStringLiteral("Antwort 7"))) != nullptr);
+        QTRY_VERIFY((text = textHolding(QStringLiteral("a7#0"), QStringLiteral("Antwort 7"))) != nullptr);
         const qreal before = contentY();
         const QPoint start = text->mapToScene(QPointF(3, 6)).toPoint();
         QTest::mousePress(window_.get(), Qt::LeftButton, {}, start);
@@ -274,7 +281,10 @@ private slots:
             int prompts = 0;
             for (QQuickItem* item : content->childItems()) {
                 const QString id = item->property("rowId").toString();
-                if (!item->isVisible() || !id.startsWith(u'u')) continue;
+                QList<QQuickItem*> texts;
+                collect(item, "QQuickTextEdit", texts);
+                // A prompt's text block; its action bar holds no text.
+                if (!item->isVisible() || !id.startsWith(u'u') || texts.isEmpty()) continue;
                 ++prompts;
                 // Rows whose answers are still being styled move while we wait, and the list may
                 // hand this item to another row: what counts is that it shows the prompt of the

@@ -5,7 +5,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -13,6 +12,7 @@
 #include "TestImages.h"
 #include "TestSupport.h"
 #include "WindowProgram.h"
+#include "markdown/BlockKind.h"
 #include "model/ImageStore.h"
 #include "stores/AppState.h"
 
@@ -32,7 +32,7 @@ Item {
     property string query: ""
     readonly property string initial: TranscriptParts.avatarInitial
     readonly property string overflow: TranscriptParts.stripOverflow(["a", "b", "c"], 2)
-    readonly property int headingKind: MarkdownBlockModel.Heading
+    readonly property int headingKind: BlockKind.Heading
 
     MarkdownText { id: inlineStyle; monoFamily: "JetBrains Mono" }
     MarkdownBlockModel {
@@ -49,7 +49,7 @@ Item {
             required property int kind
             required property string styledText
             required property string plainText
-            required property real textSize
+            required property font font
             objectName: "row" + kind
         }
     }
@@ -58,38 +58,6 @@ Item {
     ImageViewerSheetModel { id: viewer; objectName: "viewer"; item: AppState.imageViewer }
     Image { objectName: "stored"; asynchronous: true; sourceSize.height: 40 }
     Image { objectName: "shown"; source: viewer.imageSource }
-}
-)";
-
-// Blocks of a long row in a list 100 high: far from what the list shows, a block's content leaves
-// the scene and keeps its size.
-const char* kFarScene = R"(
-import QtQuick
-import Brinquell
-
-Flickable {
-    id: list
-    width: 300
-    height: 100
-    contentHeight: column.height
-    property alias near: nearBlock
-    property alias far: farBlock
-    property alias farText: farText
-    component Block: Item {
-        id: block
-        default property alias body: content.data
-        property alias content: content
-        width: 300
-        implicitHeight: content.height
-        ViewportProximity { item: block; viewport: list; content: content }
-        Item { id: content; width: block.width; height: childrenRect.height }
-    }
-    Column {
-        id: column
-        Block { id: nearBlock; Text { width: 300; text: "oben" } }
-        Item { width: 1; height: 1000 }
-        Block { id: farBlock; TextEdit { id: farText; width: 300; wrapMode: TextEdit.Wrap; text: "weit unten" } }
-    }
 }
 )";
 
@@ -125,13 +93,13 @@ private slots:
 
         QCOMPARE(scene->property("initial").toString(), QStringLiteral("A"));
         QCOMPARE(scene->property("overflow").toString(), QStringLiteral("+1"));
-        QCOMPARE(scene->property("headingKind").toInt(), 0);
+        QCOMPARE(scene->property("headingKind").toInt(), int(BlockKind::Heading));
 
         auto* blocks = scene->findChild<QObject*>(QStringLiteral("blocks"));
         QVERIFY(blocks);
         QTRY_COMPARE_WITH_TIMEOUT(blocks->property("count").toInt(), 2, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(blocks->property("ready").toBool(), kWait);
-        QObject* code = row(scene.get(), QStringLiteral("row2"));
+        QObject* code = row(scene.get(), QStringLiteral("row%1").arg(int(BlockKind::Code)));
         QVERIFY(code);
         QCOMPARE(code->property("plainText").toString(), QStringLiteral("let x = 1"));
         QVERIFY(code->property("styledText").toString().contains(QStringLiteral("let x = 1")));
@@ -139,7 +107,7 @@ private slots:
         // A search restyles the rows in place.
         scene->setProperty("query", QStringLiteral("titel"));
         QTRY_VERIFY_WITH_TIMEOUT(blocks->property("ready").toBool(), kWait);
-        QObject* heading = row(scene.get(), QStringLiteral("row0"));
+        QObject* heading = row(scene.get(), QStringLiteral("row%1").arg(int(BlockKind::Heading)));
         QTRY_VERIFY_WITH_TIMEOUT(heading->property("styledText").toString().contains(QStringLiteral("background-color")), kWait);
 
         auto* entry = scene->findChild<QObject*>(QStringLiteral("entry"));
@@ -179,47 +147,6 @@ private slots:
         program.appState().openImage(QStringLiteral("../outside.png"));
         QTRY_VERIFY_WITH_TIMEOUT(viewer->property("missing").toBool(), kWait);
         QVERIFY(viewer->property("imageSource").toString().isEmpty());
-    }
-
-    void farContentLeavesTheSceneAndKeepsItsSize() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        WindowProgram program(false);
-        QQmlComponent component(&program.engine());
-        component.setData(kFarScene, QUrl(QStringLiteral("qrc:/FarScene.qml")));
-        std::unique_ptr<QObject> scene(component.create());
-        QVERIFY2(scene, qPrintable(component.errorString()));
-        auto item = [&](const char* name) { return scene->property(name).value<QQuickItem*>(); };
-        auto content = [&](const char* name) { return item(name)->property("content").value<QQuickItem*>(); };
-        // Nearness is looked at once a frame.
-        QQuickWindow window;
-        window.resize(300, 100);
-        qobject_cast<QQuickItem*>(scene.get())->setParentItem(window.contentItem());
-        window.show();
-        auto nextFrame = [&] {
-            QSignalSpy drawn(&window, &QQuickWindow::afterAnimating);
-            window.update();
-            return drawn.wait(kWait);
-        };
-        QVERIFY(nextFrame());
-
-        QCOMPARE(content("near")->parentItem(), item("near"));
-        QCOMPARE(content("far")->parentItem(), nullptr);
-        const qreal oneLine = item("far")->height();
-        QVERIFY(oneLine > 0);
-        // Out of the scene its size still follows its text.
-        item("farText")->setProperty("text", QString(QStringLiteral("weit unten ")).repeated(200));
-        QVERIFY(item("far")->height() > 5 * oneLine);
-
-        // Scrolled to, it comes back; the one scrolled away from leaves.
-        scene->setProperty("contentY", 900);
-        QVERIFY(nextFrame());
-        QCOMPARE(content("far")->parentItem(), item("far"));
-        QCOMPARE(content("near")->parentItem(), nullptr);
-        // Hidden, it leaves too, and comes back when shown.
-        item("far")->setVisible(false);
-        QCOMPARE(content("far")->parentItem(), nullptr);
-        item("far")->setVisible(true);
-        QCOMPARE(content("far")->parentItem(), item("far"));
     }
 };
 

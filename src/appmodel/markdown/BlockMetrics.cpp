@@ -3,19 +3,74 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
 #include "models/QtValues.h"
+#include "theme/Theme.h"
 
 namespace brinquell::BlockMetrics {
 
-qreal headingSize(qreal fontSize, int level) { return fontSize + 1.6 * std::max(0, 5 - level); }
+namespace {
+
+constexpr qreal kPointsPerPixel = Theme::kPointsPerPixel;
+
+QFont sized(QFont font, qreal pixels) {
+    font.setPointSizeF(pixels * kPointsPerPixel);
+    return font;
+}
+
+}  // namespace
+
+qreal headingSize(qreal readingSize, int level) { return readingSize + 1.6 * std::max(0, 5 - level); }
 
 qreal headingTopPadding(int level) { return level <= 2 ? 6 : 2; }
 
-qreal tableSize(qreal fontSize) { return fontSize - 1.5; }
+qreal tableSize(qreal readingSize) { return readingSize - 1.5; }
+
+qreal pixelSize(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() / kPointsPerPixel;
+}
+
+QFont headingFont(const QFont& reading, int level) {
+    QFont font = sized(reading, headingSize(pixelSize(reading), level));
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+std::vector<qreal> measureColumns(const std::vector<std::vector<StyledText>>& rows, const RichTextStyle& style) {
+    QFont body = style.bodyFamily.isEmpty() ? QFont() : QFont(style.bodyFamily);
+    body.setPixelSize(static_cast<int>(kMeasureSize));
+    QFont mono(style.monoFamily);
+    mono.setPixelSize(static_cast<int>(kMeasureSize));
+    // By bold, italic and code.
+    std::vector<QFontMetricsF> metrics;
+    for (int variant = 0; variant < 8; ++variant) {
+        QFont f = (variant & 4) ? mono : body;
+        if (variant & 1) f.setWeight(QFont::DemiBold);
+        if (variant & 2) f.setItalic(true);
+        metrics.emplace_back(f);
+    }
+    std::vector<qreal> widths;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (widths.size() < rows[r].size()) widths.resize(rows[r].size(), 0);
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const StyledText& cell = rows[r][c];
+            qreal width = 0;
+            for (const auto& run : cell.runs) {
+                const int variant = ((r == 0 || (run.attributes & (StyledText::strong | StyledText::markBold))) ? 1 : 0) |
+                                    ((run.attributes & StyledText::emphasis) ? 2 : 0) |
+                                    ((run.attributes & StyledText::code) ? 4 : 0);
+                width += metrics[static_cast<std::size_t>(variant)].horizontalAdvance(
+                    QString::fromUtf8(cell.plain.data() + run.start, static_cast<qsizetype>(run.end - run.start)));
+            }
+            widths[c] = std::max(widths[c], width);
+        }
+    }
+    return widths;
+}
 
 qreal listIndent(int indent) { return std::max(indent, 0) * 18 + 4; }
 
@@ -54,30 +109,47 @@ void fillTable(QTextDocument& document, const TableSlice& slice) {
     format.setColumnWidthConstraints(widths);
     const int columns = static_cast<int>(slice.widths.size());
     QTextTable* table = cursor.insertTable(static_cast<int>(slice.rows.size()), columns, format);
-    QTextTableCellFormat plainCell;
-    plainCell.setLeftPadding(kCellPaddingH);
-    plainCell.setRightPadding(kCellPaddingH);
-    plainCell.setTopPadding(kCellPaddingV);
-    plainCell.setBottomPadding(kCellPaddingV);
-    QTextTableCellFormat linedCell = plainCell;
-    linedCell.setBottomBorder(1);
-    linedCell.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    linedCell.setBottomBorderBrush(slice.style.border);
+    QTextTableCellFormat cellFormat;
+    cellFormat.setLeftPadding(kCellPaddingH);
+    cellFormat.setRightPadding(kCellPaddingH);
+    cellFormat.setTopPadding(kCellPaddingV);
+    cellFormat.setBottomPadding(kCellPaddingV);
     QTextCharFormat text;
-    text.setFontPointSize(slice.size * 0.75);
+    text.setFontPointSize(slice.size * kPointsPerPixel);
     for (std::size_t r = 0; r < slice.rows.size(); ++r) {
-        const bool lined = !(slice.closes && r + 1 == slice.rows.size());
         QTextCharFormat rowText = text;
         if (slice.header && r == 0) rowText.setFontWeight(QFont::DemiBold);
         const auto& row = slice.rows[r];
         for (int c = 0; c < columns && static_cast<std::size_t>(c) < row.size(); ++c) {
             QTextTableCell cell = table->cellAt(static_cast<int>(r), c);
-            cell.setFormat(lined ? linedCell : plainCell);
+            cell.setFormat(cellFormat);
             QTextCursor at = cell.firstCursorPosition();
             InlineMarkdown::insertStyled(at, row[static_cast<std::size_t>(c)], slice.style, rowText);
         }
     }
     cursor.endEditBlock();
+}
+
+bool runsRightToLeft(std::string_view text) {
+    const QString s = qtv::str(text);
+    for (auto it = s.cbegin(); it != s.cend();) {
+        char32_t c = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != s.cend() && (it + 1)->isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        ++it;
+        // A right-to-left isolate or embedding says so itself; a left-to-right one too.
+        if (c == 0x2067 || c == 0x202B || c == 0x202E) return true;
+        if (c == 0x2066 || c == 0x202A || c == 0x202D) return false;
+        switch (QChar::direction(c)) {
+            case QChar::DirR:
+            case QChar::DirAL: return true;
+            case QChar::DirL: return false;
+            default: break;
+        }
+    }
+    return false;
 }
 
 QString codeLabel(std::string_view language) {

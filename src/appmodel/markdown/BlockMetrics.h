@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -14,24 +15,33 @@ class QTextDocument;
 
 namespace brinquell::BlockMetrics {
 
-// The sizes and texts the Markdown block views derive from a block and the reading size. In
-// points, like every size the theme hands to QML.
+// The sizes, fonts and texts the Markdown block views derive from a block and the reading font.
+// Sizes are logical pixels, as every size of the theme (a font's point size is three quarters of
+// its pixel size); the reading font itself is the theme's.
 
-// Level 1 is 6.4 points above running text, each level below 1.6 less; levels 5 and 6 are
-// running text size.
-qreal headingSize(qreal fontSize, int level);
+// Level 1 is 6.4 above running text, each level below 1.6 less; levels 5 and 6 are running text
+// size.
+qreal headingSize(qreal readingSize, int level);
 // Space above a heading: more for the two top levels.
 qreal headingTopPadding(int level);
 // Table cells are a little smaller than running text.
-qreal tableSize(qreal fontSize);
+qreal tableSize(qreal readingSize);
 // How far a list item stands in from the leading edge.
 qreal listIndent(int indent);
+// A list item's marker takes at least this much room, then this much space before the text.
+inline constexpr qreal kListMarkerWidth = 14;
+inline constexpr qreal kListMarkerGap = 8;
+
+// The size of a font in logical pixels.
+qreal pixelSize(const QFont& font);
+// A heading's font: the reading font, larger and semibold.
+QFont headingFont(const QFont& reading, int level);
 
 // Extra space between the lines of running text: paragraphs and list items of an answer, and the
-// text of a prompt.
+// text of a prompt, in logical pixels.
 inline constexpr qreal kParagraphLineSpacing = 4;
 inline constexpr qreal kPromptLineSpacing = 3;
-// Rich text whose lines stand `spacing` points further apart than the font's own line height.
+// Rich text whose lines stand `spacing` further apart than the font's own line height.
 QString withLineSpacing(const QString& richText, qreal spacing);
 
 // Table cells: padding left and right and above and below, and the widest a cell grows before
@@ -42,8 +52,11 @@ inline constexpr qreal kMaxCellWidth = 360;
 // The size cell texts are measured at, off the main thread; the width at a table's size follows
 // from it.
 inline constexpr qreal kMeasureSize = 100;
+// The widest text of each column at kMeasureSize: the header row (the first) in semibold, inline
+// code in the code font. Usable off the main thread.
+std::vector<qreal> measureColumns(const std::vector<std::vector<StyledText>>& rows, const RichTextStyle& style);
 // A column's width at `tableSize`, padding included, from its widest text measured at
-// kMeasureSize: whole points, a little more than the scaled text so that hinting at the small
+// kMeasureSize: whole pixels, a little more than the scaled text so that hinting at the small
 // size never wraps it, and at most kMaxCellWidth.
 int columnWidth(qreal measured, qreal tableSize);
 // One slice of a table as a view shows it (the block model's tableSlice role).
@@ -51,20 +64,25 @@ struct TableSlice {
     std::vector<std::vector<StyledText>> rows;  // styled cells, every row as long as the longest
     std::vector<int> widths;                    // every column's width, padding included
     bool header = false;  // the first row is the table's header, set semibold
-    bool closes = true;   // the slice ends the table: no line under its last row
-    qreal size = 0;       // the cells' text size (tableSize)
-    RichTextStyle style;  // code and mark colours, and `border` for the lines under the rows
+    bool closes = true;   // the slice ends the table
+    qreal size = 0;       // the cells' text size in logical pixels (tableSize)
+    RichTextStyle style;  // code and mark colours
 
     // The table's width: the sum of its columns.
     int width() const;
 
     bool operator==(const TableSlice&) const = default;
 };
-// Replaces what `document` holds with the slice: one table with fixed column widths, the
-// padding above around every cell and a line under every row but the table's last. Written
-// straight into the document in one edit (no rich text to parse, no style sheet per cell) at
-// the table's width, the sum of its columns, so that it is laid out once.
+// Replaces what `document` holds with the slice: one table with fixed column widths and the
+// padding above around every cell (the view draws the lines between the rows). Written straight
+// into the document in one edit (no rich text to parse, no style sheet per cell) at the table's
+// width, the sum of its columns, so that it is laid out once.
 void fillTable(QTextDocument& document, const TableSlice& slice);
+
+// Whether a list item's text runs from the right, so that its marker stands on the right: its
+// first letter with a direction of its own is written from the right, looking into a directional
+// isolate at its start too (the isolate's own direction decides where it says one).
+bool runsRightToLeft(std::string_view text);
 
 // The label of a code block: its fence's language, or "code" without one.
 QString codeLabel(std::string_view language);

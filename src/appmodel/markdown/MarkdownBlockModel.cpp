@@ -1,47 +1,13 @@
 #include "markdown/MarkdownBlockModel.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
-#include <QVariantList>
-
 #include <algorithm>
+#include <utility>
 
 #include "markdown/BlockMetrics.h"
 #include "model/SearchQuery.h"
 #include "stores/WorkQueue.h"
 
 namespace brinquell {
-
-namespace {
-
-// The time this thread's block models spent on slices in the current turn of its event loop.
-// A turn ends when the event loop comes round again: the reset is posted at the turn's first
-// slice, and posted events wait for the next pass of the loop.
-class TurnBudget {
-public:
-    bool admits() const { return spentNs_ < qint64(MarkdownBlockModel::kTurnBudgetMs) * 1000000; }
-    void charge(qint64 ns) {
-        if (!open_) {
-            open_ = true;
-            QTimer::singleShot(0, [this] {
-                open_ = false;
-                spentNs_ = 0;
-            });
-        }
-        spentNs_ += ns;
-    }
-
-private:
-    bool open_ = false;
-    qint64 spentNs_ = 0;
-};
-
-TurnBudget& turnBudget() {
-    thread_local TurnBudget budget;
-    return budget;
-}
-
-}  // namespace
 
 MarkdownBlockModel::MarkdownBlockModel(QObject* parent)
     : ListModelBase(parent), work_(std::make_unique<WorkQueue>()) {}
@@ -54,7 +20,7 @@ MarkdownBlockModel::~MarkdownBlockModel() {
 void MarkdownBlockModel::setText(const QString& text) {
     if (text == text_) return;
     // A growing answer keeps its rows until the new ones are styled. Any other text (a reused
-    // delegate showing another row) drops them at once: never another row's blocks.
+    // delegate showing another card) drops them at once: never another text's blocks.
     const bool continues = text.startsWith(text_);
     text_ = text;
     emit textChanged();
@@ -68,14 +34,12 @@ void MarkdownBlockModel::setHighlight(const QString& highlight) {
     restyle(false);
 }
 
-void MarkdownBlockModel::setFontSize(qreal size) {
-    if (qFuzzyCompare(size, fontSize_)) return;
-    fontSize_ = size;
-    emit fontSizeChanged();
-    // Only the derived sizes change; nothing is styled again.
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1),
-                         {TextSizeRole, ColumnWidthsRole, TableWidthRole, TableSliceRole});
+void MarkdownBlockModel::setReadingFont(const QFont& font) {
+    if (font == readingFont_) return;
+    readingFont_ = font;
+    emit readingFontChanged();
+    // Only the derived fonts and sizes change; nothing is styled again.
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {FontRole, TableSliceRole});
 }
 
 void MarkdownBlockModel::setInlineStyle(MarkdownText* style) {
@@ -87,14 +51,17 @@ void MarkdownBlockModel::setInlineStyle(MarkdownText* style) {
     restyle(false);
 }
 
-void MarkdownBlockModel::setInlineOnly(bool inlineOnly) {
-    if (inlineOnly == inlineOnly_) return;
-    inlineOnly_ = inlineOnly;
-    emit inlineOnlyChanged();
-    restyle(true);
+void MarkdownBlockModel::setDeferred(bool deferred) {
+    if (deferred == deferred_) return;
+    deferred_ = deferred;
+    if (!deferred_) restyle(std::exchange(dropWhenResumed_, false));
 }
 
 void MarkdownBlockModel::restyle(bool dropShown) {
+    if (deferred_) {
+        dropWhenResumed_ = dropWhenResumed_ || dropShown;
+        return;
+    }
     const quint64 generation = ++generation_;
     cancel_.cancel();
     cancel_ = CancelToken();
@@ -118,57 +85,31 @@ void MarkdownBlockModel::restyle(bool dropShown) {
     std::string text = text_.toStdString();
     std::string query = highlight_.toStdString();
     std::string key = StyledMarkdown::cacheKey(text, query, style);
-    if (inlineOnly_) key.insert(0, "inline\x1f");
     if (auto hit = StyledMarkdown::cache().find(key)) {
         arrive(generation, std::move(hit));
         return;
     }
-    const bool inlineOnly = inlineOnly_;
-    auto styleText = [inlineOnly](const std::string& text, const std::string& query, const RichTextStyle& style,
-                                  const CancelToken& cancel) {
-        const SearchQuery search(query);
-        return inlineOnly ? StyledMarkdown::styleInline(text, &search, style, cancel)
-                          : StyledMarkdown::style(text, &search, style, cancel);
-    };
-    if (inlineOnly && text.size() <= static_cast<std::size_t>(kInlineAtOnceBytes)) {
-        auto blocks = std::make_shared<const std::vector<StyledBlock>>(styleText(text, query, style, cancel_));
-        StyledMarkdown::cache().insert(key, blocks, StyledMarkdown::cost(key, *blocks));
-        arrive(generation, std::move(blocks));
-        return;
-    }
     setReady(false);
     work_->post([this, generation, cancel = cancel_, key = std::move(key), text = std::move(text),
-                 query = std::move(query), style, styleText] {
-        auto styled = styleText(text, query, style, cancel);
+                 query = std::move(query), style] {
+        const SearchQuery search(query);
+        auto styled = StyledMarkdown::style(text, &search, style, cancel);
         if (cancel.isCancelled()) return;
         auto blocks = std::make_shared<const std::vector<StyledBlock>>(std::move(styled));
         StyledMarkdown::cache().insert(key, blocks, StyledMarkdown::cost(key, *blocks));
-        QMetaObject::invokeMethod(
-            this, [this, generation, blocks] { arrive(generation, blocks, true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, generation, blocks] { arrive(generation, blocks); }, Qt::QueuedConnection);
     });
 }
 
-void MarkdownBlockModel::arrive(quint64 generation, StyledMarkdown::Blocks blocks, bool later) {
+void MarkdownBlockModel::arrive(quint64 generation, StyledMarkdown::Blocks blocks) {
     if (generation != generation_) return;
     target_ = std::move(blocks);
     synced_ = 0;
-    applySlice(generation, later);
+    applySlice(generation);
 }
 
-void MarkdownBlockModel::applySlice(quint64 generation, bool continued) {
+void MarkdownBlockModel::applySlice(quint64 generation) {
     if (generation != generation_ || !target_) return;
-    if (continued && !turnBudget().admits()) {
-        setReady(false);
-        QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation, true); }, Qt::QueuedConnection);
-        return;
-    }
-    // The slice's cost, with what the views do with it, goes to this turn's budget.
-    QElapsedTimer spent;
-    spent.start();
-    struct Charge {
-        QElapsedTimer& spent;
-        ~Charge() { turnBudget().charge(spent.nsecsElapsed()); }
-    } charge{spent};
     const auto& all = *target_;
     // Rows that already show their block cost nothing: a growing answer changes only its end.
     while (synced_ < std::min(fresh_, all.size()) && rows_[synced_].position == static_cast<int>(synced_) &&
@@ -203,7 +144,7 @@ void MarkdownBlockModel::applySlice(quint64 generation, bool continued) {
         rows_.setTailReplacingAll(rows_.size() - leave, {});
     }
     if (synced_ < all.size() || rows_.size() > fresh_) {
-        QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation, true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, generation] { applySlice(generation); }, Qt::QueuedConnection);
         setReady(false);
         return;
     }
@@ -226,8 +167,8 @@ void MarkdownBlockModel::setReady(bool ready) {
 std::vector<int> MarkdownBlockModel::columnWidths(const StyledBlock& block) const {
     std::vector<int> widths;
     widths.reserve(block.columnWidths.size());
-    for (qreal measured : block.columnWidths)
-        widths.push_back(BlockMetrics::columnWidth(measured, BlockMetrics::tableSize(fontSize_)));
+    const qreal size = BlockMetrics::tableSize(BlockMetrics::pixelSize(readingFont_));
+    for (qreal measured : block.columnWidths) widths.push_back(BlockMetrics::columnWidth(measured, size));
     return widths;
 }
 
@@ -237,60 +178,27 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
     const StyledBlock& b = row->block;
     using K = MarkdownBlock::Kind;
     switch (role) {
-    case KindRole: return static_cast<int>(b.kind);
-    case LevelRole: return b.level;
+    case KindRole: return QVariant::fromValue(BlockKinds::of(b.kind));
     case StyledTextRole: return b.styled;
     case PlainTextRole: return b.plain;
     case LabelRole: return b.label;
     case MarkerRole: return b.marker;
     case IndentRole: return BlockMetrics::listIndent(b.indent);
-    case TextSizeRole:
-        if (b.kind == K::heading) return BlockMetrics::headingSize(fontSize_, b.level);
-        if (b.kind == K::table) return BlockMetrics::tableSize(fontSize_);
-        return fontSize_;
+    case FontRole:
+        return b.kind == K::heading ? BlockMetrics::headingFont(readingFont_, b.level) : readingFont_;
     case TopPaddingRole:
+        if (b.part > 0) return qreal(0);
         if (b.kind == K::heading) return BlockMetrics::headingTopPadding(b.level);
         if (b.kind == K::tag) return qreal(8);
         if (b.kind == K::rule) return qreal(4);
         return qreal(0);
-    case CellsRole: {
-        const RichTextStyle& style = b.tableStyle;
-        QVariantList rows;
-        rows.reserve(static_cast<qsizetype>(b.cells.size()));
-        for (const auto& cells : b.cells) {
-            QStringList row;
-            for (const auto& cell : cells) row << InlineMarkdown::toRichText(cell, style);
-            rows.append(QVariant(row));
-        }
-        return rows;
-    }
-    case CellTextsRole: {
-        const RichTextStyle& style = b.tableStyle;
-        QStringList flat;
-        for (const auto& cells : b.cells)
-            for (const auto& cell : cells) flat << InlineMarkdown::toRichText(cell, style);
-        return flat;
-    }
-    case ColumnCountRole: return b.cells.empty() ? 0 : int(b.cells.front().size());
     case PartRole: return b.part;
     case PartsRole: return b.parts;
     case RightToLeftRole: return b.rightToLeft;
-    case HeaderEndRole: return b.headerEnd;
     case LeavingRole: return row->leaving;
     case LineSpacingRole:
-        if (inlineOnly_) return BlockMetrics::kPromptLineSpacing;
         if (b.kind == K::paragraph || b.kind == K::listItem) return BlockMetrics::kParagraphLineSpacing;
         return qreal(0);
-    case ColumnWidthsRole: {
-        QVariantList widths;
-        for (int w : columnWidths(b)) widths.append(w);
-        return widths;
-    }
-    case TableWidthRole: {
-        int sum = 0;
-        for (int w : columnWidths(b)) sum += w;
-        return sum;
-    }
     case TableSliceRole: {
         if (b.kind != K::table) return QVariant();
         BlockMetrics::TableSlice slice;
@@ -298,7 +206,7 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
         slice.widths = columnWidths(b);
         slice.header = b.part == 0;
         slice.closes = b.part + 1 == b.parts;
-        slice.size = BlockMetrics::tableSize(fontSize_);
+        slice.size = BlockMetrics::tableSize(BlockMetrics::pixelSize(readingFont_));
         slice.style = b.tableStyle;
         return QVariant::fromValue(std::move(slice));
     }
@@ -307,14 +215,11 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
-    return {{KindRole, "kind"},           {LevelRole, "level"},   {StyledTextRole, "styledText"},
-            {PlainTextRole, "plainText"}, {LabelRole, "label"},   {MarkerRole, "marker"},
-            {IndentRole, "indent"},       {TextSizeRole, "textSize"}, {TopPaddingRole, "topPadding"},
-            {CellsRole, "cells"},         {ColumnCountRole, "columnCount"}, {PartRole, "part"},
-            {PartsRole, "parts"},         {CellTextsRole, "cellTexts"}, {RightToLeftRole, "rightToLeft"},
-            {ColumnWidthsRole, "columnWidths"}, {TableWidthRole, "tableWidth"}, {TableSliceRole, "tableSlice"},
-            {LineSpacingRole, "lineSpacing"}, {HeaderEndRole, "headerEnd"},
-            {LeavingRole, "leaving"}};
+    return {{KindRole, "kind"},           {StyledTextRole, "styledText"}, {PlainTextRole, "plainText"},
+            {LabelRole, "label"},         {MarkerRole, "marker"},         {IndentRole, "indent"},
+            {FontRole, "font"},           {TopPaddingRole, "topPadding"}, {PartRole, "part"},
+            {PartsRole, "parts"},         {RightToLeftRole, "rightToLeft"}, {TableSliceRole, "tableSlice"},
+            {LineSpacingRole, "lineSpacing"}, {LeavingRole, "leaving"}};
 }
 
 }  // namespace brinquell

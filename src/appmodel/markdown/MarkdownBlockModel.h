@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "foundation/ThreadPool.h"
+#include "markdown/BlockKind.h"
 #include "markdown/MarkdownText.h"
 #include "markdown/StyledMarkdown.h"
 #include "models/RecordListModel.h"
@@ -24,73 +26,53 @@ struct MarkdownBlockRow {
     bool operator==(const MarkdownBlockRow&) const = default;
 };
 
-// The blocks of one Markdown text as rows for a view: what the Markdown view of an answer, a
-// favourite card or a handover preview stacks. Reading and styling run on a worker thread, so a
-// pasted log of several hundred kilobytes never holds up the window; the styled blocks are kept
-// in a cache, so a row that comes back into view has them at once. A long text's blocks arrive
-// in slices, one slice per turn of the event loop. Row identity is the block's position: a
-// growing answer changes its last block and adds new ones, and the rows before stay untouched.
-// A text that does not continue the shown one hides the shown blocks at once (many leave a
-// slice per turn, the leaving role set, before the new ones). A long paragraph or
-// code block (a pasted log) is several rows, one per part, each with the block's whole text.
+// The blocks of one Markdown text as rows for a view outside the transcript: what a favourite
+// card or a handover preview stacks. Reading and styling run on a worker thread; the styled
+// blocks are kept in a cache, so a card that comes back into view has them at once. A long
+// text's blocks arrive in slices, one slice per turn of the event loop (a slice is counted in
+// blocks and characters). Row identity is the block's position: a growing text changes its last
+// block and adds new ones, and the rows before stay untouched. A text that does not continue the
+// shown one hides the shown blocks at once (many leave a slice per turn, the leaving role set,
+// before the new ones). A long running text or code block is several rows, one per part.
+//
+// While `deferred` is set (QML sets it while it makes the view and sets its properties) nothing
+// is styled; the text is styled once when it is cleared.
 class MarkdownBlockModel : public brinquell::ListModelBase {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     // The search whose terms are marked; empty for none.
     Q_PROPERTY(QString highlight READ highlight WRITE setHighlight NOTIFY highlightChanged)
-    // The size of running text; headings and tables derive theirs from it (the textSize role).
-    Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
+    // The font of running text (the theme's); headings and tables derive theirs from it.
+    Q_PROPERTY(QFont readingFont READ readingFont WRITE setReadingFont NOTIFY readingFontChanged)
     // The colours and the code font of the rich text; the defaults without one.
     Q_PROPERTY(brinquell::MarkdownText* inlineStyle READ inlineStyle WRITE setInlineStyle NOTIFY inlineStyleChanged)
-    // The text has no block structure (a prompt): inline syntax only, its line breaks kept, in
-    // paragraph parts. A short one is styled at once, so that its row has its height when made.
-    Q_PROPERTY(bool inlineOnly READ inlineOnly WRITE setInlineOnly NOTIFY inlineOnlyChanged)
     // Every block of the current text, search and style is in the list.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 
 public:
-    // In the reader's order. Upper case: QML reaches enumerators only by capitalised names.
-    enum class Kind { Heading, Paragraph, Code, ListItem, Quote, Table, Rule, Tag };
-    Q_ENUM(Kind)
-
     enum Role {
-        KindRole = Qt::UserRole + 1,
-        LevelRole,
+        KindRole = Qt::UserRole + 1,  // BlockKind
         StyledTextRole,
         PlainTextRole,
         LabelRole,
         MarkerRole,
-        IndentRole,      // points from the leading edge
-        TextSizeRole,    // points
-        TopPaddingRole,  // points
-        CellsRole,       // table: a list of rows, each a list of rich text cells
-        ColumnCountRole,
-        PartRole,        // a long paragraph or code block in parts: this one's position,
-        PartsRole,       // and how many there are (1 for a block in one piece)
-        CellTextsRole,   // table: every cell, row after row, for a grid of columnCount columns
-        RightToLeftRole, // list item: its text runs from the right, so the marker stands there
-        ColumnWidthsRole,  // table: each column's width at the table's size, padding included
-        TableWidthRole,    // table: the sum of them
+        IndentRole,        // logical pixels from the leading edge
+        FontRole,          // running text: the font it is set in
+        TopPaddingRole,    // logical pixels
+        PartRole,          // a long text or a big table in parts: this one's position,
+        PartsRole,         // and how many there are (1 for a block in one piece)
+        RightToLeftRole,   // list item: its text runs from the right, so the marker stands there
         TableSliceRole,    // table: this slice of rows as a BlockMetrics::TableSlice, for TableSliceText
-        HeaderEndRole,     // table, first slice: the text position where its second row starts
         LineSpacingRole,   // the extra space between the lines of the styled text, which the
                            // text also leaves under its last line
         LeavingRole,       // a block of the former text on its way out: shown as nothing
     };
 
     // Blocks put into the list per turn of the event loop: at most this many, and fewer once
-    // their text reaches kSliceChars (at least one block), so that a turn of long code blocks
-    // lays out no more than one of short paragraphs.
+    // their text reaches kSliceChars (at least one block; a table slice counts as its cells), so
+    // that a turn of long code blocks lays out no more than one of short paragraphs.
     static constexpr int kSliceBlocks = 16;
     static constexpr int kSliceChars = 2000;
-    // What all block models of a thread may spend on slices in one turn of its event loop, the
-    // views' work on them included. The first slice of a text found in the cache runs at once (a
-    // row that is made or reused has its height at once); every other slice waits for the next
-    // turn once this much went into slices, so that however many rows are built at once a turn
-    // stays short.
-    static constexpr int kTurnBudgetMs = 8;
-    // An inline text up to this many bytes is styled on the calling thread.
-    static constexpr int kInlineAtOnceBytes = 4096;
 
     explicit MarkdownBlockModel(QObject* parent = nullptr);
     ~MarkdownBlockModel() override;
@@ -99,13 +81,13 @@ public:
     void setText(const QString& text);
     QString highlight() const { return highlight_; }
     void setHighlight(const QString& highlight);
-    qreal fontSize() const { return fontSize_; }
-    void setFontSize(qreal size);
+    QFont readingFont() const { return readingFont_; }
+    void setReadingFont(const QFont& font);
     MarkdownText* inlineStyle() const { return inlineStyle_; }
     void setInlineStyle(MarkdownText* style);
     bool ready() const { return ready_; }
-    bool inlineOnly() const { return inlineOnly_; }
-    void setInlineOnly(bool inlineOnly);
+    // Holds the styling while a view sets the properties one by one; clearing it styles once.
+    void setDeferred(bool deferred);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -114,31 +96,28 @@ public:
 signals:
     void textChanged();
     void highlightChanged();
-    void fontSizeChanged();
+    void readingFontChanged();
     void inlineStyleChanged();
     void readyChanged();
-    void inlineOnlyChanged();
 
 private:
     RecordRows<MarkdownBlockRow> rows_{*this, [](const MarkdownBlockRow& row) { return std::to_string(row.position); }};
 
     // Styles the current text; `dropShown` empties the list until the result is there.
     void restyle(bool dropShown);
-    // `later`: styled on a worker, so nothing waits for it in this turn (the text was not in the
-    // cache): even its first slice keeps to the turn's budget.
-    void arrive(quint64 generation, StyledMarkdown::Blocks blocks, bool later = false);
-    // `continued`: a later slice of the same text, which waits while the turn's budget is spent.
-    void applySlice(quint64 generation, bool continued = false);
+    void arrive(quint64 generation, StyledMarkdown::Blocks blocks);
+    void applySlice(quint64 generation);
     void setReady(bool ready);
     std::vector<int> columnWidths(const StyledBlock& block) const;
 
     QString text_;
     QString highlight_;
-    qreal fontSize_ = 15.5;
+    QFont readingFont_;
     QPointer<MarkdownText> inlineStyle_;
     QMetaObject::Connection styleConnection_;
     bool ready_ = true;
-    bool inlineOnly_ = false;
+    bool deferred_ = false;
+    bool dropWhenResumed_ = false;  // a text that does not continue the shown one came while deferred
 
     quint64 generation_ = 0;
     CancelToken cancel_;              // of the styling in flight

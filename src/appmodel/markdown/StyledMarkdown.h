@@ -30,16 +30,15 @@ struct StyledBlock {
                          // only; a tag's name as shown
     QString plain;       // the block's whole text as written (code: the code, for the copy button)
     std::vector<std::vector<StyledText>> cells;  // table: styled cells, every row as long as the longest
-    RichTextStyle tableStyle;  // table: the colours its marks and lines are drawn in
-    // A long paragraph or code block (a pasted log) comes in parts (see cutParts), so that a
-    // view lays it out piece by piece; `styled` is then this part's text only.
+    RichTextStyle tableStyle;  // table: the colours its marks are drawn in
+    // A long running text or code block (a pasted log) comes in parts (TextCuts), so that a view
+    // lays it out piece by piece; `styled` is then this part's text only.
     int part = 0;
     int parts = 1;
     // Table: a big table comes in slices of rows (parts); `cells` holds this slice's rows, the
     // header only in the first. Every slice has the same column widths: the widest cell's text
     // at BlockMetrics::kMeasureSize, without padding.
     std::vector<qreal> columnWidths;
-    int headerEnd = 0;  // table, first slice: where the second row starts in the laid-out text
     bool rightToLeft = false;  // list item: the text runs from the right
 
     bool operator==(const StyledBlock&) const = default;
@@ -47,28 +46,9 @@ struct StyledBlock {
 
 namespace StyledMarkdown {
 
-// A part holds at most this many lines and, unless it is one line, this many bytes.
-inline constexpr std::size_t kPartLines = 100;
-inline constexpr std::size_t kPartBytes = 8000;
-// A longer line is cut into pieces of this many characters (user-perceived), so that no text
-// item ever lays out a megabyte without a break.
-inline constexpr std::size_t kLineChars = 2000;
 // A table with more cells than this comes in slices of rows of at most this many cells (at
 // least one row), each laid out as one text.
 inline constexpr std::size_t kSliceCells = 200;
-
-// One part of a long text: its bytes, and whether the line break that followed it was dropped
-// (the next part starts a new line) or the part ends inside a line.
-struct TextPart {
-    std::string_view text;
-    bool endsLine = true;
-};
-
-// The text in parts: a new part after every kPartLines-th line, before a line that would take
-// the part past kPartBytes, and inside a line longer than kPartBytes every kLineChars
-// characters (after a space near the end where there is one). Joining the parts, with a line
-// break after each part that endsLine except the last, gives the text back exactly.
-std::vector<TextPart> cutParts(std::string_view text);
 
 using Blocks = std::shared_ptr<const std::vector<StyledBlock>>;
 
@@ -76,11 +56,6 @@ using Blocks = std::shared_ptr<const std::vector<StyledBlock>>;
 // for a worker thread. Ends early with nothing when `cancel` is cancelled.
 std::vector<StyledBlock> style(std::string_view text, const SearchQuery* highlight, const RichTextStyle& style,
                                const CancelToken& cancel = CancelToken());
-
-// A text without block structure (a prompt): inline syntax and search marks only, its line
-// breaks kept, in parts as cutParts makes them. Slow for long texts, like style().
-std::vector<StyledBlock> styleInline(std::string_view text, const SearchQuery* highlight, const RichTextStyle& style,
-                                     const CancelToken& cancel = CancelToken());
 
 // The key one styling is cached under: the text, the search and the style's colours and font.
 std::string cacheKey(std::string_view text, std::string_view highlight, const RichTextStyle& style);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/Text.h"
@@ -99,8 +100,8 @@ struct Piece {
     bool canClose = false;
 };
 
-// Longest stretch a link's text and target may take; keeps unmatched brackets from making the
-// scan quadratic over a long answer.
+// Longest stretch an autolink may take; keeps a run of '<' from making the scan quadratic over a
+// long answer. (A link's text has no such bound: its brackets are matched in one pass.)
 constexpr std::size_t kLinkScanLimit = 4096;
 
 // The named character references that turn up in answers; anything else stays as written.
@@ -161,6 +162,7 @@ public:
     Parser(std::string_view s, bool allowLinks, bool allowImages = true)
         : s_(s), allowLinks_(allowLinks), allowImages_(allowImages) {
         indexBacktickRuns();
+        indexBrackets();
     }
 
     std::vector<Piece> run() {
@@ -211,6 +213,30 @@ private:
             std::size_t start = i;
             while (i < s_.size() && s_[i] == '`') ++i;
             runsByLength_[i - start].push_back(start);
+        }
+    }
+
+    // Every '[' with the ']' that closes it, in one pass: nested brackets balance, an escaped one
+    // counts for nothing, and code spans are stepped over. A link's text may be as long as it
+    // likes without the reading ever going over the text twice.
+    void indexBrackets() {
+        std::vector<std::size_t> open;
+        for (std::size_t k = 0; k < s_.size(); ++k) {
+            const char c = s_[k];
+            if (c == '\\' && k + 1 < s_.size()) {
+                ++k;
+            } else if (c == '`') {
+                std::size_t n = 0;
+                while (k + n < s_.size() && s_[k + n] == '`') ++n;
+                const auto& candidates = runsByLength_.count(n) ? runsByLength_.at(n) : empty_;
+                auto closer = std::upper_bound(candidates.begin(), candidates.end(), k);
+                k = closer != candidates.end() ? *closer + n - 1 : k + n - 1;
+            } else if (c == '[') {
+                open.push_back(k);
+            } else if (c == ']' && !open.empty()) {
+                closing_[open.back()] = k + 1;
+                open.pop_back();
+            }
         }
     }
 
@@ -297,29 +323,8 @@ private:
 
     // The position after the ']' that closes the '[' at `i`, or npos.
     std::size_t closingBracket(std::size_t i) const {
-        int depth = 0;
-        std::size_t limit = std::min(s_.size(), i + kLinkScanLimit);
-        for (std::size_t k = i; k < limit; ++k) {
-            char c = s_[k];
-            if (c == '\\' && k + 1 < limit) {
-                ++k;
-            } else if (c == '`') {
-                std::size_t n = 0;
-                while (k + n < s_.size() && s_[k + n] == '`') ++n;
-                const auto& candidates = runsByLength_.count(n) ? runsByLength_.at(n) : empty_;
-                auto closer = std::upper_bound(candidates.begin(), candidates.end(), k);
-                if (closer != candidates.end() && *closer < limit) {
-                    k = *closer + n - 1;
-                } else {
-                    k += n - 1;
-                }
-            } else if (c == '[') {
-                ++depth;
-            } else if (c == ']') {
-                if (--depth == 0) return k + 1;
-            }
-        }
-        return std::string_view::npos;
+        const auto it = closing_.find(i);
+        return it == closing_.end() ? std::string_view::npos : it->second;
     }
 
     std::size_t skipSpaces(std::size_t k) const {
@@ -586,6 +591,7 @@ private:
     std::vector<Piece> pieces_;
     std::map<std::size_t, std::vector<std::size_t>> runsByLength_;
     const std::vector<std::size_t> empty_;
+    std::unordered_map<std::size_t, std::size_t> closing_;  // '[' → after its ']'
 };
 
 void appendEscaped(QString& out, QStringView text) {

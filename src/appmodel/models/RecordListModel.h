@@ -133,6 +133,27 @@ public:
     }
     std::vector<Record>& mutableAll() { return rows_.vector(); }
 
+    // Rows [first, first + count) leave, in one range.
+    void removeRange(std::size_t first, std::size_t count) {
+        if (count == 0) return;
+        auto& v = rows_.vector();
+        model_.beginRemoveRows({}, i(first), i(first + count - 1));
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(first), v.begin() + static_cast<std::ptrdiff_t>(first + count));
+        model_.endRemoveRows();
+        emit model_.countChanged();
+    }
+    // `records` come in before row `at`, in one range.
+    void insertRange(std::size_t at, std::vector<Record> records) {
+        if (records.empty()) return;
+        filled_ = true;
+        auto& v = rows_.vector();
+        model_.beginInsertRows({}, i(at), i(at + records.size() - 1));
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(records.begin()),
+                 std::make_move_iterator(records.end()));
+        model_.endInsertRows();
+        emit model_.countChanged();
+    }
+
     void insert(std::size_t row, Record record) {
         filled_ = true;
         model_.beginInsertRows({}, i(row), i(row));

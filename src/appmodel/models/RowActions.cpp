@@ -85,9 +85,7 @@ int RowActions::rowOf(const QString& rowId) const {
     return at;
 }
 
-QString RowActions::rowText(int row) const {
-    return transcript_->data(transcript_->index(row), TranscriptModel::TextRole).toString();
-}
+QString RowActions::rowText(int row) const { return transcript_->rowText(row); }
 
 bool RowActions::isFavorite(const QString& rowId) const { return favorites_ && favorites_->isFavorite(rowId); }
 

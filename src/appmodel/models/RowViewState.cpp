@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace brinquell {
 
 RowViewState::RowViewState(QObject* parent) : QObject(parent) {
@@ -43,6 +45,23 @@ void RowViewState::clear() {
     emit changed(QString());
 }
 
+RowViewStateEntry::~RowViewStateEntry() { countHover(nullptr, QString()); }
+
+void RowViewStateEntry::countHover(RowViewState* store, const QString& key) {
+    if (store == countedIn_ && key == counted_) return;
+    if (countedIn_ && !counted_.isEmpty()) countedIn_->hover(counted_, false);
+    countedIn_ = store;
+    counted_ = key;
+    if (store && !key.isEmpty()) store->hover(key, true);
+}
+
+void RowViewStateEntry::setHovered(bool hovered) {
+    if (hovered == hovered_) return;
+    hovered_ = hovered;
+    countHover(hovered_ ? store_.data() : nullptr, hovered_ ? key_ : QString());
+    emit hoveredChanged();
+}
+
 void RowViewStateEntry::setStore(RowViewState* store) {
     if (store == store_) return;
     disconnect(connection_);
@@ -52,6 +71,7 @@ void RowViewStateEntry::setStore(RowViewState* store) {
             if (key.isEmpty() || key == key_) emit stateChanged();
         });
     }
+    if (hovered_) countHover(store_, key_);
     emit storeChanged();
     emit stateChanged();
 }
@@ -59,6 +79,7 @@ void RowViewStateEntry::setStore(RowViewState* store) {
 void RowViewStateEntry::setKey(const QString& key) {
     if (key == key_) return;
     key_ = key;
+    if (hovered_) countHover(store_, key_);
     emit keyChanged();
     emit stateChanged();
 }
@@ -78,6 +99,18 @@ void RowViewStateEntry::markCopied() {
 void RowViewStateEntry::copy(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
     markCopied();
+}
+
+void RowViewState::hover(const QString& rowId, bool on) {
+    if (rowId.isEmpty()) return;
+    int& count = hovers_[rowId];
+    count = std::max(0, count + (on ? 1 : -1));
+    if (count == 0) hovers_.remove(rowId);
+    QString now = on ? rowId : (hovers_.contains(hoveredRow_) ? hoveredRow_ : QString());
+    if (now.isEmpty() && !hovers_.isEmpty()) now = hovers_.begin().key();
+    if (now == hoveredRow_) return;
+    hoveredRow_ = now;
+    emit hoveredRowChanged();
 }
 
 }  // namespace brinquell

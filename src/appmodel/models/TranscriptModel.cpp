@@ -8,8 +8,9 @@
 
 #include "foundation/FreedMemory.h"
 #include "foundation/Text.h"
+#include "markdown/BlockMetrics.h"
+#include "markdown/MarkdownParser.h"
 #include "models/ConversationHeaderText.h"
-#include "models/ListDiff.h"
 #include "models/QtValues.h"
 #include "stores/AppState.h"
 #include "theme/DateFormat.h"
@@ -19,17 +20,6 @@ namespace brinquell {
 namespace {
 
 using Case = TranscriptRow::Kind::Case;
-
-TranscriptModel::Kind kindOf(Case c) {
-    switch (c) {
-        case Case::user: return TranscriptModel::Kind::User;
-        case Case::assistantText: return TranscriptModel::Kind::AssistantText;
-        case Case::activity: return TranscriptModel::Kind::Activity;
-        case Case::attachment: return TranscriptModel::Kind::Attachment;
-        case Case::image: return TranscriptModel::Kind::Image;
-    }
-    return TranscriptModel::Kind::User;
-}
 
 QVariantMap blockMap(const MessageBlock& b) {
     QVariantMap m;
@@ -61,51 +51,179 @@ std::uint8_t matchFlags(const std::string& searchText, const std::vector<std::st
     return static_cast<std::uint8_t>((found == terms.size() ? all : 0) | (found > 0 ? some : 0));
 }
 
+// The bytes of text a row brings: what reading it costs.
+std::size_t textBytes(const TranscriptRow& row) {
+    const auto& k = row.kind;
+    if (!k.source) return 0;
+    if (k.kase == Case::assistantText) return k.text().size();
+    if (k.kase != Case::user) return 0;
+    std::size_t n = 0;
+    for (const auto& b : k.message().blocks) n += b.value.size();
+    return n;
+}
+
+const TextPlan& emptyPlan() {
+    static const TextPlan plan;
+    return plan;
+}
+
+bool isRunningText(BlockKind kind) {
+    return kind == BlockKind::PromptText || kind == BlockKind::Heading || kind == BlockKind::Paragraph ||
+           kind == BlockKind::ListItem || kind == BlockKind::Quote;
+}
+
 }  // namespace
 
-TranscriptModel::TranscriptModel(QObject* parent) : ListModelBase(parent), work_(std::make_unique<WorkQueue>()) {}
+TranscriptModel::TranscriptModel(QObject* parent)
+    : ListModelBase(parent),
+      blocks_(*this,
+              [](const TranscriptBlock& b) {
+                  return std::to_string(b.row) + '/' + std::to_string(int(b.kind)) + '/' + std::to_string(b.item) +
+                         '/' + std::to_string(b.part);
+              }),
+      reads_(std::make_unique<WorkQueue>()),
+      work_(std::make_unique<WorkQueue>()) {}
 
 TranscriptModel::~TranscriptModel() {
-    // The matching in flight ends at its next row; work_ then waits only for that.
+    // The jobs in flight end at their next row; the queues then wait only for those.
     cancel_.cancel();
+    readCancel_.cancel();
+}
+
+// ---- Reading a conversation
+
+TranscriptGeometry TranscriptModel::geometry() const {
+    TranscriptGeometry g = geometry_;
+    const RichTextStyle s = style();
+    g.monoFamily = s.monoFamily;
+    g.bodyFamily = s.bodyFamily;
+    return g;
+}
+
+RichTextStyle TranscriptModel::style() const { return inlineStyle_ ? inlineStyle_->style() : RichTextStyle(); }
+
+TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversation> conversation,
+                                               std::size_t firstMessage, const CancelToken& cancel) const {
+    Reading r;
+    r.firstMessage = firstMessage;
+    if (conversation) {
+        r.rows = Transcript::rows(*conversation, firstMessage);
+        r.plans.reserve(r.rows.size());
+        const TranscriptGeometry g = geometry();
+        for (const auto& row : r.rows) {
+            if (cancel.isCancelled()) return {};
+            r.plans.push_back(TranscriptBlocks::plan(row, g, cancel));
+        }
+    }
+    r.conversation = std::move(conversation);
+    return r;
 }
 
 void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conversation) {
-    // The old conversation stays alive until the diff has compared the old rows with the new.
-    auto previous = std::move(conversation_);
-    conversation_ = std::move(conversation);
-    // Match positions refer to the old rows; only the current match's id carries over.
-    const std::optional<std::string> current = currentMatch();
-    matchRows_.clear();
+    // A reading in flight read a value that this one replaces.
+    const quint64 generation = ++readGeneration_;
+    readCancel_.cancel();
+    readCancel_ = CancelToken();
 
-    // A growing session keeps its earlier messages: their rows stay as they are and only point
-    // at the new value, so a live append costs the messages that changed, not the session.
-    std::size_t firstMessage = 0, firstRow = 0;
-    if (previous && conversation_) {
-        const auto& before = previous->messages;
-        const auto& after = conversation_->messages;
+    // A growing session keeps its earlier messages: their rows stay as they are, so a live
+    // append costs the messages that changed, not the session.
+    std::size_t firstMessage = 0;
+    if (conversation_ && conversation) {
+        const auto& before = conversation_->messages;
+        const auto& after = conversation->messages;
         while (firstMessage < before.size() && firstMessage < after.size() &&
                (&before[firstMessage] == &after[firstMessage] || before[firstMessage] == after[firstMessage]))
             ++firstMessage;
-        // Rows are in message order: one pass over both finds each row's message.
-        auto& rows = rows_.mutableAll();
+    }
+    std::size_t bytes = 0;
+    if (conversation)
+        for (std::size_t m = firstMessage; m < conversation->messages.size() && bytes <= kReadAtOnceBytes; ++m)
+            for (const auto& b : conversation->messages[m].blocks) bytes += b.value.size();
+    if (bytes <= kReadAtOnceBytes) {
+        reading_ = false;
+        apply(read(std::move(conversation), firstMessage, CancelToken()));
+        return;
+    }
+    reading_ = true;
+    reads_->post([this, generation, cancel = readCancel_, conversation = std::move(conversation), firstMessage] {
+        Reading reading = read(conversation, firstMessage, cancel);
+        if (cancel.isCancelled()) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, reading = std::move(reading)]() mutable {
+                if (generation != readGeneration_) return;
+                reading_ = false;
+                apply(std::move(reading));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TranscriptModel::apply(Reading reading) {
+    const bool first = conversation_ == nullptr;
+    if (!first) emit aboutToGrow();
+    // The old conversation stays alive until the rows no longer point into it.
+    auto previous = std::move(conversation_);
+    conversation_ = std::move(reading.conversation);
+    // Match positions refer to the old rows; only the current match's id carries over.
+    const std::optional<std::string> current = currentMatch();
+    matchRows_.clear();
+    hit_.reset();
+
+    // The rows of the messages before the first changed one stay and point at the new value.
+    std::size_t firstRow = 0;
+    if (previous && conversation_) {
+        const auto& before = previous->messages;
+        const auto& after = conversation_->messages;
         std::size_t at = 0;
-        for (; firstRow < rows.size(); ++firstRow) {
-            while (at < firstMessage && rows[firstRow].kind.source != &before[at]) ++at;
-            if (at >= firstMessage) break;
-            rows[firstRow].kind.source = &after[at];
+        for (; firstRow < rows_.size(); ++firstRow) {
+            while (at < reading.firstMessage && rows_[firstRow].kind.source != &before[at]) ++at;
+            if (at >= reading.firstMessage) break;
+            rows_[firstRow].kind.source = &after[at];
         }
     }
-    // Rows from firstRow on may hold other blocks now.
+    // The blocks of the rows from firstRow on are replaced; the end stays the last block.
+    const std::size_t endAt = blocks_.size() > 0 ? blocks_.size() - 1 : 0;
+    const std::size_t firstBlock = firstRow < rowStart_.size() ? rowStart_[firstRow] : endAt;
+    rows_.resize(firstRow);
+    plans_.resize(firstRow);
+    rowStart_.resize(firstRow);
+    for (auto& row : reading.rows) rows_.push_back(std::move(row));
+    for (auto& plan : reading.plans) plans_.push_back(std::move(plan));
+    std::vector<TranscriptBlock> tail;
+    for (std::size_t r = firstRow; r < rows_.size(); ++r) {
+        rowStart_.push_back(static_cast<std::uint32_t>(firstBlock + tail.size()));
+        auto more = TranscriptBlocks::blocks(static_cast<std::uint32_t>(r), rows_[r], planOf(r));
+        tail.insert(tail.end(), more.begin(), more.end());
+    }
+    TranscriptBlock end;
+    end.kind = BlockKind::End;
+    end.row = static_cast<std::uint32_t>(rows_.size());
     blockCache_.clear();
     blockCacheIndex_.clear();
-    rows_.setTailReplacingAll(firstRow, conversation_ ? Transcript::rows(*conversation_, firstMessage)
-                                                : std::vector<TranscriptRow>{});
-    ownPrompts_ = ConversationHeaderText::ownPromptCount(rows());
+    if (first) {
+        tail.push_back(end);
+        blocks_.setTailReplacingAll(0, std::move(tail));
+    } else {
+        // The blocks that line up keep their items and report a change (their rows changed), the
+        // old rest leaves and the new rest comes in, each as one range.
+        const std::size_t oldTail = endAt - firstBlock;
+        const std::size_t same = std::min(oldTail, tail.size());
+        for (std::size_t k = 0; k < same; ++k) blocks_.mutableAll()[firstBlock + k] = tail[k];
+        if (same > 0) emit dataChanged(index(static_cast<int>(firstBlock)), index(static_cast<int>(firstBlock + same - 1)));
+        blocks_.removeRange(firstBlock + same, oldTail - same);
+        blocks_.insertRange(firstBlock + same, std::vector<TranscriptBlock>(tail.begin() + static_cast<std::ptrdiff_t>(same), tail.end()));
+        blocks_.replace(blocks_.size() - 1, end);
+    }
+
+    ownPrompts_ = ConversationHeaderText::ownPromptCount(rows_);
     emit conversationChanged();
     updateMatches(true, current, firstRow);
     // The pending query's job matched rows that have changed since: it starts over on these.
     if (pendingQuery_) startMatching();
+    if (!first) emit grew();
+    // Rows read at another width are cut anew.
+    recutLongTexts();
     // When this model held the last reference, a long session's messages are freed off the
     // main thread.
     if (previous && previous != conversation_)
@@ -117,6 +235,120 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
             if (last) FreedMemory::giveBack();
         });
 }
+
+const TextPlan& TranscriptModel::planOf(std::size_t row) const {
+    return row < plans_.size() && plans_[row] ? *plans_[row] : emptyPlan();
+}
+
+std::size_t TranscriptModel::rowEnd(std::size_t row) const {
+    return row + 1 < rowStart_.size() ? rowStart_[row + 1] : (blocks_.size() > 0 ? blocks_.size() - 1 : 0);
+}
+
+QString TranscriptModel::rowText(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
+    const auto& k = rows_[static_cast<std::size_t>(row)].kind;
+    if (!k.source) return {};
+    if (k.kase == Case::user) return qtv::str(k.message().text());
+    return k.kase == Case::assistantText ? qtv::str(k.text()) : QString();
+}
+
+int TranscriptModel::firstBlockOf(int row) const {
+    if (row < 0) return -1;
+    if (static_cast<std::size_t>(row) < rowStart_.size()) return static_cast<int>(rowStart_[static_cast<std::size_t>(row)]);
+    return blocks_.size() > 0 ? static_cast<int>(blocks_.size()) - 1 : -1;
+}
+
+// ---- Geometry: where long texts wrap
+
+void TranscriptModel::setInlineStyle(MarkdownText* style) {
+    if (style == inlineStyle_) return;
+    disconnect(styleConnection_);
+    inlineStyle_ = style;
+    // Colours change what every text shows, not where it is cut.
+    auto restyle = [this] {
+        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole});
+    };
+    if (style) styleConnection_ = connect(style, &MarkdownText::styleChanged, this, restyle);
+    emit inlineStyleChanged();
+    restyle();
+}
+
+void TranscriptModel::setReadingFont(const QFont& font) {
+    if (font == geometry_.reading) return;
+    geometry_.reading = font;
+    emit geometryChanged();
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {FontRole, TableSliceRole, IndentRole});
+    recutLongTexts();
+}
+
+void TranscriptModel::setPromptFont(const QFont& font) {
+    if (font == geometry_.prompt) return;
+    geometry_.prompt = font;
+    emit geometryChanged();
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {FontRole});
+    recutLongTexts();
+}
+
+void TranscriptModel::setColumnWidth(qreal width) {
+    if (qFuzzyCompare(width + 1, geometry_.column + 1)) return;
+    geometry_.column = width;
+    emit geometryChanged();
+    recutLongTexts();
+}
+
+void TranscriptModel::recutLongTexts() {
+    const quint64 generation = ++cutGeneration_;
+    const TranscriptGeometry g = geometry();
+    struct Job {
+        std::size_t row;
+        std::shared_ptr<const TextPlan> plan;
+    };
+    std::vector<Job> jobs;
+    for (std::size_t r = 0; r < plans_.size(); ++r)
+        if (plans_[r] && TranscriptBlocks::hasLongTexts(*plans_[r])) jobs.push_back({r, plans_[r]});
+    if (jobs.empty()) return;
+    // Only the rows whose long texts were cut for another geometry; the rows are copied, their
+    // messages kept alive by the conversation.
+    std::vector<TranscriptRow> rows;
+    for (const auto& j : jobs) rows.push_back(rows_[j.row]);
+    reads_->post([this, generation, g, jobs = std::move(jobs), rows = std::move(rows), keep = conversation_] {
+        std::vector<Job> done;
+        for (std::size_t i = 0; i < jobs.size(); ++i) done.push_back({jobs[i].row, TranscriptBlocks::recut(*jobs[i].plan, rows[i], g)});
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, jobs, done = std::move(done)] {
+                if (generation != cutGeneration_) return;
+                for (std::size_t i = 0; i < done.size(); ++i)
+                    if (jobs[i].row < plans_.size() && plans_[jobs[i].row] == jobs[i].plan)
+                        replaceBlocksOf(jobs[i].row, done[i].plan);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TranscriptModel::replaceBlocksOf(std::size_t row, std::shared_ptr<const TextPlan> plan) {
+    const auto before = TranscriptBlocks::blocks(static_cast<std::uint32_t>(row), rows_[row], planOf(row));
+    plans_[row] = std::move(plan);
+    const auto after = TranscriptBlocks::blocks(static_cast<std::uint32_t>(row), rows_[row], planOf(row));
+    if (before == after) return;
+    // The parts of the row's long texts: the same number changes in place, more or fewer come or
+    // go at the row's end; the blocks after the row keep their items.
+    const std::size_t start = rowStart_[row];
+    const std::size_t same = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < same; ++i) blocks_.replace(start + i, after[i]);
+    if (before.size() > same) {
+        for (std::size_t i = before.size(); i > same; --i) blocks_.remove(start + i - 1);
+    } else {
+        for (std::size_t i = same; i < after.size(); ++i) blocks_.insert(start + i, after[i]);
+    }
+    const auto shift = static_cast<std::int64_t>(after.size()) - static_cast<std::int64_t>(before.size());
+    for (std::size_t r = row + 1; r < rowStart_.size(); ++r)
+        rowStart_[r] = static_cast<std::uint32_t>(static_cast<std::int64_t>(rowStart_[r]) + shift);
+    hit_.reset();
+}
+
+// ---- Search
 
 void TranscriptModel::setQuery(const QString& query) {
     SearchQuery next(qtv::str(query));
@@ -131,9 +363,11 @@ void TranscriptModel::setQuery(const QString& query) {
     cancel_.cancel();
     pendingQuery_.reset();
     pendingText_.reset();
+    const bool marked = query_.hasTerms();
     query_ = std::move(next);
     appliedQuery_.clear();
     updateMatches(false, currentMatch(), 0);
+    if (marked && rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole, MatchOffsetRole});
     emit queryChanged();
 }
 
@@ -144,8 +378,8 @@ void TranscriptModel::startMatching() {
     // The rows' kinds point into the conversation, which the job keeps alive and which never
     // changes; the rows themselves may change on the main thread meanwhile.
     std::vector<TranscriptRow::Kind> kinds;
-    kinds.reserve(rows().size());
-    for (const auto& row : rows()) kinds.push_back(row.kind);
+    kinds.reserve(rows_.size());
+    for (const auto& row : rows_) kinds.push_back(row.kind);
     work_->post([this, generation, cancel = cancel_, conversation = conversation_, kinds = std::move(kinds),
                  terms = pendingQuery_->terms()] {
         std::vector<std::uint8_t> flags;
@@ -165,7 +399,7 @@ void TranscriptModel::startMatching() {
 
 void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_t> flags) {
     // An older query's result, or one for rows that changed since: a newer job is on its way.
-    if (generation != generation_ || !pendingQuery_ || flags.size() != rows().size()) return;
+    if (generation != generation_ || !pendingQuery_ || flags.size() != rows_.size()) return;
     const auto before = currentMatch();
     query_ = std::move(*pendingQuery_);
     appliedQuery_ = pendingText_.value_or(QString());
@@ -174,18 +408,21 @@ void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_
     matchFlags_ = std::move(flags);
     // Every row has its flags: nothing is folded here.
     updateMatches(false, before, matchFlags_.size());
+    // Every shown text marks the new terms.
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole, MatchOffsetRole});
     emit queryChanged();
 }
 
 void TranscriptModel::updateMatches(bool keepIndex, const std::optional<std::string>& before, std::size_t fromRow) {
     matchRows_.clear();
+    hit_.reset();
     if (!query_.hasTerms()) matchFlags_.clear();
     if (query_.hasTerms()) {
         const auto& terms = query_.terms();
         // Rows before `fromRow` did not change since the last run for this query.
         matchFlags_.resize(std::min(fromRow, matchFlags_.size()));
-        for (std::size_t r = matchFlags_.size(); r < rows().size(); ++r)
-            matchFlags_.push_back(matchFlags(rows()[r].searchText(), terms, kAllTerms, kSomeTerm));
+        for (std::size_t r = matchFlags_.size(); r < rows_.size(); ++r)
+            matchFlags_.push_back(matchFlags(rows_[r].searchText(), terms, kAllTerms, kSomeTerm));
         std::vector<int> any;
         for (std::size_t r = 0; r < matchFlags_.size(); ++r) {
             if (matchFlags_[r] & kAllTerms) matchRows_.push_back(static_cast<int>(r));
@@ -198,7 +435,7 @@ void TranscriptModel::updateMatches(bool keepIndex, const std::optional<std::str
         bool placed = false;
         if (keepIndex && before) {
             for (std::size_t k = 0; k < matchRows_.size() && !placed; ++k) {
-                if (rows()[static_cast<std::size_t>(matchRows_[k])].id == *before) {
+                if (rows_[static_cast<std::size_t>(matchRows_[k])].id == *before) {
                     index = static_cast<int>(k);
                     placed = true;
                 }
@@ -221,26 +458,35 @@ void TranscriptModel::setMatchIndex(int index) {
 void TranscriptModel::refreshCurrentMatchRow(const std::optional<std::string>& before) {
     const auto now = currentMatch();
     if (now == before) return;
-    const QList<int> roles{IsCurrentMatchRole};
+    hit_.reset();
     for (const auto& id : {before, now}) {
         if (!id) continue;
         const int row = rowOfId(*id);
-        if (row >= 0) emit dataChanged(index(row), index(row), roles);
+        if (row >= 0)
+            rowsChanged(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1,
+                        {IsCurrentMatchRole, MatchOffsetRole});
     }
     emit currentMatchChanged();
+}
+
+void TranscriptModel::rowsChanged(std::size_t first, std::size_t last, const QList<int>& roles) {
+    if (first >= last || first >= rowStart_.size()) return;
+    const int from = static_cast<int>(rowStart_[first]);
+    const int to = static_cast<int>(rowEnd(last - 1)) - 1;
+    if (to >= from) emit dataChanged(index(from), index(to), roles);
 }
 
 std::vector<std::string> TranscriptModel::matches() const {
     std::vector<std::string> out;
     out.reserve(matchRows_.size());
-    for (int r : matchRows_) out.push_back(rows()[static_cast<std::size_t>(r)].id);
+    for (int r : matchRows_) out.push_back(rows_[static_cast<std::size_t>(r)].id);
     return out;
 }
 
 std::optional<std::string> TranscriptModel::currentMatch() const {
     const int row = currentMatchRow();
     if (row < 0) return std::nullopt;
-    return rows()[static_cast<std::size_t>(row)].id;
+    return rows_[static_cast<std::size_t>(row)].id;
 }
 
 int TranscriptModel::currentMatchRow() const {
@@ -248,9 +494,34 @@ int TranscriptModel::currentMatchRow() const {
     return matchRows_[static_cast<std::size_t>(matchIndex_)];
 }
 
+const std::optional<TranscriptBlocks::Hit>& TranscriptModel::currentHit() const {
+    if (!hit_) {
+        const int row = currentMatchRow();
+        std::optional<TranscriptBlocks::Hit> hit;
+        if (row >= 0) {
+            const auto r = static_cast<std::size_t>(row);
+            hit = TranscriptBlocks::firstHit(blocks_.all(), rowStart_[r], rowEnd(r), rows_[r], planOf(r), query_);
+        }
+        hit_ = hit;
+    }
+    return *hit_;
+}
+
+int TranscriptModel::currentMatchBlock() const {
+    const int row = currentMatchRow();
+    if (row < 0) return -1;
+    const auto& hit = currentHit();
+    return hit ? static_cast<int>(hit->block) : firstBlockOf(row);
+}
+
+int TranscriptModel::currentMatchOffset() const {
+    const auto& hit = currentHit();
+    return currentMatchRow() >= 0 && hit ? hit->offset : -1;
+}
+
 bool TranscriptModel::currentMatchIsActivity() const {
     const int row = currentMatchRow();
-    return row >= 0 && rows()[static_cast<std::size_t>(row)].kind.kase == Case::activity;
+    return row >= 0 && rows_[static_cast<std::size_t>(row)].kind.kase == Case::activity;
 }
 
 QString TranscriptModel::matchText() const { return ConversationHeaderText::matchText(matchIndex_, matchCount()); }
@@ -266,16 +537,16 @@ void TranscriptModel::step(int delta) {
 }
 
 int TranscriptModel::rowOfId(const std::string& id) const {
-    for (std::size_t r = 0; r < rows().size(); ++r)
-        if (rows()[r].id == id) return static_cast<int>(r);
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].id == id) return static_cast<int>(r);
     return -1;
 }
 
 int TranscriptModel::rowForTarget(const QString& target) const {
     const std::string t = qtv::str(target);
     if (const int row = rowOfId(t); row >= 0) return row;
-    for (std::size_t r = 0; r < rows().size(); ++r)
-        if (rows()[r].messageId() == t) return static_cast<int>(r);
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].messageId() == t) return static_cast<int>(r);
     return -1;
 }
 
@@ -292,52 +563,19 @@ QString TranscriptModel::metaLine() const {
     return conversation_ ? ConversationHeaderText::metaLine(*conversation_, ownPrompts_, DateFormat::locale()) : QString();
 }
 
-QVariant TranscriptModel::blocksOf(const TranscriptRow& row) const {
-    const auto& k = row.kind;
-    if (k.kase != Case::user && k.kase != Case::activity) return QVariantList();
-    if (auto hit = blockCacheIndex_.find(row.id); hit != blockCacheIndex_.end()) {
-        blockCache_.splice(blockCache_.begin(), blockCache_, hit->second);
-        return hit->second->second;
-    }
-    // An activity row's run of blocks; a prompt's blocks, for its bubble.
-    QVariantList list;
-    if (k.kase == Case::user && k.source)
-        for (const auto& b : k.message().blocks) list << blockMap(b);
-    else
-        for (const auto& b : k.blocks()) list << blockMap(b);
-    blockCache_.emplace_front(row.id, QVariant(std::move(list)));
-    blockCacheIndex_[row.id] = blockCache_.begin();
-    if (blockCache_.size() > kBlockCacheRows) {
-        blockCacheIndex_.erase(blockCache_.back().first);
-        blockCache_.pop_back();
-    }
-    return blockCache_.front().second;
-}
-
-QString TranscriptModel::toolOutput(const QString& rowId, int block) const {
-    const int at = rowOfId(qtv::str(rowId));
-    if (at < 0 || block < 0) return {};
-    const auto& k = rows()[static_cast<std::size_t>(at)].kind;
-    if (k.kase != Case::activity) return {};
-    const auto blocks = k.blocks();
-    if (static_cast<std::size_t>(block) >= blocks.size()) return {};
-    const MessageBlock& b = blocks[static_cast<std::size_t>(block)];
-    return b.isTool() && b.tool->output ? qtv::str(*b.tool->output) : QString();
-}
+// ---- Stars and collection marks
 
 template <typename Was, typename Is>
 void TranscriptModel::markChanged(int role, Was was, Is is) {
-    const QList<int> roles{role};
-    const auto& all = rows();
     std::size_t r = 0;
-    while (r < all.size()) {
-        if (was(all[r].id) == is(all[r].id)) {
+    while (r < rows_.size()) {
+        if (was(rows_[r].id) == is(rows_[r].id)) {
             ++r;
             continue;
         }
         std::size_t end = r + 1;
-        while (end < all.size() && was(all[end].id) != is(all[end].id)) ++end;
-        emit dataChanged(index(static_cast<int>(r)), index(static_cast<int>(end) - 1), roles);
+        while (end < rows_.size() && was(rows_[end].id) != is(rows_[end].id)) ++end;
+        rowsChanged(r, end, {role});
         r = end;
     }
 }
@@ -362,55 +600,196 @@ void TranscriptModel::setCollectedRows(bool whole, std::unordered_set<std::strin
         [&](const std::string& id) { return isCollected(id); });
 }
 
-QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
-    const TranscriptRow* r = rows_.at(index);
-    if (!r) return {};
-    const TranscriptRow& row = *r;
+// ---- What the blocks show
+
+QVariant TranscriptModel::blocksOf(const TranscriptRow& row) const {
     const auto& k = row.kind;
+    if (k.kase != Case::activity) return QVariantList();
+    if (auto hit = blockCacheIndex_.find(row.id); hit != blockCacheIndex_.end()) {
+        blockCache_.splice(blockCache_.begin(), blockCache_, hit->second);
+        return hit->second->second;
+    }
+    QVariantList list;
+    for (const auto& b : k.blocks()) list << blockMap(b);
+    blockCache_.emplace_front(row.id, QVariant(std::move(list)));
+    blockCacheIndex_[row.id] = blockCache_.begin();
+    if (blockCache_.size() > kBlockCacheRows) {
+        blockCacheIndex_.erase(blockCache_.back().first);
+        blockCache_.pop_back();
+    }
+    return blockCache_.front().second;
+}
+
+QString TranscriptModel::toolOutput(const QString& rowId, int block) const {
+    const int at = rowOfId(qtv::str(rowId));
+    if (at < 0 || block < 0) return {};
+    const auto& k = rows_[static_cast<std::size_t>(at)].kind;
+    if (k.kase != Case::activity) return {};
+    const auto blocks = k.blocks();
+    if (static_cast<std::size_t>(block) >= blocks.size()) return {};
+    const MessageBlock& b = blocks[static_cast<std::size_t>(block)];
+    return b.isTool() && b.tool->output ? qtv::str(*b.tool->output) : QString();
+}
+
+QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
+    const TranscriptBlock* block = blocks_.at(index);
+    if (!block) return {};
+    const TranscriptBlock& b = *block;
+    const std::size_t at = static_cast<std::size_t>(index.row());
+    const bool isEnd = b.kind == BlockKind::End || b.row >= rows_.size();
+    static const TranscriptRow noRow;
+    const TranscriptRow& row = isEnd ? noRow : rows_[b.row];
+    const TextPlan& plan = planOf(b.row);
+    const auto& k = row.kind;
+    const SearchQuery* highlight = query_.hasTerms() ? &query_ : nullptr;
     switch (role) {
-        case IdRole: return qtv::str(row.id);
+        case KindRole: return QVariant::fromValue(b.kind);
+        case RowIdRole: return qtv::str(row.id);
         case MessageIdRole: return qtv::str(row.messageId());
-        case KindRole: return QVariant::fromValue(kindOf(k.kase));
-        case RoleRole: return qtv::str(rawValue(row.role));
+        case RoleRole: return isEnd ? QString() : qtv::str(rawValue(row.role));
         case DateRole: return qtv::dateTime(row.date);
         case TextRole:
-            if (!k.source || k.kase == Case::activity) return QString();
-            return k.kase == Case::user ? qtv::str(k.message().text()) : qtv::str(k.text());
-        case ContentRole:
-            if (k.kase != Case::attachment || !k.content()) return {};
-            return qtv::str(*k.content());
+            switch (b.kind) {
+                case BlockKind::PromptText:
+                case BlockKind::Heading:
+                case BlockKind::Quote:
+                case BlockKind::Paragraph:
+                case BlockKind::ListItem: {
+                    QString rich = InlineMarkdown::toRichText(TranscriptBlocks::styledPart(b, row, plan, highlight), style());
+                    const qreal spacing = data(index, LineSpacingRole).toReal();
+                    return spacing > 0 ? BlockMetrics::withLineSpacing(rich, spacing) : rich;
+                }
+                case BlockKind::Code: {
+                    const std::string_view code = TranscriptBlocks::source(b, row, plan);
+                    if (highlight) return MarkdownParser::highlightedPlain(code, *highlight, style());
+                    return InlineMarkdown::toRichText(StyledText::fromPlain(std::string(code)), style());
+                }
+                case BlockKind::Tag: return BlockMetrics::tagText(TranscriptBlocks::source(b, row, plan));
+                case BlockKind::PromptAttachment:
+                    if (!k.source || b.item >= k.message().blocks.size()) return QString();
+                    return qtv::str(k.message().blocks[b.item].value);
+                case BlockKind::Attachment:
+                case BlockKind::Image: return k.source ? qtv::str(k.text()) : QString();
+                default: return QString();
+            }
+        case PlainTextRole:
+            if (b.kind != BlockKind::Code || !plan.markdown || b.item >= plan.markdown->size()) return QString();
+            return qtv::str((*plan.markdown)[b.item].text);
+        case ContentRole: {
+            const std::optional<std::string>* content = nullptr;
+            if (b.kind == BlockKind::Attachment && k.source) content = &k.content();
+            if (b.kind == BlockKind::PromptAttachment && k.source && b.item < k.message().blocks.size())
+                content = &k.message().blocks[b.item].content;
+            return content && *content ? QVariant(qtv::str(**content)) : QVariant();
+        }
         case AutomatedLabelRole:
             if (k.kase != Case::user || !k.source || !k.message().automated) return QString();
             return qtv::str(k.message().automated->label());
         case SummaryRole:
             return k.kase == Case::activity ? qtv::str(Transcript::activitySummary(k.blocks())) : QString();
-        case BlocksRole: return blocksOf(row);
-        case IsLastOfMessageRole: return row.isLastOfMessage;
-        case IsCurrentMatchRole: return index.row() == currentMatchRow();
-        case RowIdRole: return qtv::str(row.id);
-        case IsFavoriteRole: return isFavorite(row.id);
-        case IsCollectedRole: return isCollected(row.id);
+        case BlocksRole: return b.kind == BlockKind::Activity ? blocksOf(row) : QVariant(QVariantList());
+        case ImagesRole: {
+            QStringList names;
+            if (b.kind == BlockKind::PromptImages && k.source)
+                for (const auto& m : k.message().blocks)
+                    if (m.isImage()) names << qtv::str(m.value);
+            return names;
+        }
+        case LabelRole:
+            if (b.kind != BlockKind::Code || !plan.markdown) return QString();
+            return BlockMetrics::codeLabel((*plan.markdown)[b.item].language);
+        case MarkerRole:
+            if (b.kind != BlockKind::ListItem || !plan.markdown) return QString();
+            return qtv::str((*plan.markdown)[b.item].marker);
+        case IndentRole:
+            if (b.kind != BlockKind::ListItem || !plan.markdown) return qreal(0);
+            return BlockMetrics::listIndent((*plan.markdown)[b.item].indent);
+        case RightToLeftRole:
+            if (b.kind != BlockKind::ListItem || !plan.markdown) return false;
+            return BlockMetrics::runsRightToLeft((*plan.markdown)[b.item].text);
+        case FontRole:
+            if (b.kind == BlockKind::PromptText) return geometry_.prompt;
+            if (b.kind == BlockKind::Heading && plan.markdown)
+                return BlockMetrics::headingFont(geometry_.reading, (*plan.markdown)[b.item].level);
+            return geometry_.reading;
+        case LineSpacingRole:
+            if (b.kind == BlockKind::PromptText) return BlockMetrics::kPromptLineSpacing;
+            if (b.kind == BlockKind::Paragraph || b.kind == BlockKind::ListItem) return BlockMetrics::kParagraphLineSpacing;
+            return qreal(0);
+        case TopPaddingRole:
+            if (b.part > 0) return qreal(0);
+            if (b.kind == BlockKind::Heading && plan.markdown)
+                return BlockMetrics::headingTopPadding((*plan.markdown)[b.item].level);
+            if (b.kind == BlockKind::Tag) return qreal(8);
+            if (b.kind == BlockKind::Rule) return qreal(4);
+            return qreal(0);
+        case PartRole: return static_cast<int>(b.part);
+        case PartsRole: return static_cast<int>(b.parts);
+        case TableSliceRole: {
+            if (b.kind != BlockKind::Table) return QVariant();
+            BlockMetrics::TableSlice slice;
+            slice.rows = TranscriptBlocks::tableRows(b, plan, highlight);
+            const qreal size = BlockMetrics::tableSize(BlockMetrics::pixelSize(geometry_.reading));
+            if (auto it = plan.columnWidths.find(b.item); it != plan.columnWidths.end())
+                for (qreal measured : it->second) slice.widths.push_back(BlockMetrics::columnWidth(measured, size));
+            slice.header = b.part == 0;
+            slice.closes = b.part + 1 == b.parts;
+            slice.size = size;
+            slice.style = style();
+            return QVariant::fromValue(std::move(slice));
+        }
+        case FirstOfRowRole: return at == 0 || blocks_[at - 1].row != b.row;
+        case LastOfRowRole: return at + 1 >= blocks_.size() || blocks_[at + 1].row != b.row;
+        case LastOfContentRole:
+            return at + 1 >= blocks_.size() || blocks_[at + 1].row != b.row || blocks_[at + 1].kind == BlockKind::ActionBar;
+        case ItemRole: return static_cast<int>(b.item);
+        case SpaceAboveRole: return TranscriptBlocks::spaceAbove(blocks_.all(), at);
+        case SpaceBelowRole: return TranscriptBlocks::spaceBelow(blocks_.all(), at);
+        case IsFavoriteRole: return !isEnd && isFavorite(row.id);
+        case IsCollectedRole: return !isEnd && isCollected(row.id);
+        case IsCurrentMatchRole: return !isEnd && static_cast<int>(b.row) == currentMatchRow();
+        case MatchOffsetRole:
+            if (static_cast<int>(b.row) != currentMatchRow() || !isRunningText(b.kind) && b.kind != BlockKind::Code)
+                return -1;
+            return static_cast<int>(at) == currentMatchBlock() ? currentMatchOffset() : -1;
         default: return {};
     }
 }
 
 QHash<int, QByteArray> TranscriptModel::roleNames() const {
     return {
-        {IdRole, "id"},
-        {MessageIdRole, "messageId"},
         {KindRole, "kind"},
+        {RowIdRole, "rowId"},
+        {MessageIdRole, "messageId"},
         {RoleRole, "role"},
         {DateRole, "date"},
         {TextRole, "text"},
+        {PlainTextRole, "plainText"},
         {ContentRole, "content"},
         {AutomatedLabelRole, "automatedLabel"},
         {SummaryRole, "summary"},
         {BlocksRole, "blocks"},
-        {IsLastOfMessageRole, "isLastOfMessage"},
-        {IsCurrentMatchRole, "isCurrentMatch"},
-        {RowIdRole, "rowId"},
+        {ImagesRole, "images"},
+        {LabelRole, "label"},
+        {MarkerRole, "marker"},
+        {IndentRole, "indent"},
+        {RightToLeftRole, "rightToLeft"},
+        {FontRole, "font"},
+        {LineSpacingRole, "lineSpacing"},
+        {TopPaddingRole, "topPadding"},
+        {PartRole, "part"},
+        {PartsRole, "parts"},
+        {TableSliceRole, "tableSlice"},
+        {FirstOfRowRole, "firstOfRow"},
+        {LastOfRowRole, "lastOfRow"},
+        {LastOfContentRole, "lastOfContent"},
+        {ItemRole, "item"},
+        {SpaceAboveRole, "spaceAbove"},
+        {SpaceBelowRole, "spaceBelow"},
         {IsFavoriteRole, "isFavorite"},
         {IsCollectedRole, "isCollected"},
+        {IsCurrentMatchRole, "isCurrentMatch"},
+        {MatchOffsetRole, "matchOffset"},
     };
 }
 

@@ -1,34 +1,48 @@
 #pragma once
 
+#include <QFont>
 #include <QLocale>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "markdown/MarkdownText.h"
 #include "model/ChatRecords.h"
 #include "model/SearchQuery.h"
 #include "model/Transcript.h"
 #include "models/RecordListModel.h"
+#include "models/TranscriptBlocks.h"
 #include "stores/WorkQueue.h"
 
 namespace brinquell {
 
 class AppState;
 
-// The rows of the shown conversation, and the conversation view's search state: which rows
-// match the library's query and which match is current. The rows refer to the messages of the
-// conversation the model holds (no copies of their text).
+// The shown conversation as the transcript's list shows it, and the conversation view's search
+// state: which transcript rows match the library's query and which match is current.
 //
-// A newer value of the same conversation (a live session that grew) is applied in place: rows
-// that stayed keep their items, changed rows send dataChanged, new rows are inserted. Only the
-// first fill is a reset.
+// The list's rows are display blocks (TranscriptBlock): a prompt's text parts, image strip and
+// attachments, each block of an answer's Markdown (a long paragraph or code block in parts, a big
+// table in slices of rows), a tool group, an answer's attachment or image, the action bar under
+// each message row, and the end of the transcript. Every block of the conversation is a row as
+// soon as it is read, so the list's end is the true end; a block's text is styled when the list
+// asks for it. Blocks refer to the transcript rows (TranscriptRow: a prompt, one text block of an
+// answer, a run of tool calls...) they belong to, which refer to the messages of the conversation
+// the model holds (no copies of their text). Stars, collection marks and search matches belong
+// to transcript rows; every block of a row carries them as roles.
+//
+// A newer value of the same conversation (a live session that grew) is applied in place: the
+// blocks of the rows that stayed keep their items, the rest is replaced. Only the first fill is a
+// reset. Reading a long text (Markdown blocks, tables measured, long lines cut where they wrap)
+// happens off the main thread; until it is done the list shows the value before.
 class TranscriptModel : public brinquell::ListModelBase {
     Q_OBJECT
     Q_PROPERTY(int matchCount READ matchCount NOTIFY matchesChanged)
@@ -43,40 +57,80 @@ class TranscriptModel : public brinquell::ListModelBase {
     Q_PROPERTY(QString title READ title NOTIFY conversationChanged)
     Q_PROPERTY(QString metaLine READ metaLine NOTIFY conversationChanged)
     Q_PROPERTY(int ownPromptCount READ ownPromptCount NOTIFY conversationChanged)
+    // The colours and the code font of the styled text; the defaults without one.
+    Q_PROPERTY(brinquell::MarkdownText* inlineStyle READ inlineStyle WRITE setInlineStyle NOTIFY inlineStyleChanged FINAL)
+    // The theme's fonts of an answer's running text (which follows the reading settings) and of a
+    // prompt, and the reading column's width: where long lines wrap, so where they are cut.
+    Q_PROPERTY(QFont readingFont READ readingFont WRITE setReadingFont NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QFont promptFont READ promptFont WRITE setPromptFont NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal columnWidth READ columnWidth WRITE setColumnWidth NOTIFY geometryChanged FINAL)
 
 public:
-    // Upper case: QML reaches enumerators only by capitalised names.
-    enum class Kind { User, AssistantText, Activity, Attachment, Image };
-    Q_ENUM(Kind)
+    using BlockKind = brinquell::BlockKind;
 
     enum Role {
-        IdRole = Qt::UserRole + 1,
+        KindRole = Qt::UserRole + 1,  // BlockKind
+        RowIdRole,         // the transcript row's id
         MessageIdRole,
-        KindRole,
-        RoleRole,
+        RoleRole,          // "user" or "assistant"
         DateRole,
-        TextRole,
-        ContentRole,
-        AutomatedLabelRole,
-        SummaryRole,
-        BlocksRole,
-        IsLastOfMessageRole,
-        IsCurrentMatchRole,
-        RowIdRole,        // the row's id, as "id" (which a QML delegate cannot name as a property)
-        IsFavoriteRole,   // the row is starred
-        IsCollectedRole,  // the row is in the active collection
+        TextRole,          // running text, code and a prompt's text: styled rich text with the
+                           // search's marks; a tag line's text; an attachment's or image's name
+        PlainTextRole,     // code: the whole code, for its copy button
+        ContentRole,       // an attachment's content, absent without one
+        AutomatedLabelRole,  // a prompt's origin when no person typed it; empty otherwise
+        SummaryRole,       // a tool group's line
+        BlocksRole,        // a tool group's thinking and tool blocks (list of maps)
+        ImagesRole,        // a prompt's image strip: the stored names
+        LabelRole,         // code: the language, or "code"
+        MarkerRole,        // list item: "•" or "12." (shown on its first part only)
+        IndentRole,        // list item: how far it stands in, in logical pixels
+        RightToLeftRole,   // list item: its text runs from the right, so the marker stands there
+        FontRole,          // running text: the font it is set in
+        LineSpacingRole,   // running text: the extra space between its lines, also left under the last
+        TopPaddingRole,    // heading, tag line, rule: the room above it
+        PartRole,          // which part of a long text, or slice of a table; 0 for a block in one piece
+        PartsRole,
+        TableSliceRole,    // table: the slice as a BlockMetrics::TableSlice
+        FirstOfRowRole,    // the block opens its transcript row (a prompt's bubble starts here)
+        LastOfRowRole,     // the block closes its transcript row
+        LastOfContentRole, // the row's content ends with the block (its action bar follows): a
+                           // prompt's bubble closes here
+        ItemRole,          // which text of its row the block shows (a prompt's block, an answer's
+                           // Markdown block): the key of what a code block or table keeps
+        SpaceAboveRole,    // the room above the block inside its row
+        SpaceBelowRole,    // the room below it (to the next row)
+        IsFavoriteRole,    // the transcript row is starred
+        IsCollectedRole,   // it is in the active collection
+        IsCurrentMatchRole,  // it is the current match
+        MatchOffsetRole,   // the block shows the current match's first term: where it starts in
+                           // its text (UTF-16), so that its line can be put in view; -1 otherwise
     };
     Q_ENUM(Role)
+
+    // A text of all the conversation's texts up to this many bytes is read on the spot: it costs
+    // less than a trip to a worker thread.
+    static constexpr std::size_t kReadAtOnceBytes = 64 * 1024;
 
     explicit TranscriptModel(QObject* parent = nullptr);
     ~TranscriptModel() override;
 
     // The conversation to show. The first value fills the model; a later one is applied as
     // changes and recomputes the matches, keeping the current match on its row when it still
-    // matches.
+    // matches. A long value is read off the main thread: conversation() stays the value shown
+    // until it is in.
     void setConversation(std::shared_ptr<const Conversation> conversation);
     const std::shared_ptr<const Conversation>& conversation() const { return conversation_; }
-    const std::vector<TranscriptRow>& rows() const { return rows_.all(); }
+    // The transcript rows of the value shown, and the list's blocks.
+    const std::vector<TranscriptRow>& rows() const { return rows_; }
+    const std::vector<TranscriptBlock>& blocks() const { return blocks_.all(); }
+    // The first block of a transcript row; the end block for the row past the last.
+    int firstBlockOf(int row) const;
+    // A message row's text as written: a prompt's text blocks joined by a blank line, one text
+    // block of an answer; empty for the other rows.
+    QString rowText(int row) const;
+    // Whether a value handed in is still being read.
+    bool isReading() const { return reading_; }
 
     // The library's query. Its rows are matched off the main thread; when the result arrives
     // (a queued call) the matches are renewed with the first one current, then queryChanged
@@ -90,7 +144,7 @@ public:
     QString appliedQuery() const { return query_.hasTerms() ? appliedQuery_ : QString(); }
 
     // Which rows are starred, and which are in the active collection (`whole`: the conversation
-    // is collected whole, so every row is). Only the rows whose mark changes report it, through
+    // is collected whole, so every row is). Only the blocks whose mark changes report it, through
     // dataChanged of that one role.
     void setFavoriteIds(std::unordered_set<std::string> ids);
     void setCollectedRows(bool whole, std::unordered_set<std::string> ids);
@@ -108,6 +162,10 @@ public:
     // The current match's row id; nothing when matchIndex lies outside the matches.
     std::optional<std::string> currentMatch() const;
     int currentMatchRow() const;
+    // The block that shows the current match's first term (the row's first block when none
+    // shows it as text), and where the term starts in its text (-1: the block as a whole).
+    int currentMatchBlock() const;
+    int currentMatchOffset() const;
     // Tool rows must be switched on before the current match can be shown.
     bool currentMatchIsActivity() const;
     // "k von n", or "Keine Treffer" without matches.
@@ -116,8 +174,9 @@ public:
     // Moves the current match by `delta` with wrap-around; nothing without matches.
     Q_INVOKABLE void step(int delta);
 
-    // Tests only: hands the matching jobs to `dispatch` instead of the thread pool.
+    // Tests only: hands the matching and reading jobs to `dispatch` instead of the thread pool.
     void setMatchDispatchForTesting(WorkQueue::Dispatch dispatch) { work_->setDispatchForTesting(std::move(dispatch)); }
+    void setReadDispatchForTesting(WorkQueue::Dispatch dispatch) { reads_->setDispatchForTesting(std::move(dispatch)); }
 
     // The row a scroll target names: the row with that id, else the first row of the message
     // with that id; -1 when it names no row.
@@ -130,7 +189,16 @@ public:
     QString metaLine() const;
     int ownPromptCount() const { return ownPrompts_; }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return rows_.rowCount(parent); }
+    MarkdownText* inlineStyle() const { return inlineStyle_; }
+    void setInlineStyle(MarkdownText* style);
+    QFont readingFont() const { return geometry_.reading; }
+    void setReadingFont(const QFont& font);
+    QFont promptFont() const { return geometry_.prompt; }
+    void setPromptFont(const QFont& font);
+    qreal columnWidth() const { return geometry_.column; }
+    void setColumnWidth(qreal width);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return blocks_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -142,9 +210,28 @@ signals:
     void matchIndexChanged();
     void currentMatchChanged();
     void matchTextChanged();
+    void inlineStyleChanged();
+    void geometryChanged();
+    // A value handed in is about to replace the one shown (its rows are read), and has.
+    void aboutToGrow();
+    void grew();
 
 private:
-    RecordRows<TranscriptRow> rows_{*this, [](const TranscriptRow& row) { return row.id; }};
+    // What a reading of the rows from `firstRow` on hands back.
+    struct Reading {
+        std::shared_ptr<const Conversation> conversation;
+        std::size_t firstMessage = 0;
+        std::vector<TranscriptRow> rows;                       // from the first changed message on
+        std::vector<std::shared_ptr<const TextPlan>> plans;    // one per row
+    };
+    Reading read(std::shared_ptr<const Conversation> conversation, std::size_t firstMessage,
+                 const CancelToken& cancel) const;
+    void apply(Reading reading);
+    // Cuts the long texts of rows read at another width or font anew, off the main thread.
+    void recutLongTexts();
+    void replaceBlocksOf(std::size_t row, std::shared_ptr<const TextPlan> plan);
+    TranscriptGeometry geometry() const;
+
     int rowOfId(const std::string& id) const;
     // `before`: the id that was current before the change.
     // Rows from `fromRow` on are matched anew; the earlier ones keep their result.
@@ -154,15 +241,34 @@ private:
     // A matching job's result: the flags of every row, for the pending query of `generation`.
     void matchesArrived(quint64 generation, std::vector<std::uint8_t> flags);
     void setMatchIndex(int index);
-    // Tells the rows that stop and start being the current match.
+    // Tells the blocks of the rows that stop and start being the current match.
     void refreshCurrentMatchRow(const std::optional<std::string>& before);
-
-    // Emits dataChanged(role) for the rows where `was` and `is` differ, in runs of rows.
+    // Every block of the rows [first, last): `roles` changed.
+    void rowsChanged(std::size_t first, std::size_t last, const QList<int>& roles);
+    // Emits dataChanged(role) for the blocks of the rows where `was` and `is` differ.
     template <typename Was, typename Is>
     void markChanged(int role, Was was, Is is);
     QVariant blocksOf(const TranscriptRow& row) const;
+    RichTextStyle style() const;
+    const TextPlan& planOf(std::size_t row) const;
+    std::size_t rowEnd(std::size_t row) const;  // one past its last block
+    // The current match's block and offset, found when asked.
+    const std::optional<TranscriptBlocks::Hit>& currentHit() const;
+
+    RecordRows<TranscriptBlock> blocks_;
+    std::vector<TranscriptRow> rows_;
+    std::vector<std::shared_ptr<const TextPlan>> plans_;
+    std::vector<std::uint32_t> rowStart_;  // the first block of each row
 
     std::shared_ptr<const Conversation> conversation_;
+    TranscriptGeometry geometry_;
+    QPointer<MarkdownText> inlineStyle_;
+    QMetaObject::Connection styleConnection_;
+    bool reading_ = false;
+    quint64 readGeneration_ = 0;
+    CancelToken readCancel_;
+    quint64 cutGeneration_ = 0;
+
     SearchQuery query_;  // the query the matches are for
     QString appliedQuery_;  // its text
     std::optional<QString> pendingText_;  // the text of pendingQuery_
@@ -173,17 +279,19 @@ private:
     static constexpr std::uint8_t kAllTerms = 1, kSomeTerm = 2;
     std::vector<std::uint8_t> matchFlags_;  // per row, for the query as it stands
     int matchIndex_ = 0;
+    mutable std::optional<std::optional<TranscriptBlocks::Hit>> hit_;  // of the current match, once found
     int ownPrompts_ = 0;
     std::unordered_set<std::string> favorites_;
     std::unordered_set<std::string> collected_;
     bool collectedWhole_ = false;
-    // The blocks role of the rows seen last, by row id, the most recent first: a row scrolled
-    // back into view is not converted again. Bounded: a long session read to its end does not
-    // keep every row twice.
+    // The blocks role of the tool groups seen last, by row id, the most recent first: a group
+    // scrolled back into view is not converted again. Bounded: a long session read to its end
+    // does not keep every group twice.
     static constexpr std::size_t kBlockCacheRows = 256;
     mutable std::list<std::pair<std::string, QVariant>> blockCache_;
     mutable std::unordered_map<std::string, decltype(blockCache_)::iterator> blockCacheIndex_;
-    // Last: destroyed first, waiting for the job in flight while the members above still live.
+    // Last: destroyed first, waiting for the jobs in flight while the members above still live.
+    std::unique_ptr<WorkQueue> reads_;
     std::unique_ptr<WorkQueue> work_;
 };
 

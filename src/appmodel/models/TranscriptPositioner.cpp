@@ -71,12 +71,12 @@ void TranscriptPositioner::grew() {
     surface_->animate(targetY(), kMoveMs, ScrollSurface::Curve::Out);
 }
 
-void TranscriptPositioner::centre(int row, bool animated) {
+void TranscriptPositioner::centre(int row, bool animated, bool onMatch) {
     if (!surface_ || state_ == State::Opening || row < 0) return;
     surface_->stopAnimation();
     const bool near = surface_->row(row).has_value();
     if (!animated || !near) surface_->placeCentred(row);
-    hold(row);
+    hold(row, onMatch);
     if (animated && near)
         surface_->animate(targetY(), kMoveMs, ScrollSurface::Curve::InOut);
     else
@@ -91,9 +91,16 @@ void TranscriptPositioner::toBottom() {
     correct();
 }
 
-void TranscriptPositioner::hold(int row) {
+void TranscriptPositioner::hold(int row, bool onMatch) {
     stable_ = 0;
+    onMatch_ = onMatch;
     setState(State::Holding, row);
+}
+
+std::optional<ScrollSurface::Span> TranscriptPositioner::heldSpan() const {
+    if (onMatch_)
+        if (auto line = surface_->matchLine(held_)) return line;
+    return surface_->row(held_);
 }
 
 void TranscriptPositioner::release() {
@@ -107,7 +114,7 @@ double TranscriptPositioner::targetY() const {
     const double top = surface_->top();
     const double bottom = std::max(top, surface_->bottom());
     if (held_ == kBottom) return bottom;
-    const auto span = surface_->row(held_);
+    const auto span = heldSpan();
     if (!span) return surface_->contentY();
     return std::clamp(span->top + span->height / 2 - surface_->viewHeight() / 2, top, bottom);
 }

@@ -30,6 +30,9 @@ public:
     virtual double viewHeight() const = 0;
     // A made row's place in the content; nothing for a row the list has not made.
     virtual std::optional<Span> row(int index) const = 0;
+    // The place in the content of the line of a made row that shows the current search match;
+    // nothing while the row does not show it (not made, or its text not laid out yet).
+    virtual std::optional<Span> matchLine(int index) const = 0;
     // Puts a row that is not made into the middle at once, by the list's own estimate.
     virtual void placeCentred(int index) = 0;
     // Goes to the end at once, making the last rows.
@@ -100,9 +103,11 @@ public:
     Q_INVOKABLE void grew();
 
     // ---- Requests
-    // Brings `row` into the middle: near rows with an ease-in-out move, far ones at once. Before
-    // the rows are laid out, nothing happens (the view asks again once opened).
-    Q_INVOKABLE void centre(int row, bool animated);
+    // Brings `row` into the middle: near rows with an ease-in-out move, far ones at once; with
+    // `onMatch`, the row's line that shows the search match (a row of many lines shows the match,
+    // not its middle), the row's middle until that line is laid out. Before the rows are laid
+    // out, nothing happens (the view asks again once opened).
+    Q_INVOKABLE void centre(int row, bool animated, bool onMatch = false);
     // The bottom at once, held there while the last rows are laid out.
     Q_INVOKABLE void toBottom();
 
@@ -116,7 +121,9 @@ signals:
     void rowsLaidOut();
 
 private:
-    void hold(int row);
+    void hold(int row, bool onMatch = false);
+    // The place of what is held: the match's line when it is held and laid out, else the row.
+    std::optional<ScrollSurface::Span> heldSpan() const;
     void release();
     void setState(State state, int held = -1);
     // The content position that shows the held place: the row centred, or the bottom.
@@ -126,6 +133,7 @@ private:
     ScrollSurface* surface_ = nullptr;
     State state_ = State::Opening;
     int held_ = -1;
+    bool onMatch_ = false;
     int stable_ = 0;
     bool atBottom_ = false;
     bool wasAtBottom_ = false;

@@ -9,6 +9,7 @@
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"
 #include "stores/LibraryStore.h"
+#include "stores/Settings.h"
 
 namespace brinquell {
 
@@ -39,6 +40,29 @@ ConversationScreenModel::ConversationScreenModel(QObject* parent) : QObject(pare
                         &TranscriptModel::queryChanged})
         connect(t, signal, this, &ConversationScreenModel::matchesChanged);
     connect(t, &TranscriptModel::queryChanged, this, &ConversationScreenModel::queryMatched);
+    // Around a newer value of the conversation: followed only from the bottom.
+    connect(t, &TranscriptModel::aboutToGrow, this, [this] {
+        positioner_->aboutToGrow();
+        emit aboutToGrow();
+    });
+    connect(t, &TranscriptModel::grew, this, [this] {
+        positioner_->grew();
+        emit grew();
+    });
+    // A value is shown: the first one loads the view, any may change what the header offers.
+    connect(t, &TranscriptModel::conversationChanged, this, [this] {
+        if (!loadedSent_ && loaded()) {
+            loadedSent_ = true;
+            emit loadedChanged();
+            lookUpRawEntry();
+        }
+        updateShownFlags();
+    });
+    // A new query's matches are in: the first one is current.
+    connect(t, &TranscriptModel::queryChanged, this, [this] {
+        if (positioner_->opened() && transcript_->matchCount() > 0) jumpToMatch();
+    });
+    connect(positioner_, &TranscriptPositioner::rowsLaidOut, this, &ConversationScreenModel::rowsLaidOut);
 }
 
 ConversationScreenModel::~ConversationScreenModel() = default;
@@ -58,11 +82,17 @@ void ConversationScreenModel::follow(LibraryStore& library, CollectionStore& col
     connect(&library, &LibraryStore::queryChanged, this, [this] {
         if (library_) transcript_->setQuery(library_->query());
     });
+    // A scroll target set while the view is open is followed at once.
+    connect(&appState, &AppState::scrollTargetChanged, this, [this] {
+        if (positioner_->opened() && appState_ && appState_->scrollTarget()) followScrollTarget();
+    });
     connect(&collections, &CollectionStore::collectionsChanged, this, &ConversationScreenModel::updateCollected);
     connect(&collections, &CollectionStore::activeChanged, this, &ConversationScreenModel::updateCollected);
     connect(&collections, &CollectionStore::activeIdChanged, this, &ConversationScreenModel::updateCollected);
     followLibrary();
 }
+
+void ConversationScreenModel::setSettings(Settings* settings) { settings_ = settings; }
 
 void ConversationScreenModel::setConversationId(const QString& id) {
     if (id == conversationId_) return;
@@ -88,19 +118,22 @@ void ConversationScreenModel::followLibrary() {
     if (key == liveKey_) return;
     liveKey_ = std::move(key);
 
-    const bool first = !loaded();
-    const bool wasArchived = isArchived();
-    const bool couldPutBack = canPutBack();
-    if (!first) emit aboutToGrow();
+    // The first value brings the library's query along; the view loads once the transcript
+    // has read it (at once, or off the main thread for a long one).
+    const bool first = !loaded() && !transcript_->isReading();
     transcript_->setConversation(sharedConversation(*library_, id));
-    if (first) {
-        transcript_->setQuery(library_->query());
-        emit loadedChanged();
-        lookUpRawEntry();
+    if (first) transcript_->setQuery(library_->query());
+}
+
+void ConversationScreenModel::updateShownFlags() {
+    if (archived_ != isArchived()) {
+        archived_ = isArchived();
+        emit isArchivedChanged();
     }
-    if (wasArchived != isArchived()) emit isArchivedChanged();
-    if (couldPutBack != canPutBack()) emit canPutBackChanged();
-    if (!first) emit grew();
+    if (canPutBack_ != canPutBack()) {
+        canPutBack_ = canPutBack();
+        emit canPutBackChanged();
+    }
 }
 
 void ConversationScreenModel::lookUpRawEntry() {
@@ -111,9 +144,8 @@ void ConversationScreenModel::lookUpRawEntry() {
     const auto& conversation = *transcript_->conversation();
     restore_->findEntry(conversation.id, conversation.isArchived,
                         [this](std::optional<RawArchive::Entry> entry) {
-                            const bool before = canPutBack();
                             rawEntry_ = std::move(entry);
-                            if (before != canPutBack()) emit canPutBackChanged();
+                            updateShownFlags();
                         });
 }
 
@@ -121,9 +153,8 @@ void ConversationScreenModel::putBack() {
     if (!restore_ || !canPutBack()) return;
     restore_->run(*rawEntry_, [self = QPointer<ConversationScreenModel>(this)](bool restored) {
         if (!self || !restored) return;
-        const bool before = self->canPutBack();
         self->rawEntry_.reset();
-        if (before) emit self->canPutBackChanged();
+        self->updateShownFlags();
     });
 }
 
@@ -180,5 +211,38 @@ void ConversationScreenModel::setFlashRow(const QString& rowId) {
 }
 
 int ConversationScreenModel::takeScrollTarget() { return transcript_->takeScrollTarget(appState_); }
+
+void ConversationScreenModel::rowsLaidOut() {
+    if (appState_ && appState_->scrollTarget())
+        followScrollTarget();
+    else if (transcript_->matchCount() > 0)
+        jumpToMatch();
+}
+
+void ConversationScreenModel::followScrollTarget() {
+    // A view on its way out (another conversation was just selected) leaves the target to the
+    // one that comes.
+    if (appState_ && appState_->selectedConversationId() && *appState_->selectedConversationId() != conversationId_)
+        return;
+    const int row = takeScrollTarget();
+    if (row < 0) return;
+    positioner_->centre(transcript_->firstBlockOf(row), false);
+    flashRowAt(row);
+}
+
+void ConversationScreenModel::step(int delta) {
+    if (transcript_->matchCount() < 2) return;
+    transcript_->step(delta);
+    jumpToMatch();
+}
+
+void ConversationScreenModel::jumpToMatch() {
+    const int row = transcript_->currentMatchRow();
+    if (row < 0) return;
+    if (transcript_->currentMatchIsActivity() && settings_ && !settings_->showActivity())
+        settings_->setShowActivity(true);
+    positioner_->centre(transcript_->currentMatchBlock(), true, transcript_->currentMatchOffset() >= 0);
+    flashRowAt(row);
+}
 
 }  // namespace brinquell

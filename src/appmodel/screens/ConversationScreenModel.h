@@ -12,6 +12,7 @@
 
 #include "archive/RawArchive.h"
 #include "models/TranscriptModel.h"
+#include "models/TranscriptPositioner.h"
 
 namespace brinquell {
 
@@ -21,12 +22,20 @@ class Dialogs;
 class ErrorQueue;
 class LibraryStore;
 class SessionRestore;
+class Settings;
 
 // The state behind the view of one shown conversation: its rows and search matches (the
-// transcript), the row that is marked for a moment, and the header's actions (put the session
-// back, save it as Markdown, collect it whole). It follows the library: a newer value of the
-// conversation (a live session that grew, an archived flag that changed) reaches the rows in
-// place; the library's query is matched against the rows.
+// transcript), where its column stands (the positioner), the row that is marked for a moment, and
+// the header's actions (put the session back, save it as Markdown,
+// collect it whole). It follows the library: a newer value of the conversation (a live session
+// that grew, an archived flag that changed) reaches the rows in place; the library's query is
+// matched against the rows.
+//
+// It also decides where the column goes: once the rows are laid out, to the scroll target that
+// another screen asked for, else to the first search match; to the first match of every new
+// query; to a scroll target when one is set later; to the match a step of the navigator reaches
+// (the match's own line, centred); along with a growing session while the reader is at its
+// bottom. The view hands its list to the positioner and binds; it decides nothing.
 //
 // The view makes one per conversation id: another conversation gets a new one, which starts
 // afresh.
@@ -54,6 +63,7 @@ class ConversationScreenModel : public QObject {
     Q_PROPERTY(QString matchText READ matchText NOTIFY matchesChanged FINAL)
     Q_PROPERTY(int currentMatchRow READ currentMatchRow NOTIFY matchesChanged FINAL)
     Q_PROPERTY(bool currentMatchIsActivity READ currentMatchIsActivity NOTIFY matchesChanged FINAL)
+    Q_PROPERTY(brinquell::TranscriptPositioner* positioner READ positioner CONSTANT FINAL)
 
 public:
     // How long a jumped-to row stays marked.
@@ -66,6 +76,9 @@ public:
     // Markdown chooser opens.
     void follow(LibraryStore& library, CollectionStore& collections, AppState& appState, Dialogs& dialogs,
                 ErrorQueue& errors, const std::filesystem::path& rawDir, std::filesystem::path saveFolder);
+
+    // Where "showActivity" is switched on when a match lies in a hidden tool group.
+    void setSettings(Settings* settings);
 
     QString conversationId() const { return conversationId_; }
     // Set once by the view that makes the screen.
@@ -86,8 +99,15 @@ public:
     int currentMatchRow() const { return transcript_->currentMatchRow(); }
     bool currentMatchIsActivity() const { return transcript_->currentMatchIsActivity(); }
 
-    // Moves the current match by `delta`, with wrap-around.
-    Q_INVOKABLE void step(int delta) { transcript_->step(delta); }
+    TranscriptPositioner* positioner() const { return positioner_; }
+
+    // Moves the current match by `delta`, with wrap-around, and brings it into view, marked.
+    // With one match the current match stays where it is, and so does the view.
+    Q_INVOKABLE void step(int delta);
+    // Brings the current match into view (its line centred) and marks its row; a match in a
+    // hidden tool group switches the tool rows on first.
+    Q_INVOKABLE void jumpToMatch();
+
     // The id of the row at `row`; empty outside the rows.
     Q_INVOKABLE QString rowIdAt(int row) const;
 
@@ -105,6 +125,9 @@ public:
     // The row the app state's scroll target names, which is then cleared; -1 (and the target
     // stays) when it names no row.
     Q_INVOKABLE int takeScrollTarget();
+    // Follows the app state's scroll target when it names a row of this conversation, which is
+    // the one selected: its first block centred, marked.
+    Q_INVOKABLE void followScrollTarget();
 
     // Runs `clear` on the main thread after `ms` milliseconds; a test replaces it to run the
     // flash marks' ends when it chooses.
@@ -141,7 +164,14 @@ private:
     void lookUpRawEntry();
     void setFlashRow(const QString& rowId);
 
+    // The rows are laid out for the first time: to the scroll target, else to the first match.
+    void rowsLaidOut();
+    // Tells the header what the value shown offers now (archived, a raw copy to put back).
+    void updateShownFlags();
+
     std::unique_ptr<TranscriptModel> transcript_ = std::make_unique<TranscriptModel>();
+    TranscriptPositioner* positioner_ = new TranscriptPositioner(this);
+    QPointer<Settings> settings_;
     QPointer<LibraryStore> library_;
     QPointer<CollectionStore> collections_;
     QPointer<AppState> appState_;
@@ -155,6 +185,9 @@ private:
     std::string liveKey_;
     std::optional<RawArchive::Entry> rawEntry_;
     bool lookedUp_ = false;
+    bool loadedSent_ = false;
+    bool archived_ = false;
+    bool canPutBack_ = false;
     bool isCollected_ = false;
     QString flashRow_;
     Schedule schedule_;

@@ -56,9 +56,11 @@ QFont Theme::brandSubheadline() const {
     return BrandFonts::font(BrandFonts::kSora, kBrandSubheadlineSize, QFont::DemiBold);
 }
 
-QFont Theme::reading() const {
-    QFont f = system(readingSize_);
-    if (readingSerif_) {
+QFont Theme::reading() const { return readingFontAt(readingSize_, readingSerif_); }
+
+QFont Theme::readingFontAt(qreal size, bool serif) const {
+    QFont f = system(size);
+    if (serif) {
         // The desktop's serif face: fontconfig and the other platforms resolve the generic name.
         f.setFamilies({QStringLiteral("serif")});
         f.setStyleHint(QFont::Serif);

@@ -108,8 +108,6 @@ class Theme : public QObject {
     // Fixed text sizes in logical pixels of a generated document and of a favourite's answer.
     Q_PROPERTY(qreal documentTextSize MEMBER kDocumentTextSize CONSTANT)
     Q_PROPERTY(qreal cardTextSize MEMBER kCardTextSize CONSTANT)
-    // A font's point size divided by this is its size in logical pixels.
-    Q_PROPERTY(qreal pointsPerPixel MEMBER kPointsPerPixel CONSTANT)
     // Animation durations in milliseconds: a switch or a disclosure, a scroll to a place, a
     // highlight fading out, one breath of a waiting mark.
     Q_PROPERTY(int durationShort MEMBER kDurationShort CONSTANT)
@@ -164,6 +162,8 @@ public:
     static constexpr qreal kToolbarHeight = 44;
     static constexpr qreal kDocumentTextSize = 15;
     static constexpr qreal kCardTextSize = 14.5;
+    // A font's point size is three quarters of its size in logical pixels (96 to the inch): every
+    // size here is in logical pixels, and the fonts made from them carry point sizes.
     static constexpr qreal kPointsPerPixel = 0.75;
     static constexpr int kDurationShort = 150;
     static constexpr int kDurationScroll = 250;
@@ -238,6 +238,9 @@ public:
     QFont reading() const;
     QFont readingCode() const;
 
+    // Running text of `size` logical pixels in the default design, or with serifs: what the
+    // reading settings choose for a transcript, and what a card or a document sets at its own size.
+    Q_INVOKABLE QFont readingFontAt(qreal size, bool serif) const;
     // The code font at the body size (`body` true) or the callout size.
     QFont mono(bool body = false) const;
     // A plain font at a size and weight (the system family).

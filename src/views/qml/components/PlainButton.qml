@@ -26,45 +26,22 @@ ButtonBase {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
-    // The symbol and the text side by side, laid out by bindings rather than a Row, so that the
-    // button has its size even while a block holding it is out of the scene (see
-    // ViewportProximity).
-    component Content: Item {
-        id: content
-        property string iconName
-        property string text
-        property font font
-        property color tint
-        property bool showsIcon
-        property bool showsText
-        implicitWidth: (showsIcon ? symbol.width : 0) + (showsIcon && showsText ? Theme.spacingXS : 0)
-                       + (showsText ? label.implicitWidth : 0)
-        implicitHeight: Math.max(showsIcon ? symbol.height : 0, showsText ? label.implicitHeight : 0)
+    contentItem: Row {
+        spacing: Theme.spacingXS
         Icon {
-            id: symbol
             anchors.verticalCenter: parent.verticalCenter
-            name: content.iconName
-            color: content.tint
+            name: control.iconName
+            color: control.tint
             size: Theme.iconS
-            visible: content.showsIcon
+            visible: control.iconName.length > 0
         }
         Text {
-            id: label
-            x: content.showsIcon ? symbol.width + Theme.spacingXS : 0
             anchors.verticalCenter: parent.verticalCenter
-            visible: content.showsText
-            text: content.text
+            visible: control.text.length > 0 && !(control.iconOnly && control.iconName.length > 0)
+            text: control.text
             textFormat: Text.PlainText
-            font: content.font
-            color: content.tint
+            font: control.font
+            color: control.tint
         }
-    }
-    contentItem: Content {
-        iconName: control.iconName
-        text: control.text
-        font: control.font
-        tint: control.tint
-        showsIcon: control.iconName.length > 0
-        showsText: control.text.length > 0 && !(control.iconOnly && control.iconName.length > 0)
     }
 }

@@ -27,9 +27,15 @@ Rectangle {
     implicitHeight: bar.implicitHeight + 20
     color: Theme.background
 
-    // The title keeps at least this much room: below it the buttons show their symbols alone
+    // The buttons keep their titles for as long as the title can still give way: only when the
+    // title is down to its first letters and the ellipsis do they show their symbols alone
     // (their texts stay as tooltips and accessible names).
-    readonly property real titleRoom: 200
+    readonly property real titleRoom: shortestTitle.width
+    TextMetrics {
+        id: shortestTitle
+        font: Theme.title
+        text: "Ab…"
+    }
     readonly property real labelledButtons: toolToggle.labelledWidth + markdownButton.labelledWidth
                                             + collectButton.labelledWidth
                                             + (putBackButton.visible ? putBackButton.labelledWidth + bar.spacing : 0)

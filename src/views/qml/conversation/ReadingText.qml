@@ -1,15 +1,10 @@
 import QtQuick
 import Brinquell
 
-// Running text of a transcript: styled rich text at the reading size, wrapped, selectable with
-// the mouse and copyable with the keyboard.
+// Running text: styled rich text, wrapped, selectable with the mouse and copyable with the
+// keyboard, in the font its view gives (the transcript's, a card's, a document's).
 TextEdit {
     id: reading
-    property bool serif: false
-    // The size in logical pixels; the body size unless the block says otherwise (the theme
-    // keeps point sizes at three quarters of the pixel size).
-    property real pixelSize: Theme.body.pointSize / Theme.pointsPerPixel
-    property int weight: Font.Normal
     // The extra space between lines that the styled text asks for.
     property real lineSpacing: 0
     // Opens the links the reader clicks; none are opened without it.
@@ -29,9 +24,6 @@ TextEdit {
     wrapMode: TextEdit.Wrap
     readOnly: true
     selectByMouse: true
-    font.family: serif ? Theme.reading.family : Theme.body.family
-    font.pixelSize: pixelSize
-    font.weight: weight
     color: Theme.primaryText
     selectionColor: Theme.selection
     selectedTextColor: Theme.primaryText

@@ -1,32 +1,28 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brinquell
 
 // A Markdown table, or one slice of rows of a big one: the header row semibold on the code
-// background, a line under every row but the last, every column as wide as its widest cell (at
+// background, a divider between every two rows, every column as wide as its widest cell (at
 // most 360, the same in every slice). The slice is one text, so that a table of thousands of
 // rows is laid out a slice at a time and never a cell at a time. A table wider than the space
 // scrolls sideways; all slices of one table scroll together (`stateKey` in `rowState`). The
 // outline runs round the whole table: a slice in the middle shows only its sides.
 Item {
     id: table
-    // The slice (the model's tableSlice role), written into the text below.
+    // The slice (the tableSlice role), written into the text below.
     property var slice
-    property real tableWidth: 0
     // The slice's place in the table.
     property bool first: true
     property bool last: true
-    // Where the second row starts in the text: the header row's band ends above it (the row's
-    // line and the cell's top padding).
-    property int headerEnd: 0
-    readonly property real headerHeight: {
-        if (!table.first || table.headerEnd <= 0 || cellsText.implicitHeight <= 0) return 0
-        if (table.headerEnd >= cellsText.length) return cellsText.implicitHeight
-        return cellsText.positionToRectangle(table.headerEnd).y - 6 - 1
-    }
     property RowViewState rowState: null
     property string stateKey
+    readonly property list<real> rowEdges: sliceText.rowEdges
+    // The header row's band: down to the first divider (the whole slice when it is one row).
+    readonly property real headerHeight: !table.first ? 0
+                                         : table.rowEdges.length > 0 ? table.rowEdges[0] : cellsText.implicitHeight
 
-    implicitWidth: tableWidth + 2
+    implicitWidth: sliceText.tableWidth + 2
     implicitHeight: cellsText.implicitHeight + (first ? 1 : 0) + (last ? 1 : 0)
     clip: true
 
@@ -34,6 +30,11 @@ Item {
         id: entry
         store: table.rowState
         key: table.stateKey
+    }
+    TableSliceText {
+        id: sliceText
+        target: cellsText
+        slice: table.slice
     }
 
     Flickable {
@@ -59,12 +60,24 @@ Item {
             height: table.headerHeight
             color: Theme.codeBackground
         }
+        // A divider between every two rows, and under the last row where the next slice goes on.
+        Repeater {
+            model: table.rowEdges.length + (table.last ? 0 : 1)
+            delegate: Rectangle {
+                required property int index
+                objectName: "rowDivider"
+                y: (index < table.rowEdges.length ? table.rowEdges[index] : cellsText.implicitHeight) - height
+                width: cellsText.width
+                height: 1
+                color: Theme.border
+            }
+        }
         TextEdit {
             id: cellsText
             objectName: "tableText"
-            // As wide as the slice's columns: set with the slice (TableSliceText), so that the
-            // table is laid out once at its width.
-            textFormat: TextEdit.RichText
+            // As wide as the slice's columns and filled through its document (TableSliceText),
+            // so that the table is laid out once at its width; no text of its own.
+            textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             readOnly: true
             selectByMouse: true
@@ -73,10 +86,6 @@ Item {
             selectionColor: Theme.selection
             selectedTextColor: Theme.primaryText
 
-            readonly property TableSliceText sliceText: TableSliceText {
-                target: cellsText
-                slice: table.slice
-            }
             // A slice of at most a few hundred cells: drawn whole, once.
             readonly property WholeTextRendering wholeText: WholeTextRendering {
                 target: cellsText

@@ -1,22 +1,62 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
 import Brinquell
 
-// The scrolling column of a transcript: one row view per row, chosen by the row's kind from the
-// components the conversation view hands in, the invisible item above the first row, the end
-// mark and the bottom anchor below the last. Rows are made only near the visible area and are
-// reused. The keys scroll it.
+// The scrolling column of a transcript: one list row per display block of the transcript model
+// (a prompt's text part, a paragraph, a code part, a table slice, a tool group, an action bar,
+// the end), each made by the view of its kind, only near the visible area, and reused. The keys
+// scroll it; a press anywhere in it gives it the keys.
 ListView {
     id: list
-    property Component userRow: null
-    property Component answerRow: null
-    property Component activityRow: null
-    property Component attachmentRow: null
-    property Component imageRow: null
+    // What the blocks share: the rows, the row-local view state, the row actions, the marked row
+    // and the search.
+    property TranscriptContext context: null
     // The reader scrolled with the keys (`key` is the key pressed).
     signal keyScrolled(int key)
+    // The blocks shown; the list's model.
+    property TranscriptModel transcript: null
+    // Opens the links the reader clicks in the transcript's texts.
+    readonly property MarkdownText linkStyle: inlineStyle
 
+    // The transcript's texts are set in the theme's fonts and colours and wrap in the list's
+    // reading column: where a long text is cut depends on both.
+    MarkdownText {
+        id: inlineStyle
+        codeBackground: Theme.codeBackground
+        highlight: Theme.highlight
+        linkColor: Theme.accent
+        monoFamily: Theme.code.family
+        bodyFamily: Theme.body.family
+        borderColor: Theme.border
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "inlineStyle"
+        value: inlineStyle
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "readingFont"
+        value: Theme.reading
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "promptFont"
+        value: Theme.prompt
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "columnWidth"
+        value: Theme.readingWidth(list.width)
+    }
+
+    model: list.transcript
     clip: true
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds
@@ -28,8 +68,8 @@ ListView {
 
     Keys.onPressed: (event) => {
         var page = list.height * 0.9
-        var top = list.originY
-        var bottom = Math.max(top, list.originY + list.contentHeight - list.height)
+        var top = list.originY - list.topMargin
+        var bottom = Math.max(top, list.originY + list.contentHeight + list.bottomMargin - list.height)
         var y = -1
         switch (event.key) {
         case Qt.Key_Up: y = list.contentY - 40; break
@@ -60,20 +100,26 @@ ListView {
         }
     }
 
-    header: Item {
-        width: ListView.view.width
-        height: 8
-    }
-    footer: TranscriptFooter {
-        width: ListView.view.width
-    }
+    // The invisible room above the first block.
+    topMargin: 8
 
     delegate: DelegateChooser {
         role: "kind"
-        DelegateChoice { roleValue: TranscriptModel.User; delegate: list.userRow }
-        DelegateChoice { roleValue: TranscriptModel.AssistantText; delegate: list.answerRow }
-        DelegateChoice { roleValue: TranscriptModel.Activity; delegate: list.activityRow }
-        DelegateChoice { roleValue: TranscriptModel.Attachment; delegate: list.attachmentRow }
-        DelegateChoice { roleValue: TranscriptModel.Image; delegate: list.imageRow }
+        DelegateChoice { roleValue: BlockKind.PromptText; PromptTextBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.PromptImages; PromptImagesBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.PromptAttachment; PromptAttachmentBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Heading; TextBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Paragraph; TextBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.ListItem; ListItemBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Quote; QuoteBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Code; CodeBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Table; TableBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Rule; RuleBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Tag; TagBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Activity; ActivityBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Attachment; AttachmentBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Image; ImageBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.ActionBar; ActionBarBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.End; EndBlock { context: list.context } }
     }
 }

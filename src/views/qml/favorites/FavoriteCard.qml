@@ -169,7 +169,7 @@ FocusScope {
                 visible: card.isUser
                 width: content.width
                 text: visible ? inlineStyle.inlineText(card.shownText, card.highlight) : ""
-                pixelSize: Theme.headline.pointSize / Theme.pointsPerPixel
+                font: Theme.headline
                 linkHandler: inlineStyle
             }
 

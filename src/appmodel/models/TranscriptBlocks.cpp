@@ -1,0 +1,353 @@
+#include "models/TranscriptBlocks.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+#include "markdown/BlockMetrics.h"
+#include "markdown/MarkdownParser.h"
+#include "model/SearchQuery.h"
+
+namespace brinquell {
+
+namespace TranscriptBlocks {
+
+namespace {
+
+using Case = TranscriptRow::Kind::Case;
+
+// The spacing of a transcript: between rows, between the blocks of a Markdown text, above a
+// message's action bar, between the pieces of a prompt's bubble.
+constexpr qreal kRowGap = 18;
+constexpr qreal kBlockGap = 10;
+constexpr qreal kBarGap = 4;
+constexpr qreal kBubbleGap = 8;
+
+// The prompt's text column: the bubble less its padding, the avatar and the room beside it.
+constexpr qreal kPromptInset = 12 + 26 + 10 + 12;
+// An answer's text stands 2 in from either side of the column; a quote's text beside its bar.
+constexpr qreal kAnswerInset = 4;
+constexpr qreal kQuoteInset = 3 + 10;
+
+bool isPrompt(BlockKind kind) {
+    return kind == BlockKind::PromptText || kind == BlockKind::PromptImages || kind == BlockKind::PromptAttachment;
+}
+
+// Which Markdown blocks are running text: styled, and cut when long.
+bool isRunningText(MarkdownBlock::Kind kind) {
+    using K = MarkdownBlock::Kind;
+    return kind == K::paragraph || kind == K::heading || kind == K::listItem || kind == K::quote;
+}
+
+const std::string& textOf(const TranscriptRow& row, const TextPlan& plan, std::uint32_t item) {
+    if (row.kind.kase == Case::user) return row.kind.message().blocks[item].value;
+    return (*plan.markdown)[item].text;
+}
+
+// Where a long running text of the row is laid out: its font and the width it wraps at.
+TextCuts::Geometry geometryOf(const TranscriptRow& row, const MarkdownBlock* block, const TranscriptGeometry& g) {
+    TextCuts::Geometry out;
+    out.monoFamily = g.monoFamily;
+    if (row.kind.kase == Case::user) {
+        out.font = g.prompt;
+        out.width = g.column > 0 ? std::max<qreal>(1, g.column - kPromptInset) : 0;
+        return out;
+    }
+    out.font = g.reading;
+    qreal inset = kAnswerInset;
+    if (block && block->kind == MarkdownBlock::Kind::heading) {
+        out.font = BlockMetrics::headingFont(g.reading, block->level);
+    } else if (block && block->kind == MarkdownBlock::Kind::quote) {
+        inset += kQuoteInset;
+    } else if (block && block->kind == MarkdownBlock::Kind::listItem) {
+        const QFontMetricsF metrics(g.reading);
+        inset += BlockMetrics::listIndent(block->indent) +
+                 std::max<qreal>(BlockMetrics::kListMarkerWidth, metrics.horizontalAdvance(QString::fromStdString(block->marker))) +
+                 BlockMetrics::kListMarkerGap;
+    }
+    out.width = g.column > 0 ? std::max<qreal>(1, g.column - inset) : 0;
+    return out;
+}
+
+void planLong(TextPlan& plan, std::uint32_t item, std::string_view text, const TextCuts::Geometry& geometry) {
+    if (!TextCuts::isLong(text)) return;
+    TextPlan::Long entry;
+    entry.styled = InlineMarkdown::parse(text);
+    entry.parts = TextCuts::cut(entry.styled, geometry);
+    if (entry.parts.size() > 1) plan.longTexts.emplace(item, std::move(entry));
+}
+
+void cutAll(TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& g) {
+    plan.cutWidth = g.column;
+    for (auto& [item, entry] : plan.longTexts) {
+        const MarkdownBlock* block = plan.markdown ? &(*plan.markdown)[item] : nullptr;
+        entry.parts = TextCuts::cut(entry.styled, geometryOf(row, block, g));
+    }
+}
+
+// `count` pieces of `size`: every slice of a table, every part of a text.
+void addParts(std::vector<TranscriptBlock>& out, TranscriptBlock block, const std::vector<TextCuts::Part>& parts) {
+    block.parts = static_cast<std::uint32_t>(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        block.part = static_cast<std::uint32_t>(p);
+        block.begin = static_cast<std::uint32_t>(parts[p].begin);
+        block.end = static_cast<std::uint32_t>(parts[p].end);
+        out.push_back(block);
+    }
+}
+
+std::size_t columnsOf(const MarkdownBlock& table) {
+    std::size_t columns = 0;
+    for (const auto& r : table.rows) columns = std::max(columns, r.size());
+    return columns;
+}
+
+}  // namespace
+
+std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptGeometry& geometry,
+                                     const CancelToken& cancel) {
+    auto out = std::make_shared<TextPlan>();
+    out->cutWidth = geometry.column;
+    const auto& k = row.kind;
+    if (!k.source) return out;
+    if (k.kase == Case::user) {
+        const auto& blocks = k.message().blocks;
+        for (std::uint32_t i = 0; i < blocks.size(); ++i) {
+            if (cancel.isCancelled()) return nullptr;
+            if (blocks[i].isText()) planLong(*out, i, blocks[i].value, geometryOf(row, nullptr, geometry));
+        }
+    } else if (k.kase == Case::assistantText) {
+        auto markdown = std::make_shared<std::vector<MarkdownBlock>>(MarkdownParser::parseUncached(k.text()));
+        RichTextStyle style;
+        style.monoFamily = geometry.monoFamily;
+        style.bodyFamily = geometry.bodyFamily;
+        for (std::uint32_t i = 0; i < markdown->size(); ++i) {
+            if (cancel.isCancelled()) return nullptr;
+            const MarkdownBlock& b = (*markdown)[i];
+            if (isRunningText(b.kind)) planLong(*out, i, b.text, geometryOf(row, &b, geometry));
+            else if (b.kind == MarkdownBlock::Kind::table) {
+                std::vector<std::vector<StyledText>> rows;
+                rows.reserve(b.rows.size());
+                for (const auto& r : BlockMetrics::paddedRows(b.rows)) {
+                    std::vector<StyledText> cells;
+                    for (const auto& cell : r) cells.push_back(InlineMarkdown::parse(cell));
+                    rows.push_back(std::move(cells));
+                }
+                out->columnWidths.emplace(i, BlockMetrics::measureColumns(rows, style));
+            }
+        }
+        out->markdown = std::move(markdown);
+    }
+    return out;
+}
+
+std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& geometry) {
+    auto out = std::make_shared<TextPlan>(plan);
+    cutAll(*out, row, geometry);
+    return out;
+}
+
+bool hasLongTexts(const TextPlan& plan) { return !plan.longTexts.empty(); }
+
+std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& row, const TextPlan& plan) {
+    std::vector<TranscriptBlock> out;
+    TranscriptBlock base;
+    base.row = index;
+    const auto& k = row.kind;
+    auto text = [&](BlockKind kind, std::uint32_t item, std::size_t size) {
+        TranscriptBlock b = base;
+        b.kind = kind;
+        b.item = item;
+        if (auto it = plan.longTexts.find(item); it != plan.longTexts.end()) {
+            addParts(out, b, it->second.parts);
+        } else {
+            b.end = static_cast<std::uint32_t>(size);
+            out.push_back(b);
+        }
+    };
+    switch (k.kase) {
+        case Case::user: {
+            if (!k.source) break;
+            const auto& blocks = k.message().blocks;
+            if (std::any_of(blocks.begin(), blocks.end(), [](const MessageBlock& b) { return b.isImage(); })) {
+                TranscriptBlock strip = base;
+                strip.kind = BlockKind::PromptImages;
+                out.push_back(strip);
+            }
+            for (std::uint32_t i = 0; i < blocks.size(); ++i) {
+                if (blocks[i].isText()) text(BlockKind::PromptText, i, blocks[i].value.size());
+                else if (blocks[i].isAttachment()) {
+                    TranscriptBlock chip = base;
+                    chip.kind = BlockKind::PromptAttachment;
+                    chip.item = i;
+                    out.push_back(chip);
+                }
+            }
+            // A prompt that shows nothing of its own still shows its bubble.
+            if (out.empty()) {
+                TranscriptBlock empty = base;
+                empty.kind = BlockKind::PromptText;
+                empty.item = static_cast<std::uint32_t>(blocks.size());
+                out.push_back(empty);
+            }
+            break;
+        }
+        case Case::assistantText: {
+            if (!plan.markdown) break;
+            const auto& markdown = *plan.markdown;
+            for (std::uint32_t i = 0; i < markdown.size(); ++i) {
+                const MarkdownBlock& m = markdown[i];
+                const BlockKind kind = BlockKinds::of(m.kind);
+                if (isRunningText(m.kind)) {
+                    text(kind, i, m.text.size());
+                } else if (m.kind == MarkdownBlock::Kind::code) {
+                    TranscriptBlock b = base;
+                    b.kind = kind;
+                    b.item = i;
+                    addParts(out, b, TextCuts::cutPlain(m.text));
+                } else if (m.kind == MarkdownBlock::Kind::table) {
+                    const std::size_t perSlice = std::max<std::size_t>(1, kSliceCells / std::max<std::size_t>(1, columnsOf(m)));
+                    std::vector<TextCuts::Part> slices;
+                    for (std::size_t r = 0; r < m.rows.size(); r += perSlice)
+                        slices.push_back({r, std::min(m.rows.size(), r + perSlice)});
+                    // A table of no rows still shows its frame.
+                    if (slices.empty()) slices.push_back({0, 0});
+                    TranscriptBlock b = base;
+                    b.kind = kind;
+                    b.item = i;
+                    addParts(out, b, slices);
+                } else {
+                    TranscriptBlock b = base;
+                    b.kind = kind;
+                    b.item = i;
+                    b.end = static_cast<std::uint32_t>(m.text.size());
+                    out.push_back(b);
+                }
+            }
+            break;
+        }
+        case Case::activity: base.kind = BlockKind::Activity; out.push_back(base); return out;
+        case Case::attachment: base.kind = BlockKind::Attachment; out.push_back(base); return out;
+        case Case::image: base.kind = BlockKind::Image; out.push_back(base); return out;
+    }
+    TranscriptBlock bar = base;
+    bar.kind = BlockKind::ActionBar;
+    out.push_back(bar);
+    return out;
+}
+
+std::string_view source(const TranscriptBlock& block, const TranscriptRow& row, const TextPlan& plan) {
+    switch (block.kind) {
+        case BlockKind::PromptText:
+            if (!row.kind.source || block.item >= row.kind.message().blocks.size()) return {};
+            break;
+        case BlockKind::Heading:
+        case BlockKind::Paragraph:
+        case BlockKind::ListItem:
+        case BlockKind::Quote:
+        case BlockKind::Code:
+        case BlockKind::Tag:
+            if (!plan.markdown || block.item >= plan.markdown->size()) return {};
+            break;
+        default: return {};
+    }
+    const std::string& all = textOf(row, plan, block.item);
+    const std::size_t end = std::min<std::size_t>(block.end, all.size());
+    return std::string_view(all).substr(std::min<std::size_t>(block.begin, end), end - std::min<std::size_t>(block.begin, end));
+}
+
+StyledText styledPart(const TranscriptBlock& block, const TranscriptRow& row, const TextPlan& plan,
+                      const SearchQuery* highlight) {
+    StyledText out;
+    if (auto it = plan.longTexts.find(block.item); it != plan.longTexts.end())
+        out = TextCuts::slice(it->second.styled, {block.begin, block.end});
+    else
+        out = InlineMarkdown::parse(source(block, row, plan));
+    if (highlight && highlight->hasTerms()) MarkdownParser::applyHighlight(out, *highlight);
+    return out;
+}
+
+std::vector<std::vector<StyledText>> tableRows(const TranscriptBlock& block, const TextPlan& plan,
+                                               const SearchQuery* highlight) {
+    std::vector<std::vector<StyledText>> out;
+    if (!plan.markdown || block.item >= plan.markdown->size()) return out;
+    const MarkdownBlock& table = (*plan.markdown)[block.item];
+    const std::size_t columns = columnsOf(table);
+    for (std::size_t r = block.begin; r < std::min<std::size_t>(block.end, table.rows.size()); ++r) {
+        std::vector<StyledText> cells;
+        cells.reserve(columns);
+        for (std::size_t c = 0; c < columns; ++c) {
+            StyledText cell = c < table.rows[r].size() ? InlineMarkdown::parse(table.rows[r][c]) : StyledText();
+            if (highlight && highlight->hasTerms()) MarkdownParser::applyHighlight(cell, *highlight);
+            cells.push_back(std::move(cell));
+        }
+        out.push_back(std::move(cells));
+    }
+    return out;
+}
+
+qreal spaceAbove(const std::vector<TranscriptBlock>& blocks, std::size_t at) {
+    const TranscriptBlock& b = blocks[at];
+    if (at == 0 || blocks[at - 1].row != b.row || b.kind == BlockKind::End) return 0;
+    if (b.kind == BlockKind::ActionBar) return kBarGap;
+    // The parts of one text follow each other without a gap.
+    if (b.part > 0) return 0;
+    return isPrompt(b.kind) ? kBubbleGap : kBlockGap;
+}
+
+qreal spaceBelow(const std::vector<TranscriptBlock>& blocks, std::size_t at) {
+    const TranscriptBlock& b = blocks[at];
+    if (b.kind == BlockKind::End) return 0;
+    return at + 1 >= blocks.size() || blocks[at + 1].row != b.row ? kRowGap : 0;
+}
+
+std::optional<Hit> firstHit(const std::vector<TranscriptBlock>& blocks, std::size_t first, std::size_t last,
+                            const TranscriptRow& row, const TextPlan& plan, const SearchQuery& query) {
+    if (!query.hasTerms()) return std::nullopt;
+    auto utf16 = [](std::string_view s, std::size_t bytes) {
+        return static_cast<int>(QString::fromUtf8(s.data(), static_cast<qsizetype>(std::min(bytes, s.size()))).size());
+    };
+    for (std::size_t i = first; i < last && i < blocks.size(); ++i) {
+        const TranscriptBlock& b = blocks[i];
+        switch (b.kind) {
+            case BlockKind::PromptText:
+            case BlockKind::Heading:
+            case BlockKind::Paragraph:
+            case BlockKind::ListItem:
+            case BlockKind::Quote: {
+                const StyledText styled = styledPart(b, row, plan, &query);
+                for (const auto& run : styled.runs)
+                    if (run.attributes & StyledText::highlight) return Hit{i, utf16(styled.plain, run.start)};
+                break;
+            }
+            case BlockKind::Code: {
+                const std::string_view code = source(b, row, plan);
+                const auto ranges = query.ranges(code);
+                if (!ranges.empty()) {
+                    std::size_t start = ranges.front().start;
+                    for (const auto& r : ranges) start = std::min(start, r.start);
+                    return Hit{i, utf16(code, start)};
+                }
+                break;
+            }
+            case BlockKind::Table:
+                for (const auto& r : tableRows(b, plan, &query))
+                    for (const auto& cell : r)
+                        for (const auto& run : cell.runs)
+                            if (run.attributes & StyledText::highlight) return Hit{i, -1};
+                break;
+            case BlockKind::Activity:
+            case BlockKind::Attachment:
+            case BlockKind::PromptAttachment:
+            case BlockKind::Image:
+                // Shown whole: the group or chip itself is what holds the term.
+                return Hit{i, -1};
+            default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace TranscriptBlocks
+
+}  // namespace brinquell

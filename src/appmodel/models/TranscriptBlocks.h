@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/ThreadPool.h"
+#include "markdown/BlockKind.h"
+#include "markdown/MarkdownBlock.h"
+#include "markdown/StyledText.h"
+#include "markdown/TextCuts.h"
+#include "model/Transcript.h"
+
+namespace brinquell {
+
+// One row of the transcript's list: a piece of one transcript row small enough to be laid out at
+// once (a paragraph or a part of a long one, a list item, a slice of a table's rows, a part of a
+// code block, a prompt's text part, a tool group, an action bar). The text it shows is read from
+// the transcript row it belongs to when it is shown; the block only says where.
+struct TranscriptBlock {
+    BlockKind kind = BlockKind::Paragraph;
+    std::uint32_t row = 0;    // the transcript row (the end: the number of rows)
+    std::uint32_t item = 0;   // a prompt's block, or the Markdown block of an answer's text
+    std::uint32_t part = 0;   // which part of a long text, or slice of a table
+    std::uint32_t parts = 1;
+    std::uint32_t begin = 0;  // the part: bytes of its text; a slice: rows of its table
+    std::uint32_t end = 0;
+    bool operator==(const TranscriptBlock&) const = default;
+};
+
+// Where the transcript's texts are laid out: what decides where a long text is cut (so that each
+// part ends with a full line) and how wide a table's columns are.
+struct TranscriptGeometry {
+    qreal column = 0;     // the reading column's width; 0 while unknown
+    QFont reading;        // running text of answers
+    QFont prompt;         // the text of prompts
+    QString monoFamily;   // inline code
+    QString bodyFamily;   // table cells
+    bool operator==(const TranscriptGeometry&) const = default;
+};
+
+// What is known of one transcript row's text before any of it is shown: the Markdown blocks of an
+// answer, and for each text long enough to come in parts its whole styled text and where it is
+// cut; the column widths of every table. Made off the main thread for long texts; never changed
+// once made (a new geometry makes a new plan).
+struct TextPlan {
+    std::shared_ptr<const std::vector<MarkdownBlock>> markdown;  // an answer's text
+    struct Long {
+        StyledText styled;  // the whole text with its inline Markdown, unmarked
+        std::vector<TextCuts::Part> parts;
+    };
+    std::unordered_map<std::uint32_t, Long> longTexts;                // by item
+    std::unordered_map<std::uint32_t, std::vector<qreal>> columnWidths;  // by item, at kMeasureSize
+    qreal cutWidth = 0;  // the width its long texts were cut at
+};
+
+namespace TranscriptBlocks {
+
+// A table is shown in slices of at most this many cells (at least one row).
+inline constexpr std::size_t kSliceCells = 200;
+
+// The plan of one row. Slow for long texts (they are styled and laid out whole): meant for a
+// worker thread; `cancel` ends it early with nothing.
+std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptGeometry& geometry,
+                                     const CancelToken& cancel = CancelToken());
+// The same plan with its long texts cut anew at `geometry` (the rest is shared).
+std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& geometry);
+// Whether a row's plan has texts cut by the column's width.
+bool hasLongTexts(const TextPlan& plan);
+
+// The blocks of row `index`, from its plan.
+std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& row, const TextPlan& plan);
+
+// The text a text block shows as written (a prompt's text, a Markdown block's text; code: its
+// part). Empty for the other kinds.
+std::string_view source(const TranscriptBlock& block, const TranscriptRow& row, const TextPlan& plan);
+
+// The styled text of a running-text block (a prompt part, a heading, a paragraph part, a list
+// item, a quote), its inline Markdown read and the query's terms marked.
+StyledText styledPart(const TranscriptBlock& block, const TranscriptRow& row, const TextPlan& plan,
+                      const SearchQuery* highlight);
+
+// The rows of a table block's slice, padded to the longest row and styled.
+std::vector<std::vector<StyledText>> tableRows(const TranscriptBlock& block, const TextPlan& plan,
+                                               const SearchQuery* highlight);
+
+// The space above a block within its transcript row, and below it (the room to the next row).
+qreal spaceAbove(const std::vector<TranscriptBlock>& blocks, std::size_t at);
+qreal spaceBelow(const std::vector<TranscriptBlock>& blocks, std::size_t at);
+
+// Of the blocks [first, last) of one transcript row: the first block whose shown text holds a
+// term of `query`, and the UTF-16 offset of the first occurrence in that text (-1 for a block
+// that shows no text of its own: a table slice, a tool group); nothing when none does.
+struct Hit {
+    std::size_t block = 0;
+    int offset = -1;
+    bool operator==(const Hit&) const = default;
+};
+std::optional<Hit> firstHit(const std::vector<TranscriptBlock>& blocks, std::size_t first, std::size_t last,
+                            const TranscriptRow& row, const TextPlan& plan, const SearchQuery& query);
+
+}  // namespace TranscriptBlocks
+
+}  // namespace brinquell

@@ -1,0 +1,23 @@
+import QtQuick
+import Brinquell
+
+// A quote of an answer (or a part of a long one): a bar 3 wide along its side, then its text in
+// the secondary colour.
+BlockFrame {
+    id: block
+    required property string text
+    required property font font
+
+    message: true
+    matchText: quote.textItem
+    contentHeight: quote.implicitHeight
+
+    QuoteText {
+        id: quote
+        x: 2
+        width: block.column.width - 4
+        text: block.text
+        font: block.font
+        linkHandler: block.context !== null ? block.context.links : null
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import Brinquell
+
+// A quote: a rounded bar 3 wide in the border colour, 10 before the text in the secondary colour.
+Item {
+    id: quote
+    property string text
+    property font font
+    property MarkdownText linkHandler: null
+    readonly property alias textItem: quoteText
+
+    implicitHeight: quoteText.height
+
+    Rectangle {
+        width: 3
+        height: parent.height
+        radius: Theme.radiusLine
+        color: Theme.border
+    }
+    ReadingText {
+        id: quoteText
+        x: 3 + 10
+        width: quote.width - x
+        text: quote.text
+        font: quote.font
+        color: Theme.secondaryText
+        linkHandler: quote.linkHandler
+    }
+}

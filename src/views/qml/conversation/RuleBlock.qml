@@ -1,0 +1,19 @@
+import QtQuick
+import Brinquell
+
+// A horizontal rule of an answer: a line with 4 above and below.
+BlockFrame {
+    id: block
+    required property real topPadding
+
+    message: true
+    contentHeight: 2 * block.topPadding + 1
+
+    Rectangle {
+        x: 2
+        y: block.topPadding
+        width: block.column.width - 4
+        height: 1
+        color: Theme.border
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import Brinquell
+
+// A table of an answer, or one slice of rows of a big one. All slices of one table scroll
+// sideways together (the row state under "<row id>/table/<block>").
+BlockFrame {
+    id: block
+    required property var tableSlice
+    required property int part
+    required property int parts
+    required property int item
+
+    message: true
+    contentHeight: table.implicitHeight
+
+    TableBlockView {
+        id: table
+        objectName: "tableBlock"
+        x: 2
+        width: Math.min(implicitWidth, block.column.width - 4)
+        slice: block.tableSlice
+        first: block.part === 0
+        last: block.part === block.parts - 1
+        rowState: block.context !== null ? block.context.rowState : null
+        stateKey: block.rowId + "/table/" + block.item
+    }
+}
