@@ -356,6 +356,51 @@ TEST_F(ArchiveModeFixture, ADataFolderThatCannotBeMadeIsNamedAndFails) {
     EXPECT_FALSE(fs::exists(config / "brinquell" / "settings.json"));
 }
 
+// A settings file that does not decode, or one far too large to be real (which is not even
+// read), is kept aside by the pass, named once on its error output and counted as an error; the
+// pass runs with the defaults and the next pass finds everything in order.
+TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
+    const fs::path file = config / "brinquell" / "settings.json";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"does not decode", [&] { writeFile(file, R"({"rawBackupMode":"off")"); }},
+        // Sparse: it takes no room on the disk, but a reader would hold all of it.
+        {"far too large", [&] { writeFile(file, R"({"rawBackupMode":"off"})"); fs::resize_file(file, 64 << 20); }},
+    };
+    writeFile(projects / "p" / "s.jsonl", test::sessionUserLine("u1", "Hallo") + test::sessionAssistantLine("a1", "Antwort"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config);
+        fs::remove_all(data);
+        c.damage();
+        const auto size = fs::file_size(file);
+        auto first = pass();
+        EXPECT_EQ(first.status, 1) << first.out << first.err;
+        auto line = parseLine(first.out);
+        ASSERT_TRUE(line) << first.out;
+        EXPECT_EQ(line->failed, 1);
+        EXPECT_EQ(line->copied, 1);  // the default mode, not the damaged file's "off"
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(file.parent_path()))
+            if (e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::file_size(aside[0]), size);
+        EXPECT_EQ(first.err, "„settings.json“ ließ sich nicht lesen und wurde als „" + aside[0].string() +
+                                 "“ beiseitegelegt.\n");
+        EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);
+
+        auto second = pass();
+        EXPECT_EQ(second.status, 0) << second.out << second.err;
+        EXPECT_EQ(second.err, "");
+        auto again = parseLine(second.out);
+        ASSERT_TRUE(again) << second.out;
+        EXPECT_EQ(again->failed, 0);
+    }
+}
+
 TEST_F(ArchiveModeFixture, ModeOffMakesNoRawFolder) {
     if (!test::hasCorpus()) GTEST_SKIP() << "no corpus";
     copyCorpus();

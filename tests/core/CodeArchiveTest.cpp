@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -257,6 +258,7 @@ TEST_F(CodeArchiveFixture, UndecodableManifestIsKeptAside) {
         const char* name;
         std::string bytes;
         bool archivedSurvives;
+        std::size_t limit = 0;  // the own-file limit while it is read, when lowered
     };
     const Case cases[] = {
         {"cut in half", text.substr(0, text.size() / 2), true},
@@ -264,13 +266,17 @@ TEST_F(CodeArchiveFixture, UndecodableManifestIsKeptAside) {
         {"one entry of the wrong shape",
          text.substr(0, text.size() - 1) + R"(,"/x/y.jsonl":{"path":"/x/y.jsonl","modified":null,"size":1})" + "}", true},
         {"a top level that is no object", "[1,2]", true},
+        {"larger than an own file may be", text + std::string(100, ' '), true, text.size() + 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& f : asideFiles()) fs::remove(f);
         test::writeFile(CodeArchive::manifestPath(cache), c.bytes);
         markCaches();
+        std::optional<test::OwnFileLimit> lowered;
+        if (c.limit) lowered.emplace(c.limit);
         auto list = load();
+        lowered.reset();
         auto aside = asideFiles();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(test::readFile(aside[0]), c.bytes);

@@ -276,10 +276,25 @@ TEST_F(RawArchiveFixture, AnUndecodableManifestIsKeptAsideAndItsGoodEntriesSalva
     writeFile(raw / "manifest.json", "{\"cut");
     EXPECT_TRUE(RawArchive::loadManifest(raw).empty());
     RawArchive::sync({}, raw, {});
-    int asideCount = 0;
-    for (auto& e : fs::directory_iterator(raw))
-        asideCount += e.path().filename().string().rfind("manifest.json.unreadable-", 0) == 0;
-    EXPECT_EQ(asideCount, 2);
+    auto asideCount = [&] {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(raw)) n += e.path().filename().string().rfind("manifest.json.unreadable-", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(asideCount(), 2);
+
+    // Beyond the own-file limit: not read at all, kept aside, and the copies found again by name.
+    RawArchive::sync({listed(fresh)}, raw, {});
+    const std::string whole = readFile(raw / "manifest.json") + std::string(64, ' ');
+    writeFile(raw / "manifest.json", whole);
+    {
+        test::OwnFileLimit limit(whole.size() - 1);
+        EXPECT_TRUE(RawArchive::loadManifest(raw).empty());
+        RawArchive::sync({listed(fresh)}, raw, {});
+    }
+    EXPECT_EQ(asideCount(), 3);
+    EXPECT_TRUE(RawArchive::entry("gone.jsonl", raw).has_value());
+    EXPECT_TRUE(RawArchive::entry("fresh.jsonl", raw).has_value());
 }
 
 TEST_F(RawArchiveFixture, ASessionThatShrankKeepsTheCopyOfItsLongerForm) {
@@ -642,7 +657,7 @@ TEST_F(RawArchiveFixture, WorkingDirectoryIsTheFirstNonEmptyCwd) {
 TEST(RawArchivePolicy, CleanupDaysAndIsDue) {
     TempDir tmp;
     struct Case {
-        const char* text;
+        std::string text;
         std::int64_t days;
     };
     const Case cases[] = {
@@ -651,10 +666,12 @@ TEST(RawArchivePolicy, CleanupDaysAndIsDue) {
         {R"({"cleanupPeriodDays":7.5})", 30},   {R"({"cleanupPeriodDays":1e30})", 30},
         {R"({"cleanupPeriodDays":null})", 30},  {R"([7])", 30},
         {R"({"other":1})", 30},                 {"{not json", 30},
+        // Far larger than any real settings file: not read, the default holds.
+        {R"({"cleanupPeriodDays":7})" + std::string(std::size_t{4} << 20, ' '), 30},
     };
     for (const auto& c : cases) {
         writeFile(tmp / "settings.json", c.text);
-        EXPECT_EQ(RawArchive::cleanupDays(tmp / "settings.json"), c.days) << c.text;
+        EXPECT_EQ(RawArchive::cleanupDays(tmp / "settings.json"), c.days) << c.text.substr(0, 40);
     }
     EXPECT_EQ(RawArchive::cleanupDays(tmp / "missing.json"), 30);
 

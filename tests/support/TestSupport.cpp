@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/Files.h"
+
 extern char** environ;
 
 namespace brinquell::test {
@@ -102,6 +104,9 @@ bool capabilities(__user_cap_data_struct (&data)[2], bool set) {
 }
 
 }  // namespace
+
+OwnFileLimit::OwnFileLimit(std::size_t bytes) { files::setOwnFileLimit(bytes); }
+OwnFileLimit::~OwnFileLimit() { files::setOwnFileLimit(0); }
 
 FileModesHold::FileModesHold() {
     if (::geteuid() != 0) {

@@ -80,10 +80,16 @@ struct ManifestRead {
     Manifest salvaged;   // decodable entries of a manifest that did not decode
 };
 
+// A manifest larger than any real one is not read at all, and a link in its place is not
+// followed.
+std::optional<std::string> readManifestBytes(const fs::path& file) {
+    return files::readAll(file, files::ownFileLimit(), files::Links::refuse);
+}
+
 ManifestRead readForUpdate(const fs::path& file) {
     ManifestRead read;
     if (!existsAnything(file)) return read;
-    auto bytes = files::readAll(file);
+    auto bytes = readManifestBytes(file);
     if (bytes) {
         if (auto manifest = decodeManifest(*bytes)) {
             read.whole = std::move(*manifest);
@@ -568,7 +574,7 @@ void store(const Conversation& conversation, const fs::path& sessionFile, const 
         std::optional<Entry> old;
         {
             std::lock_guard lock(manifestMutex());
-            if (auto bytes = files::readAll(manifestPath(cacheDir)))
+            if (auto bytes = readManifestBytes(manifestPath(cacheDir)))
                 if (auto manifest = decodeManifest(*bytes))
                     if (auto it = manifest->find(sessionFile.string()); it != manifest->end()) old = it->second;
         }

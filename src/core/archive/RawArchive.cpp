@@ -23,6 +23,7 @@
 #include "foundation/Localization.h"
 #include "foundation/SystemError.h"
 #include "foundation/Text.h"
+#include "platform/SettingsFile.h"
 
 namespace brinquell::RawArchive {
 
@@ -316,7 +317,8 @@ ManifestRead readManifest(const fs::path& dir) {
     fs::path file = dir / std::string(manifestName);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) return result;
-    auto text = files::readAll(file);
+    // Never through a link, and not at all when larger than any real manifest.
+    auto text = files::readAll(file, files::ownFileLimit(), files::Links::refuse);
     if (!text) {
         result.damaged = true;
         return result;
@@ -674,7 +676,8 @@ std::optional<std::string> workingDirectory(const fs::path& of) {
 }
 
 std::int64_t cleanupDays(const fs::path& settingsFile) {
-    auto text = files::readOutside(settingsFile);
+    // A settings file far larger than any real one is not read: the default holds.
+    auto text = files::readAll(settingsFile, SettingsFile::kByteLimit);
     if (!text) return defaultCleanupDays;
     auto& parser = json::threadParser();
     json::element root;

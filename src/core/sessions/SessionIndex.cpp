@@ -200,7 +200,7 @@ SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
         else if (it->second.size < file.size) it->second = std::move(file);
     }
 
-    if (auto bytes = files::readOutside(CodeArchive::manifestPath(cacheDir))) {
+    if (auto bytes = files::readAll(CodeArchive::manifestPath(cacheDir), files::ownFileLimit(), files::Links::refuse)) {
         if (auto decoded = CodeArchive::decodeManifest(*bytes)) manifest = std::move(*decoded);
     }
 
