@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -237,6 +238,12 @@ TEST_F(RawArchiveFixture, ManifestEntriesThatDoNotDecodeAreLeftOut) {
         {"copy name with a folder", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "../../home/u/.bashrc"), false},
         {"copy name ..", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", ".."), false},
         {"relative source", entryJson("p/s.jsonl", "2026-03-01T10:00:00Z", "p__s.jsonl.zlib"), false},
+        // An entry speaks only of its own session's copies.
+        {"a kept copy of its own session", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "p__s.jsonl.longer-20260101T000000Z.zlib"), true},
+        {"the copy of another session", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "p__t.jsonl.zlib"), false},
+        {"the copy of a namesake in another project", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "q__s.jsonl.zlib"), false},
+        {"a kept copy of another session", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "p__t.jsonl.longer-20260101T000000Z.zlib"), false},
+        {"under another session's key", entryJson("/p/t.jsonl", "2026-03-01T10:00:00Z", "p__t.jsonl.zlib"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -609,6 +616,53 @@ TEST_F(RawArchiveFixture, ADamagedOrMissingCopyWritesNothing) {
         EXPECT_EQ(err.message(), "Die gesicherte Kopie fehlt im Archiv.");
     }
     EXPECT_FALSE(fs::exists(f));
+}
+
+// A put-back writes a session's own bytes or nothing: a copy in its place that holds another
+// session, or a link there, is refused as a missing copy. A session resumed from another keeps
+// lines of both and is put back as it was.
+TEST_F(RawArchiveFixture, RestoreRefusesACopyThatIsNotTheSessions) {
+    auto lines = [](const std::string& id, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += R"({"type":"user","sessionId":")" + id + R"(","message":{"content":"Zeile )" + std::to_string(i) + R"("}})" + "\n";
+        return out;
+    };
+    const std::string own = lines("t", 3) + lines("s", 40);  // resumed from t
+    fs::path s = session("p", "s.jsonl", own);
+    fs::path t = session("p", "t.jsonl", lines("t", 60));
+    RawArchive::sync({listed(s), listed(t)}, raw, {});
+    fs::remove(s);
+    fs::remove(t);
+    const auto e = *RawArchive::entry("s.jsonl", raw);
+    const fs::path copy = raw / e.file;
+    const std::string good = readFile(copy);
+    writeFile(tmp / "outside.zlib", good);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"the other session's copy", [&] { writeFile(copy, readFile(raw / "p__t.jsonl.zlib")); }},
+        {"a link to the other session's copy", [&] { fs::remove(copy); fs::create_symlink(raw / "p__t.jsonl.zlib", copy); }},
+        {"a link out of the folder", [&] { fs::remove(copy); fs::create_symlink(tmp / "outside.zlib", copy); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        try {
+            RawArchive::restore(e, raw);
+            ADD_FAILURE() << "put back";
+        } catch (const RawArchive::RestoreError& err) {
+            EXPECT_EQ(err.kind(), RawArchive::RestoreError::Kind::missingCopy);
+        }
+        EXPECT_FALSE(fs::exists(s));
+        for (auto& entry : fs::directory_iterator(s.parent_path())) ADD_FAILURE() << "left behind: " << entry.path();
+        fs::remove(copy);
+    }
+    writeFile(copy, good);
+    EXPECT_EQ(RawArchive::restore(e, raw), s);
+    EXPECT_EQ(readFile(s), own);
 }
 
 TEST_F(RawArchiveFixture, RestoreRefusesEntriesWhosePathsAreNotWhatTheyClaim) {

@@ -83,12 +83,12 @@ std::string sessionUserLine(const std::string& uuid, const std::string& text) {
 }
 
 std::string sessionUserLine(const std::string& uuid, const std::string& text, const std::string& timestamp) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s","timestamp":")" +
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","timestamp":")" +
            timestamp + R"(","message":{"role":"user","content":")" + text + "\"}}\n";
 }
 
 std::string sessionAssistantLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s",)"
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant",)"
            R"("timestamp":"2026-03-01T10:00:05Z","message":{"role":"assistant","model":"m",)"
            R"("content":[{"type":"text","text":")" + text + "\"}]}}\n";
 }

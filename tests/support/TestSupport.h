@@ -52,7 +52,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv,
 void isolateEnvironment(const std::filesystem::path& base);
 
 // One user or assistant line of a Claude Code session file (with its line feed), for tests
-// that write sessions by hand; `text` must not need JSON escaping.
+// that write sessions by hand; `text` must not need JSON escaping. The lines name no session
+// ("sessionId"), so they fit a file of any name.
 std::string sessionUserLine(const std::string& uuid, const std::string& text);
 // The same at a given ISO 8601 time.
 std::string sessionUserLine(const std::string& uuid, const std::string& text, const std::string& timestamp);

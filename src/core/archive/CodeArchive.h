@@ -88,4 +88,10 @@ std::optional<Manifest> decodeManifest(std::string_view json);
 // The entries of a manifest that did not decode as a whole which still decode one by one.
 Manifest salvageManifest(std::string_view json);
 
+// Whether a manifest entry speaks of its own session file: it is kept under its path, and the
+// Claude Code conversation it names, if any, is the one that file gives ("code:" + its name).
+// An entry that names another session's conversation would hide that session and show it in
+// this one's place.
+bool namesOwnSession(const std::string& key, const Entry& entry);
+
 }  // namespace brinquell::CodeArchive
