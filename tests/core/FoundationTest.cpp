@@ -155,6 +155,9 @@ TEST(Crypto, DigestsAndEncodings) {
     EXPECT_FALSE(base64Decode("Zm9"));
     EXPECT_FALSE(base64Decode("Zm9v\n"));
     EXPECT_FALSE(base64Decode("Z*9v"));
+    Sha256 pieces;
+    for (std::string_view piece : {"a", "", "bc"}) pieces.update(piece);
+    EXPECT_EQ(pieces.finish(), sha256("abc"));
     auto id = makeUUID();
     EXPECT_TRUE(isUUID(id));
     EXPECT_NE(id, makeUUID());

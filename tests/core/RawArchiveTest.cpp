@@ -387,6 +387,58 @@ TEST_F(RawArchiveFixture, RepeatedShrinkingKeepsOneCopyOfEachLongerForm) {
     EXPECT_EQ(RawArchive::decompress(readFile(raw / "p__s.jsonl.zlib")), shorter);
 }
 
+// However a session shrinks and grows, the folder holds each content it had once: the newest
+// copy and the copies of longer forms are never copies of each other.
+TEST_F(RawArchiveFixture, ShrinkingAndGrowingInAnyOrderKeepsOneFilePerContent) {
+    const std::string first20 = sessionLines(11, 20);
+    const std::string first8 = first20.substr(0, [&] {
+        std::size_t at = 0;
+        for (int i = 0; i < 8; ++i) at = first20.find('\n', at) + 1;
+        return at;
+    }());
+    const std::string other30 = sessionLines(12, 30);
+    struct Case {
+        const char* name;
+        std::vector<const std::string*> steps;
+    };
+    const Case cases[] = {
+        {"20, its first 8, 30 others", {&first20, &first8, &other30}},
+        {"20, 30 others, the first 8", {&first20, &other30, &first8}},
+        {"30 others, 20, the first 8", {&other30, &first20, &first8}},
+        {"30 others, the first 8, 20", {&other30, &first8, &first20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(raw);
+        fs::path f = projects / "p" / "s.jsonl";
+        double hour = 1767225600;
+        std::set<std::string> shrunkFrom;  // every content the session shrank from must stay
+        std::string previous;
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            for (const std::string* step : c.steps) {
+                if (!previous.empty() && step->size() < previous.size()) shrunkFrom.insert(previous);
+                previous = *step;
+                writeFile(f, *step);
+                auto file = listed(f);
+                file.modified = Date::fromUnix(hour += 3600);
+                ASSERT_EQ(RawArchive::sync({file}, raw, {}).failed, 0);
+            }
+        }
+        std::multiset<std::string> contents;
+        for (auto& e : fs::directory_iterator(raw))
+            if (e.path().extension() == ".zlib") contents.insert(RawArchive::decompress(readFile(e.path())));
+        std::set<std::string> distinct(contents.begin(), contents.end());
+        EXPECT_EQ(contents.size(), distinct.size());
+        shrunkFrom.insert(previous);
+        EXPECT_EQ(distinct, shrunkFrom);
+        // Every copy in the folder has its entry, and every entry its copy.
+        auto m = RawArchive::loadManifest(raw);
+        EXPECT_EQ(m.size(), contents.size());
+        for (const auto& [key, e] : m) EXPECT_TRUE(fs::exists(raw / e.file)) << key;
+        EXPECT_EQ(RawArchive::decompress(readFile(raw / "p__s.jsonl.zlib")), previous);
+    }
+}
+
 TEST_F(RawArchiveFixture, ADamagedCopyIsMadeAgainWhileItsSourceIsUnchanged) {
     fs::path f = session("p", "s.jsonl", sessionLines(8, 300));
     ASSERT_EQ(RawArchive::sync({listed(f)}, raw, {}).copied, 1);

@@ -473,14 +473,54 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     return true;
 }
 
+// The digest of what a copy inflates to; nothing when it cannot be read or is damaged.
+std::optional<std::array<std::uint8_t, 32>> inflatedDigest(const fs::path& copy) {
+    auto in = files::InputFile::open(copy, files::Links::refuse);
+    if (!in) return std::nullopt;
+    Sha256 digest;
+    try {
+        stream(*in, -1, Operation::decompress, {}, [&](std::string_view piece) { digest.update(piece); });
+    } catch (const StreamFailure&) {
+        return std::nullopt;
+    }
+    return digest.finish();
+}
+
+// Whether two copies hold the same content: the same bytes, or, for copies an older run made
+// with another compressor, the same inflated digest.
+bool sameContent(const fs::path& a, const fs::path& b) {
+    if (sameBytes(a, b)) return true;
+    auto left = inflatedDigest(a);
+    return left && left == inflatedDigest(b);
+}
+
 // Whether a copy of a longer form of `source` kept earlier already holds what `current` holds:
 // a session that shrinks and grows back again and again keeps each content once.
 bool keptBefore(const Manifest& manifest, const fs::path& dir, const std::string& source, const Entry& current) {
     for (const auto& [key, e] : manifest) {
         if (key == source || e.source != source || e.size != current.size || e.file == current.file) continue;
-        if (sameBytes(dir / e.file, dir / current.file)) return true;
+        if (sameContent(dir / e.file, dir / current.file)) return true;
     }
     return false;
+}
+
+// The kept copies of `source` that hold what its new copy `name` holds: each content stays in
+// one file. Their entries leave the manifest; their names are returned, for removal once the
+// manifest that no longer names them is written.
+std::vector<std::string> dropKeptDuplicates(Manifest& manifest, const fs::path& dir, const std::string& source,
+                                            std::int64_t size, const std::string& name) {
+    std::vector<std::string> dropped;
+    const std::string prefix = keptKey(source, "");
+    for (auto it = manifest.lower_bound(prefix); it != manifest.end() && text::startsWith(it->first, prefix);) {
+        const Entry& e = it->second;
+        if (e.source == source && e.size == size && e.file != name && sameContent(dir / e.file, dir / name)) {
+            dropped.push_back(e.file);
+            it = manifest.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 // Whether the entry's copy is there and whole: of the length it was written with, or, for an
@@ -615,11 +655,15 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
     // copies makes a first pass over many small sessions quadratic. It is rewritten by time.
     auto now = [&] { return clock ? clock() : std::chrono::steady_clock::now(); };
     auto lastWrite = now();
+    std::vector<std::string> unnamed;  // copies the manifest in memory no longer names
     auto save = [&] {
         std::string error;
         if (mayWrite && !saveManifest(manifest, into, &error)) {
             result.manifestWriteFailed = true;
             result.failureCauses.insert(error);
+        } else if (mayWrite) {
+            for (const auto& name : unnamed) ::unlink((into / name).c_str());
+            unnamed.clear();
         }
         lastWrite = now();
     };
@@ -670,6 +714,9 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         std::optional<std::int64_t> mode;
         if (::stat(file.url.c_str(), &st) == 0) mode = st.st_mode & 0777;
         manifest[key] = Entry{key, file.modified, file.size, name, written, mode};
+        // A session that grows back to a form it had keeps that content once, in its new copy.
+        for (auto& dropped : dropKeptDuplicates(manifest, into, key, file.size, name))
+            unnamed.push_back(std::move(dropped));
         ++result.copied;
         result.bytesWritten += written;
         if (now() - lastWrite >= manifestWriteInterval) save();
