@@ -270,18 +270,33 @@ TEST_F(SessionIndexTest, ArchiveFilesOfAnotherSessionAreNotTakenForItsOwn) {
     fs::remove(own);
     test::writeFile(own, kept);
 
-    // A live session's current entry that names another session: its own file is read.
-    const fs::path cachedFile = home.projects() / s.beta / (s.cached + ".jsonl");
-    auto manifest = *CodeArchive::decodeManifest(test::readFile(CodeArchive::manifestPath(home.cacheDir())));
-    ASSERT_TRUE(manifest.count(cachedFile.string()));
-    manifest[cachedFile.string()].conversationId = "code:" + s.archivedCli;
-    test::writeFile(CodeArchive::manifestPath(home.cacheDir()), CodeArchive::encodeManifest(manifest));
-    SessionIndex index(home.paths());
-    auto cached = index.conversation(s.cached);
-    ASSERT_NE(cached, nullptr);
-    EXPECT_EQ(cached->messages.front().text(), "Aus dem Cache");
-    EXPECT_EQ(sessionsWith(index, "Nur noch im Archiv"), std::set<std::string>{s.archivedCli});
-    EXPECT_EQ(sessionsWith(index, "Aus dem Cache"), std::set<std::string>{s.cached});
+    // A session's entry that names another session, whether its file is there or only its
+    // cache: it is taken for what its path says, so its own text is found under its own id.
+    const fs::path manifestFile = CodeArchive::manifestPath(home.cacheDir());
+    const std::string manifestText = test::readFile(manifestFile);
+    struct Entry {
+        const char* name;
+        fs::path file;
+        std::string cli, words;
+    };
+    const Entry entries[] = {
+        {"live", home.projects() / s.beta / (s.cached + ".jsonl"), s.cached, "Aus dem Cache"},
+        {"only in the archive", home.projects() / s.alpha / (s.mainOld + ".jsonl"), s.mainOld, "Baue den Index"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        auto manifest = *CodeArchive::decodeManifest(manifestText);
+        ASSERT_TRUE(manifest.count(e.file.string()));
+        manifest[e.file.string()].conversationId = "code:" + s.archivedCli;
+        test::writeFile(manifestFile, CodeArchive::encodeManifest(manifest));
+        SessionIndex index(home.paths());
+        EXPECT_EQ(index.resolve(e.cli.substr(0, 8)), index.key(e.cli));
+        auto own = index.conversation(e.cli);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->messages.front().text(), e.words);
+        EXPECT_EQ(sessionsWith(index, "Nur noch im Archiv"), std::set<std::string>{s.archivedCli});
+        EXPECT_EQ(sessionsWith(index, e.words), std::set<std::string>{e.cli});
+    }
 }
 
 TEST_F(SessionIndexTest, LoadsConversationsOnceEachAndRemembersMisses) {

@@ -424,9 +424,12 @@ std::optional<Manifest> decodeManifest(std::string_view text) {
     }
 }
 
-bool namesOwnSession(const std::string& key, const Entry& entry) {
+std::optional<std::string> conversationOf(const std::string& key, const Entry& entry) {
+    if (!entry.conversationId) return std::nullopt;
     // A conversation that no session file gives names no other session.
-    return entry.path == key && (namesConversationOf(entry, key) || !text::startsWith(*entry.conversationId, "code:"));
+    if (entry.path == key && (namesConversationOf(entry, key) || !text::startsWith(*entry.conversationId, "code:")))
+        return entry.conversationId;
+    return Library::conversationIdForSessionFile(key);
 }
 
 Manifest salvageManifest(std::string_view text) {
@@ -554,13 +557,9 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     std::size_t lost = 0;
     for (const auto& [path, stored] : vanishedSource) {
         if (listed.count(path) || !stored.conversationId) continue;
-        // An entry that names another session's conversation would hide that session and show
-        // it in this one's place: it is taken for what its path says.
         Entry entry = stored;
-        if (!namesOwnSession(path, entry)) {
-            entry.path = path;
-            entry.conversationId = Library::conversationIdForSessionFile(path);
-        }
+        entry.path = path;
+        entry.conversationId = conversationOf(path, stored);
         if (loadedIds.count(*entry.conversationId)) continue;
         auto cached = readCacheKeepingDamage(cacheDir, *entry.conversationId);
         if (!cached) {

@@ -212,9 +212,9 @@ SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
     for (const auto& [cli, file] : live) livePaths.insert(file.url.string());
     for (const auto& [path, entry] : manifest) {
         if (livePaths.count(path)) continue;
-        if (!entry.conversationId || !text::startsWith(*entry.conversationId, "code:")) continue;
-        if (!CodeArchive::namesOwnSession(path, entry)) continue;
-        std::string cli = entry.conversationId->substr(5);
+        const auto conversationId = CodeArchive::conversationOf(path, entry);
+        if (!conversationId || !text::startsWith(*conversationId, "code:")) continue;
+        std::string cli = conversationId->substr(5);
         if (holdsNul(cli) || live.count(cli)) continue;
         archivedCli.insert(std::move(cli));
     }
