@@ -1446,6 +1446,10 @@
         <translation>%1 chats imported</translation>
     </message>
     <message>
+        <source>Alle Chats waren schon da</source>
+        <translation>All chats were already there</translation>
+    </message>
+    <message>
         <source>„%1“ gesichert</source>
         <translation>Saved “%1”</translation>
     </message>

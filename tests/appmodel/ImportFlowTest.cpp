@@ -9,6 +9,7 @@
 #include "flows/ScriptedDialogs.h"
 #include "platform/AppPaths.h"
 #include "stores/LibraryStore.h"
+#include "stores/Notices.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -110,6 +111,34 @@ private slots:
         ImportPanel::run(dialogs, library);
         fs::rename(base_->path() / "home" / "Downloads-away", downloads);
         QCOMPARE(dialogs.openRequests.back().folder, base_->path() / "home");
+    }
+
+    // The same export again adds no copy and brings no chat: the word to the user says that
+    // the chats were already there, not that one was imported.
+    void theSameExportAgainKeepsNoCopyAndSaysTheChatsWereThere() {
+        test::StoreContext context;
+        LibraryStore library(context.settings, context.errors);
+        auto ids = test::writeClaudeAIExport(base_->path() / "zweimal", 1, "Zweimal");
+        QSignalSpy imported(&library, &LibraryStore::imported);
+        library.importClaudeAIExport(base_->path() / "zweimal");
+        QTRY_VERIFY_WITH_TIMEOUT(holds(library, ids), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!library.isLoading(), 30000);
+        const auto before = exportCount();
+        library.importClaudeAIExport(base_->path() / "zweimal" / "conversations.json");
+        QTRY_COMPARE_WITH_TIMEOUT(imported.count(), 2, 30000);
+        QCOMPARE(imported.at(0).at(0).toInt(), 1);
+        QCOMPARE(imported.at(1).at(0).toInt(), 0);
+        QCOMPARE(exportCount(), before);
+        QVERIFY(library.lastError().isEmpty());
+
+        Notices notices;
+        const std::pair<int, QString> words[] = {{0, QStringLiteral("Alle Chats waren schon da")},
+                                                 {1, QStringLiteral("1 Chat importiert")},
+                                                 {3, QStringLiteral("3 Chats importiert")}};
+        for (const auto& [count, text] : words) {
+            notices.showImported(count);
+            QCOMPARE(notices.current(), text);
+        }
     }
 
     // "Entpackten Ordner wählen …": a chooser for folders alone, for desktops whose chooser

@@ -60,7 +60,9 @@ void addArchived(const Conversation& c) {
     CodeArchive::Manifest manifest;
     if (fs::exists(CodeArchive::manifestPath(dir)))
         manifest = CodeArchive::decodeManifest(test::readFile(CodeArchive::manifestPath(dir))).value();
-    std::string path = "/nonexistent/project/" + c.id + ".jsonl";
+    // The session file a Claude Code conversation comes from is named after it.
+    const bool code = c.id.rfind("code:", 0) == 0;
+    std::string path = "/nonexistent/project/" + (code ? c.id.substr(5) : c.id) + ".jsonl";
     manifest[path] = CodeArchive::Entry{path, Date{800000000}, 10, c.id, CodeArchive::kCurrentVersion};
     test::writeFile(CodeArchive::manifestPath(dir), CodeArchive::encodeManifest(manifest));
     test::writeFile(dir / CodeArchive::cacheFileName(c.id), encodeConversation(c));

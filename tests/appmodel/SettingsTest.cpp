@@ -26,21 +26,28 @@ private:
 private slots:
     void init() { dir_ = std::make_unique<test::TempDir>(); }
 
-    // Settings that cannot be read or decoded are the user's: the window says so at start and
-    // writes nothing over them.
+    // Settings that cannot be read or decoded, or are far too large to be real, are the user's:
+    // the window says so at start and writes nothing over them.
     void damagedSettingsAreReportedAndNotWrittenOver() {
         std::filesystem::create_directories(file().parent_path());
-        {
-            test::writeFile(file(), "{ kein JSON");
+        // Sparse, so it takes no room on the disk; a window that read it would hold all of it.
+        const std::uintmax_t huge = std::uintmax_t{8} << 30;
+        const std::string broken = "{ kein JSON";
+        for (const std::uintmax_t size : {std::uintmax_t{broken.size()}, huge}) {
+            test::writeFile(file(), size == huge ? "{\"serifFont\": true}" : broken);
+            std::filesystem::resize_file(file(), size);
             SettingsFile file(this->file());
             ErrorQueue errors;
             Settings s(file, errors);
+            QVERIFY(!s.serifFont());
             std::optional<std::filesystem::path> aside;
             for (const auto& e : std::filesystem::directory_iterator(this->file().parent_path()))
                 if (e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) aside = e.path();
             QVERIFY(aside);
-            QCOMPARE(test::readFile(*aside), std::string("{ kein JSON"));
+            QCOMPARE(std::filesystem::file_size(*aside), size);
+            if (size != huge) QCOMPARE(test::readFile(*aside), broken);
             QCOMPARE(errors.current(), setAsideMessage(this->file(), *aside));
+            std::filesystem::remove(*aside);
         }
         {
             const std::string kept = "{\"serifFont\": true}";

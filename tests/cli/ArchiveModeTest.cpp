@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "TestSupport.h"
 #include "archive/ArchiveLock.h"
@@ -277,11 +278,15 @@ TEST_F(ArchiveModeFixture, APassRemovesTheTemporaryFilesAKilledPassLeftBehind) {
 
 // A session that lives only in the archive never vanishes because its cache file was damaged:
 // the pass rebuilds the cache from the newest raw copy, and where no raw copy can be read it
-// counts an error and keeps the session's entry.
+// counts an error and keeps the session's entry. Another session's cache in its place, or a
+// link to it, is damage too: neither session is hidden, and no text shows under two ids.
 TEST_F(ArchiveModeFixture, ADamagedCacheOfAnArchivedSessionIsRebuiltFromItsRawCopy) {
     const std::string id = "a1b2c3d4-0000-4000-8000-000000000001";
+    const std::string otherId = "e5f6a7b8-0000-4000-8000-000000000002";
     const fs::path file = projects / "p" / (id + ".jsonl");
+    const fs::path otherFile = projects / "p" / (otherId + ".jsonl");
     const fs::path cache = codeArchive / ("code_" + id + ".json");
+    const fs::path otherCache = codeArchive / ("code_" + otherId + ".json");
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> damage;
@@ -294,43 +299,52 @@ TEST_F(ArchiveModeFixture, ADamagedCacheOfAnArchivedSessionIsRebuiltFromItsRawCo
         {"fifo", [](const fs::path& f) { fs::remove(f); ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
         {"dangling link", [&](const fs::path& f) { fs::remove(f); fs::create_symlink(tmp / "nowhere", f); }},
         {"gone", [](const fs::path& f) { fs::remove(f); }},
+        {"another session's cache", [&](const fs::path& f) { fs::copy_file(otherCache, f, fs::copy_options::overwrite_existing); }},
+        {"a link to another session's cache", [&](const fs::path& f) { fs::remove(f); fs::create_symlink(otherCache, f); }},
     };
     const auto exe = test::brinquellExe().string();
-    auto archiveSession = [&] {
+    auto archiveSessions = [&] {
         fs::remove_all(data);
         fs::remove_all(projects);
         writeFile(file, test::sessionUserLine("u1", "Kolibriflug im Garten") + test::sessionAssistantLine("a1", "Antwort"));
+        writeFile(otherFile, test::sessionUserLine("u2", "Zaunkönig am Zaun") + test::sessionAssistantLine("a2", "Antwort"));
         auto first = pass();
         ASSERT_EQ(first.status, 0) << first.out << first.err;
         ASSERT_TRUE(fs::exists(cache));
         fs::remove(file);  // Claude Code's cleanup
+        fs::remove(otherFile);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        archiveSession();
+        archiveSessions();
         c.damage(cache);
         auto second = pass();
         EXPECT_EQ(second.status, 0) << second.out << second.err;
         auto line = parseLine(second.out);
         ASSERT_TRUE(line) << second.out;
-        EXPECT_EQ(line->sessions, 1);
+        EXPECT_EQ(line->sessions, 2);
         EXPECT_EQ(line->failed, 0);
-        // Every reader of the archive finds it again.
-        auto found = test::runProcess({exe, "--cli", "suche", "Kolibriflug"}, env());
-        EXPECT_NE(found.out.find("Kolibriflug"), std::string::npos) << found.out << found.err;
-        auto history = test::runProcess({exe, "--cli", "verlauf", id.substr(0, 8)}, env());
-        EXPECT_EQ(history.status, 0) << history.err;
-        EXPECT_NE(history.out.find("Kolibriflug"), std::string::npos) << history.out << history.err;
+        // Every reader of the archive finds each session again, under its own id alone.
+        for (const auto& [session, words, notFor] :
+             {std::tuple{id, "Kolibriflug", otherId}, std::tuple{otherId, "Zaunkönig", id}}) {
+            auto found = test::runProcess({exe, "--cli", "suche", words}, env());
+            EXPECT_NE(found.out.find(session.substr(0, 8)), std::string::npos) << found.out << found.err;
+            EXPECT_EQ(found.out.find(notFor.substr(0, 8)), std::string::npos) << found.out;
+            auto history = test::runProcess({exe, "--cli", "verlauf", session.substr(0, 8)}, env());
+            EXPECT_EQ(history.status, 0) << history.err;
+            EXPECT_NE(history.out.find(words), std::string::npos) << history.out << history.err;
+        }
+        EXPECT_FALSE(fs::is_symlink(cache));
         // A third pass finds everything in order.
         auto third = pass();
         auto again = parseLine(third.out);
         ASSERT_TRUE(again) << third.out;
-        EXPECT_EQ(again->sessions, 1);
+        EXPECT_EQ(again->sessions, 2);
         EXPECT_EQ(again->failed, 0);
     }
 
     // No raw copy that can be read: an error, and the entry stays for a later repair.
-    archiveSession();
+    archiveSessions();
     fs::remove(cache);
     for (const auto& copy : fs::directory_iterator(raw))
         if (copy.path().extension() == ".zlib") writeFile(copy.path(), "kein DEFLATE");
@@ -338,7 +352,7 @@ TEST_F(ArchiveModeFixture, ADamagedCacheOfAnArchivedSessionIsRebuiltFromItsRawCo
     EXPECT_EQ(lost.status, 1) << lost.out << lost.err;
     auto line = parseLine(lost.out);
     ASSERT_TRUE(line) << lost.out;
-    EXPECT_EQ(line->sessions, 0);
+    EXPECT_EQ(line->sessions, 1);
     EXPECT_EQ(line->failed, 1);
     EXPECT_NE(readFile(codeArchive / "manifest.json").find(file.string()), std::string::npos);
 }
@@ -354,6 +368,51 @@ TEST_F(ArchiveModeFixture, ADataFolderThatCannotBeMadeIsNamedAndFails) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Der Datenordner lässt sich nicht anlegen: " + wanted.string() + "\n");
     EXPECT_FALSE(fs::exists(config / "brinquell" / "settings.json"));
+}
+
+// A settings file that does not decode, or one far too large to be real (which is not even
+// read), is kept aside by the pass, named once on its error output and counted as an error; the
+// pass runs with the defaults and the next pass finds everything in order.
+TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
+    const fs::path file = config / "brinquell" / "settings.json";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"does not decode", [&] { writeFile(file, R"({"rawBackupMode":"off")"); }},
+        // Sparse: it takes no room on the disk, but a reader would hold all of it.
+        {"far too large", [&] { writeFile(file, R"({"rawBackupMode":"off"})"); fs::resize_file(file, 64 << 20); }},
+    };
+    writeFile(projects / "p" / "s.jsonl", test::sessionUserLine("u1", "Hallo") + test::sessionAssistantLine("a1", "Antwort"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config);
+        fs::remove_all(data);
+        c.damage();
+        const auto size = fs::file_size(file);
+        auto first = pass();
+        EXPECT_EQ(first.status, 1) << first.out << first.err;
+        auto line = parseLine(first.out);
+        ASSERT_TRUE(line) << first.out;
+        EXPECT_EQ(line->failed, 1);
+        EXPECT_EQ(line->copied, 1);  // the default mode, not the damaged file's "off"
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(file.parent_path()))
+            if (e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::file_size(aside[0]), size);
+        EXPECT_EQ(first.err, "„settings.json“ ließ sich nicht lesen und wurde als „" + aside[0].string() +
+                                 "“ beiseitegelegt.\n");
+        EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);
+
+        auto second = pass();
+        EXPECT_EQ(second.status, 0) << second.out << second.err;
+        EXPECT_EQ(second.err, "");
+        auto again = parseLine(second.out);
+        ASSERT_TRUE(again) << second.out;
+        EXPECT_EQ(again->failed, 0);
+    }
 }
 
 TEST_F(ArchiveModeFixture, ModeOffMakesNoRawFolder) {

@@ -79,6 +79,7 @@ TEST(ArchivedHead, FindsTheFirstRealPromptAsWholeDecodingDoes) {
         auto r = ArchivedHead::firstPrompt(file, plainPrompt);
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         EXPECT_EQ(r.prompt, c.prompt) << c.name;
+        EXPECT_EQ(r.id, std::optional<std::string>("code:abc")) << c.name;
         auto whole = wholeFile(file);
         EXPECT_EQ(whole.outcome, r.outcome) << c.name;
         EXPECT_EQ(whole.prompt, r.prompt) << c.name;

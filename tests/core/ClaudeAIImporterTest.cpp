@@ -111,12 +111,20 @@ TEST_F(ClaudeAIImporterFixture, EachFormImportsAndIsReadBack) {
 }
 
 TEST_F(ClaudeAIImporterFixture, FolderNamesAreStampedAndTwoImportsInOneSecondGetTwoFolders) {
-    test::writeFile(source / "c.json", kExport);
+    // Three exports that differ (a chat renamed in each): each is kept.
+    auto content = [](int i) {
+        std::string text = kExport;
+        return i == 0 ? text : text.replace(text.find("Erster Chat"), 11, "Chat Nummer " + std::to_string(i));
+    };
     std::vector<fs::path> folders;
-    for (int i = 0; i < 3; ++i) folders.push_back(ClaudeAIImporter::importExport(source / "c.json", store));
+    for (int i = 0; i < 3; ++i) {
+        test::writeFile(source / "c.json", content(i));
+        folders.push_back(ClaudeAIImporter::importExport(source / "c.json", store));
+    }
     std::set<fs::path> distinct(folders.begin(), folders.end());
     EXPECT_EQ(distinct.size(), 3u);
-    for (const auto& f : folders) {
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const fs::path& f = folders[i];
         const std::string name = f.filename().string();
         ASSERT_GE(name.size(), 27u) << name;
         EXPECT_EQ(name.substr(0, 7), "export-");
@@ -126,9 +134,61 @@ TEST_F(ClaudeAIImporterFixture, FolderNamesAreStampedAndTwoImportsInOneSecondGet
         EXPECT_EQ(stamp[10], 'T');
         EXPECT_EQ(stamp[13], '-');
         EXPECT_EQ(stamp[19], 'Z');
-        EXPECT_EQ(test::readFile(f / "conversations.json"), kExport);
+        EXPECT_EQ(test::readFile(f / "conversations.json"), content(static_cast<int>(i)));
     }
     EXPECT_EQ(ClaudeAIImporter::loadAll(store).size(), 2u);
+}
+
+// An export is kept once, whatever form it comes in again (its ZIP, the unpacked folder, the
+// conversations file beside its projects file): the import writes nothing and says that no chat
+// is new. Another export counts only the chats it brings new or changed, and is kept when its
+// bytes differ even if no chat does.
+TEST_F(ClaudeAIImporterFixture, AnExportIsKeptOnceAndOnlyNewOrChangedChatsCount) {
+    test::writeFile(source / "folder" / "conversations.json", kExport);
+    test::writeFile(source / "folder" / "projects.json", kProjects);
+    writeZip(source / "export.zip", {{"data/conversations.json", kExport}, {"data/projects.json", kProjects}});
+    ClaudeAIImporter::ImportOutcome outcome;
+    const fs::path first = ClaudeAIImporter::importExport(source / "export.zip", store, &outcome);
+    EXPECT_FALSE(outcome.alreadyKept);
+    EXPECT_EQ(outcome.newChats, 2u);
+    const auto kept = names(store);
+    for (const fs::path& again : {source / "export.zip", source / "folder", source / "folder" / "conversations.json"}) {
+        SCOPED_TRACE(again.string());
+        outcome = {};
+        EXPECT_EQ(ClaudeAIImporter::importExport(again, store, &outcome), first);
+        EXPECT_TRUE(outcome.alreadyKept);
+        EXPECT_EQ(outcome.newChats, 0u);
+        EXPECT_EQ(names(store), kept);
+    }
+
+    struct Case {
+        const char* name;
+        std::string conversations;
+        bool withProjects;
+        std::size_t newChats;
+    };
+    std::string renamed = kExport;
+    renamed.replace(renamed.find("Erster Chat"), 11, "Umbenannt");
+    const std::string added = std::string(kExport).substr(0, std::string(kExport).rfind(']')) +
+                              R"(, {"uuid":"c3","chat_messages":[{"sender":"human","text":"Neu"}]}])";
+    const Case cases[] = {
+        {"the same chats without the projects file", kExport, false, 0},
+        {"the same chats written otherwise", std::string(kExport) + "\n", true, 0},
+        {"one chat changed", renamed, true, 1},
+        {"one chat added", added, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(source / "other");
+        test::writeFile(source / "other" / "conversations.json", c.conversations);
+        if (c.withProjects) test::writeFile(source / "other" / "projects.json", kProjects);
+        outcome = {};
+        const fs::path folder = ClaudeAIImporter::importExport(source / "other", store, &outcome);
+        EXPECT_NE(folder, first);
+        EXPECT_FALSE(outcome.alreadyKept);
+        EXPECT_EQ(outcome.newChats, c.newChats);
+        EXPECT_EQ(test::readFile(folder / "conversations.json"), c.conversations);
+    }
 }
 
 TEST_F(ClaudeAIImporterFixture, FailuresGiveTheirMessageAndChangeNothing) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "archive/CodeArchive.h"
+#include "archive/RawArchive.h"
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"
 
@@ -257,6 +260,7 @@ TEST_F(CodeArchiveFixture, UndecodableManifestIsKeptAside) {
         const char* name;
         std::string bytes;
         bool archivedSurvives;
+        std::size_t limit = 0;  // the own-file limit while it is read, when lowered
     };
     const Case cases[] = {
         {"cut in half", text.substr(0, text.size() / 2), true},
@@ -264,13 +268,17 @@ TEST_F(CodeArchiveFixture, UndecodableManifestIsKeptAside) {
         {"one entry of the wrong shape",
          text.substr(0, text.size() - 1) + R"(,"/x/y.jsonl":{"path":"/x/y.jsonl","modified":null,"size":1})" + "}", true},
         {"a top level that is no object", "[1,2]", true},
+        {"larger than an own file may be", text + std::string(100, ' '), true, text.size() + 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& f : asideFiles()) fs::remove(f);
         test::writeFile(CodeArchive::manifestPath(cache), c.bytes);
         markCaches();
+        std::optional<test::OwnFileLimit> lowered;
+        if (c.limit) lowered.emplace(c.limit);
         auto list = load();
+        lowered.reset();
         auto aside = asideFiles();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(test::readFile(aside[0]), c.bytes);
@@ -349,6 +357,91 @@ TEST_F(CodeArchiveFixture, ADamagedCacheIsKeptAsideBeforeItIsReplaced) {
         if (e.path().filename().string().rfind("code_s.json.unreadable-", 0) == 0) aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(test::readFile(aside[0]), garbled);
+}
+
+// A cache file, manifest entry or raw copy counts for a session only when it is that session's.
+// One that holds or names another session, or a link in its place, is damage: the session is
+// made again from its own raw copy, or counted as lost when none serves; the other session is
+// never hidden, shown under two ids, or written through a link.
+TEST_F(CodeArchiveFixture, ArchiveFilesOfAnotherSessionAreDamage) {
+    const std::string a = "a1a1a1a1-0000-4000-8000-000000000001", b = "b2b2b2b2-0000-4000-8000-000000000002";
+    auto lines = [](const std::string& id, const std::string& prompt) {
+        return R"({"parentUuid":null,"type":"user","sessionId":")" + id +
+               R"(","uuid":"u1","timestamp":"2026-01-01T10:00:00Z","cwd":"/w","message":{"role":"user","content":")" +
+               prompt + R"("}}
+{"parentUuid":"u1","type":"assistant","sessionId":")" + id +
+               R"(","uuid":"a1","timestamp":"2026-01-01T10:00:05Z","message":{"role":"assistant","model":"m","content":[{"type":"text","text":"Antwort"}]}}
+)";
+    };
+    const fs::path cacheA = cache / CodeArchive::cacheFileName("code:" + a);
+    const fs::path cacheB = cache / CodeArchive::cacheFileName("code:" + b);
+    const fs::path rawA = cache / "raw" / ("p__" + a + ".jsonl.zlib");
+    const fs::path rawB = cache / "raw" / ("p__" + b + ".jsonl.zlib");
+    const fs::path outside = tmp / "elsewhere" / "copy";
+    auto linkInPlace = [](const fs::path& target, const fs::path& at) {
+        fs::remove(at);
+        fs::create_symlink(target, at);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool rebuilt;  // A comes back from its raw copy; otherwise it is counted as lost
+    };
+    const std::vector<Case> cases = {
+        {"B's cache copied over A's", [&] { fs::copy_file(cacheB, cacheA, fs::copy_options::overwrite_existing); }, true},
+        {"a link to B's cache in A's place", [&] { linkInPlace(cacheB, cacheA); }, true},
+        {"a link to A's own content outside", [&] {
+             fs::create_directories(outside.parent_path());
+             fs::copy_file(cacheA, outside);
+             linkInPlace(outside, cacheA);
+         }, true},
+        {"A's entry naming B", [&] {
+             auto m = manifest();
+             m[(root / "p" / (a + ".jsonl")).string()].conversationId = "code:" + b;
+             test::writeFile(CodeArchive::manifestPath(cache), CodeArchive::encodeManifest(m));
+         }, true},
+        {"A's cache gone and B's raw copy in place of A's", [&] {
+             fs::remove(cacheA);
+             fs::copy_file(rawB, rawA, fs::copy_options::overwrite_existing);
+         }, false},
+        {"A's cache gone and a link to B's raw copy in place of A's", [&] {
+             fs::remove(cacheA);
+             linkInPlace(rawB, rawA);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::remove_all(cache);
+        fs::remove_all(outside.parent_path());
+        test::writeFile(root / "p" / (a + ".jsonl"), lines(a, "Kolibri im Garten"));
+        test::writeFile(root / "p" / (b + ".jsonl"), lines(b, "Zaunkönig am Zaun"));
+        ASSERT_EQ(load().size(), 2u);
+        RawArchive::sync(ClaudeCodeImporter::listSessionFiles(root), cache / "raw", {});
+        fs::remove_all(root);  // both only in the archive now
+        c.damage();
+        const std::string bBefore = test::readFile(cacheB);
+
+        std::size_t lost = 99;
+        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, nullptr, &lost);
+        EXPECT_EQ(lost, c.rebuilt ? 0u : 1u);
+        ASSERT_EQ(list.size(), c.rebuilt ? 2u : 1u);
+        const Conversation* gotB = find(list, "code:" + b);
+        ASSERT_TRUE(gotB);
+        EXPECT_EQ(gotB->messages.front().text(), "Zaunkönig am Zaun");
+        const Conversation* gotA = find(list, "code:" + a);
+        ASSERT_EQ(gotA != nullptr, c.rebuilt);
+        if (gotA) {
+            EXPECT_EQ(gotA->messages.front().text(), "Kolibri im Garten");
+            EXPECT_FALSE(fs::is_symlink(cacheA));
+            EXPECT_EQ(decodeConversation(test::readFile(cacheA))->id, "code:" + a);
+        }
+        EXPECT_EQ(test::readFile(cacheB), bBefore);
+        EXPECT_FALSE(fs::is_symlink(cacheB));
+        // What stood in A's place is kept aside, not lost; a later load agrees.
+        auto again = load();
+        EXPECT_EQ(again.size(), list.size());
+    }
 }
 
 TEST_F(CodeArchiveFixture, StopRequests) {

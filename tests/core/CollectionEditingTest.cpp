@@ -237,6 +237,29 @@ TEST(CollectionEditing, DamagedFileIsSetAsideAndNeverOverwritten) {
     EXPECT_TRUE(CollectionEditing::load(*std::make_unique<OwnListFile>(dir / "missing.json")).empty());
 }
 
+// Collections and favourites beyond the own-file limit are damage: not read (a huge file would
+// cost the window its memory), set aside whole, and the store starts empty.
+TEST(CollectionEditing, AFileBeyondTheOwnFileLimitIsSetAsideUnread) {
+    test::TempDir dir;
+    const fs::path file = dir / "collections.json";
+    auto s = withCollections({"eine", "zweite"});
+    const std::string whole = encodeCollections(s.collections);
+    {
+        test::OwnFileLimit limit(whole.size() - 1);
+        test::writeFile(file, whole);
+        OwnListFile own(file);
+        EXPECT_TRUE(CollectionEditing::load(own).empty());
+        ASSERT_TRUE(own.movedAside());
+        EXPECT_EQ(test::readFile(*own.movedAside()), whole);
+        EXPECT_FALSE(fs::exists(file));
+    }
+    test::OwnFileLimit limit(whole.size());
+    test::writeFile(file, whole);
+    OwnListFile own(file);
+    EXPECT_EQ(CollectionEditing::load(own), s.collections);
+    EXPECT_FALSE(own.movedAside());
+}
+
 TEST(CollectionEditing, DamagedFileThatCannotBeMovedIsNotWrittenOver) {
     test::TempDir dir;
     // A name so long that no ".unreadable-<time>" name can be made beside it.

@@ -155,6 +155,9 @@ TEST(Crypto, DigestsAndEncodings) {
     EXPECT_FALSE(base64Decode("Zm9"));
     EXPECT_FALSE(base64Decode("Zm9v\n"));
     EXPECT_FALSE(base64Decode("Z*9v"));
+    Sha256 pieces;
+    for (std::string_view piece : {"a", "", "bc"}) pieces.update(piece);
+    EXPECT_EQ(pieces.finish(), sha256("abc"));
     auto id = makeUUID();
     EXPECT_TRUE(isUUID(id));
     EXPECT_NE(id, makeUUID());
@@ -279,6 +282,41 @@ TEST(Files, InputFileRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(in->size(), 11);
     EXPECT_EQ(*in->readFrom(6), "world");
     EXPECT_EQ(*in->readFrom(0, 5), "hello");
+}
+
+// A bounded read refuses a file beyond its limit from the size alone (a sparse gigabyte costs
+// nothing), tells the causes apart, and with Links::refuse opens no link.
+TEST(Files, BoundedReadsRefuseLargeFilesAndLinksBeforeReading) {
+    test::TempDir dir;
+    test::writeFile(dir / "small", "12345");
+    test::writeFile(dir / "huge", "{}");
+    std::filesystem::resize_file(dir / "huge", std::uintmax_t{1} << 30);
+    std::filesystem::create_symlink(dir / "small", dir / "link");
+    using files::Links;
+    using files::ReadFailure;
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        Links links;
+        std::optional<std::string> bytes;
+        ReadFailure why;
+    };
+    const Case cases[] = {
+        {"small", 5, Links::refuse, "12345", ReadFailure::missing},
+        {"small", 4, Links::follow, std::nullopt, ReadFailure::tooLarge},
+        {"huge", 64 << 20, Links::follow, std::nullopt, ReadFailure::tooLarge},
+        {"link", 5, Links::follow, "12345", ReadFailure::missing},
+        {"link", 5, Links::refuse, std::nullopt, ReadFailure::unreadable},
+        {"absent", 5, Links::follow, std::nullopt, ReadFailure::missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+        ReadFailure why = ReadFailure::missing;
+        EXPECT_EQ(files::readAll(dir / c.name, c.limit, c.links, &why), c.bytes);
+        if (!c.bytes) EXPECT_EQ(why, c.why);
+    }
+    EXPECT_FALSE(files::InputFile::open(dir / "link", Links::refuse));
+    EXPECT_EQ(files::ownFileLimit(), files::kOwnFileLimit);
 }
 
 TEST(Files, ExclusiveLockExcludesSharedAndIsNotInherited) {

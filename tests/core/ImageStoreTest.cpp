@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "TestSupport.h"
 #include "foundation/Crypto.h"
@@ -46,6 +47,49 @@ TEST(ImageStore, NamesByDigestOfTheBase64TextAndWritesOnce) {
     ASSERT_TRUE(other);
     EXPECT_NE(*other, *name);
     EXPECT_EQ(test::readFile(dir / *other), bytes);
+}
+
+// The file of a stored name holds that image or it is damage: another image's bytes copied over
+// it, or a link in its place (to another image, or out of the folder), is kept aside and the
+// image written anew. The other image is never touched, and no link is handed to a reader.
+TEST(ImageStore, AnotherImageOrALinkInPlaceOfAStoredImageIsReplaced) {
+    test::TempDir dir;
+    const fs::path images = dir / "images";
+    fs::create_directories(images);
+    const std::string mine = "\x89PNG-meins", theirs = "\x89PNG-fremd", same = "\x89PNG-gleic";
+    const auto name = *ImageStore::save(base64Encode(mine), std::nullopt, images);
+    const auto other = *ImageStore::save(base64Encode(theirs), std::nullopt, images);
+    test::writeFile(dir / "outside.png", mine);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        bool storedFileRefused;  // a reader asking for the file gets none
+    };
+    const std::vector<Case> cases = {
+        {"another image copied over it", [&](const fs::path& f) { test::writeFile(f, theirs + "-und-mehr"); }, false},
+        {"another image of the same length", [&](const fs::path& f) { test::writeFile(f, same); }, false},
+        {"a link to another image", [&](const fs::path& f) { fs::remove(f); fs::create_symlink(images / other, f); }, true},
+        {"a link out of the folder", [&](const fs::path& f) { fs::remove(f); fs::create_symlink(dir / "outside.png", f); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = images / name;
+        c.damage(file);
+        EXPECT_EQ(!ImageStore::storedFile(images, name), c.storedFileRefused);
+        EXPECT_EQ(ImageStore::save(base64Encode(mine), std::nullopt, images), name);
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_EQ(test::readFile(file), mine);
+        EXPECT_EQ(test::readFile(images / other), theirs);
+        EXPECT_EQ(test::readFile(dir / "outside.png"), mine);
+        EXPECT_TRUE(ImageStore::storedFile(images, name));
+        std::size_t aside = 0;
+        for (auto& e : fs::directory_iterator(images))
+            if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0) {
+                ++aside;
+                fs::remove(e.path());
+            }
+        EXPECT_EQ(aside, 1u);
+    }
 }
 
 TEST(ImageStore, ExtensionFollowsTheMediaTypeExactly) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -237,6 +238,12 @@ TEST_F(RawArchiveFixture, ManifestEntriesThatDoNotDecodeAreLeftOut) {
         {"copy name with a folder", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "../../home/u/.bashrc"), false},
         {"copy name ..", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", ".."), false},
         {"relative source", entryJson("p/s.jsonl", "2026-03-01T10:00:00Z", "p__s.jsonl.zlib"), false},
+        // An entry speaks only of its own session's copies.
+        {"a kept copy of its own session", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "p__s.jsonl.longer-20260101T000000Z.zlib"), true},
+        {"the copy of another session", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "p__t.jsonl.zlib"), false},
+        {"the copy of a namesake in another project", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "q__s.jsonl.zlib"), false},
+        {"a kept copy of another session", entryJson("/p/s.jsonl", "2026-03-01T10:00:00Z", "p__t.jsonl.longer-20260101T000000Z.zlib"), false},
+        {"under another session's key", entryJson("/p/t.jsonl", "2026-03-01T10:00:00Z", "p__t.jsonl.zlib"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,10 +283,25 @@ TEST_F(RawArchiveFixture, AnUndecodableManifestIsKeptAsideAndItsGoodEntriesSalva
     writeFile(raw / "manifest.json", "{\"cut");
     EXPECT_TRUE(RawArchive::loadManifest(raw).empty());
     RawArchive::sync({}, raw, {});
-    int asideCount = 0;
-    for (auto& e : fs::directory_iterator(raw))
-        asideCount += e.path().filename().string().rfind("manifest.json.unreadable-", 0) == 0;
-    EXPECT_EQ(asideCount, 2);
+    auto asideCount = [&] {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(raw)) n += e.path().filename().string().rfind("manifest.json.unreadable-", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(asideCount(), 2);
+
+    // Beyond the own-file limit: not read at all, kept aside, and the copies found again by name.
+    RawArchive::sync({listed(fresh)}, raw, {});
+    const std::string whole = readFile(raw / "manifest.json") + std::string(64, ' ');
+    writeFile(raw / "manifest.json", whole);
+    {
+        test::OwnFileLimit limit(whole.size() - 1);
+        EXPECT_TRUE(RawArchive::loadManifest(raw).empty());
+        RawArchive::sync({listed(fresh)}, raw, {});
+    }
+    EXPECT_EQ(asideCount(), 3);
+    EXPECT_TRUE(RawArchive::entry("gone.jsonl", raw).has_value());
+    EXPECT_TRUE(RawArchive::entry("fresh.jsonl", raw).has_value());
 }
 
 TEST_F(RawArchiveFixture, ASessionThatShrankKeepsTheCopyOfItsLongerForm) {
@@ -363,6 +385,58 @@ TEST_F(RawArchiveFixture, RepeatedShrinkingKeepsOneCopyOfEachLongerForm) {
     EXPECT_EQ(keptContents(), (std::multiset<std::string>{longer, other}));
     EXPECT_EQ(RawArchive::loadManifest(raw).size(), 3u);
     EXPECT_EQ(RawArchive::decompress(readFile(raw / "p__s.jsonl.zlib")), shorter);
+}
+
+// However a session shrinks and grows, the folder holds each content it had once: the newest
+// copy and the copies of longer forms are never copies of each other.
+TEST_F(RawArchiveFixture, ShrinkingAndGrowingInAnyOrderKeepsOneFilePerContent) {
+    const std::string first20 = sessionLines(11, 20);
+    const std::string first8 = first20.substr(0, [&] {
+        std::size_t at = 0;
+        for (int i = 0; i < 8; ++i) at = first20.find('\n', at) + 1;
+        return at;
+    }());
+    const std::string other30 = sessionLines(12, 30);
+    struct Case {
+        const char* name;
+        std::vector<const std::string*> steps;
+    };
+    const Case cases[] = {
+        {"20, its first 8, 30 others", {&first20, &first8, &other30}},
+        {"20, 30 others, the first 8", {&first20, &other30, &first8}},
+        {"30 others, 20, the first 8", {&other30, &first20, &first8}},
+        {"30 others, the first 8, 20", {&other30, &first8, &first20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(raw);
+        fs::path f = projects / "p" / "s.jsonl";
+        double hour = 1767225600;
+        std::set<std::string> shrunkFrom;  // every content the session shrank from must stay
+        std::string previous;
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            for (const std::string* step : c.steps) {
+                if (!previous.empty() && step->size() < previous.size()) shrunkFrom.insert(previous);
+                previous = *step;
+                writeFile(f, *step);
+                auto file = listed(f);
+                file.modified = Date::fromUnix(hour += 3600);
+                ASSERT_EQ(RawArchive::sync({file}, raw, {}).failed, 0);
+            }
+        }
+        std::multiset<std::string> contents;
+        for (auto& e : fs::directory_iterator(raw))
+            if (e.path().extension() == ".zlib") contents.insert(RawArchive::decompress(readFile(e.path())));
+        std::set<std::string> distinct(contents.begin(), contents.end());
+        EXPECT_EQ(contents.size(), distinct.size());
+        shrunkFrom.insert(previous);
+        EXPECT_EQ(distinct, shrunkFrom);
+        // Every copy in the folder has its entry, and every entry its copy.
+        auto m = RawArchive::loadManifest(raw);
+        EXPECT_EQ(m.size(), contents.size());
+        for (const auto& [key, e] : m) EXPECT_TRUE(fs::exists(raw / e.file)) << key;
+        EXPECT_EQ(RawArchive::decompress(readFile(raw / "p__s.jsonl.zlib")), previous);
+    }
 }
 
 TEST_F(RawArchiveFixture, ADamagedCopyIsMadeAgainWhileItsSourceIsUnchanged) {
@@ -596,6 +670,53 @@ TEST_F(RawArchiveFixture, ADamagedOrMissingCopyWritesNothing) {
     EXPECT_FALSE(fs::exists(f));
 }
 
+// A put-back writes a session's own bytes or nothing: a copy in its place that holds another
+// session, or a link there, is refused as a missing copy. A session resumed from another keeps
+// lines of both and is put back as it was.
+TEST_F(RawArchiveFixture, RestoreRefusesACopyThatIsNotTheSessions) {
+    auto lines = [](const std::string& id, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += R"({"type":"user","sessionId":")" + id + R"(","message":{"content":"Zeile )" + std::to_string(i) + R"("}})" + "\n";
+        return out;
+    };
+    const std::string own = lines("t", 3) + lines("s", 40);  // resumed from t
+    fs::path s = session("p", "s.jsonl", own);
+    fs::path t = session("p", "t.jsonl", lines("t", 60));
+    RawArchive::sync({listed(s), listed(t)}, raw, {});
+    fs::remove(s);
+    fs::remove(t);
+    const auto e = *RawArchive::entry("s.jsonl", raw);
+    const fs::path copy = raw / e.file;
+    const std::string good = readFile(copy);
+    writeFile(tmp / "outside.zlib", good);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"the other session's copy", [&] { writeFile(copy, readFile(raw / "p__t.jsonl.zlib")); }},
+        {"a link to the other session's copy", [&] { fs::remove(copy); fs::create_symlink(raw / "p__t.jsonl.zlib", copy); }},
+        {"a link out of the folder", [&] { fs::remove(copy); fs::create_symlink(tmp / "outside.zlib", copy); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        try {
+            RawArchive::restore(e, raw);
+            ADD_FAILURE() << "put back";
+        } catch (const RawArchive::RestoreError& err) {
+            EXPECT_EQ(err.kind(), RawArchive::RestoreError::Kind::missingCopy);
+        }
+        EXPECT_FALSE(fs::exists(s));
+        for (auto& entry : fs::directory_iterator(s.parent_path())) ADD_FAILURE() << "left behind: " << entry.path();
+        fs::remove(copy);
+    }
+    writeFile(copy, good);
+    EXPECT_EQ(RawArchive::restore(e, raw), s);
+    EXPECT_EQ(readFile(s), own);
+}
+
 TEST_F(RawArchiveFixture, RestoreRefusesEntriesWhosePathsAreNotWhatTheyClaim) {
     fs::path f = session("p", "s.jsonl", "{}\n");
     RawArchive::sync({listed(f)}, raw, {});
@@ -642,7 +763,7 @@ TEST_F(RawArchiveFixture, WorkingDirectoryIsTheFirstNonEmptyCwd) {
 TEST(RawArchivePolicy, CleanupDaysAndIsDue) {
     TempDir tmp;
     struct Case {
-        const char* text;
+        std::string text;
         std::int64_t days;
     };
     const Case cases[] = {
@@ -651,10 +772,12 @@ TEST(RawArchivePolicy, CleanupDaysAndIsDue) {
         {R"({"cleanupPeriodDays":7.5})", 30},   {R"({"cleanupPeriodDays":1e30})", 30},
         {R"({"cleanupPeriodDays":null})", 30},  {R"([7])", 30},
         {R"({"other":1})", 30},                 {"{not json", 30},
+        // Far larger than any real settings file: not read, the default holds.
+        {R"({"cleanupPeriodDays":7})" + std::string(std::size_t{4} << 20, ' '), 30},
     };
     for (const auto& c : cases) {
         writeFile(tmp / "settings.json", c.text);
-        EXPECT_EQ(RawArchive::cleanupDays(tmp / "settings.json"), c.days) << c.text;
+        EXPECT_EQ(RawArchive::cleanupDays(tmp / "settings.json"), c.days) << c.text.substr(0, 40);
     }
     EXPECT_EQ(RawArchive::cleanupDays(tmp / "missing.json"), 30);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "archive/CodeArchive.h"
 #include "sessions/CLIError.h"
 #include "sessions/SessionIndex.h"
+#include "sessions/SessionSearch.h"
 
 namespace brinquell {
 namespace {
@@ -225,6 +227,78 @@ TEST_F(SessionIndexTest, ArchiveStatesAndManifestRules) {
     EXPECT_EQ(bare.state(s.archivedCli).kind, Kind::archive);
 }
 
+// A cache file or manifest entry that holds or names another session is not that session's:
+// the index shows no session's text under another's id, follows no link in the archive, and
+// finds each text under its own session alone.
+TEST_F(SessionIndexTest, ArchiveFilesOfAnotherSessionAreNotTakenForItsOwn) {
+    auto s = test::populateStandard(home);
+    const fs::path own = home.cacheDir() / CodeArchive::cacheFileName("code:" + s.archivedCli);
+    const fs::path other = home.cacheDir() / CodeArchive::cacheFileName("code:" + s.mainOld);
+    const std::string kept = test::readFile(own);
+    auto sessionsWith = [](SessionIndex& index, const std::string& words) {
+        Commands::SearchRequest request;
+        request.raw = words;
+        std::set<std::string> clis;
+        for (const auto& hit : Commands::searchHits(index, request, {})) clis.insert(hit.cli);
+        return clis;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"another session's cache copied over it", [&] { fs::copy_file(other, own); }},
+        {"a link to another session's cache", [&] { fs::create_symlink(other, own); }},
+        {"a link to its own content outside", [&] {
+             test::writeFile(tmp / "outside.json", kept);
+             fs::create_symlink(tmp / "outside.json", own);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(own);
+        c.damage();
+        SessionIndex index(home.paths());
+        EXPECT_EQ(index.conversation(s.archivedCli), nullptr);
+        EXPECT_FALSE(index.headPrompt("cli:" + s.archivedCli));
+        EXPECT_FALSE(index.firstPrompt("cli:" + s.archivedCli));
+        auto mainOld = index.conversation(s.mainOld);
+        ASSERT_NE(mainOld, nullptr);
+        EXPECT_EQ(mainOld->messages.front().text(), "Baue den Index");
+        EXPECT_EQ(sessionsWith(index, "Baue den Index"), std::set<std::string>{s.mainOld});
+    }
+    fs::remove(own);
+    test::writeFile(own, kept);
+
+    // A session's entry that names another session, whether its file is there or only its
+    // cache: it is taken for what its path says, so its own text is found under its own id.
+    const fs::path manifestFile = CodeArchive::manifestPath(home.cacheDir());
+    const std::string manifestText = test::readFile(manifestFile);
+    struct Entry {
+        const char* name;
+        fs::path file;
+        std::string cli, words;
+    };
+    const Entry entries[] = {
+        {"live", home.projects() / s.beta / (s.cached + ".jsonl"), s.cached, "Aus dem Cache"},
+        {"only in the archive", home.projects() / s.alpha / (s.mainOld + ".jsonl"), s.mainOld, "Baue den Index"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        auto manifest = *CodeArchive::decodeManifest(manifestText);
+        ASSERT_TRUE(manifest.count(e.file.string()));
+        manifest[e.file.string()].conversationId = "code:" + s.archivedCli;
+        test::writeFile(manifestFile, CodeArchive::encodeManifest(manifest));
+        SessionIndex index(home.paths());
+        EXPECT_EQ(index.resolve(e.cli.substr(0, 8)), index.key(e.cli));
+        auto own = index.conversation(e.cli);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->messages.front().text(), e.words);
+        EXPECT_EQ(sessionsWith(index, "Nur noch im Archiv"), std::set<std::string>{s.archivedCli});
+        EXPECT_EQ(sessionsWith(index, e.words), std::set<std::string>{e.cli});
+    }
+}
+
 TEST_F(SessionIndexTest, LoadsConversationsOnceEachAndRemembersMisses) {
     auto s = test::populateStandard(home);
     SessionIndex index(home.paths());
@@ -255,7 +329,9 @@ TEST_F(SessionIndexTest, LoadsConversationsOnceEachAndRemembersMisses) {
     // Loaded once: later changes on disk are not seen, neither for a hit nor for a miss.
     std::string unknown = cliId("f0f0f0f0", 1);
     EXPECT_EQ(index.conversation(unknown), nullptr);
-    test::writeFile(home.cacheDir() / CodeArchive::cacheFileName("code:" + unknown), encodeConversation(*stored));
+    Conversation appeared = *stored;
+    appeared.id = "code:" + unknown;  // a cache file holds its own session's conversation
+    test::writeFile(home.cacheDir() / CodeArchive::cacheFileName("code:" + unknown), encodeConversation(appeared));
     fs::remove(home.projects() / s.alpha / (s.loose + ".jsonl"));
     EXPECT_EQ(index.conversation(unknown), nullptr);
     EXPECT_EQ(index.conversation(s.loose), parsed);

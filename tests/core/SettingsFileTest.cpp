@@ -94,6 +94,30 @@ TEST(SettingsFileValues, UndecodableFileIsKeptAsideBeforeTheNextWrite) {
     EXPECT_EQ(aside, 1);
 }
 
+// A settings file far beyond any real one is damage: it is not read (a huge one would cost the
+// window and the archiving pass seconds and gigabytes), its values do not count, and it is kept
+// aside whole like one that does not decode.
+TEST(SettingsFileValues, AFileBeyondTheLimitIsNotReadAndIsKeptAside) {
+    TempDir dir;
+    const fs::path file = dir / "settings.json";
+    std::string huge = "{\"serifFont\": true}";
+    huge.resize(SettingsFile::kByteLimit + 1, ' ');  // still valid JSON, only too large
+    test::writeFile(file, huge);
+    SettingsFile s(file);
+    EXPECT_FALSE(s.boolean("serifFont").has_value());
+    EXPECT_FALSE(s.isUnreadable());
+    auto aside = s.setAsideIfUndecodable();
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(fs::file_size(*aside), huge.size());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(s.setAsideIfUndecodable());  // once
+
+    // One byte less is an ordinary file.
+    huge.resize(SettingsFile::kByteLimit);
+    test::writeFile(file, huge);
+    EXPECT_EQ(SettingsFile(file).boolean("serifFont"), true);
+}
+
 TEST(SettingsFileValues, AFileThatCannotBeReadIsNeverWrittenOver) {
     TempDir dir;
     const fs::path file = dir / "settings.json";

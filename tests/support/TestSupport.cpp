@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/Files.h"
+
 extern char** environ;
 
 namespace brinquell::test {
@@ -81,12 +83,12 @@ std::string sessionUserLine(const std::string& uuid, const std::string& text) {
 }
 
 std::string sessionUserLine(const std::string& uuid, const std::string& text, const std::string& timestamp) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","sessionId":"s","timestamp":")" +
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"user","timestamp":")" +
            timestamp + R"(","message":{"role":"user","content":")" + text + "\"}}\n";
 }
 
 std::string sessionAssistantLine(const std::string& uuid, const std::string& text) {
-    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant","sessionId":"s",)"
+    return R"({"parentUuid":null,"uuid":")" + uuid + R"(","type":"assistant",)"
            R"("timestamp":"2026-03-01T10:00:05Z","message":{"role":"assistant","model":"m",)"
            R"("content":[{"type":"text","text":")" + text + "\"}]}}\n";
 }
@@ -102,6 +104,9 @@ bool capabilities(__user_cap_data_struct (&data)[2], bool set) {
 }
 
 }  // namespace
+
+OwnFileLimit::OwnFileLimit(std::size_t bytes) { files::setOwnFileLimit(bytes); }
+OwnFileLimit::~OwnFileLimit() { files::setOwnFileLimit(0); }
 
 FileModesHold::FileModesHold() {
     if (::geteuid() != 0) {

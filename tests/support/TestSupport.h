@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,11 +52,22 @@ ProcessResult runProcess(const std::vector<std::string>& argv,
 void isolateEnvironment(const std::filesystem::path& base);
 
 // One user or assistant line of a Claude Code session file (with its line feed), for tests
-// that write sessions by hand; `text` must not need JSON escaping.
+// that write sessions by hand; `text` must not need JSON escaping. The lines name no session
+// ("sessionId"), so they fit a file of any name.
 std::string sessionUserLine(const std::string& uuid, const std::string& text);
 // The same at a given ISO 8601 time.
 std::string sessionUserLine(const std::string& uuid, const std::string& text, const std::string& timestamp);
 std::string sessionAssistantLine(const std::string& uuid, const std::string& text);
+
+// While it lives, the program's own list files and archive manifests may hold at most `bytes`,
+// so that a test shows a file beyond the limit without writing hundreds of megabytes.
+class OwnFileLimit {
+public:
+    explicit OwnFileLimit(std::size_t bytes);
+    ~OwnFileLimit();
+    OwnFileLimit(const OwnFileLimit&) = delete;
+    OwnFileLimit& operator=(const OwnFileLimit&) = delete;
+};
 
 // While it lives, file permissions hold for this thread even when the tests run as root: the
 // thread's effective capabilities to override them are dropped (and given back at the end).

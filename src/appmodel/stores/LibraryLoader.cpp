@@ -91,24 +91,24 @@ void LibraryLoader::finish(std::uint64_t generation, std::shared_ptr<Result> res
 void LibraryLoader::importClaudeAIExport(const fs::path& from) {
     work_.post([this, from] {
         std::optional<std::string> error;
-        int count = 0;
+        ClaudeAIImporter::ImportOutcome outcome;
         try {
-            const auto stored = ClaudeAIImporter::importExport(from, AppPaths::subdir("exports"));
-            // The stored copy tells how many chats came in (the user is told the number).
-            if (const auto data = files::readAll(stored / "conversations.json"))
-                count = int(ClaudeAIImporter::parse(*data, {}).size());
+            ClaudeAIImporter::importExport(from, AppPaths::subdir("exports"), &outcome);
         } catch (const std::exception& e) {
             // A file-system cause in the window's language, not the library's English.
             error = SystemError::message(e);
         }
         QMetaObject::invokeMethod(
             this,
-            [this, error, count] {
+            [this, error, outcome] {
                 if (error) {
                     emit importFailed(QString::fromStdString(*error));
                     return;
                 }
-                emit imported(count);
+                // The user is told how many chats came in: none when all were there already.
+                emit imported(int(outcome.newChats));
+                // Content kept before is in the library already.
+                if (outcome.alreadyKept) return;
                 if (isLoading_) reloadAfterCurrent_ = true;
                 else reload();
             },

@@ -55,7 +55,8 @@ signals:
     // On the main thread, before the loading state goes back to idle.
     void loaded(std::shared_ptr<brinquell::LibraryLoader::Result> result);
     void importFailed(const QString& message);
-    // An import was stored with `count` conversations (its reload follows).
+    // An import brought `count` new or changed chats, 0 when all were there already (its reload
+    // follows unless the same export was kept before).
     void imported(int count);
 
 private:

@@ -130,7 +130,8 @@ signals:
     void isLoadingChanged();
     void loadingStatusChanged();
     void lastErrorChanged();
-    // An import was stored with `count` conversations; the reload that shows them follows.
+    // An import brought `count` new or changed chats (0: all were there already); the reload
+    // that shows them follows.
     void imported(int count);
     void queryChanged();
     void sourceFilterChanged();

@@ -26,7 +26,8 @@ void Notices::dismiss() {
 }
 
 void Notices::showImported(int count) {
-    show(count == 1 ? tr("1 Chat importiert") : tr("%1 Chats importiert").arg(count));
+    if (count == 0) show(tr("Alle Chats waren schon da"));
+    else show(count == 1 ? tr("1 Chat importiert") : tr("%1 Chats importiert").arg(count));
 }
 
 void Notices::showSaved(const QString& path) { show(tr("„%1“ gesichert").arg(QFileInfo(path).fileName())); }

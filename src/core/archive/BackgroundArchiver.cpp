@@ -66,6 +66,17 @@ int run() {
     CodeArchive::removeStaleTemporaryFiles(archiveDir);
     RawArchive::removeStaleTemporaryFiles(archiveDir / "raw");
 
+    // Settings that do not decode, or are far too large to be real, are kept aside here, once,
+    // where the pass can say so; it runs with the defaults and counts it as an error.
+    std::int64_t damagedSettings = 0;
+    auto& settings = SettingsFile::standard();
+    if (auto aside = settings.setAsideIfUndecodable()) {
+        std::string message = "„" + settings.path().filename().string() + "“ ließ sich nicht lesen und wurde als „" +
+                              aside->string() + "“ beiseitegelegt.\n";
+        std::fputs(message.c_str(), stderr);
+        damagedSettings = 1;
+    }
+
     auto root = AppPaths::codeRoot();
     auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
     holdForTest(shouldStop);
@@ -78,11 +89,10 @@ int run() {
     // copy: the pass must not report it as done.
     // So is an archived session that neither its cache file nor any raw copy gives back.
     std::int64_t failed = raw.failed + static_cast<std::int64_t>(failedWrites + lostSessions) +
-                          (raw.manifestWriteFailed ? 1 : 0);
+                          (raw.manifestWriteFailed ? 1 : 0) + damagedSettings;
     std::string text = resultText(conversations.size(), raw.copied, failed, stopped);
 
     auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-    auto& settings = SettingsFile::standard();
     settings.setNumber(settings::backgroundArchiveLastRun, Date::now().seconds);
     settings.setString(settings::backgroundArchiveLastResult, text);
 

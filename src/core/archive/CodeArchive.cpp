@@ -22,6 +22,7 @@
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"
 #include "model/ImageStore.h"
+#include "model/Library.h"
 
 namespace brinquell::CodeArchive {
 
@@ -80,10 +81,20 @@ struct ManifestRead {
     Manifest salvaged;   // decodable entries of a manifest that did not decode
 };
 
+// The archive's own files are read without following a link (one in the archive points into
+// another entry or out of it); a manifest larger than any real one is not read at all.
+std::optional<std::string> readManifestBytes(const fs::path& file) {
+    return files::readAll(file, files::ownFileLimit(), files::Links::refuse);
+}
+
+std::optional<std::string> readEntryFile(const fs::path& file) {
+    return files::readAll(file, SIZE_MAX, files::Links::refuse);
+}
+
 ManifestRead readForUpdate(const fs::path& file) {
     ManifestRead read;
     if (!existsAnything(file)) return read;
-    auto bytes = files::readAll(file);
+    auto bytes = readManifestBytes(file);
     if (bytes) {
         if (auto manifest = decodeManifest(*bytes)) {
             read.whole = std::move(*manifest);
@@ -97,13 +108,22 @@ ManifestRead readForUpdate(const fs::path& file) {
 }
 
 std::optional<Conversation> readCacheFile(const fs::path& file) {
-    auto bytes = files::readAll(file);
+    auto bytes = readEntryFile(file);
     if (!bytes) return std::nullopt;
     return decodeConversation(*bytes);
 }
 
-std::optional<Conversation> readCache(const fs::path& cacheDir, const std::string& id) {
-    return readCacheFile(cacheDir / cacheFileName(id));
+// The cache file of `id` counts only when it holds that conversation: one that holds another
+// (a cache copied over another's) is damaged like one that does not decode. With
+// `setDamageAside`, a damaged file that could be read is moved aside before anything replaces it.
+std::optional<Conversation> readCache(const fs::path& cacheDir, const std::string& id, bool setDamageAside = false) {
+    const fs::path file = cacheDir / cacheFileName(id);
+    auto bytes = readEntryFile(file);
+    if (!bytes) return std::nullopt;
+    auto conversation = decodeConversation(*bytes);
+    if (conversation && conversation->id != id) conversation.reset();
+    if (!conversation && setDamageAside) files::moveAsideUnreadable(file);
+    return conversation;
 }
 
 // After a manifest had to be moved aside: entries again for the cache files that no entry of
@@ -156,14 +176,10 @@ bool writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
     return files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest));
 }
 
-// A cache file that can be read but does not decode is moved aside before anything replaces it.
+// A cache file that can be read but is not its conversation's is moved aside before anything
+// replaces it.
 std::optional<Conversation> readCacheKeepingDamage(const fs::path& cacheDir, const std::string& id) {
-    const fs::path file = cacheDir / cacheFileName(id);
-    auto bytes = files::readAll(file);
-    if (!bytes) return std::nullopt;
-    auto conversation = decodeConversation(*bytes);
-    if (!conversation) files::moveAsideUnreadable(file);
-    return conversation;
+    return readCache(cacheDir, id, true);
 }
 
 // A session file that became shorter than when its cache was written lost part of its content:
@@ -223,8 +239,9 @@ std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const s
                                                const std::string& id, const fs::path& imageDir,
                                                std::uint64_t loadStamp, bool& writeFailed) {
     const fs::path rawDir = cacheDir / "raw";
+    const std::string sessionId = fs::path(path).stem().string();
     for (const auto& name : rawCopiesOf(rawDir, path)) {
-        auto compressed = files::readAll(rawDir / name);
+        auto compressed = readEntryFile(rawDir / name);
         if (!compressed) continue;
         std::string content;
         try {
@@ -232,6 +249,8 @@ std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const s
         } catch (const std::exception&) {
             continue;
         }
+        // A copy in this session's place that holds another session is not this session's.
+        if (RawArchive::namesAnotherSession(content, sessionId)) continue;
         auto conversation = ClaudeCodeImporter::parseContent(path, content, imageDir);
         if (!conversation || conversation->id != id) continue;
         const fs::path file = cacheDir / cacheFileName(id);
@@ -273,10 +292,17 @@ bool hasChosenNamesake(const fs::path& sessionFile) {
     return found;
 }
 
+// Whether the entry names no conversation or the one the session file `path` gives.
+bool namesConversationOf(const Entry& entry, const std::string& path) {
+    return !entry.conversationId || *entry.conversationId == Library::conversationIdForSessionFile(path);
+}
+
 bool isCurrent(const Entry& old, const ClaudeCodeImporter::SessionFile& file) {
-    // An entry whose path is not its key is not trusted: the new manifest is keyed by path.
-    return old.path == file.url.string() && old.modified == file.modified && old.size == file.size && old.version &&
-           *old.version == kCurrentVersion;
+    // An entry whose path is not its key, or that names a conversation other than the one this
+    // file gives, is not trusted.
+    const std::string path = file.url.string();
+    return old.path == path && namesConversationOf(old, path) && old.modified == file.modified &&
+           old.size == file.size && old.version && *old.version == kCurrentVersion;
 }
 
 struct FileResult {
@@ -308,7 +334,8 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
         if (readFailed) {
             // A read error is no result: what was known stays, and the next load tries again.
             result.entry = old;
-            if (old && old->conversationId) result.conversation = readCache(cacheDir, *old->conversationId);
+            if (old && old->conversationId && namesConversationOf(*old, file.url.string()))
+                result.conversation = readCache(cacheDir, *old->conversationId);
             return result;
         }
         if (conversation) {
@@ -395,6 +422,14 @@ std::optional<Manifest> decodeManifest(std::string_view text) {
     } catch (const simdjson::simdjson_error&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::string> conversationOf(const std::string& key, const Entry& entry) {
+    if (!entry.conversationId) return std::nullopt;
+    // A conversation that no session file gives names no other session.
+    if (entry.path == key && (namesConversationOf(entry, key) || !text::startsWith(*entry.conversationId, "code:")))
+        return entry.conversationId;
+    return Library::conversationIdForSessionFile(key);
 }
 
 Manifest salvageManifest(std::string_view text) {
@@ -520,8 +555,12 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     std::set<std::string> loadedIds;
     for (const auto& c : conversations) loadedIds.insert(c.id);
     std::size_t lost = 0;
-    for (const auto& [path, entry] : vanishedSource) {
-        if (listed.count(path) || !entry.conversationId || loadedIds.count(*entry.conversationId)) continue;
+    for (const auto& [path, stored] : vanishedSource) {
+        if (listed.count(path) || !stored.conversationId) continue;
+        Entry entry = stored;
+        entry.path = path;
+        entry.conversationId = conversationOf(path, stored);
+        if (loadedIds.count(*entry.conversationId)) continue;
         auto cached = readCacheKeepingDamage(cacheDir, *entry.conversationId);
         if (!cached) {
             // The cache file is all that is left of the session besides its raw copies.
@@ -568,7 +607,7 @@ void store(const Conversation& conversation, const fs::path& sessionFile, const 
         std::optional<Entry> old;
         {
             std::lock_guard lock(manifestMutex());
-            if (auto bytes = files::readAll(manifestPath(cacheDir)))
+            if (auto bytes = readManifestBytes(manifestPath(cacheDir)))
                 if (auto manifest = decodeManifest(*bytes))
                     if (auto it = manifest->find(sessionFile.string()); it != manifest->end()) old = it->second;
         }

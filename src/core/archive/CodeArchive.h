@@ -88,4 +88,11 @@ std::optional<Manifest> decodeManifest(std::string_view json);
 // The entries of a manifest that did not decode as a whole which still decode one by one.
 Manifest salvageManifest(std::string_view json);
 
+// The conversation the manifest entry kept under `key` stands for; nothing when it names none.
+// An entry that speaks of its own session file (kept under its path, naming the conversation
+// that file gives, "code:" + its name, or one no session file gives) names its own; any other
+// is taken for what its key says, since one that names another session's conversation would
+// hide that session and show it in this one's place.
+std::optional<std::string> conversationOf(const std::string& key, const Entry& entry);
+
 }  // namespace brinquell::CodeArchive

@@ -23,6 +23,7 @@
 #include "foundation/Localization.h"
 #include "foundation/SystemError.h"
 #include "foundation/Text.h"
+#include "platform/SettingsFile.h"
 
 namespace brinquell::RawArchive {
 
@@ -40,6 +41,9 @@ constexpr std::int64_t stopSlice = 524'288;
 
 // A copy given up because the program is stopping; not a failure of the file.
 struct StreamStopped {};
+
+// Receives the bytes a stream produces, as they come.
+using StreamSink = std::function<void(std::string_view)>;
 
 // Where a streamed copy failed: reading the source, decoding its bytes, or writing the result.
 struct StreamFailure {
@@ -94,7 +98,7 @@ std::optional<std::int64_t> compressWhole(const files::InputFile& in, int outFd,
 // `shouldStop` answers true between two chunks (a file of several GB is not copied to its end
 // when the program quits).
 std::int64_t stream(const files::InputFile& in, int outFd, Operation op,
-                    const std::function<bool()>& shouldStop = {}) {
+                    const std::function<bool()>& shouldStop = {}, const StreamSink& sink = {}) {
     if (op == Operation::compress && in.size() <= wholeCompressLimit)
         if (auto written = compressWhole(in, outFd, shouldStop)) return *written;
     z_stream z{};
@@ -118,6 +122,7 @@ std::int64_t stream(const files::InputFile& in, int outFd, Operation op,
         if (produced == 0) return;
         if (outFd >= 0 && !files::writeAll(outFd, out.data(), produced))
             throw StreamFailure{StreamFailure::Where::write, errno};
+        if (sink) sink(std::string_view(reinterpret_cast<const char*>(out.data()), produced));
         total += static_cast<std::int64_t>(produced);
     };
 
@@ -276,6 +281,66 @@ std::optional<Date> parseInternetDate(std::string_view s) {
     return Date::fromUnix(unix);
 }
 
+// ---- which session a content is ----
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Which sessions the lines of a session file name in their "sessionId", read piece by piece
+// (a key cut between two pieces is found in the next).
+class SessionNames {
+public:
+    explicit SessionNames(std::string_view own) : own_(own) {}
+
+    void feed(std::string_view piece) {
+        if (namesOwn_) return;
+        if (carry_.empty()) {
+            carry_ = std::string(piece.substr(scan(piece)));
+            return;
+        }
+        std::string joined = std::move(carry_);
+        joined.append(piece);
+        carry_ = joined.substr(scan(joined));
+    }
+
+    bool namesAnother() const { return namesSome_ && !namesOwn_; }
+
+private:
+    // Notes every "sessionId" key's value in `text`; returns where the bytes to keep for the next
+    // piece begin.
+    std::size_t scan(std::string_view text) {
+        constexpr std::string_view key = "\"sessionId\"";
+        constexpr std::size_t longestId = 200;
+        const auto keepFrom = [](std::size_t at) { return at > 0 ? at - 1 : 0; };  // with the byte before
+        for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+            if (at > 0 && text[at - 1] == '\\') continue;  // an escaped quote: text inside a string
+            std::size_t p = at + key.size();
+            while (p < text.size() && isBlank(text[p])) ++p;
+            if (p == text.size()) return keepFrom(at);
+            if (text[p] != ':') continue;
+            for (++p; p < text.size() && isBlank(text[p]); ++p) {
+            }
+            if (p == text.size()) return keepFrom(at);
+            if (text[p] != '"') continue;
+            const std::size_t length = text.substr(p + 1, longestId + 1).find('"');
+            if (length == std::string_view::npos) {
+                if (text.size() - (p + 1) <= longestId) return keepFrom(at);  // cut off
+                continue;  // too long to be an id
+            }
+            namesSome_ = true;
+            if (text.substr(p + 1, length) == own_) {
+                namesOwn_ = true;
+                return text.size();
+            }
+        }
+        return text.size() > key.size() ? text.size() - key.size() : 0;
+    }
+
+    std::string own_;
+    std::string carry_;
+    bool namesSome_ = false;
+    bool namesOwn_ = false;
+};
+
 // ---- manifest ----
 
 bool isPlainFileName(std::string_view name) {
@@ -306,6 +371,22 @@ Entry decodeEntry(json::element value) {
     return e;
 }
 
+std::string keptKey(const std::string& source, const std::string& keptName) { return source + "#" + keptName; }
+
+// Whether `file` is the copy of `source`, or a copy of a longer form of it kept beside that.
+bool isCopyOf(const std::string& file, const std::string& source) {
+    const std::string own = copyName(source);
+    if (file == own) return true;
+    const std::string kept = own.substr(0, own.size() - 5) + std::string(keptCopyMarker);
+    return file.size() > kept.size() && text::startsWith(file, kept) && text::endsWith(file, ".zlib");
+}
+
+// Whether a manifest entry speaks of its own session's copy, under its own key. One that names
+// another session's copy would put that session back in this one's place.
+bool namesOwnCopy(const std::string& key, const Entry& e) {
+    return isCopyOf(e.file, e.source) && (key == e.source || key == keptKey(e.source, e.file));
+}
+
 struct ManifestRead {
     Manifest entries;
     bool damaged = false;  // present, but not every part of it decoded
@@ -316,7 +397,8 @@ ManifestRead readManifest(const fs::path& dir) {
     fs::path file = dir / std::string(manifestName);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) return result;
-    auto text = files::readAll(file);
+    // Never through a link, and not at all when larger than any real manifest.
+    auto text = files::readAll(file, files::ownFileLimit(), files::Links::refuse);
     if (!text) {
         result.damaged = true;
         return result;
@@ -332,7 +414,13 @@ ManifestRead readManifest(const fs::path& dir) {
     // unreachable.
     for (auto field : top) {
         try {
-            result.entries[std::string(field.key)] = decodeEntry(field.value);
+            Entry entry = decodeEntry(field.value);
+            std::string key(field.key);
+            if (!namesOwnCopy(key, entry)) {
+                result.damaged = true;
+                continue;
+            }
+            result.entries[std::move(key)] = std::move(entry);
         } catch (const json::JsonError&) {
             result.damaged = true;
         }
@@ -354,7 +442,7 @@ std::string encodeManifest(const Manifest& manifest) {
 
 // The length a copy inflates to; nothing when it cannot be read or is damaged.
 std::optional<std::int64_t> inflatedLength(const fs::path& copy) {
-    auto in = files::InputFile::open(copy);
+    auto in = files::InputFile::open(copy, files::Links::refuse);
     if (!in) return std::nullopt;
     try {
         return stream(*in, -1, Operation::decompress);
@@ -372,8 +460,8 @@ std::optional<std::int64_t> fileLength(const fs::path& file) {
 // Whether two copy files hold the same bytes. Copies of the same content are made by the same
 // compressor (the content's length chooses it), so equal content gives equal copies.
 bool sameBytes(const fs::path& a, const fs::path& b) {
-    auto left = files::InputFile::open(a);
-    auto right = files::InputFile::open(b);
+    auto left = files::InputFile::open(a, files::Links::refuse);
+    auto right = files::InputFile::open(b, files::Links::refuse);
     if (!left || !right || left->size() != right->size()) return false;
     std::string x(readChunk, '\0'), y(readChunk, '\0');
     for (std::int64_t at = 0; at < left->size();) {
@@ -385,14 +473,54 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     return true;
 }
 
+// The digest of what a copy inflates to; nothing when it cannot be read or is damaged.
+std::optional<std::array<std::uint8_t, 32>> inflatedDigest(const fs::path& copy) {
+    auto in = files::InputFile::open(copy, files::Links::refuse);
+    if (!in) return std::nullopt;
+    Sha256 digest;
+    try {
+        stream(*in, -1, Operation::decompress, {}, [&](std::string_view piece) { digest.update(piece); });
+    } catch (const StreamFailure&) {
+        return std::nullopt;
+    }
+    return digest.finish();
+}
+
+// Whether two copies hold the same content: the same bytes, or, for copies an older run made
+// with another compressor, the same inflated digest.
+bool sameContent(const fs::path& a, const fs::path& b) {
+    if (sameBytes(a, b)) return true;
+    auto left = inflatedDigest(a);
+    return left && left == inflatedDigest(b);
+}
+
 // Whether a copy of a longer form of `source` kept earlier already holds what `current` holds:
 // a session that shrinks and grows back again and again keeps each content once.
 bool keptBefore(const Manifest& manifest, const fs::path& dir, const std::string& source, const Entry& current) {
     for (const auto& [key, e] : manifest) {
         if (key == source || e.source != source || e.size != current.size || e.file == current.file) continue;
-        if (sameBytes(dir / e.file, dir / current.file)) return true;
+        if (sameContent(dir / e.file, dir / current.file)) return true;
     }
     return false;
+}
+
+// The kept copies of `source` that hold what its new copy `name` holds: each content stays in
+// one file. Their entries leave the manifest; their names are returned, for removal once the
+// manifest that no longer names them is written.
+std::vector<std::string> dropKeptDuplicates(Manifest& manifest, const fs::path& dir, const std::string& source,
+                                            std::int64_t size, const std::string& name) {
+    std::vector<std::string> dropped;
+    const std::string prefix = keptKey(source, "");
+    for (auto it = manifest.lower_bound(prefix); it != manifest.end() && text::startsWith(it->first, prefix);) {
+        const Entry& e = it->second;
+        if (e.source == source && e.size == size && e.file != name && sameContent(dir / e.file, dir / name)) {
+            dropped.push_back(e.file);
+            it = manifest.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 // Whether the entry's copy is there and whole: of the length it was written with, or, for an
@@ -407,8 +535,6 @@ bool copyIsWhole(const fs::path& dir, Entry& entry) {
     entry.fileSize = *length;
     return true;
 }
-
-std::string keptKey(const std::string& source, const std::string& keptName) { return source + "#" + keptName; }
 
 // "<copy name without .zlib>.longer-<stamp>.zlib", not yet taken in the folder.
 std::string keptName(const fs::path& dir, const Entry& longer) {
@@ -496,6 +622,12 @@ std::string copyName(const fs::path& sessionFile) {
     return sessionFile.parent_path().filename().string() + "__" + sessionFile.filename().string() + ".zlib";
 }
 
+bool namesAnotherSession(std::string_view content, std::string_view sessionId) {
+    SessionNames names(sessionId);
+    names.feed(content);
+    return names.namesAnother();
+}
+
 Manifest loadManifest(const fs::path& dir) { return readManifest(dir).entries; }
 
 bool saveManifest(const Manifest& manifest, const fs::path& dir, std::string* error) {
@@ -523,11 +655,15 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
     // copies makes a first pass over many small sessions quadratic. It is rewritten by time.
     auto now = [&] { return clock ? clock() : std::chrono::steady_clock::now(); };
     auto lastWrite = now();
+    std::vector<std::string> unnamed;  // copies the manifest in memory no longer names
     auto save = [&] {
         std::string error;
         if (mayWrite && !saveManifest(manifest, into, &error)) {
             result.manifestWriteFailed = true;
             result.failureCauses.insert(error);
+        } else if (mayWrite) {
+            for (const auto& name : unnamed) ::unlink((into / name).c_str());
+            unnamed.clear();
         }
         lastWrite = now();
     };
@@ -578,6 +714,9 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         std::optional<std::int64_t> mode;
         if (::stat(file.url.c_str(), &st) == 0) mode = st.st_mode & 0777;
         manifest[key] = Entry{key, file.modified, file.size, name, written, mode};
+        // A session that grows back to a form it had keeps that content once, in its new copy.
+        for (auto& dropped : dropKeptDuplicates(manifest, into, key, file.size, name))
+            unnamed.push_back(std::move(dropped));
         ++result.copied;
         result.bytesWritten += written;
         if (now() - lastWrite >= manifestWriteInterval) save();
@@ -603,10 +742,12 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec)))
         throw RestoreError(Kind::targetExists, target.string());
-    if (!isPlainFileName(entry.file)) throw RestoreError(Kind::missingCopy);
-    auto in = files::InputFile::open(from / entry.file);
+    if (!isPlainFileName(entry.file) || !isCopyOf(entry.file, entry.source)) throw RestoreError(Kind::missingCopy);
+    // The copy itself: a link in its place is no copy of this session.
+    auto in = files::InputFile::open(from / entry.file, files::Links::refuse);
     if (!in) {
-        if (!fs::exists(fs::symlink_status(from / entry.file, ec))) throw RestoreError(Kind::missingCopy);
+        auto status = fs::symlink_status(from / entry.file, ec);
+        if (!fs::exists(status) || fs::is_symlink(status)) throw RestoreError(Kind::missingCopy);
         throw RestoreError(Kind::unreadable);
     }
     fs::path dir = target.parent_path();
@@ -619,8 +760,9 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, entry.mode ? 0600 : 0666);
     if (fd < 0) throw RestoreError(Kind::writeFailed, SystemError::describe(errno));
     if (entry.mode) ::fchmod(fd, static_cast<mode_t>(*entry.mode & 0777));
+    SessionNames names(fs::path(entry.source).stem().string());
     try {
-        stream(*in, fd, Operation::decompress);
+        stream(*in, fd, Operation::decompress, {}, [&](std::string_view piece) { names.feed(piece); });
     } catch (const StreamFailure& f) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -628,6 +770,12 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
         if (f.where == StreamFailure::Where::write)
             throw RestoreError(Kind::writeFailed, SystemError::describe(f.error));
         throw RestoreError(Kind::unreadable);
+    }
+    // Another session's bytes in this session's copy are not put back in its place.
+    if (names.namesAnother()) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw RestoreError(Kind::missingCopy);
     }
     if (!syncAndClose(fd)) {
         int err = errno;
@@ -674,7 +822,8 @@ std::optional<std::string> workingDirectory(const fs::path& of) {
 }
 
 std::int64_t cleanupDays(const fs::path& settingsFile) {
-    auto text = files::readOutside(settingsFile);
+    // A settings file far larger than any real one is not read: the default holds.
+    auto text = files::readAll(settingsFile, SettingsFile::kByteLimit);
     if (!text) return defaultCleanupDays;
     auto& parser = json::threadParser();
     json::element root;

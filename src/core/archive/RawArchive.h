@@ -112,6 +112,11 @@ bool isDue(Date modified, Date now, std::int64_t cleanupDays);
 // "<project folder>__<session file name>.zlib"
 std::string copyName(const std::filesystem::path& sessionFile);
 
+// Whether the content of a session file is another session's: its lines name sessions in their
+// "sessionId", and none of them is `sessionId` (a session's own lines name it, also when it
+// was resumed from another). Content whose lines name no session is not judged.
+bool namesAnotherSession(std::string_view content, std::string_view sessionId);
+
 // The folder's manifest. An unreadable or undecodable manifest gives the entries that still
 // decode (possibly none); nothing is reported.
 Manifest loadManifest(const std::filesystem::path& dir);

@@ -13,6 +13,20 @@ std::string makeUUID();
 bool isUUID(std::string_view s);
 
 std::array<std::uint8_t, 32> sha256(std::string_view bytes);
+
+// SHA-256 over bytes that come piece by piece (a stream that is never held whole).
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void update(std::string_view bytes);
+    std::array<std::uint8_t, 32> finish();
+
+private:
+    void* context_;
+};
 std::string sha256Hex(std::string_view bytes);
 std::string toHex(const std::uint8_t* bytes, std::size_t count);
 

@@ -205,6 +205,37 @@ std::optional<std::string> readAll(const fs::path& file) {
     return in->readFrom(0);
 }
 
+std::optional<std::string> readAll(const fs::path& file, std::size_t limit, Links links, ReadFailure* why) {
+    auto failed = [why](ReadFailure failure) -> std::optional<std::string> {
+        if (why) *why = failure;
+        return std::nullopt;
+    };
+    auto in = InputFile::open(file, links);
+    if (!in) {
+        struct stat st {};
+        return failed(::lstat(file.c_str(), &st) == 0 ? ReadFailure::unreadable : ReadFailure::missing);
+    }
+    if (in->size() < 0 || static_cast<std::uint64_t>(in->size()) > limit) return failed(ReadFailure::tooLarge);
+    // One byte beyond the limit tells a file that grew since it was opened.
+    auto bytes = in->readFrom(0, limit == SIZE_MAX ? limit : limit + 1);
+    if (!bytes) return failed(ReadFailure::unreadable);
+    if (bytes->size() > limit) return failed(ReadFailure::tooLarge);
+    return bytes;
+}
+
+namespace {
+
+std::atomic<std::size_t> ownFileLimitForTest{0};
+
+}  // namespace
+
+std::size_t ownFileLimit() {
+    const std::size_t lowered = ownFileLimitForTest.load();
+    return lowered ? lowered : kOwnFileLimit;
+}
+
+void setOwnFileLimit(std::size_t bytes) { ownFileLimitForTest = bytes; }
+
 bool ensureDirectory(const fs::path& dir, unsigned mode) {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return true;
@@ -215,8 +246,9 @@ bool ensureDirectory(const fs::path& dir, unsigned mode) {
 
 // ---- InputFile ----
 
-std::optional<InputFile> InputFile::open(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+std::optional<InputFile> InputFile::open(const fs::path& path, Links links) {
+    const int noFollow = links == Links::refuse ? O_NOFOLLOW : 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

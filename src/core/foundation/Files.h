@@ -53,6 +53,27 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file
 // Reads a whole own file (regular files only); nothing when it is missing or unreadable.
 std::optional<std::string> readAll(const std::filesystem::path& file);
 
+// Whether a symbolic link in a path's last component is opened. Files inside the archive are
+// read with `refuse`: a link there points into another entry or out of the archive.
+enum class Links { follow, refuse };
+
+// Why a bounded read gave nothing.
+enum class ReadFailure { missing, unreadable, tooLarge };
+
+// Reads a whole own file of at most `limit` bytes (regular files only). A larger file is refused
+// from its size before anything is read, so a huge file costs neither time nor memory. A link
+// refused by `links` counts as unreadable. Nothing on every failure, and `why` tells which.
+std::optional<std::string> readAll(const std::filesystem::path& file, std::size_t limit, Links links = Links::follow,
+                                   ReadFailure* why = nullptr);
+
+// The most bytes one of the program's own list files (collections, favourites, the archives'
+// manifests) may hold: 256 MiB. The largest plausible real one, many thousands of entries with
+// notes or results, stays far below; anything larger is damage, not data, and is not read.
+// Tests lower it; 0 restores the default.
+inline constexpr std::size_t kOwnFileLimit = std::size_t{256} << 20;
+std::size_t ownFileLimit();
+void setOwnFileLimit(std::size_t bytes);
+
 // Creates a folder and its parents; true when it exists afterwards.
 bool ensureDirectory(const std::filesystem::path& dir, unsigned mode = 0755);
 
@@ -61,7 +82,7 @@ bool ensureDirectory(const std::filesystem::path& dir, unsigned mode = 0755);
 // memory-mapped.
 class InputFile {
 public:
-    static std::optional<InputFile> open(const std::filesystem::path& path);
+    static std::optional<InputFile> open(const std::filesystem::path& path, Links links = Links::follow);
 
     InputFile(InputFile&& other) noexcept;
     InputFile& operator=(InputFile&& other) noexcept;

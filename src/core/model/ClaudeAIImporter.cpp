@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -451,6 +452,58 @@ fs::path makeExportFolder(const fs::path& into) {
     }
 }
 
+// The export folder below `into` that holds this content already: the same conversations file,
+// and the same projects file or none.
+std::optional<fs::path> folderHolding(const fs::path& into, std::string_view conversations,
+                                      const std::optional<std::string>& projects) {
+    auto holds = [](const fs::path& file, std::string_view bytes) {
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) != bytes.size() || ec) return false;
+        return files::readAll(file, bytes.size()) == bytes;
+    };
+    std::error_code ec;
+    for (fs::directory_iterator it(into, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path folder = it->path();
+        if (!holds(folder / "conversations.json", conversations)) continue;
+        std::error_code missing;
+        if (projects ? holds(folder / "projects.json", *projects) : !fs::exists(folder / "projects.json", missing))
+            return folder;
+    }
+    return std::nullopt;
+}
+
+// The chats of a conversations file as (uuid, digest of the chat's object as written); with
+// `shownOnly`, only those the library shows.
+std::set<std::pair<std::string, std::string>> chatDigests(std::string_view data, bool shownOnly) {
+    std::set<std::pair<std::string, std::string>> out;
+    simdjson::dom::parser parser;
+    json::element root;
+    if (parseExportDocument(parser, data, root) != simdjson::SUCCESS) return out;
+    auto list = arrayOfObjects(root);
+    if (!list) return out;
+    for (auto item : *list) {
+        auto uuid = json::getString(item, "uuid");
+        if (!uuid || (shownOnly && !parseConversation(item, {}))) continue;
+        out.emplace(std::string(*uuid), sha256Hex(simdjson::minify(item)));
+    }
+    return out;
+}
+
+// How many chats of `conversations` no export kept below `into` holds as they are: new chats and
+// chats that changed since.
+std::size_t countNewChats(std::string_view conversations, const fs::path& into) {
+    std::set<std::pair<std::string, std::string>> known;
+    std::error_code ec;
+    for (fs::directory_iterator it(into, ec), end; !ec && it != end; it.increment(ec)) {
+        auto bytes = files::readAll(it->path() / "conversations.json");
+        if (!bytes) continue;
+        known.merge(chatDigests(*bytes, false));
+    }
+    std::size_t count = 0;
+    for (const auto& chat : chatDigests(conversations, true)) count += !known.count(chat);
+    return count;
+}
+
 void writeOwn(const fs::path& file, std::string_view bytes) {
     std::string error;
     if (!files::writeAtomically(file, bytes, &error))
@@ -504,7 +557,7 @@ std::vector<Conversation> parse(std::string_view data, const std::map<std::strin
     return out;
 }
 
-fs::path importExport(const fs::path& from, const fs::path& into) {
+fs::path importExport(const fs::path& from, const fs::path& into, ImportOutcome* outcome) {
     std::string conversations;
     std::optional<std::string> projects;
     const std::string extension = lowerExtension(from);
@@ -528,9 +581,16 @@ fs::path importExport(const fs::path& from, const fs::path& into) {
     }
     if (!isArrayJson(conversations)) throw ImportError(ImportError::Kind::invalidFormat);
 
+    // One copy per content: an export kept before, in whatever form it came, is not kept again.
+    if (auto kept = folderHolding(into, conversations, projects)) {
+        if (outcome) *outcome = {true, 0};
+        return *kept;
+    }
+    const std::size_t newChats = outcome ? countNewChats(conversations, into) : 0;
     fs::path folder = makeExportFolder(into);
     writeOwn(folder / "conversations.json", conversations);
     if (projects) files::writeAtomically(folder / "projects.json", *projects);  // a failure is ignored
+    if (outcome) *outcome = {false, newChats};
     return folder;
 }
 

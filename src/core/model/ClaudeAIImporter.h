@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -31,13 +32,24 @@ private:
     Kind kind_;
 };
 
+// What an import brought.
+struct ImportOutcome {
+    // An earlier import kept the same content (the same conversations file, and the same
+    // projects file or none): nothing was written.
+    bool alreadyKept = false;
+    // The chats of the export that no kept export held as they are: new ones and changed ones.
+    std::size_t newChats = 0;
+};
+
 // Imports a ZIP archive (read in memory, never unpacked to disk), a folder, or a JSON file of
 // any name (taken as the conversations file); the extension decides, in any letter case.
 // Returns the new export folder "<into>/export-yyyy-MM-ddTHH-mm-ssZ" (with "-2", "-3", … when
-// that name is taken). Throws ImportError, or std::filesystem::filesystem_error /
-// std::system_error for a file that cannot be read or written. After a failure nothing new is
-// left in `into`, except an export folder whose conversations file could not be written.
-std::filesystem::path importExport(const std::filesystem::path& from, const std::filesystem::path& into);
+// that name is taken), or the folder of an earlier import of the same content, which is kept
+// once. Throws ImportError, or std::filesystem::filesystem_error / std::system_error for a file
+// that cannot be read or written. After a failure nothing new is left in `into`, except an
+// export folder whose conversations file could not be written.
+std::filesystem::path importExport(const std::filesystem::path& from, const std::filesystem::path& into,
+                                   ImportOutcome* outcome = nullptr);
 
 // The most bytes an entry of a ZIP archive may inflate to: 4 GiB, or less when the machine has
 // less memory available. An entry that goes beyond is refused (ImportError tooLarge) however

@@ -49,7 +49,10 @@ bool isStoredName(std::string_view name) {
 
 std::optional<std::filesystem::path> storedFile(const std::filesystem::path& dir, std::string_view name) {
     if (!isStoredName(name)) return std::nullopt;
-    return dir / std::string(name);
+    std::filesystem::path file = dir / std::string(name);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return std::nullopt;
+    return file;
 }
 
 std::optional<std::string> save(std::string_view base64, std::optional<std::string_view> mediaType,
@@ -57,10 +60,15 @@ std::optional<std::string> save(std::string_view base64, std::optional<std::stri
     if (base64.empty()) return std::nullopt;
     std::string name = fileName(base64, mediaType);
     std::filesystem::path target = dir / name;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) return name;
     auto bytes = base64DecodeLenient(base64);
     if (!bytes) return std::nullopt;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) == bytes->size() &&
+            files::readAll(target, bytes->size(), files::Links::refuse) == bytes)
+            return name;
+        files::moveAsideUnreadable(target);
+    }
     if (!files::writeAtomically(target, *bytes)) return std::nullopt;
     return name;
 }

@@ -16,8 +16,9 @@ namespace brinquell::ImageStore {
 std::filesystem::path directory();
 
 // Stores base64 image data in `dir`; the file name ("<32 hex digits>.<ext>"), or nothing when
-// the text is empty or cannot be decoded or written. An existing file of that name is reused
-// without decoding or writing.
+// the text is empty or cannot be decoded or written. An existing file of that name that holds
+// the image is kept as it is; anything else there (another image's bytes, a link) is damage,
+// moved aside before the image is written.
 std::optional<std::string> save(std::string_view base64, std::optional<std::string_view> mediaType,
                                  const std::filesystem::path& dir);
 
@@ -35,7 +36,8 @@ std::string fileName(std::string_view base64, std::optional<std::string_view> me
 // so nothing else (a path, "..", a URL) may reach the image folder or the desktop.
 bool isStoredName(std::string_view name);
 
-// The file of a stored image in `dir`; nothing when the name is not a stored name.
+// The file of a stored image in `dir`; nothing when the name is not a stored name or a link
+// stands in its place (it may point anywhere).
 std::optional<std::filesystem::path> storedFile(const std::filesystem::path& dir, std::string_view name);
 
 }  // namespace brinquell::ImageStore

@@ -7,10 +7,10 @@ namespace brinquell {
 namespace fs = std::filesystem;
 
 std::optional<std::string> OwnListFile::read() {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file_, ec))) return std::nullopt;
-    auto bytes = files::readAll(file_);
-    if (!bytes) setAside();
+    // A file beyond the limit is not read: no real list comes near it.
+    files::ReadFailure why = files::ReadFailure::missing;
+    auto bytes = files::readAll(file_, files::ownFileLimit(), files::Links::follow, &why);
+    if (!bytes && why != files::ReadFailure::missing) setAside();
     return bytes;
 }
 

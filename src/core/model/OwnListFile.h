@@ -18,7 +18,7 @@ public:
     const std::filesystem::path& path() const { return file_; }
 
     // The whole content; nothing when the file is missing. A file that exists but cannot be
-    // read is set aside at once.
+    // read, or is larger than files::ownFileLimit(), is set aside at once.
     std::optional<std::string> read();
 
     // The content did not decode: the file is set aside.

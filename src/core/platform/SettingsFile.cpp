@@ -47,19 +47,17 @@ Signature signatureOf(const fs::path& file) {
     return s;
 }
 
-bool existsAnything(const fs::path& file) {
-    struct stat st {};
-    return ::lstat(file.c_str(), &st) == 0;
-}
-
 // Reads the object; an absent file is empty, an undecodable one is empty too (and reported), so
-// is one that exists but cannot be read (and reported).
+// is one that exists but cannot be read (and reported). A file beyond the limit is not read at
+// all and counts as one that does not decode.
 nlohmann::json readObject(const fs::path& file, bool* undecodable = nullptr, bool* unreadable = nullptr) {
     if (undecodable) *undecodable = false;
     if (unreadable) *unreadable = false;
-    auto bytes = files::readAll(file);
+    files::ReadFailure why = files::ReadFailure::missing;
+    auto bytes = files::readAll(file, SettingsFile::kByteLimit, files::Links::follow, &why);
     if (!bytes) {
-        if (unreadable) *unreadable = existsAnything(file);
+        if (undecodable) *undecodable = why == files::ReadFailure::tooLarge;
+        if (unreadable) *unreadable = why == files::ReadFailure::unreadable;
         return nlohmann::json::object();
     }
     auto value = nlohmann::json::parse(*bytes, nullptr, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,10 @@ namespace brinquell {
 class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path file);
+
+    // Settings are a few kilobytes; a file beyond 4 MiB is damage and is not read: it is treated
+    // as a file that does not decode (kept aside, defaults used).
+    static constexpr std::size_t kByteLimit = std::size_t{4} << 20;
 
     // ${XDG_CONFIG_HOME:-~/.config}/brinquell/settings.json, resolved at each call.
     static std::filesystem::path standardPath();

@@ -103,7 +103,12 @@ Result unknown() { return {}; }
 
 Result firstPrompt(const fs::path& cacheFile,
                    const std::function<std::optional<std::string>(const ChatMessage&)>& realPrompt) {
-    auto file = files::InputFile::open(cacheFile);
+    std::optional<std::string> id;
+    auto found = [&id](Result::Outcome outcome, std::string prompt = {}) {
+        return Result{outcome, std::move(prompt), id};
+    };
+    // A link in the archive is never followed.
+    auto file = files::InputFile::open(cacheFile, files::Links::refuse);
     if (!file) return unknown();
     Head head(std::move(*file));
     const std::string& b = head.bytes();
@@ -116,7 +121,9 @@ Result firstPrompt(const fs::path& cacheFile,
         if (p == npos || b[p] != '"') return unknown();
         std::size_t keyEnd = head.skipValue(p);
         if (keyEnd == npos) return unknown();
-        bool isMessages = std::string_view(b).substr(p, keyEnd - p) == "\"messages\"";
+        const std::string_view key = std::string_view(b).substr(p, keyEnd - p);
+        const bool isMessages = key == "\"messages\"";
+        const bool isId = key == "\"id\"";  // before the head reads on and moves its bytes
         p = head.skipSpace(keyEnd);
         if (p == npos || b[p] != ':') return unknown();
         p = head.skipSpace(p + 1);
@@ -126,16 +133,16 @@ Result firstPrompt(const fs::path& cacheFile,
             if (b[p] != '[') return unknown();
             p = head.skipSpace(p + 1);
             if (p == npos) return unknown();
-            if (b[p] == ']') return {Result::Outcome::none, {}};
+            if (b[p] == ']') return found(Result::Outcome::none);
             while (true) {
                 std::size_t end = head.skipValue(p);
                 if (end == npos) return unknown();
                 auto message = decodeMessage(std::string_view(b).substr(p, end - p));
                 if (!message) return unknown();
-                if (auto prompt = realPrompt(*message)) return {Result::Outcome::prompt, std::move(*prompt)};
+                if (auto prompt = realPrompt(*message)) return found(Result::Outcome::prompt, std::move(*prompt));
                 p = head.skipSpace(end);
                 if (p == npos) return unknown();
-                if (b[p] == ']') return {Result::Outcome::none, {}};
+                if (b[p] == ']') return found(Result::Outcome::none);
                 if (b[p] != ',') return unknown();
                 p = head.skipSpace(p + 1);
                 if (p == npos) return unknown();
@@ -144,6 +151,10 @@ Result firstPrompt(const fs::path& cacheFile,
 
         std::size_t end = head.skipValue(p);
         if (end == npos) return unknown();
+        // The conversation's id, taken as written when it needs no unescaping.
+        const std::string_view value = std::string_view(b).substr(p, end - p);
+        if (isId && value.size() >= 2 && value.front() == '"' && value.find('\\') == std::string_view::npos)
+            id = std::string(value.substr(1, value.size() - 2));
         p = head.skipSpace(end);
         if (p == npos || b[p] != ',') return unknown();
         ++p;

@@ -21,6 +21,9 @@ struct Result {
     };
     Outcome outcome = Outcome::unknown;
     std::string prompt;
+    // The conversation's "id" as the head gave it before its messages: the caller takes the
+    // prompt only from the cache file of its own session.
+    std::optional<std::string> id;
 };
 
 // How far into a cache file the head is looked for.

@@ -146,6 +146,9 @@ std::optional<std::string> SessionIndex::archivedHeadPrompt(const std::string& c
     };
     std::optional<std::string> prompt;
     auto fromHead = ArchivedHead::firstPrompt(cacheFile("code:" + cli), realPrompt);
+    // Only this session's own cache file answers from its head; any other is left to the whole
+    // read, which refuses it.
+    if (fromHead.id != "code:" + cli) fromHead.outcome = ArchivedHead::Result::Outcome::unknown;
     if (fromHead.outcome == ArchivedHead::Result::Outcome::prompt) {
         prompt = std::move(fromHead.prompt);
     } else if (fromHead.outcome == ArchivedHead::Result::Outcome::unknown) {

@@ -159,10 +159,14 @@ void SessionIndex::orderByDate(std::vector<ChatMessage>& messages) {
 
 namespace {
 
-std::optional<Conversation> decodeCacheFile(const fs::path& file) {
-    auto bytes = files::readOutside(file);
+// The cache file of `conversationId`, when it holds that conversation: a link in its place is
+// not followed, and another conversation copied over it is not this one.
+std::optional<Conversation> decodeCacheFile(const fs::path& file, std::string_view conversationId) {
+    auto bytes = files::readAll(file, SIZE_MAX, files::Links::refuse);
     if (!bytes) return std::nullopt;
-    return decodeConversation(*bytes);
+    auto conversation = decodeConversation(*bytes);
+    if (!conversation || conversation->id != conversationId) return std::nullopt;
+    return conversation;
 }
 
 }  // namespace
@@ -200,7 +204,7 @@ SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
         else if (it->second.size < file.size) it->second = std::move(file);
     }
 
-    if (auto bytes = files::readOutside(CodeArchive::manifestPath(cacheDir))) {
+    if (auto bytes = files::readAll(CodeArchive::manifestPath(cacheDir), files::ownFileLimit(), files::Links::refuse)) {
         if (auto decoded = CodeArchive::decodeManifest(*bytes)) manifest = std::move(*decoded);
     }
 
@@ -208,8 +212,9 @@ SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
     for (const auto& [cli, file] : live) livePaths.insert(file.url.string());
     for (const auto& [path, entry] : manifest) {
         if (livePaths.count(path)) continue;
-        if (!entry.conversationId || !text::startsWith(*entry.conversationId, "code:")) continue;
-        std::string cli = entry.conversationId->substr(5);
+        const auto conversationId = CodeArchive::conversationOf(path, entry);
+        if (!conversationId || !text::startsWith(*conversationId, "code:")) continue;
+        std::string cli = conversationId->substr(5);
         if (holdsNul(cli) || live.count(cli)) continue;
         archivedCli.insert(std::move(cli));
     }
@@ -299,15 +304,17 @@ std::shared_ptr<const Conversation> SessionIndex::conversation(const std::string
     } else if (auto it = live.find(cli); it != live.end()) {
         const auto& file = it->second;
         auto entry = manifest.find(file.url.string());
-        if (entry != manifest.end() && entry->second.modified == file.modified && entry->second.size == file.size &&
-            entry->second.version == CodeArchive::kCurrentVersion && entry->second.conversationId)
-            if (auto cached = decodeCacheFile(cacheFile(*entry->second.conversationId)))
+        // Only an entry of this file's own conversation stands for it.
+        if (entry != manifest.end() && entry->second.conversationId == "code:" + cli &&
+            entry->second.modified == file.modified && entry->second.size == file.size &&
+            entry->second.version == CodeArchive::kCurrentVersion)
+            if (auto cached = decodeCacheFile(cacheFile(*entry->second.conversationId), *entry->second.conversationId))
                 result = std::make_shared<Conversation>(std::move(*cached));
         if (!result) {
             if (auto parsed = ClaudeCodeImporter::parse(file.url, std::nullopt))
                 result = std::make_shared<Conversation>(std::move(*parsed));
         }
-    } else if (auto cached = decodeCacheFile(cacheFile("code:" + cli))) {
+    } else if (auto cached = decodeCacheFile(cacheFile("code:" + cli), "code:" + cli)) {
         cached->isArchived = true;
         result = std::make_shared<Conversation>(std::move(*cached));
     }

@@ -85,13 +85,16 @@ std::optional<Conversation> loadSource(const Source& source, const SearchRequest
                                       ScanBuffer& buffer) {
     if (source.isCache) {
         // Read, never mapped: a cache file cut short in place by another program (a backup
-        // restored over it) would end the whole process with a bus error once mapped.
-        auto file = files::InputFile::open(source.url);
+        // restored over it) would end the whole process with a bus error once mapped. Never
+        // through a link, and only the session's own conversation counts.
+        auto file = files::InputFile::open(source.url, files::Links::refuse);
         if (!file) return std::nullopt;
         if (request.afterCacheOpened) request.afterCacheOpened(source.url);
         auto bytes = file->readFrom(0, static_cast<std::size_t>(file->size()));
         if (!bytes || !containsAll(*bytes, needles)) return std::nullopt;
-        return decodeConversation(*bytes);
+        auto conversation = decodeConversation(*bytes);
+        if (!conversation || conversation->id != "code:" + source.cli) return std::nullopt;
+        return conversation;
     }
     if (scanFile(source.url, needles, buffer) != FileScan::allFound) return std::nullopt;
     // A file the scan read whole is not read a second time.
@@ -139,8 +142,9 @@ bool isCurrent(const SessionIndex& index, const ClaudeCodeImporter::SessionFile&
     auto entry = index.manifest.find(file.url.string());
     if (entry == index.manifest.end()) return false;
     const auto& e = entry->second;
-    if (e.modified != file.modified || e.size != file.size || e.version != CodeArchive::kCurrentVersion ||
-        !e.conversationId)
+    // Only an entry of this file's own conversation stands for it.
+    if (e.conversationId != "code:" + file.url.stem().string() || e.modified != file.modified || e.size != file.size ||
+        e.version != CodeArchive::kCurrentVersion)
         return false;
     conversationId = *e.conversationId;
     return true;
