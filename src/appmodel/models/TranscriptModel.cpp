@@ -51,17 +51,6 @@ std::uint8_t matchFlags(const std::string& searchText, const std::vector<std::st
     return static_cast<std::uint8_t>((found == terms.size() ? all : 0) | (found > 0 ? some : 0));
 }
 
-// The bytes of text a row brings: what reading it costs.
-std::size_t textBytes(const TranscriptRow& row) {
-    const auto& k = row.kind;
-    if (!k.source) return 0;
-    if (k.kase == Case::assistantText) return k.text().size();
-    if (k.kase != Case::user) return 0;
-    std::size_t n = 0;
-    for (const auto& b : k.message().blocks) n += b.value.size();
-    return n;
-}
-
 const TextPlan& emptyPlan() {
     static const TextPlan plan;
     return plan;
@@ -749,7 +738,7 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
         case IsCollectedRole: return !isEnd && isCollected(row.id);
         case IsCurrentMatchRole: return !isEnd && static_cast<int>(b.row) == currentMatchRow();
         case MatchOffsetRole:
-            if (static_cast<int>(b.row) != currentMatchRow() || !isRunningText(b.kind) && b.kind != BlockKind::Code)
+            if (static_cast<int>(b.row) != currentMatchRow() || (!isRunningText(b.kind) && b.kind != BlockKind::Code))
                 return -1;
             return static_cast<int>(at) == currentMatchBlock() ? currentMatchOffset() : -1;
         default: return {};
