@@ -103,6 +103,14 @@ TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversatio
             if (cancel.isCancelled()) return {};
             r.plans.push_back(TranscriptBlocks::plan(row, g, cancel));
         }
+        // The blocks too: a long session has tens of thousands.
+        r.starts.reserve(r.rows.size());
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            r.starts.push_back(static_cast<std::uint32_t>(r.blocks.size()));
+            auto more = TranscriptBlocks::blocks(static_cast<std::uint32_t>(i), r.rows[i],
+                                                 r.plans[i] ? *r.plans[i] : emptyPlan());
+            r.blocks.insert(r.blocks.end(), more.begin(), more.end());
+        }
     }
     r.conversation = std::move(conversation);
     return r;
@@ -179,12 +187,9 @@ void TranscriptModel::apply(Reading reading) {
     rowStart_.resize(firstRow);
     for (auto& row : reading.rows) rows_.push_back(std::move(row));
     for (auto& plan : reading.plans) plans_.push_back(std::move(plan));
-    std::vector<TranscriptBlock> tail;
-    for (std::size_t r = firstRow; r < rows_.size(); ++r) {
-        rowStart_.push_back(static_cast<std::uint32_t>(firstBlock + tail.size()));
-        auto more = TranscriptBlocks::blocks(static_cast<std::uint32_t>(r), rows_[r], planOf(r));
-        tail.insert(tail.end(), more.begin(), more.end());
-    }
+    for (const std::uint32_t start : reading.starts) rowStart_.push_back(static_cast<std::uint32_t>(firstBlock + start));
+    std::vector<TranscriptBlock> tail = std::move(reading.blocks);
+    for (auto& b : tail) b.row += static_cast<std::uint32_t>(firstRow);
     TranscriptBlock end;
     end.kind = BlockKind::End;
     end.row = static_cast<std::uint32_t>(rows_.size());
