@@ -24,6 +24,13 @@ class TableSliceText : public QObject {
     // Where one row ends and the next begins, from the top of the laid-out slice: a divider goes
     // there (the first one also ends the header's band).
     Q_PROPERTY(QList<qreal> rowEdges READ rowEdges NOTIFY rowEdgesChanged FINAL)
+    // Whether the slice is written into the document. Slices made together are written a few
+    // hundred cells a turn of the event loop, so that a list bringing many into view at once
+    // (a table of hundreds of columns comes a row a slice) stays responsive; a slice waiting for
+    // its turn shows nothing yet at `expectedHeight`.
+    Q_PROPERTY(bool filled READ filled NOTIFY filledChanged FINAL)
+    // The slice's height with every cell on one line: its height until it is filled.
+    Q_PROPERTY(qreal expectedHeight READ expectedHeight NOTIFY sliceChanged FINAL)
 
 public:
     explicit TableSliceText(QObject* parent = nullptr) : QObject(parent) {}
@@ -34,19 +41,32 @@ public:
     void setSlice(const QVariant& slice);
     int tableWidth() const;
     QList<qreal> rowEdges() const { return rowEdges_; }
+    bool filled() const { return filled_; }
+    qreal expectedHeight() const;
+
+    // The cells written in one turn of the event loop, past the first slice of the turn.
+    static constexpr int kCellsPerTurn = 400;
 
 signals:
     void targetChanged();
     void sliceChanged();
     void rowEdgesChanged();
+    void filledChanged();
 
 private:
-    // Writes the slice into the target's document.
+    // Writes the slice into the target's document now, or in a later turn when this turn has
+    // written its share of cells.
     void fill();
+    void write();
+    void setFilled(bool filled);
+    // Writes what waits, up to a turn's share; the rest a turn later.
+    static void nextTurn();
 
     QPointer<QQuickItem> target_;
     QVariant slice_;
     QList<qreal> rowEdges_;
+    bool filled_ = false;
+    bool waiting_ = false;
 };
 
 }  // namespace brinquell

@@ -760,6 +760,8 @@ private slots:
         // The table's last row is drawn inside the view.
         QQuickItem* table = named(blockItem(lastSlice), QStringLiteral("tableText"));
         QVERIFY(table);
+        // (Slices brought into view together are written a few a turn.)
+        QTRY_VERIFY(table->property("length").toInt() > 0);
         QMetaObject::invokeMethod(table, "selectAll");
         QVERIFY(table->property("selectedText").toString().contains(QStringLiteral("sitzung-20000.jsonl")));
         QMetaObject::invokeMethod(table, "deselect");

@@ -12,7 +12,9 @@
 #include "TestImages.h"
 #include "TestSupport.h"
 #include "WindowProgram.h"
+#include "TableSliceText.h"
 #include "markdown/BlockKind.h"
+#include "markdown/BlockMetrics.h"
 #include "model/ImageStore.h"
 #include "stores/AppState.h"
 
@@ -58,6 +60,24 @@ Item {
     ImageViewerSheetModel { id: viewer; objectName: "viewer"; item: AppState.imageViewer }
     Image { objectName: "stored"; asynchronous: true; sourceSize.height: 40 }
     Image { objectName: "shown"; source: viewer.imageSource }
+}
+)";
+
+const char* kTables = R"(
+import QtQuick
+import Brinquell
+
+Column {
+    Repeater {
+        model: 6
+        delegate: TextEdit {
+            id: edit
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            readOnly: true
+            readonly property TableSliceText slice: TableSliceText { target: edit }
+        }
+    }
 }
 )";
 
@@ -147,6 +167,51 @@ private slots:
         program.appState().openImage(QStringLiteral("../outside.png"));
         QTRY_VERIFY_WITH_TIMEOUT(viewer->property("missing").toBool(), kWait);
         QVERIFY(viewer->property("imageSource").toString().isEmpty());
+    }
+
+    // Table slices given their cells in one turn are written a turn's share of cells at a time,
+    // the first at once however big; one waiting shows nothing at its expected height and, when
+    // its turn comes, the cells it was given last.
+    void tableSlicesMadeTogetherAreWrittenAFewATurn() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        WindowProgram program(false);
+        QQmlComponent component(&program.engine());
+        component.setData(kTables, QUrl(QStringLiteral("qrc:/TranscriptTypesTest.qml")));
+        std::unique_ptr<QObject> scene(component.create());
+        QVERIFY2(scene, qPrintable(component.errorString()));
+        auto sliceOf = [](int columns, const std::string& cell) {
+            BlockMetrics::TableSlice slice;
+            slice.size = 14;
+            slice.rows.emplace_back();
+            for (int c = 0; c < columns; ++c) {
+                slice.rows.back().push_back(StyledText::fromPlain(cell));
+                slice.widths.push_back(50);
+            }
+            return QVariant::fromValue(slice);
+        };
+        QList<QQuickItem*> edits = qobject_cast<QQuickItem*>(scene.get())->childItems();
+        edits.removeIf([](QQuickItem* item) { return !item->inherits("QQuickTextEdit"); });
+        QCOMPARE(edits.size(), 6);
+        auto text = [](QQuickItem* edit) { return edit->property("slice").value<TableSliceText*>(); };
+        const int wide = TableSliceText::kCellsPerTurn * 3 / 4;
+        for (QQuickItem* edit : edits) text(edit)->setProperty("slice", sliceOf(wide, "a"));
+        QVERIFY(text(edits[0])->filled());
+        QVERIFY(edits[0]->property("length").toInt() > 0);
+        for (int i = 1; i < edits.size(); ++i) {
+            QVERIFY(!text(edits[i])->filled());
+            QCOMPARE(edits[i]->property("length").toInt(), 0);
+            QVERIFY(text(edits[i])->expectedHeight() > 2 * BlockMetrics::kCellPaddingV);
+        }
+        // Given other cells while it waits, a slice writes those.
+        text(edits[5])->setProperty("slice", sliceOf(wide, "neu"));
+        QTRY_VERIFY(std::all_of(edits.begin(), edits.end(), [&](QQuickItem* edit) { return text(edit)->filled(); }));
+        QVERIFY(edits[5]->property("text").toString().contains(QStringLiteral("neu")));
+        const qreal expected = text(edits[1])->expectedHeight();
+        QVERIFY2(qAbs(edits[1]->property("implicitHeight").toReal() - expected) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(edits[1]->property("implicitHeight").toReal()).arg(expected)));
+        // Small slices share a turn.
+        for (QQuickItem* edit : edits) text(edit)->setProperty("slice", sliceOf(2, "b"));
+        QVERIFY(std::all_of(edits.begin(), edits.end(), [&](QQuickItem* edit) { return text(edit)->filled(); }));
     }
 };
 

@@ -68,7 +68,7 @@ void styleTable(const MarkdownBlock& b, const SearchQuery* highlight, const Rich
     first.columnWidths = BlockMetrics::measureColumns(rows, style);
     first.tableStyle = style;
     const std::size_t columns = std::max<std::size_t>(1, first.columnWidths.size());
-    const std::size_t perSlice = std::max<std::size_t>(1, kSliceCells / columns);
+    const std::size_t perSlice = rowsPerSlice(columns);
     const std::size_t slices = std::max<std::size_t>(1, (rows.size() + perSlice - 1) / perSlice);
     first.parts = static_cast<int>(slices);
     for (std::size_t i = 0; i < slices; ++i) {

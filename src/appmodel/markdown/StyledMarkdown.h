@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -49,6 +50,11 @@ namespace StyledMarkdown {
 // A table with more cells than this comes in slices of rows of at most this many cells (at
 // least one row), each laid out as one text.
 inline constexpr std::size_t kSliceCells = 200;
+
+// How many rows of a table of `columns` columns one slice holds.
+constexpr std::size_t rowsPerSlice(std::size_t columns) {
+    return std::max<std::size_t>(1, kSliceCells / std::max<std::size_t>(1, columns));
+}
 
 using Blocks = std::shared_ptr<const std::vector<StyledBlock>>;
 

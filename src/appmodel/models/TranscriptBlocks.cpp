@@ -6,6 +6,7 @@
 
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
+#include "markdown/StyledMarkdown.h"
 #include "model/SearchQuery.h"
 
 namespace brinquell {
@@ -206,7 +207,7 @@ std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& ro
                     b.item = i;
                     addParts(out, b, TextCuts::cutPlain(m.text));
                 } else if (m.kind == MarkdownBlock::Kind::table) {
-                    const std::size_t perSlice = std::max<std::size_t>(1, kSliceCells / std::max<std::size_t>(1, columnsOf(m)));
+                    const std::size_t perSlice = StyledMarkdown::rowsPerSlice(columnsOf(m));
                     std::vector<TextCuts::Part> slices;
                     for (std::size_t r = 0; r < m.rows.size(); r += perSlice)
                         slices.push_back({r, std::min(m.rows.size(), r + perSlice)});

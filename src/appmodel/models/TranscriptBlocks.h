@@ -61,9 +61,6 @@ struct TextPlan {
 
 namespace TranscriptBlocks {
 
-// A table is shown in slices of at most this many cells (at least one row).
-inline constexpr std::size_t kSliceCells = 200;
-
 // The plan of one row. Slow for long texts (they are styled and laid out whole): meant for a
 // worker thread; `cancel` ends it early with nothing.
 std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptGeometry& geometry,

@@ -51,17 +51,6 @@ std::uint8_t matchFlags(const std::string& searchText, const std::vector<std::st
     return static_cast<std::uint8_t>((found == terms.size() ? all : 0) | (found > 0 ? some : 0));
 }
 
-// The bytes of text a row brings: what reading it costs.
-std::size_t textBytes(const TranscriptRow& row) {
-    const auto& k = row.kind;
-    if (!k.source) return 0;
-    if (k.kase == Case::assistantText) return k.text().size();
-    if (k.kase != Case::user) return 0;
-    std::size_t n = 0;
-    for (const auto& b : k.message().blocks) n += b.value.size();
-    return n;
-}
-
 const TextPlan& emptyPlan() {
     static const TextPlan plan;
     return plan;
@@ -113,6 +102,14 @@ TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversatio
         for (const auto& row : r.rows) {
             if (cancel.isCancelled()) return {};
             r.plans.push_back(TranscriptBlocks::plan(row, g, cancel));
+        }
+        // The blocks too: a long session has tens of thousands.
+        r.starts.reserve(r.rows.size());
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            r.starts.push_back(static_cast<std::uint32_t>(r.blocks.size()));
+            auto more = TranscriptBlocks::blocks(static_cast<std::uint32_t>(i), r.rows[i],
+                                                 r.plans[i] ? *r.plans[i] : emptyPlan());
+            r.blocks.insert(r.blocks.end(), more.begin(), more.end());
         }
     }
     r.conversation = std::move(conversation);
@@ -190,12 +187,9 @@ void TranscriptModel::apply(Reading reading) {
     rowStart_.resize(firstRow);
     for (auto& row : reading.rows) rows_.push_back(std::move(row));
     for (auto& plan : reading.plans) plans_.push_back(std::move(plan));
-    std::vector<TranscriptBlock> tail;
-    for (std::size_t r = firstRow; r < rows_.size(); ++r) {
-        rowStart_.push_back(static_cast<std::uint32_t>(firstBlock + tail.size()));
-        auto more = TranscriptBlocks::blocks(static_cast<std::uint32_t>(r), rows_[r], planOf(r));
-        tail.insert(tail.end(), more.begin(), more.end());
-    }
+    for (const std::uint32_t start : reading.starts) rowStart_.push_back(static_cast<std::uint32_t>(firstBlock + start));
+    std::vector<TranscriptBlock> tail = std::move(reading.blocks);
+    for (auto& b : tail) b.row += static_cast<std::uint32_t>(firstRow);
     TranscriptBlock end;
     end.kind = BlockKind::End;
     end.row = static_cast<std::uint32_t>(rows_.size());
@@ -749,7 +743,7 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
         case IsCollectedRole: return !isEnd && isCollected(row.id);
         case IsCurrentMatchRole: return !isEnd && static_cast<int>(b.row) == currentMatchRow();
         case MatchOffsetRole:
-            if (static_cast<int>(b.row) != currentMatchRow() || !isRunningText(b.kind) && b.kind != BlockKind::Code)
+            if (static_cast<int>(b.row) != currentMatchRow() || (!isRunningText(b.kind) && b.kind != BlockKind::Code))
                 return -1;
             return static_cast<int>(at) == currentMatchBlock() ? currentMatchOffset() : -1;
         default: return {};

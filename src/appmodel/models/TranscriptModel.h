@@ -223,6 +223,10 @@ private:
         std::size_t firstMessage = 0;
         std::vector<TranscriptRow> rows;                       // from the first changed message on
         std::vector<std::shared_ptr<const TextPlan>> plans;    // one per row
+        // The rows' blocks, their row numbers counted from the first read row, and where each
+        // row's first block is among them.
+        std::vector<TranscriptBlock> blocks;
+        std::vector<std::uint32_t> starts;
     };
     Reading read(std::shared_ptr<const Conversation> conversation, std::size_t firstMessage,
                  const CancelToken& cancel) const;

@@ -17,13 +17,16 @@ Item {
     property bool last: true
     property RowViewState rowState: null
     property string stateKey
-    readonly property list<real> rowEdges: sliceText.rowEdges
+    readonly property list<real> rowEdges: sliceText.filled ? sliceText.rowEdges : []
+    // The slice's height: its laid-out text's, or what it is expected to be while it waits for
+    // its turn to be written.
+    readonly property real textHeight: sliceText.filled ? cellsText.implicitHeight : sliceText.expectedHeight
     // The header row's band: down to the first divider (the whole slice when it is one row).
     readonly property real headerHeight: !table.first ? 0
-                                         : table.rowEdges.length > 0 ? table.rowEdges[0] : cellsText.implicitHeight
+                                         : table.rowEdges.length > 0 ? table.rowEdges[0] : table.textHeight
 
     implicitWidth: sliceText.tableWidth + 2
-    implicitHeight: cellsText.implicitHeight + (first ? 1 : 0) + (last ? 1 : 0)
+    implicitHeight: textHeight + (first ? 1 : 0) + (last ? 1 : 0)
     clip: true
 
     RowViewStateEntry {
@@ -42,7 +45,7 @@ Item {
         x: 1
         y: table.first ? 1 : 0
         width: table.width - 2
-        height: cellsText.implicitHeight
+        height: table.textHeight
         contentWidth: cellsText.width
         contentHeight: height
         contentX: Math.max(0, Math.min(entry.offset, contentWidth - width))
@@ -66,7 +69,7 @@ Item {
             delegate: Rectangle {
                 required property int index
                 objectName: "rowDivider"
-                y: (index < table.rowEdges.length ? table.rowEdges[index] : cellsText.implicitHeight) - height
+                y: (index < table.rowEdges.length ? table.rowEdges[index] : table.textHeight) - height
                 width: cellsText.width
                 height: 1
                 color: Theme.border
