@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "foundation/JsonRead.h"
 #include "foundation/Text.h"
 #include "model/SearchQuery.h"
 #include "sessions/FoldedPrefilter.h"
@@ -70,6 +71,9 @@ const Pair kPairs[] = {
     {"istanbul", "\u0130stanbul"},          // dotted capital I
     {"rocket launch", "rocket\U0001F680launch"},
     {"rocket", "\U0001F680rocket\U0001F680"},
+    {"kajak", "kaja\U0001D424"},            // mathematical "𝐤", a surrogate pair when escaped
+    {"cafe", "caf\U0001D41E au lait"},
+    {"bad", "b\U0001F130d"},                 // squared "🄰" among the emoji
     {"foo bar", "foo\r\nbar"},
     {"\"foo bar\"", "foo bar"},
     {"hello", "he said \"hello\" to C:\\Users"},
@@ -132,12 +136,68 @@ TEST(FoldedPrefilterTest, ViewOfCharacters) {
         {"a\U0001F600b", "a b"},        // an emoji becomes a separator
         {"\\u00DCber", "uber"},         // a JSON escape is read
         {"\\\\u00DC", "\\\\u00dc"},     // an escaped backslash is not
-        {"\\ud83d\\ude00x", "  x"},     // escaped surrogates are separators
+        {"\\ud83d\\ude00x", " x"},      // an escaped pair is one character: an emoji
+        {"kaja\\ud835\\udc24", "kajak"},  // ... or a letter ("𝐤")
+        {"KAJA\\uD835\\uDC24", "kajak"},
+        {"\\ud835x", " x"},               // a lone surrogate is U+FFFD, as the reader mends it
+        {"\\udc24x", " x"},
+        {"\\ud835\\ud835\\udc24", " k"},  // a lone one, then a pair
+        {"\\udc24\\ud835", "  "},
+        {"\\ud835\\u0041", " a"},        // not followed by a low surrogate
+        {"\\ud835\\nx", " \\nx"},
+        {"\\ud835\\udc2", " \\udc2"},    // nor by a whole escape
         {"a\xFF" "b", "a b"},           // an invalid byte too
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`@", "abcdefghijklmnopqrstuvwxyz[\\]^_`@"},
         {"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`{|}~0123456789", "@abcdefghijklmnopqrstuvwxyz[]^_`{|}~0123456789"},
     };
     for (const auto& c : cases) EXPECT_EQ(foldedview::of(c.query), c.text) << c.query;
+}
+
+// A JSON string's "\\u" escapes stand for what the reader makes of them: a surrogate pair for
+// its character, a surrogate without its partner for U+FFFD. So the view of a string written
+// with escapes is the view of the text the reader decodes from it, whatever the escapes hold.
+TEST(FoldedPrefilterTest, EscapesGiveTheViewOfTheTextTheReaderDecodes) {
+    const std::vector<std::string> parts = {
+        "k", "A", "z", " ", "\\u006B", "\\u00FC", "\\u00DF", "\\u212A", "\\uFB01", "\\u0301",
+        "\\ud835\\udc24",   // "𝐤"
+        "\\uD835\\uDC33",   // "𝐳"
+        "\\ud83c\\udd30",   // "🄰"
+        "\\ud83d\\ude80",   // an emoji
+        "\\udbff\\udfff",   // the last code point
+        "\\ud800\\udc00",   // the first beyond the basic plane
+        "\\ud835", "\\uDBFF", "\\udc24", "\\uDFFF",  // lone halves
+        "\\u", "\\n", "\\\\", "\xF0\x9D\x90\xA4", "\xC3\xBC"};
+    std::uint32_t seed = 2024;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    simdjson::dom::parser parser;
+    int pairs = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string body;
+        for (std::size_t k = 0, n = 1 + next() % 12; k < n; ++k) {
+            const std::string& part = parts[next() % parts.size()];
+            // "\\u" alone must not take the hex digits of what follows.
+            if (part == "\\u") body += "\\\\u";
+            else body += part;
+        }
+        const std::string line = "{\"t\":\"" + body + "\"}";
+        json::element doc;
+        ASSERT_EQ(json::parseOutside(parser, line, doc), simdjson::SUCCESS) << body;
+        const std::string decoded(*json::getString(doc, "t"));
+        pairs += decoded.find("\xF0") != std::string::npos;
+        // Escapes other than "\\u" stand for themselves in the view, so they are compared as
+        // written: the decoded "\\n" and "\\\\" are written back.
+        std::string rewritten;
+        for (char c : decoded) {
+            if (c == '\n') rewritten += "\\n";
+            else if (c == '\\') rewritten += "\\\\";
+            else rewritten += c;
+        }
+        ASSERT_EQ(foldedview::of(body), foldedview::of(rewritten)) << "round " << round << ": " << body;
+    }
+    EXPECT_GT(pairs, 1000);
 }
 
 // The view read 16 bytes at a time must equal the view read one character at a time: pieces of
@@ -242,6 +302,12 @@ TEST(FoldedPrefilterTest, RunsAroundTheRarestLetterAgreeWithTheWholeView) {
         {"zephyr", "\u2124ephyr"},               // double-struck "ℤ"
         {"zephyr", "\uFF5Aephyr"},               // full-width "ｚ"
         {"zephyr", "\U0001D433ephyr"},           // mathematical bold "𝐳"
+        {"zephyr", "\\ud835\\udc33ephyr"},     // ... escaped as a surrogate pair
+        {"zephyr", "\\uD83C\\uDD69ephyr"},     // "🅩" escaped
+        {"kajak", "kaja\\ud835\\udc24"},       // the rarest letter plain, the last one in a pair
+        {"zephyr", "\\ud835zephyr"},            // a lone surrogate before the word
+        {"zephyr", "\\ud835\\ud835\\udc33ephyr"},  // a lone one before a pair
+        {"zephyr", "\\udc33\\ud835ephyr"},    // halves in the wrong order: no match
         {"zephyr", "\U0001F169ephyr"},           // "🅩", among the emoji
         {"zephyr", "\U0001F129ephyr"},           // "🄩" is "(z)"
         {"zephyr", "\U0001F680zephyr\U0001F680"},  // emoji around the word
@@ -413,6 +479,15 @@ TEST(FoldedPrefilterTest, FileIsReadInBlocksAcrossCutCharacters) {
         EXPECT_EQ(whole.wholeFile, content);
         EXPECT_EQ(scanFile(file, {"uber", "missing"}, whole), FileScan::notAll);
         EXPECT_TRUE(whole.wholeFile.empty());
+    }
+    // An escaped surrogate pair at every place against the blocks: its halves are read together.
+    for (std::size_t before = 0; before < 40; ++before) {
+        const std::string pair = std::string(before, ' ') + "kaja\\ud835\\udc24 ";
+        test::writeFile(file, pair);
+        ScanBuffer small;
+        small.bytes = std::make_unique<char[]>(16);
+        small.capacity = 16;
+        EXPECT_EQ(scanFile(file, {"kajak"}, small), FileScan::allFound) << before;
     }
     ScanBuffer buffer;
     EXPECT_EQ(scanFile(dir / "none.jsonl", {"abc"}, buffer), FileScan::unreadable);

@@ -7,6 +7,7 @@
 #include "SearchScene.h"
 #include "TestSupport.h"
 #include "archive/CodeArchive.h"
+#include "headless/mcp/MCPTools.h"
 #include "foundation/Text.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/SessionSearch.h"
@@ -168,4 +169,40 @@ TEST(SessionSearchTest, ACacheCutShortDuringTheSearchIsSkipped) {
         if (!cut.count(CodeArchive::cacheFileName("code:" + hit.cli))) expected.push_back(hit);
     EXPECT_LT(expected.size(), before.size());
     EXPECT_EQ(after, expected);
+}
+
+// Characters that a session line writes as "\u" escapes are found as the reader reads them: a
+// surrogate pair as its one character, a half without its partner as U+FFFD. For the command and
+// for the MCP tool, which both search through here.
+TEST(SessionSearchTest, EscapedCharactersAreFoundAsTheReaderReadsThem) {
+    struct Case {
+        const char* body;   // a JSON string's content, as written in the file
+        const char* query;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Ein kaja\\ud835\\udc24 im Fluss", "kajak", true},   // "𝐤" folds to "k"
+        {"KAJA\\uD835\\uDC24 fahren", "kajak fahren", true},
+        {"\\ud835\\udc33ephyr", "zephyr", true},              // the rarest letter only in the pair
+        {"caf\\ud835\\udc1e au lait", "cafe", true},
+        {"rocket\\ud83d\\ude80launch", "rocket launch", true},
+        {"paddel\\ud835 kajak", "paddel kajak", true},         // the reader keeps the line
+        {"\\udc24kajak", "kajak", true},
+        {"kaja\\ud835\\ud835\\udc24", "kajak", false},         // "kaja", U+FFFD, "𝐤"
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        FixtureHome home(dir.path());
+        const std::string cli = cliId("0000cafe");
+        home.addLiveBytes("-proj", cli,
+                          R"({"message":{"role":"user","content":")" + std::string(c.body) +
+                              R"("},"sessionId":"s","type":"user","uuid":"u-1","timestamp":"2026-01-02T10:00:00Z"})" "\n");
+        SessionIndex index(home.paths());
+        Commands::SearchRequest request;
+        request.raw = c.query;
+        const auto hits = Commands::searchHits(index, request);
+        EXPECT_EQ(hits.size(), c.found ? 1u : 0u) << c.body;
+        const std::string tool = MCPServer::search(index, c.query, 10, std::nullopt, std::nullopt);
+        EXPECT_EQ(text::startsWith(tool, "1 hits in 1 sessions"), c.found) << c.body << "\n" << tool;
+    }
 }

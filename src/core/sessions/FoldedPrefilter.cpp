@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "foundation/Files.h"
+#include "foundation/JsonEscape.h"
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
 #include "model/SearchQuery.h"
@@ -102,13 +103,6 @@ inline char* emitCodePoint(std::atomic<std::uint64_t>* tab, char32_t c, char* ou
     std::uint64_t chars = e >> 16;
     std::memcpy(out, &chars, 8);
     return out + len;
-}
-
-int hexValue(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<unsigned char>(c | 0x20);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 // ---- looking only around a needle's rarest letter ----
@@ -341,14 +335,9 @@ bool givesLetter(const unsigned char* p, std::size_t c, std::size_t end, unsigne
     const unsigned char b = p[c];
     if (b < 0x80) {
         if (b != '\\') return true;  // the letter itself
-        if (c + 6 > end) return false;
-        int value = 0;
-        for (std::size_t k = 2; k < 6; ++k) {
-            int h = hexValue(p[c + k]);
-            if (h < 0) return false;  // the bytes stand for themselves, each one looked at on its own
-            value = value * 16 + h;
-        }
-        return viewHolds(static_cast<char32_t>(value), letter);
+        // No separator stands inside an escape, so the bytes up to `end` settle it.
+        const auto escape = json::readUnicodeEscape(p + c, end - c, true);
+        return escape.kind == json::UnicodeEscape::Kind::character && viewHolds(escape.codePoint, letter);
     }
     // A candidate byte from 0xC0 up begins a character of 2, 3 or 4 bytes, or is invalid (a blank).
     static constexpr std::uint8_t kLength[4] = {2, 2, 3, 4};
@@ -541,36 +530,21 @@ Written write(std::string_view in, bool final, char* out) {
             continue;
         }
         if (b == '\\') {
-            // A JSON escape. "\uXXXX" stands for a character; any other escape is kept as its two
-            // bytes, so an escaped backslash never starts a second escape.
-            if (i + 1 >= n) {
-                if (!final) break;
-                *o++ = '\\';
-                ++i;
+            // A JSON escape. "\uXXXX" stands for a character (a surrogate pair for one); any other
+            // escape is kept as its two bytes, so an escaped backslash never starts a second escape.
+            const auto escape = json::readUnicodeEscape(p + i, n - i, final);
+            if (escape.kind == json::UnicodeEscape::Kind::cutOff) break;
+            if (escape.kind == json::UnicodeEscape::Kind::character) {
+                o = emitCodePoint(tab, escape.codePoint, o);
+                i += escape.length;
                 continue;
             }
-            if (p[i + 1] == 'u') {
-                if (i + 6 > n && !final) break;
-                int value = 0;
-                bool hex = i + 6 <= n;
-                for (std::size_t k = 2; hex && k < 6; ++k) {
-                    int h = hexValue(p[i + k]);
-                    if (h < 0) hex = false;
-                    else value = value * 16 + h;
-                }
-                if (hex) {
-                    o = emitCodePoint(tab, static_cast<char32_t>(value), o);
-                    i += 6;
-                    continue;
-                }
-            }
             *o++ = '\\';
-            unsigned char next = p[i + 1];
-            if (next < 0x80) {
-                *o++ = (next >= 'A' && next <= 'Z') ? static_cast<char>(next + 32) : static_cast<char>(next);
-                i += 2;
-            } else {
-                ++i;  // the multi-byte character after it is read on its own
+            ++i;
+            // A multi-byte character after it is read on its own.
+            if (i < n && p[i] < 0x80) {
+                *o++ = (p[i] >= 'A' && p[i] <= 'Z') ? static_cast<char>(p[i] + 32) : static_cast<char>(p[i]);
+                ++i;
             }
             continue;
         }
