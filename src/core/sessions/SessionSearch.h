@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "foundation/Date.h"
-#include "sessions/FoldedPrefilter.h"
 
 namespace brinquell {
 
