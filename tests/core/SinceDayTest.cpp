@@ -37,7 +37,7 @@ TEST(SinceDayTest, SinceDayIsLocalMidnightOfAValidDay) {
         {"gestern", -1},
     };
     for (const auto& c : cases) {
-        auto d = Commands::parseSinceDay(c.value);
+        auto d = SinceDay::parseSinceDay(c.value);
         if (c.unix < 0) {
             EXPECT_FALSE(d) << c.value;
         } else {

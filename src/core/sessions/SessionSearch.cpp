@@ -17,7 +17,7 @@
 #include "sessions/SessionIndex.h"
 #include "sessions/Turns.h"
 
-namespace brinquell::Commands {
+namespace brinquell::SessionSearch {
 
 namespace fs = std::filesystem;
 
@@ -232,4 +232,4 @@ std::set<std::string> ownSessionClis(const SessionIndex& index) {
     return own;
 }
 
-}  // namespace brinquell::Commands
+}  // namespace brinquell::SessionSearch
