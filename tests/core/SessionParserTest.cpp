@@ -110,6 +110,23 @@ TEST(SessionParser, ToolResultsAreCutMatchedAndFlagged) {
     EXPECT_EQ(blocks[3].tool->output, std::nullopt);
 }
 
+// A result goes to the latest call of its id, in this message or an earlier one.
+TEST(SessionParser, ToolResultsGoToTheLatestCallOfTheirId) {
+    Feed feed;
+    feed(prompt("u1", "go"))
+        (assistant("a1", R"([{"type":"tool_use","id":"same","name":"Bash"},{"type":"tool_use","id":"older","name":"Read"}])"))
+        (assistant("a2", R"([{"type":"tool_use","id":"same","name":"Grep"}])"))
+        (toolResult("r1", "same", R"("to the later")"))
+        (toolResult("r2", "older", R"("to the earlier")"));
+    auto c = feed.finish();
+    ASSERT_TRUE(c);
+    const auto& blocks = c->messages[1].blocks;
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].tool->output, std::nullopt);
+    EXPECT_EQ(blocks[1].tool->output, "to the earlier");
+    EXPECT_EQ(blocks[2].tool->output, "to the later");
+}
+
 TEST(SessionParser, StoresImagesOfPromptsAndToolResults) {
     test::TempDir dir;
     const std::string png = base64Encode("png-bytes"), jpg = base64Encode("jpg-bytes");

@@ -312,21 +312,32 @@ void SessionParser::consumeAssistant(const element& record) {
             auto input = objectAt(item, "input");
             std::string summary = ToolSummary::make(name, input ? &*input : nullptr);
             summary.resize(text::graphemePrefixBytes(summary, kSummaryLimit));
-            ToolCall call{id, std::move(name), std::move(summary), std::nullopt, false, std::nullopt};
+            const std::pair<std::size_t, std::size_t> at{index, blocks.size()};
+            if (auto known = findToolCall(id); known != toolIndex.end()) known->second = at;
+            else toolIndex.emplace(std::hash<std::string_view>{}(id), at);
+            ToolCall call{std::move(id), std::move(name), std::move(summary), std::nullopt, false, std::nullopt};
             blocks.push_back(MessageBlock::makeTool(std::move(call)));
-            toolIndex[std::move(id)] = {index, blocks.size() - 1};
         }
     }
+}
+
+auto SessionParser::findToolCall(std::string_view id) -> decltype(toolIndex)::iterator {
+    auto [at, end] = toolIndex.equal_range(std::hash<std::string_view>{}(id));
+    for (; at != end; ++at) {
+        const auto [mi, bi] = at->second;
+        if (mi >= messages.size() || bi >= messages[mi].blocks.size()) continue;
+        const MessageBlock& block = messages[mi].blocks[bi];
+        if (block.isTool() && block.tool->id == id) return at;
+    }
+    return toolIndex.end();
 }
 
 void SessionParser::attachToolResult(const element& block) {
     auto id = getString(block, "tool_use_id");
     if (!id) return;
-    auto found = toolIndex.find(std::string(*id));
+    auto found = findToolCall(*id);
     if (found == toolIndex.end()) return;
     auto [mi, bi] = found->second;
-    if (mi >= messages.size() || bi >= messages[mi].blocks.size()) return;
-    if (!messages[mi].blocks[bi].isTool()) return;
     MessageBlock& target = messages.edit(mi).blocks[bi];
     ToolCall& call = *target.tool;
 
