@@ -23,8 +23,7 @@ TEST(SessionFileScanTest, FileIsReadInBlocksAcrossCutCharacters) {
     test::writeFile(file, content);
     for (std::size_t capacity : {16u, 17u, 19u, 23u, 64u}) {
         SessionFileScan::Buffer buffer;
-        buffer.bytes = std::make_unique<char[]>(capacity);
-        buffer.capacity = capacity;
+        buffer.allocate(capacity);
         EXPECT_EQ(SessionFileScan::scan(file, {"uber", "strasse", "needle"}, buffer), SessionFileScan::Result::allFound) << capacity;
         EXPECT_TRUE(buffer.wholeFile.empty()) << capacity;  // read in several blocks
         EXPECT_EQ(SessionFileScan::scan(file, {"uber", "missing"}, buffer), SessionFileScan::Result::notAll) << capacity;
@@ -44,8 +43,7 @@ TEST(SessionFileScanTest, FileIsReadInBlocksAcrossCutCharacters) {
         const std::string pair = std::string(before, ' ') + "kaja\\ud835\\udc24 ";
         test::writeFile(file, pair);
         SessionFileScan::Buffer small;
-        small.bytes = std::make_unique<char[]>(16);
-        small.capacity = 16;
+        small.allocate(16);
         EXPECT_EQ(SessionFileScan::scan(file, {"kajak"}, small), SessionFileScan::Result::allFound) << before;
     }
     SessionFileScan::Buffer buffer;

@@ -4,8 +4,14 @@
 #include <cstring>
 
 #include "foundation/Files.h"
+#include "model/ClaudeCodeImporter.h"
 
 namespace brinquell::SessionFileScan {
+
+void Buffer::allocate(std::size_t size) {
+    bytes = std::make_unique_for_overwrite<char[]>(size + ClaudeCodeImporter::kContentPadding);
+    capacity = size;
+}
 
 Result scan(const std::filesystem::path& file, const NeedleScan::Needles& needles, Buffer& buffer,
             const std::function<void()>& afterBlock) {
@@ -13,10 +19,7 @@ Result scan(const std::filesystem::path& file, const NeedleScan::Needles& needle
     auto in = files::InputFile::open(file);
     if (!in) return Result::unreadable;
     if (needles.empty()) return Result::allFound;
-    if (!buffer.bytes) {
-        buffer.capacity = Buffer::kBlockSize;
-        buffer.bytes = std::make_unique_for_overwrite<char[]>(buffer.capacity);
-    }
+    if (!buffer.bytes) buffer.allocate(Buffer::kBlockSize);
     NeedleScan scan(needles, buffer.view);
     const std::int64_t end = in->size();
     std::int64_t offset = 0;

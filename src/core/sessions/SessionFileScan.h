@@ -14,12 +14,16 @@ namespace brinquell::SessionFileScan {
 // A worker's reading buffer, reused for every file it scans.
 struct Buffer {
     static constexpr std::size_t kBlockSize = 1u << 20;
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[]> bytes;  // `capacity` bytes and the reader's padding
     std::size_t capacity = 0;
     ViewBuffer view;
-    // After a scan that found every needle: the whole file when one block held all of it (its
-    // reader may take it from here), else empty.
+    // After a scan that found every needle: the whole file when one block held all of it, with
+    // ClaudeCodeImporter::kContentPadding readable bytes behind it (its reader may parse it
+    // there), else empty.
     std::string_view wholeFile;
+
+    // Room for blocks of `size` bytes.
+    void allocate(std::size_t size);
 };
 
 enum class Result {
