@@ -50,12 +50,16 @@ public:
         if (full_) return;
         if (!firstPiece_) out_.push_back('\n');
         firstPiece_ = false;
-        out_.append(piece);
+        // A piece follows a line feed or nothing, so its characters are its own: more than
+        // `limit_` of them are never kept, and a long piece is not copied whole.
+        out_.append(piece.substr(0, text::graphemePrefixBytes(piece, limit_)));
         // A text of fewer bytes than the limit cannot hold more characters than it.
         if (out_.size() > limit_ && text::graphemePrefixBytes(out_, limit_) < out_.size()) full_ = true;
     }
+    // The joined text cut to the limit, holding no more memory than it needs.
     std::string take() {
-        out_.resize(text::graphemePrefixBytes(out_, limit_));
+        const std::size_t keep = text::graphemePrefixBytes(out_, limit_);
+        if (keep < out_.size()) return out_.substr(0, keep);
         return std::move(out_);
     }
 
@@ -311,7 +315,9 @@ void SessionParser::consumeAssistant(const element& record) {
                 id = makeUUID();
             auto input = objectAt(item, "input");
             std::string summary = ToolSummary::make(name, input ? &*input : nullptr);
-            summary.resize(text::graphemePrefixBytes(summary, kSummaryLimit));
+            // A copy of the kept part: a long command cut in place would keep its memory.
+            if (const std::size_t keep = text::graphemePrefixBytes(summary, kSummaryLimit); keep < summary.size())
+                summary = summary.substr(0, keep);
             const std::pair<std::size_t, std::size_t> at{index, blocks.size()};
             if (auto known = findToolCall(id); known != toolIndex.end()) known->second = at;
             else toolIndex.emplace(std::hash<std::string_view>{}(id), at);
