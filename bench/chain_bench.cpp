@@ -165,7 +165,7 @@ void BM_KetteWarm(benchmark::State& state) {
         double t = secondsOf([&] {
             auto index = std::make_shared<SessionIndex>(s.paths);
             Chain chain(index, start);
-            auto report = Commands::chainJSON(*index, chain);
+            auto report = ChainReport::chainJSON(*index, chain);
             auto text = Commands::ketteMarkdown(*index, report);
             nodes = report.sessions.size();
             benchmark::DoNotOptimize(text);

@@ -40,12 +40,14 @@ constexpr std::string_view kWords[] = {
 };
 
 // Text of about `bytes` bytes: words, punctuation, line breaks, quotes and backslashes as they
-// occur in code and prose, escaped for a JSON string.
-std::string jsonText(Random& r, std::size_t bytes) {
+// occur in code and prose, escaped for a JSON string. Without "parser" when `withoutParser`.
+std::string jsonText(Random& r, std::size_t bytes, bool withoutParser = false) {
     std::string out;
     out.reserve(bytes + 32);
     while (out.size() < bytes) {
-        out += kWords[r.below(std::size(kWords))];
+        std::string_view word = kWords[r.below(std::size(kWords))];
+        if (withoutParser && word == "parser") word = "lexer";
+        out += word;
         switch (r.below(24)) {
             case 0: out += "\\n"; break;
             case 1: out += ".\\n\\n"; break;
@@ -89,7 +91,10 @@ std::string timestamp(std::uint64_t second) {
 class SessionWriter {
 public:
     SessionWriter(const fs::path& path, std::uint64_t seed, SessionShape shape)
-        : out_(path, std::ios::binary | std::ios::trunc), r_(seed), realistic_(shape == SessionShape::realistic) {
+        : out_(path, std::ios::binary | std::ios::trunc),
+          r_(seed),
+          realistic_(shape == SessionShape::realistic),
+          longOutputs_(shape == SessionShape::longOutputs) {
         sessionId_ = path.stem().string();
         cwd_ = "/home/dev/projects/" + path.parent_path().filename().string();
         parent_ = "null";
@@ -104,23 +109,45 @@ public:
         snapshot();
         prompt();
         if (r_.chance(60)) progress();
-        std::size_t steps = realistic_ ? r_.between(1, 7) : r_.between(1, 6);
+        std::size_t steps = realistic_ ? r_.between(1, 7) : longOutputs_ ? r_.between(1, 3) : r_.between(1, 6);
         std::string apiId = "msg_01" + uuid(r_).substr(0, 22);
-        if (r_.chance(70)) assistantPart(apiId, R"({"type":"thinking","thinking":")" + jsonText(r_, r_.between(200, 4000)) +
+        if (r_.chance(70)) assistantPart(apiId, R"({"type":"thinking","thinking":")" + text(r_.between(200, 4000)) +
                                                     R"(","signature":")" + base64Of(r_, 600) + R"("})");
         for (std::size_t i = 0; i < steps; ++i) {
-            if (r_.chance(50)) assistantPart(apiId, R"({"type":"text","text":")" + jsonText(r_, r_.between(80, 1500)) + R"("})");
+            if (r_.chance(50)) assistantPart(apiId, R"({"type":"text","text":")" + messageText(r_.between(80, 1500)) + R"("})");
             toolCall(apiId);
             if (r_.chance(20)) hook();
         }
-        assistantPart(apiId, R"({"type":"text","text":")" + jsonText(r_, r_.between(200, 3000)) + R"("})");
+        assistantPart(apiId, R"({"type":"text","text":")" + messageText(r_.between(200, 3000)) + R"("})");
         system();
-        if (r_.chance(5)) line(R"({"type":"summary","summary":")" + jsonText(r_, 40) + R"(","leafUuid":")" + uuid(r_) + "\"}");
+        if (r_.chance(5)) line(R"({"type":"summary","summary":")" + text(40) + R"(","leafUuid":")" + uuid(r_) + "\"}");
         if (r_.chance(2)) line(R"({"type":"custom-title","customTitle":"Generated )" + std::to_string(prompts_) +
                                R"(","sessionId":")" + sessionId_ + "\"}");
     }
 
 private:
+    // Text that no message shows (thinking, hooks, progress): in the long-output shape without
+    // the planted word.
+    std::string text(std::size_t bytes) { return jsonText(r_, bytes, longOutputs_); }
+
+    // The text of a message; in the long-output shape, one in five holds the planted word.
+    std::string messageText(std::size_t bytes) {
+        if (!longOutputs_) return jsonText(r_, bytes);
+        std::string t = jsonText(r_, bytes, true);
+        if (r_.chance(20)) {
+            // After a blank, never inside an escape.
+            const std::size_t blank = t.find(' ', r_.below(t.size()));
+            t.insert(blank == std::string::npos ? 0 : blank + 1, "parser ");
+        }
+        return t;
+    }
+
+    // A size between `lo` and `hi`, evenly spread over their orders of magnitude.
+    std::size_t logUniform(std::size_t lo, std::size_t hi) {
+        const double u = static_cast<double>(r_.below(1000000)) / 1000000.0;
+        return static_cast<std::size_t>(static_cast<double>(lo) * std::pow(static_cast<double>(hi) / lo, u));
+    }
+
     // A payload size: the given range for the heavy shape, the measured distribution otherwise
     // (log-linear between quantiles).
     std::size_t size(std::size_t lo, std::size_t hi) {
@@ -174,15 +201,18 @@ private:
         std::string id;
         next(id);
         std::string content;
-        if (r_.chance(realistic_ ? 1 : 3)) {
+        if (r_.chance(realistic_ ? 1 : longOutputs_ ? 2 : 3)) {
             // A pasted screenshot.
+            const std::size_t image = longOutputs_ ? logUniform(30000, 600000)
+                                      : realistic_ ? r_.between(20000, 100000)
+                                                   : r_.between(40000, 200000);
             content = R"([{"type":"image","source":{"type":"base64","media_type":"image/png","data":")" +
-                      base64Of(r_, realistic_ ? r_.between(20000, 100000) : r_.between(40000, 200000)) + R"("}},{"type":"text","text":")" + jsonText(r_, 200) + R"("}])";
+                      base64Of(r_, image) + R"("}},{"type":"text","text":")" + messageText(200) + R"("}])";
         } else if (r_.chance(10)) {
             content = R"("<command-message>review</command-message>\n<command-name>/review</command-name>\n<command-args>)" +
                       std::to_string(r_.below(100)) + R"(</command-args>")";
         } else {
-            content = "\"" + jsonText(r_, r_.between(20, 1200)) + "\"";
+            content = "\"" + messageText(r_.between(20, 1200)) + "\"";
         }
         finishLine(header(id) + R"("type":"user","message":{"role":"user","content":)" + content + "}", id);
         ++prompts_;
@@ -207,7 +237,7 @@ private:
         switch (r_.below(4)) {
             case 0:
                 name = "Bash";
-                input = R"({"command":"cd build && ctest -R )" + jsonText(r_, 30) + R"(","description":"Run the tests"})";
+                input = R"({"command":"cd build && ctest -R )" + text(30) + R"(","description":"Run the tests"})";
                 break;
             case 1:
                 name = "Read";
@@ -215,18 +245,31 @@ private:
                 break;
             case 2:
                 name = "Write";
-                input = R"({"file_path":"/home/dev/projects/src/new.cpp","content":")" + jsonText(r_, size(500, 20000)) + "\"}";
+                input = R"({"file_path":"/home/dev/projects/src/new.cpp","content":")" + text(size(500, 20000)) + "\"}";
                 break;
             default:
                 name = "Grep";
                 input = R"({"pattern":"parse\\(","path":"src","output_mode":"content"})";
         }
         assistantPart(apiId, R"({"type":"tool_use","id":")" + toolId + R"(","name":")" + name + R"(","input":)" + input + "}");
+        std::string id;
+        if (longOutputs_ && r_.below(1000) < 5) {
+            // A picture that a tool read, in base64, once in the result and once in its record.
+            next(id);
+            const std::string data = base64Of(r_, logUniform(50000, 800000));
+            finishLine(header(id) + R"("type":"user","message":{"role":"user","content":[{"tool_use_id":")" + toolId +
+                           R"(","type":"tool_result","content":[{"type":"image","source":{"type":"base64","media_type":"image/png","data":")" +
+                           data + R"("}}]}]},"toolUseResult":{"type":"image","file":{"base64":")" + data +
+                           R"(","type":"image/png"}},"sourceToolAssistantUUID":")" + parent_.substr(1, 36) + "\"",
+                       id);
+            return;
+        }
         // Outputs are often large, and Claude Code writes them twice (content and toolUseResult).
         // Written twice, so each copy is half of the drawn size in the realistic shape.
-        std::size_t bytes = realistic_ ? size(0, 0) / 2 : (r_.chance(15) ? r_.between(100000, 600000) : r_.between(200, 12000));
-        std::string output = jsonText(r_, bytes);
-        std::string id;
+        std::size_t bytes = realistic_     ? size(0, 0) / 2
+                            : longOutputs_ ? (r_.below(1000) < 8 ? logUniform(50000, 1500000) : logUniform(100, 8000))
+                            : (r_.chance(15) ? r_.between(100000, 600000) : r_.between(200, 12000));
+        std::string output = messageText(bytes);
         next(id);
         bool error = r_.chance(5);
         finishLine(header(id) + R"("type":"user","message":{"role":"user","content":[{"tool_use_id":")" + toolId +
@@ -241,7 +284,7 @@ private:
             std::string id;
             next(id);
             finishLine(header(id) + R"("type":"progress","data":{"type":"hook_progress","hookEvent":"PostToolUse","hookName":"PostToolUse:Bash","command":")" +
-                           jsonText(r_, size(100, 3000)) + R"("},"parentToolUseID":"toolu_01x","toolUseID":"toolu_01y")",
+                           text(size(100, 3000)) + R"("},"parentToolUseID":"toolu_01x","toolUseID":"toolu_01y")",
                        id);
         }
     }
@@ -250,7 +293,7 @@ private:
         std::string id;
         next(id);
         finishLine(R"({"parentUuid":)" + parent_ + R"(,"isSidechain":false,"attachment":{"type":"hook_success","hookName":"PostToolUse","content":")" +
-                       jsonText(r_, size(100, 2000)) + R"("},"type":"attachment","cwd":")" + cwd_ + R"(","sessionId":")" +
+                       text(size(100, 2000)) + R"("},"type":"attachment","cwd":")" + cwd_ + R"(","sessionId":")" +
                        sessionId_ + "\"",
                    id);
     }
@@ -266,6 +309,7 @@ private:
     std::ofstream out_;
     Random r_;
     bool realistic_ = false;
+    bool longOutputs_ = false;
     std::string sessionId_, cwd_, parent_;
     std::uint64_t bytes_ = 0, lines_ = 0, prompts_ = 0, clock_ = 0;
 };

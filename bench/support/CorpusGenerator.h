@@ -21,6 +21,8 @@ enum class SessionShape {
     heavy,       // many very large tool outputs (up to 1.2 MB lines)
     realistic,   // as measured on long real sessions: median line about 830 bytes, 99th
                  // percentile about 33 KB, longest about 200 KB, some 12 messages per 100 lines
+    longOutputs, // long tool results (some of megabytes) and pasted or read images in base64;
+                 // texts without the word "parser", which is planted in one message of five
 };
 
 // One session file of about `targetBytes` (it ends after the turn that reaches the size).

@@ -315,7 +315,7 @@ TEST(UebergabeModel, ChosenByAPartOfItsId) {
 }
 
 TEST(UebergabeMaterial, SessionWithoutDatesOrTurns) {
-    Commands::SessionTurnsJSON record;
+    SessionTurns::SessionTurnsJSON record;
     record.id = "cli:abc";
     record.titel = "Leer";
     record.archiviert = true;

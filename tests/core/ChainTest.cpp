@@ -292,13 +292,13 @@ TEST(Chain, ParentAndChildren) {
     EXPECT_FALSE(chain.parent("cli:" + selfLaunched));
     EXPECT_FALSE(chain.parent(mainKey));
 
-    auto report = Commands::chainJSON(*index, chain);
+    auto report = ChainReport::chainJSON(*index, chain);
     ASSERT_EQ(report.sessions.size(), 1u);
     const auto& node = report.sessions[0];
     ASSERT_EQ(node.abgezweigt.size(), 3u);
-    EXPECT_EQ(node.abgezweigt[0], (Commands::Ref{early, "", true, Date::fromUnix(day(1) / 1000)}));
-    EXPECT_EQ(node.abgezweigt[1], (Commands::Ref{"cli:" + launched, "Teilaufgabe", std::nullopt, std::nullopt}));
-    EXPECT_EQ(Commands::ref(*index, "local_unbekannt"), (Commands::Ref{"local_unbekannt", {}, {}, {}}));
+    EXPECT_EQ(node.abgezweigt[0], (ChainReport::Ref{early, "", true, Date::fromUnix(day(1) / 1000)}));
+    EXPECT_EQ(node.abgezweigt[1], (ChainReport::Ref{"cli:" + launched, "Teilaufgabe", std::nullopt, std::nullopt}));
+    EXPECT_EQ(ChainReport::ref(*index, "local_unbekannt"), (ChainReport::Ref{"local_unbekannt", {}, {}, {}}));
 }
 
 TEST(ChainReport, NodesTranscriptsAndCounts) {
@@ -312,7 +312,7 @@ TEST(ChainReport, NodesTranscriptsAndCounts) {
 
     auto index = scene.index();
     Chain chain(index, s.main);
-    auto report = Commands::chainJSON(*index, chain);
+    auto report = ChainReport::chainJSON(*index, chain);
     EXPECT_EQ(report.start, s.main);
     ASSERT_EQ(report.sessions.size(), 2u);   // the main session and its fork
     const auto& main = report.sessions[0];
@@ -325,18 +325,18 @@ TEST(ChainReport, NodesTranscriptsAndCounts) {
     EXPECT_EQ(main.verlauf[1].ort, "live");
     EXPECT_EQ(main.verlauf[1].bytes, static_cast<std::int64_t>(fs::file_size(*main.verlauf[1].pfad)));
     EXPECT_EQ(main.echteAuftraege, 3);
-    EXPECT_EQ(main.nachfolger, (std::vector<Commands::LinkJSON>{{s.fork, "fork", std::nullopt}}));
-    EXPECT_EQ(report.sessions[1].vorgaenger, (std::vector<Commands::LinkJSON>{{s.main, "fork", std::nullopt}}));
+    EXPECT_EQ(main.nachfolger, (std::vector<ChainReport::LinkJSON>{{s.fork, "fork", std::nullopt}}));
+    EXPECT_EQ(report.sessions[1].vorgaenger, (std::vector<ChainReport::LinkJSON>{{s.main, "fork", std::nullopt}}));
 
     Chain noiseChain(index, "cli:" + noise);
-    auto noiseNode = Commands::chainJSON(*index, noiseChain).sessions.at(0);
+    auto noiseNode = ChainReport::chainJSON(*index, noiseChain).sessions.at(0);
     EXPECT_EQ(noiseNode.echteAuftraege, 0);
     EXPECT_FALSE(noiseNode.ordner);
     EXPECT_TRUE(noiseNode.erstellt);
 
     Chain goneChain(index, key("d5000000"));
-    auto goneNode = Commands::chainJSON(*index, goneChain).sessions.at(0);
+    auto goneNode = ChainReport::chainJSON(*index, goneChain).sessions.at(0);
     EXPECT_FALSE(goneNode.echteAuftraege);
-    EXPECT_EQ(goneNode.verlauf, (std::vector<Commands::TranscriptJSON>{{gone, "fehlt", std::nullopt, std::nullopt}}));
-    EXPECT_EQ(Commands::title(*index, "cli:" + test::cliId("dead0000")), "(ohne Titel)");
+    EXPECT_EQ(goneNode.verlauf, (std::vector<ChainReport::TranscriptJSON>{{gone, "fehlt", std::nullopt, std::nullopt}}));
+    EXPECT_EQ(ChainReport::title(*index, "cli:" + test::cliId("dead0000")), "(ohne Titel)");
 }

@@ -583,8 +583,23 @@ TEST(ClaudeCodeImporter, BytesReadAlreadyGiveTheSameConversationAsTheFile) {
 
     for (const auto& file : files) {
         SCOPED_TRACE(file.string());
+        // Bytes parsed where they stand read as a copy of them does, with lines over the cap as
+        // well: the same messages, offset and unfinished line.
+        const std::string bytes = test::readFile(file);
+        const std::string padded = bytes + std::string(ClaudeCodeImporter::kContentPadding, 'x');
+        for (std::size_t cap : {std::size_t{64} << 20, std::size_t{120}}) {
+            IncrementalSession copied(file, std::nullopt), inPlace(file, std::nullopt);
+            copied.maxLineBytes = inPlace.maxLineBytes = cap;
+            ASSERT_EQ(inPlace.readPaddedContent(std::string_view(padded).substr(0, bytes.size())),
+                      copied.readNewLines(bytes));
+            EXPECT_EQ(inPlace.offset, copied.offset) << cap;
+            EXPECT_EQ(inPlace.pending.searched, copied.pending.searched) << cap;
+            EXPECT_EQ(inPlace.pending.state, copied.pending.state) << cap;
+            EXPECT_EQ(inPlace.pending.parseFailed, copied.pending.parseFailed) << cap;
+            EXPECT_EQ(inPlace.parser.messages, copied.parser.messages) << cap;
+        }
         auto fromFile = ClaudeCodeImporter::parse(file, std::nullopt);
-        auto fromBytes = ClaudeCodeImporter::parseContent(file, test::readFile(file), std::nullopt);
+        auto fromBytes = ClaudeCodeImporter::parseContent(file, bytes, std::nullopt);
         ASSERT_EQ(fromFile.has_value(), fromBytes.has_value());
         if (!fromFile) continue;
         EXPECT_EQ(fromBytes->id, fromFile->id);

@@ -23,7 +23,7 @@ TEST(CommandText, SizeLabels) {
         {2047, "1 KB"},         {2048, "2 KB"},       {1048575, "1023 KB"}, {1048576, "1.0 MB"},
         {1572864, "1.5 MB"},    {1153434, "1.1 MB"},  {10485760, "10.0 MB"}, {5368709120, "5120.0 MB"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Commands::sizeLabel(c.bytes), c.label) << c.bytes.value_or(-1);
+    for (const auto& c : cases) EXPECT_EQ(CommandText::sizeLabel(c.bytes), c.label) << c.bytes.value_or(-1);
 
 }
 
@@ -38,7 +38,7 @@ TEST(CommandText, SizeLabelsIgnoreTheProcessLocale) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.1f", 1.5);
     const std::string printed = buf;
-    const std::string label = Commands::sizeLabel(1572864);
+    const std::string label = CommandText::sizeLabel(1572864);
     std::setlocale(LC_NUMERIC, "C");
     if (oldPath) ::setenv("LOCPATH", saved.c_str(), 1);
     else ::unsetenv("LOCPATH");
@@ -71,7 +71,7 @@ TEST(CommandText, ShortenedCutsByCharactersOnOneLine) {
         {repeat("ab\n", 150), 300, repeat("ab ", 100) + " \u2026"},
         {"", 300, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(Commands::shortened(c.text, c.limit), c.expected) << c.text.substr(0, 40);
+    for (const auto& c : cases) EXPECT_EQ(CommandText::shortened(c.text, c.limit), c.expected) << c.text.substr(0, 40);
 }
 
 TEST(CommandText, MaxHitsOption) {
@@ -82,5 +82,5 @@ TEST(CommandText, MaxHitsOption) {
         {"9999999999", 1000000000}, {"99999999999999999999", 1000000000},
         {"-99999999999999999999", 0},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(Commands::maxHits(value), expected) << value.value_or("(none)");
+    for (const auto& [value, expected] : cases) EXPECT_EQ(CommandText::maxHits(value), expected) << value.value_or("(none)");
 }

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utf8proc.h>
+
 #include <atomic>
 #include <thread>
 
@@ -81,6 +83,41 @@ TEST(Text, TrimSets) {
     EXPECT_EQ(text::trimWhitespaceAndNewlines("\n\r\n ab \u2028\n"), "ab");
     EXPECT_EQ(text::trimWhitespaceAndNewlines("\u00A0x\u3000"), "x");
     EXPECT_EQ(text::trimWhitespaceAndNewlines("   "), "");
+}
+
+// The one UTF-8 decoder takes what the Unicode library takes, and the same number of bytes: every
+// sequence of one and two bytes, and longer ones through every lead byte with continuation bytes
+// at the edges of their ranges, whole and cut short.
+TEST(Text, DecoderReadsAsTheUnicodeLibraryDoes) {
+    const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    int checked = 0;
+    auto check = [&](const unsigned char* p, std::size_t n) {
+        utf8proc_int32_t expected = 0;
+        const auto length = utf8proc_iterate(p, static_cast<utf8proc_ssize_t>(n), &expected);
+        const auto got = text::decodeUtf8At(p, n);
+        ASSERT_EQ(got.length, length > 0 ? static_cast<std::size_t>(length) : 1u) << int(p[0]) << " " << n;
+        ASSERT_EQ(got.codePoint, length > 0 ? static_cast<char32_t>(expected) : 0xFFFDu) << int(p[0]) << " " << n;
+        ++checked;
+    };
+    unsigned char p[4];
+    for (unsigned a = 0; a < 256; ++a) {
+        p[0] = static_cast<unsigned char>(a);
+        check(p, 1);
+        for (unsigned b = 0; b < 256; ++b) {
+            p[1] = static_cast<unsigned char>(b);
+            check(p, 2);
+            if (a < 0xE0) continue;
+            for (unsigned char c : edges) {
+                p[2] = c;
+                check(p, 3);
+                for (unsigned char d : edges) {
+                    p[3] = d;
+                    check(p, 4);
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000000);
 }
 
 TEST(Json, BigIntegersFallBackToDoubles) {

@@ -110,6 +110,40 @@ TEST(SessionParser, ToolResultsAreCutMatchedAndFlagged) {
     EXPECT_EQ(blocks[3].tool->output, std::nullopt);
 }
 
+// A call with a very long command and a result with a very long text keep only what is shown:
+// the memory their strings hold is that of the cut text, not of the original.
+TEST(SessionParser, LongToolInputsAndOutputsHoldOnlyTheirCutText) {
+    Feed feed;
+    const std::string huge(100000, 'y');
+    feed(prompt("u1", "go"))
+        (assistant("a1", R"([{"type":"tool_use","id":"t1","name":"Bash","input":{"command":")" + huge + R"("}}])"))
+        (toolResult("r1", "t1", R"([{"type":"text","text":")" + huge + R"("},{"type":"text","text":"tail"}])"));
+    auto c = feed.finish();
+    ASSERT_TRUE(c);
+    const ToolCall& call = *c->messages[1].blocks.at(0).tool;
+    EXPECT_EQ(call.summary, std::string(300, 'y'));
+    EXPECT_EQ(call.output, std::string(2000, 'y'));
+    EXPECT_LT(call.summary.capacity(), 1000u);
+    EXPECT_LT(call.output->capacity(), 4000u);
+}
+
+// A result goes to the latest call of its id, in this message or an earlier one.
+TEST(SessionParser, ToolResultsGoToTheLatestCallOfTheirId) {
+    Feed feed;
+    feed(prompt("u1", "go"))
+        (assistant("a1", R"([{"type":"tool_use","id":"same","name":"Bash"},{"type":"tool_use","id":"older","name":"Read"}])"))
+        (assistant("a2", R"([{"type":"tool_use","id":"same","name":"Grep"}])"))
+        (toolResult("r1", "same", R"("to the later")"))
+        (toolResult("r2", "older", R"("to the earlier")"));
+    auto c = feed.finish();
+    ASSERT_TRUE(c);
+    const auto& blocks = c->messages[1].blocks;
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].tool->output, std::nullopt);
+    EXPECT_EQ(blocks[1].tool->output, "to the earlier");
+    EXPECT_EQ(blocks[2].tool->output, "to the later");
+}
+
 TEST(SessionParser, StoresImagesOfPromptsAndToolResults) {
     test::TempDir dir;
     const std::string png = base64Encode("png-bytes"), jpg = base64Encode("jpg-bytes");

@@ -7,6 +7,7 @@
 #include "SearchScene.h"
 #include "TestSupport.h"
 #include "archive/CodeArchive.h"
+#include "headless/mcp/MCPTools.h"
 #include "foundation/Text.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/SessionSearch.h"
@@ -16,8 +17,8 @@ using namespace brinquell::test;
 
 namespace {
 
-Commands::Hit hit(std::optional<std::string> session, std::string cli) {
-    Commands::Hit h;
+SessionSearch::Hit hit(std::optional<std::string> session, std::string cli) {
+    SessionSearch::Hit h;
     h.session = std::move(session);
     h.cli = std::move(cli);
     return h;
@@ -26,8 +27,8 @@ Commands::Hit hit(std::optional<std::string> session, std::string cli) {
 }  // namespace
 
 TEST(SessionSearchTest, BestPerSessionKeepsTheFirstOfEachWithItsCount) {
-    EXPECT_TRUE(Commands::bestPerSession({}).empty());
-    auto best = Commands::bestPerSession(
+    EXPECT_TRUE(SessionSearch::bestPerSession({}).empty());
+    auto best = SessionSearch::bestPerSession(
         {hit("local_a", "1"), hit("local_a", "2"), hit(std::nullopt, "x"), hit("local_a", "1")});
     ASSERT_EQ(best.size(), 2u);
     EXPECT_EQ(best[0].cli, "1");
@@ -55,7 +56,7 @@ TEST(SessionSearchTest, OwnSessionFromTheEnvironment) {
     };
     for (const auto& c : cases) {
         ScopedEnv env({{"CLAUDE_CODE_HOST_SESSION_ID", c.host}, {"CLAUDE_CODE_SESSION_ID", c.session}});
-        EXPECT_EQ(Commands::ownSessionClis(index), c.own) << c.host.value_or("-");
+        EXPECT_EQ(SessionSearch::ownSessionClis(index), c.own) << c.host.value_or("-");
     }
 }
 
@@ -68,9 +69,9 @@ TEST(SessionSearchTest, CurrentCacheIsSearchedInPlaceOfTheLiveFile) {
     writeFile(cache, text::replaceAll(readFile(cache), "Zwischengespeichert.", "Zwischengespeichert im Cachewort."));
     SessionIndex index(home.paths());
     std::vector<std::string> notes;
-    Commands::SearchRequest request;
+    SessionSearch::SearchRequest request;
     request.raw = "cachewort";
-    auto hits = Commands::searchHits(index, request, [&](std::string_view n) { notes.emplace_back(n); });
+    auto hits = SessionSearch::searchHits(index, request, [&](std::string_view n) { notes.emplace_back(n); });
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].cli, scene.cached);
     EXPECT_EQ(hits[0].rolle, "Claude");
@@ -81,7 +82,7 @@ TEST(SessionSearchTest, CurrentCacheIsSearchedInPlaceOfTheLiveFile) {
     request.raw = "Archiv";
     request.excluded = {scene.archivedCli, scene.cached};
     notes.clear();
-    EXPECT_TRUE(Commands::searchHits(index, request, [&](std::string_view n) { notes.emplace_back(n); }).empty());
+    EXPECT_TRUE(SessionSearch::searchHits(index, request, [&](std::string_view n) { notes.emplace_back(n); }).empty());
     EXPECT_EQ(notes, std::vector<std::string>{"Durchsuche 11 Verläufe (3 nur im Archiv, 9 frisch einzulesen) …"});
 }
 
@@ -90,11 +91,11 @@ TEST(SessionSearchTest, AllTermsInOneMessage) {
     FixtureHome home(dir.path());
     populateSearch(home);
     SessionIndex index(home.paths());
-    Commands::SearchRequest request;
+    SessionSearch::SearchRequest request;
     request.raw = "Gamma Ja";  // one in the prompt, one in the answer: no message holds both
-    EXPECT_TRUE(Commands::searchHits(index, request).empty());
+    EXPECT_TRUE(SessionSearch::searchHits(index, request).empty());
     request.raw = "gamma STRASSE";
-    EXPECT_EQ(Commands::searchHits(index, request).size(), 1u);
+    EXPECT_EQ(SessionSearch::searchHits(index, request).size(), 1u);
 }
 
 TEST(SessionSearchTest, FoldForSearchEqualsTheOneFoldingFunction) {
@@ -107,7 +108,7 @@ TEST(SessionSearchTest, FoldForSearchEqualsTheOneFoldingFunction) {
         std::string bytes = readFile(file);
         for (auto line : text::split(bytes, '\n')) texts.emplace_back(line);
     }
-    for (const auto& t : texts) ASSERT_EQ(Commands::foldForSearch(t), text::fold(t)) << t;
+    for (const auto& t : texts) ASSERT_EQ(SessionSearch::foldForSearch(t), text::fold(t)) << t;
 }
 
 // Hits of the same date keep one order, whichever worker finished first: the larger session
@@ -134,11 +135,11 @@ TEST(SessionSearchTest, HitsOfTheSameDateComeInOneOrder) {
     for (const auto& [size, cli] : bySize) expected.push_back(cli);
 
     SessionIndex index(home.paths());
-    Commands::SearchRequest request;
+    SessionSearch::SearchRequest request;
     request.raw = "gleichzeitig";
     for (int run = 0; run < 5; ++run) {
         std::vector<std::string> order;
-        for (const auto& hit : Commands::searchHits(index, request)) order.push_back(hit.cli);
+        for (const auto& hit : SessionSearch::searchHits(index, request)) order.push_back(hit.cli);
         ASSERT_EQ(order, expected) << "run " << run;
     }
 }
@@ -150,9 +151,9 @@ TEST(SessionSearchTest, ACacheCutShortDuringTheSearchIsSkipped) {
     FixtureHome home(dir.path());
     auto scene = populateSearch(home);
     SessionIndex index(home.paths());
-    Commands::SearchRequest request;
+    SessionSearch::SearchRequest request;
     request.raw = "Archiv";
-    const auto before = Commands::searchHits(index, request);
+    const auto before = SessionSearch::searchHits(index, request);
     std::set<std::string> cut;
     std::mutex lock;
     request.afterCacheOpened = [&](const std::filesystem::path& file) {
@@ -161,11 +162,47 @@ TEST(SessionSearchTest, ACacheCutShortDuringTheSearchIsSkipped) {
         std::lock_guard guard(lock);
         cut.insert(file.filename().string());
     };
-    const auto after = Commands::searchHits(index, request);
+    const auto after = SessionSearch::searchHits(index, request);
     EXPECT_FALSE(cut.empty());
-    std::vector<Commands::Hit> expected;
+    std::vector<SessionSearch::Hit> expected;
     for (const auto& hit : before)
         if (!cut.count(CodeArchive::cacheFileName("code:" + hit.cli))) expected.push_back(hit);
     EXPECT_LT(expected.size(), before.size());
     EXPECT_EQ(after, expected);
+}
+
+// Characters that a session line writes as "\u" escapes are found as the reader reads them: a
+// surrogate pair as its one character, a half without its partner as U+FFFD. For the command and
+// for the MCP tool, which both search through here.
+TEST(SessionSearchTest, EscapedCharactersAreFoundAsTheReaderReadsThem) {
+    struct Case {
+        const char* body;   // a JSON string's content, as written in the file
+        const char* query;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Ein kaja\\ud835\\udc24 im Fluss", "kajak", true},   // "𝐤" folds to "k"
+        {"KAJA\\uD835\\uDC24 fahren", "kajak fahren", true},
+        {"\\ud835\\udc33ephyr", "zephyr", true},              // the rarest letter only in the pair
+        {"caf\\ud835\\udc1e au lait", "cafe", true},
+        {"rocket\\ud83d\\ude80launch", "rocket launch", true},
+        {"paddel\\ud835 kajak", "paddel kajak", true},         // the reader keeps the line
+        {"\\udc24kajak", "kajak", true},
+        {"kaja\\ud835\\ud835\\udc24", "kajak", false},         // "kaja", U+FFFD, "𝐤"
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        FixtureHome home(dir.path());
+        const std::string cli = cliId("0000cafe");
+        home.addLiveBytes("-proj", cli,
+                          R"({"message":{"role":"user","content":")" + std::string(c.body) +
+                              R"("},"sessionId":"s","type":"user","uuid":"u-1","timestamp":"2026-01-02T10:00:00Z"})" "\n");
+        SessionIndex index(home.paths());
+        SessionSearch::SearchRequest request;
+        request.raw = c.query;
+        const auto hits = SessionSearch::searchHits(index, request);
+        EXPECT_EQ(hits.size(), c.found ? 1u : 0u) << c.body;
+        const std::string tool = MCPServer::search(index, c.query, 10, std::nullopt, std::nullopt);
+        EXPECT_EQ(text::startsWith(tool, "1 hits in 1 sessions"), c.found) << c.body << "\n" << tool;
+    }
 }

@@ -5,7 +5,7 @@
 
 #include "foundation/Text.h"
 
-namespace brinquell::Commands {
+namespace brinquell::CommandText {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string shortened(std::string_view text, std::size_t limit) {
     return text::graphemePrefix(line, limit) + " \u2026";
 }
 
-}  // namespace brinquell::Commands
+}  // namespace brinquell::CommandText

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Small text pieces of the command-line reports and the session transcripts they print.
-namespace brinquell::Commands {
+namespace brinquell::CommandText {
 
 // The size of a transcript: "1.5 MB" from 1 MiB on (one decimal, always a decimal point),
 // below that whole KiB but at least "1 KB"; an unknown size reads "1 KB".
@@ -21,4 +21,4 @@ std::string shortened(std::string_view text, std::size_t limit);
 // 0 for a negative one (0 shows all); anything else (also an empty value) gives the default 30.
 int maxHits(const std::optional<std::string>& value);
 
-}  // namespace brinquell::Commands
+}  // namespace brinquell::CommandText

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "foundation/JsonEscape.h"
 #include "foundation/Text.h"
 
 namespace brinquell::json {
@@ -85,25 +86,6 @@ void clampNumber(std::string_view literal, std::string& out) {
     else out += literal.front() == '-' ? "-1.7976931348623157e308" : "1.7976931348623157e308";
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The code unit of a "\uXXXX" escape at `at`, or -1.
-long escapedUnit(std::string_view text, std::size_t at) {
-    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
-    long v = 0;
-    for (std::size_t k = at + 2; k < at + 6; ++k) {
-        int h = hexValue(text[k]);
-        if (h < 0) return -1;
-        v = v * 16 + h;
-    }
-    return v;
-}
-
 // Replaces invalid UTF-8 and surrogate escapes without their partner ("\ud83d" cut from its
 // pair) by U+FFFD; everything else stays byte for byte.
 std::string replaceBrokenText(std::string_view input) {
@@ -132,21 +114,11 @@ std::string replaceBrokenText(std::string_view input) {
             ++i;
             continue;
         }
-        long unit = escapedUnit(s, i);
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            long low = escapedUnit(s, i + 6);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                out.append(s.substr(i, 12));
-                i += 12;
-            } else {
-                out.append("\\uFFFD");
-                i += 6;
-            }
-            continue;
-        }
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            out.append("\\uFFFD");
-            i += 6;
+        const auto escape = json::readUnicodeEscape(reinterpret_cast<const unsigned char*>(s.data()) + i, s.size() - i, true);
+        if (escape.kind == UnicodeEscape::Kind::character) {
+            if (escape.lone) out.append("\\uFFFD");
+            else out.append(s.substr(i, escape.length));
+            i += escape.length;
             continue;
         }
         out.append(s.substr(i, 2));

@@ -17,18 +17,6 @@ bool allAscii(std::string_view s) {
 
 }  // namespace
 
-char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
-    utf8proc_int32_t cp = 0;
-    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
-                              static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
-    if (n <= 0) {
-        pos += 1;
-        return 0xFFFD;
-    }
-    pos += static_cast<std::size_t>(n);
-    return static_cast<char32_t>(cp);
-}
-
 void appendUtf8(std::string& out, char32_t c) {
     utf8proc_uint8_t buf[4];
     auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
@@ -36,17 +24,16 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 bool isValidUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t pos = 0;
     while (pos < s.size()) {
-        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+        if (p[pos] < 0x80) {
             ++pos;
             continue;
         }
-        utf8proc_int32_t cp = 0;
-        auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
-                                  static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
-        if (n <= 0) return false;
-        pos += static_cast<std::size_t>(n);
+        const Utf8Char c = decodeUtf8At(p + pos, s.size() - pos);
+        if (c.length == 1) return false;
+        pos += c.length;
     }
     return true;
 }

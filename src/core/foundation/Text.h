@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,8 +77,46 @@ std::vector<std::string_view> split(std::string_view s, char separator);
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 std::string toLowerAscii(std::string_view s);
 
+// How many bytes a character that starts with `lead` has: 1 to 4; 0 for a byte that starts none.
+inline std::size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xC2) return 0;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return lead < 0xF5 ? 4 : 0;
+}
+
+struct Utf8Char {
+    char32_t codePoint = 0;
+    std::size_t length = 0;
+};
+
+// The character at `p`, which has `n` > 0 bytes: U+FFFD of length 1 for a byte that does not
+// begin the shortest whole form of a code point up to U+10FFFF that is no surrogate. The one
+// UTF-8 decoder; inline, as the search runs it over every byte of a session.
+inline Utf8Char decodeUtf8At(const unsigned char* p, std::size_t n) {
+    const unsigned char b = p[0];
+    const std::size_t length = utf8Length(b);
+    if (length == 1) return {b, 1};
+    constexpr Utf8Char invalid{0xFFFD, 1};
+    if (length == 0 || length > n) return invalid;
+    char32_t c = b & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return invalid;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return invalid;
+    return {c, length};
+}
+
 // Decodes one code point at `pos`, moving `pos` on; U+FFFD for an invalid byte.
-char32_t decodeUtf8(std::string_view s, std::size_t& pos);
+inline char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
+    const Utf8Char c = decodeUtf8At(reinterpret_cast<const unsigned char*>(s.data()) + pos, s.size() - pos);
+    pos += c.length;
+    return c.codePoint;
+}
+
 void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace brinquell::text

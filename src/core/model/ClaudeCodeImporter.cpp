@@ -15,6 +15,8 @@ namespace brinquell::ClaudeCodeImporter {
 
 namespace fs = std::filesystem;
 
+static_assert(kContentPadding >= simdjson::SIMDJSON_PADDING);
+
 std::vector<SessionFile> listSessionFiles(const fs::path& root) {
     std::vector<SessionFile> out;
     DIR* top = ::opendir(root.c_str());
@@ -336,11 +338,9 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
         }
     }
 
-    auto& jsonParser = json::threadParser();
     const std::uint64_t startOffset = offset;
     std::uint64_t bufferStart = offset;                  // file position of buffer[0]
     std::uint64_t readPos = offset;                      // next file position to read
-    simdjson::dom::element record;
     // Leading bytes of the buffer known to hold no line feed.
     std::size_t scanned = static_cast<std::size_t>(std::min<std::uint64_t>(pending.searched, end - offset));
     // Inside a line longer than maxLineBytes: its bytes are passed over up to its line feed,
@@ -387,12 +387,7 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
             const void* lf = std::memchr(data + from, '\n', size - from);
             if (!lf) break;
             std::size_t i = static_cast<const char*>(lf) - data;
-            std::size_t len = i - lineStart;
-            if (len > 0 && len <= maxLineBytes && shouldParse(std::string_view(data + lineStart, len)) &&
-                !(searchTextOnly && onlyAttachesToolOutput(data + lineStart, len, parser.cwd)) &&
-                parseLine(jsonParser, data + lineStart, len, record) && record.is_object()) {
-                parser.consume(record, bufferStart + lineStart);
-            }
+            consumeLine(data + lineStart, i - lineStart, bufferStart + lineStart);
             lineStart = i + 1;
             offset = bufferStart + lineStart;
         }
@@ -414,24 +409,58 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
         return true;
     }
 
-    // A remainder without line feed at the end: consumed only when it is complete JSON, and
-    // parsed only when its structure says it may be.
-    if (buffer.size() > 0 && bufferStart + buffer.size() == end) {
-        if (pending.searched < buffer.size()) {
-            pending.feed(buffer.data() + pending.searched, buffer.size() - static_cast<std::size_t>(pending.searched));
-            pending.searched = buffer.size();
-        }
-        if (pending.mayBeComplete()) {
-            std::string_view rest(buffer.data(), buffer.size());
-            bool wanted = shouldParse(rest);
-            if (parseLine(jsonParser, buffer.data(), buffer.size(), record)) {
-                offset = end;
-                pending = PendingLine();
-                if (wanted && record.is_object()) parser.consume(record, bufferStart);
-            } else {
-                pending.parseFailed = true;
-            }
-        }
+    if (buffer.size() > 0 && bufferStart + buffer.size() == end) consumeRest(buffer.data(), buffer.size());
+    return true;
+}
+
+void IncrementalSession::consumeLine(const char* data, std::size_t length, std::uint64_t position) {
+    simdjson::dom::element record;
+    if (length > 0 && length <= maxLineBytes && shouldParse(std::string_view(data, length)) &&
+        !(searchTextOnly && onlyAttachesToolOutput(data, length, parser.cwd)) &&
+        parseLine(json::threadParser(), data, length, record) && record.is_object()) {
+        parser.consume(record, position);
+    }
+}
+
+void IncrementalSession::consumeRest(const char* data, std::size_t size) {
+    // Consumed only when it is complete JSON, and parsed only when its structure says it may be.
+    if (pending.searched < size) {
+        pending.feed(data + pending.searched, size - static_cast<std::size_t>(pending.searched));
+        pending.searched = size;
+    }
+    if (!pending.mayBeComplete()) return;
+    simdjson::dom::element record;
+    const bool wanted = shouldParse(std::string_view(data, size));
+    if (!parseLine(json::threadParser(), data, size, record)) {
+        pending.parseFailed = true;
+        return;
+    }
+    const std::uint64_t position = offset;
+    offset += size;
+    pending = PendingLine();
+    if (wanted && record.is_object()) parser.consume(record, position);
+}
+
+bool IncrementalSession::readPaddedContent(std::string_view content) {
+    // Where a former reading stopped in the middle, the usual way goes on from there.
+    if (offset != 0 || pending.searched != 0) return readNewLines(content);
+    if (!hasValidNames()) return false;
+    readFailed = false;
+    const char* data = content.data();
+    const std::size_t size = content.size();
+    std::size_t lineStart = 0;
+    while (const void* lf = std::memchr(data + lineStart, '\n', size - lineStart)) {
+        const auto i = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+        consumeLine(data + lineStart, i - lineStart, lineStart);
+        lineStart = i + 1;
+    }
+    offset = lineStart;
+    if (size - lineStart > maxLineBytes) {
+        // As a reading in chunks leaves an over-long line without line feed.
+        pending.state = PendingLine::State::never;
+        pending.searched = size - lineStart;
+    } else if (lineStart < size) {
+        consumeRest(data + lineStart, size - lineStart);
     }
     return true;
 }
@@ -451,7 +480,7 @@ std::optional<Conversation> parseContent(const fs::path& file, std::string_view 
 std::optional<Conversation> parseForSearch(const fs::path& file, std::optional<std::string_view> content) {
     IncrementalSession session(file, std::nullopt);
     session.searchTextOnly = true;
-    bool read = content ? session.readNewLines(*content) : session.readNewLines();
+    bool read = content ? session.readPaddedContent(*content) : session.readNewLines();
     if (!read || session.readFailed) return std::nullopt;
     return std::move(session.parser).finish(projectFolderName(file));
 }

@@ -13,6 +13,10 @@
 
 namespace brinquell::ClaudeCodeImporter {
 
+// Bytes that must be readable behind content that is parsed where it stands: the JSON parser
+// reads ahead of a line's end.
+inline constexpr std::size_t kContentPadding = 64;
+
 struct SessionFile {
     std::filesystem::path url;
     Date modified;            // the distant past when unreadable
@@ -58,6 +62,9 @@ struct IncrementalSession {
     bool readNewLines();
     // The same over bytes already read from `file`, standing for the whole file as it was then.
     bool readNewLines(std::string_view content);
+    // The same over such bytes followed by kContentPadding more readable bytes: their lines are
+    // parsed where they stand, without a copy.
+    bool readPaddedContent(std::string_view content);
 
     std::size_t chunkSize = 256u << 10;
     // A longer line is passed over unread, so that memory stays bounded without line feeds.
@@ -75,6 +82,11 @@ private:
     // The lines from `offset` up to `length`, read through `readAt` (bytes read, 0 at the end,
     // -1 on an error).
     bool readLines(std::int64_t length, const ReadAt& readAt);
+    // Parses one whole line (without its line feed) that stands at `position` in the file,
+    // followed by readable bytes that the JSON parser reads ahead.
+    void consumeLine(const char* data, std::size_t length, std::uint64_t position);
+    // The bytes from `offset` to the end of the file, without line feed.
+    void consumeRest(const char* data, std::size_t size);
 };
 
 // One whole read; nothing when the file cannot be read or gave no usable prompt. Images are
@@ -91,7 +103,8 @@ std::optional<Conversation> parse(const std::filesystem::path& file,
                                   const std::optional<std::filesystem::path>& imageDir, bool& readFailed);
 
 // The conversation as a search needs it: every message and its text as `parse` gives them, but
-// tool calls without their output. `content`, when given, holds the file's bytes already read.
+// tool calls without their output. `content`, when given, holds the file's bytes already read,
+// followed by kContentPadding readable bytes.
 std::optional<Conversation> parseForSearch(const std::filesystem::path& file,
                                            std::optional<std::string_view> content = std::nullopt);
 

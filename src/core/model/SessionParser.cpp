@@ -50,12 +50,16 @@ public:
         if (full_) return;
         if (!firstPiece_) out_.push_back('\n');
         firstPiece_ = false;
-        out_.append(piece);
+        // A piece follows a line feed or nothing, so its characters are its own: more than
+        // `limit_` of them are never kept, and a long piece is not copied whole.
+        out_.append(piece.substr(0, text::graphemePrefixBytes(piece, limit_)));
         // A text of fewer bytes than the limit cannot hold more characters than it.
         if (out_.size() > limit_ && text::graphemePrefixBytes(out_, limit_) < out_.size()) full_ = true;
     }
+    // The joined text cut to the limit, holding no more memory than it needs.
     std::string take() {
-        out_.resize(text::graphemePrefixBytes(out_, limit_));
+        const std::size_t keep = text::graphemePrefixBytes(out_, limit_);
+        if (keep < out_.size()) return out_.substr(0, keep);
         return std::move(out_);
     }
 
@@ -311,22 +315,35 @@ void SessionParser::consumeAssistant(const element& record) {
                 id = makeUUID();
             auto input = objectAt(item, "input");
             std::string summary = ToolSummary::make(name, input ? &*input : nullptr);
-            summary.resize(text::graphemePrefixBytes(summary, kSummaryLimit));
-            ToolCall call{id, std::move(name), std::move(summary), std::nullopt, false, std::nullopt};
+            // A copy of the kept part: a long command cut in place would keep its memory.
+            if (const std::size_t keep = text::graphemePrefixBytes(summary, kSummaryLimit); keep < summary.size())
+                summary = summary.substr(0, keep);
+            const std::pair<std::size_t, std::size_t> at{index, blocks.size()};
+            if (auto known = findToolCall(id); known != toolIndex.end()) known->second = at;
+            else toolIndex.emplace(std::hash<std::string_view>{}(id), at);
+            ToolCall call{std::move(id), std::move(name), std::move(summary), std::nullopt, false, std::nullopt};
             blocks.push_back(MessageBlock::makeTool(std::move(call)));
-            toolIndex[std::move(id)] = {index, blocks.size() - 1};
         }
     }
+}
+
+auto SessionParser::findToolCall(std::string_view id) -> decltype(toolIndex)::iterator {
+    auto [at, end] = toolIndex.equal_range(std::hash<std::string_view>{}(id));
+    for (; at != end; ++at) {
+        const auto [mi, bi] = at->second;
+        if (mi >= messages.size() || bi >= messages[mi].blocks.size()) continue;
+        const MessageBlock& block = messages[mi].blocks[bi];
+        if (block.isTool() && block.tool->id == id) return at;
+    }
+    return toolIndex.end();
 }
 
 void SessionParser::attachToolResult(const element& block) {
     auto id = getString(block, "tool_use_id");
     if (!id) return;
-    auto found = toolIndex.find(std::string(*id));
+    auto found = findToolCall(*id);
     if (found == toolIndex.end()) return;
     auto [mi, bi] = found->second;
-    if (mi >= messages.size() || bi >= messages[mi].blocks.size()) return;
-    if (!messages[mi].blocks[bi].isTool()) return;
     MessageBlock& target = messages.edit(mi).blocks[bi];
     ToolCall& call = *target.tool;
 

@@ -41,7 +41,9 @@ public:
     std::string sessionId;
     std::optional<std::filesystem::path> imageDir;
     MessageList messages;   // shared with the conversations finish() made
-    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> toolIndex;
+    // Where each tool call stands (message, block), by a hash of its id: no copy of the id per
+    // call. A lookup compares the call's own id, so ids that share a hash are each kept.
+    std::unordered_multimap<std::uint64_t, std::pair<std::size_t, std::size_t>> toolIndex;
     std::optional<std::string> customTitle;
     std::optional<std::string> summaryTitle;
     std::optional<std::string> cwd;
@@ -56,6 +58,8 @@ private:
     void consumeAssistant(const simdjson::dom::element& record);
     void consumeQueuedCommand(const simdjson::dom::element& record);
     std::optional<Date> touch(const simdjson::dom::element& record);
+    // The index entry of the latest call with `id`, or toolIndex.end().
+    decltype(toolIndex)::iterator findToolCall(std::string_view id);
     void attachToolResult(const simdjson::dom::element& block);
     std::string messageId(const simdjson::dom::element& record) const;
 

@@ -1,6 +1,7 @@
 #include "model/Transcript.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <ranges>
 
@@ -13,6 +14,19 @@ namespace {
 
 void combine(std::size_t& seed, std::size_t h) { seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 std::size_t hs(std::string_view s) { return std::hash<std::string_view>{}(s); }
+
+// The id of an answer's row: its message's id, a mark and the position of its first block, made
+// in one allocation of the right size (a long session has tens of thousands of rows).
+std::string rowId(const std::string& messageId, std::string_view mark, std::size_t block) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, block).ptr;
+    std::string id;
+    id.reserve(messageId.size() + mark.size() + static_cast<std::size_t>(end - digits));
+    id += messageId;
+    id += mark;
+    id.append(digits, static_cast<std::size_t>(end - digits));
+    return id;
+}
 
 // Fills "%1" of a localised text with a number written without the locale.
 std::string withCount(std::string_view german, std::size_t count) {
@@ -129,7 +143,7 @@ std::vector<TranscriptRow> rows(const Conversation& conversation, std::size_t fi
         std::size_t pendingStart = 0, pendingCount = 0;
         auto close = [&] {
             if (pendingCount == 0) return;
-            out.push_back({message.id + "#a" + std::to_string(pendingStart), ChatRole::assistant,
+            out.push_back({rowId(message.id, "#a", pendingStart), ChatRole::assistant,
                            message.date, kindOf(Case::activity, message, pendingStart, pendingCount), false});
             pendingCount = 0;
         };
@@ -142,7 +156,7 @@ std::vector<TranscriptRow> rows(const Conversation& conversation, std::size_t fi
             }
             close();
             Case kase = block.isText() ? Case::assistantText : block.isAttachment() ? Case::attachment : Case::image;
-            out.push_back({message.id + "#" + std::to_string(i), ChatRole::assistant, message.date,
+            out.push_back({rowId(message.id, "#", i), ChatRole::assistant, message.date,
                            kindOf(kase, message, i, 1), false});
         }
         close();

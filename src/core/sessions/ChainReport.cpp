@@ -8,7 +8,7 @@
 #include "sessions/Noise.h"
 #include "sessions/SessionIndex.h"
 
-namespace brinquell::Commands {
+namespace brinquell::ChainReport {
 
 std::string title(SessionIndex& index, const std::string& key) {
     if (auto it = index.sessions.find(key); it != index.sessions.end() && !it->second.title.empty())
@@ -182,4 +182,4 @@ nlohmann::json toJson(const ChainJSON& report) {
     return {{"start", report.start}, {"sessions", list(report.sessions)}, {"uebergaben", list(report.uebergaben)}};
 }
 
-}  // namespace brinquell::Commands
+}  // namespace brinquell::ChainReport

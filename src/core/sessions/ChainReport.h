@@ -15,7 +15,7 @@ class SessionIndex;
 
 // The report of a chain as data: `kette` prints it (German keys), the MCP tool re-encodes it
 // with English keys.
-namespace Commands {
+namespace ChainReport {
 
 // Where the transcript of one CLI id is.
 struct TranscriptJSON {
@@ -88,5 +88,5 @@ std::vector<TranscriptJSON> transcripts(SessionIndex& index, const std::string& 
 // written, dates in ISO 8601.
 nlohmann::json toJson(const ChainJSON& report);
 
-}  // namespace Commands
+}  // namespace ChainReport
 }  // namespace brinquell

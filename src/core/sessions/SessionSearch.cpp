@@ -11,11 +11,13 @@
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"
 #include "model/SearchQuery.h"
+#include "sessions/NeedleScan.h"
 #include "sessions/Noise.h"
+#include "sessions/SessionFileScan.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/Turns.h"
 
-namespace brinquell::Commands {
+namespace brinquell::SessionSearch {
 
 namespace fs = std::filesystem;
 
@@ -81,8 +83,8 @@ bool allTermsIn(const std::string& folded, const std::vector<std::string>& terms
     return true;
 }
 
-std::optional<Conversation> loadSource(const Source& source, const SearchRequest& request, const Needles& needles,
-                                      ScanBuffer& buffer) {
+std::optional<Conversation> loadSource(const Source& source, const SearchRequest& request,
+                                      const NeedleScan::Needles& needles, SessionFileScan::Buffer& buffer) {
     if (source.isCache) {
         // Read, never mapped: a cache file cut short in place by another program (a backup
         // restored over it) would end the whole process with a bus error once mapped. Never
@@ -91,19 +93,19 @@ std::optional<Conversation> loadSource(const Source& source, const SearchRequest
         if (!file) return std::nullopt;
         if (request.afterCacheOpened) request.afterCacheOpened(source.url);
         auto bytes = file->readFrom(0, static_cast<std::size_t>(file->size()));
-        if (!bytes || !containsAll(*bytes, needles)) return std::nullopt;
+        if (!bytes || !NeedleScan::containsAll(*bytes, needles)) return std::nullopt;
         auto conversation = decodeConversation(*bytes);
         if (!conversation || conversation->id != "code:" + source.cli) return std::nullopt;
         return conversation;
     }
-    if (scanFile(source.url, needles, buffer) != FileScan::allFound) return std::nullopt;
+    if (SessionFileScan::scan(source.url, needles, buffer) != SessionFileScan::Result::allFound) return std::nullopt;
     // A file the scan read whole is not read a second time.
     if (!buffer.wholeFile.empty()) return ClaudeCodeImporter::parseForSearch(source.url, buffer.wholeFile);
     return ClaudeCodeImporter::parseForSearch(source.url);
 }
 
 void searchSource(const Source& source, SessionIndex& index, const SearchRequest& request, const SearchQuery& query,
-                  const Needles& needles, ScanBuffer& buffer, std::vector<Hit>& out) {
+                  const NeedleScan::Needles& needles, SessionFileScan::Buffer& buffer, std::vector<Hit>& out) {
     auto conversation = loadSource(source, request, needles, buffer);
     if (!conversation) return;
     std::optional<std::string> key;
@@ -184,7 +186,7 @@ std::vector<Hit> searchHits(SessionIndex& index, const SearchRequest& request, c
     // Largest first: a big session that starts last would keep one worker busy alone at the end.
     std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.size > b.size; });
 
-    const Needles needles = prefilterNeedles(request.raw);
+    const NeedleScan::Needles needles = NeedleScan::needlesOf(request.raw);
     // Each source's hits in a slot of their own, joined in the sources' order: hits of the same
     // date come out in the same order on every run, whichever worker finished first.
     std::vector<std::vector<Hit>> found(sources.size());
@@ -192,7 +194,7 @@ std::vector<Hit> searchHits(SessionIndex& index, const SearchRequest& request, c
     ThreadPool::shared().parallelFor(
         sources.size(),
         [&](std::size_t i) {
-            thread_local ScanBuffer buffer;
+            thread_local SessionFileScan::Buffer buffer;
             searchSource(sources[i], index, request, query, needles, buffer, found[i]);
         },
         workers);
@@ -234,4 +236,4 @@ std::set<std::string> ownSessionClis(const SessionIndex& index) {
     return own;
 }
 
-}  // namespace brinquell::Commands
+}  // namespace brinquell::SessionSearch

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "foundation/Date.h"
-#include "sessions/FoldedPrefilter.h"
 
 namespace brinquell {
 
@@ -21,7 +20,7 @@ class SessionIndex;
 
 // The full-text search over every Claude Code session the index knows, live and archived. The
 // command-line command and the MCP tool both call it and print the hits themselves.
-namespace brinquell::Commands {
+namespace brinquell::SessionSearch {
 
 // One matching message.
 struct Hit {
@@ -74,4 +73,4 @@ std::string foldForSearch(std::string_view text);
 // "cli:" id, or an app session whose CLI ids all count) and "CLAUDE_CODE_SESSION_ID".
 std::set<std::string> ownSessionClis(const SessionIndex& index);
 
-}  // namespace brinquell::Commands
+}  // namespace brinquell::SessionSearch

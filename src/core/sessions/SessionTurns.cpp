@@ -8,7 +8,7 @@
 #include "sessions/ChainReport.h"
 #include "sessions/SessionIndex.h"
 
-namespace brinquell::Commands {
+namespace brinquell::SessionTurns {
 
 std::vector<SessionTurnsJSON> sessionTurns(SessionIndex& index, const std::vector<std::string>& keys, bool full) {
     std::vector<SessionTurnsJSON> out;
@@ -23,7 +23,7 @@ std::vector<SessionTurnsJSON> sessionTurns(SessionIndex& index, const std::vecto
                 if (turn.antworten.size() > 1) turn.antworten.erase(turn.antworten.begin(), turn.antworten.end() - 1);
         }
         r.cli = index.cliIds(key);
-        r.titel = title(index, key);
+        r.titel = ChainReport::title(index, key);
         if (auto it = index.sessions.find(key); it != index.sessions.end()) r.archiviert = it->second.isArchived;
         if (!messages.empty()) {
             r.von = messages.front().date;
@@ -36,7 +36,7 @@ std::vector<SessionTurnsJSON> sessionTurns(SessionIndex& index, const std::vecto
 
 std::string markdown(const SessionTurnsJSON& record, bool shortForm) {
     auto body = [&](const std::string& text, std::size_t limit) {
-        return shortForm ? shortened(text, limit) : text;
+        return shortForm ? CommandText::shortened(text, limit) : text;
     };
     std::string out = "# " + text::shownLine(record.titel) + "\n\n";
     out += "`" + text::shownLine(record.id) + "`";
@@ -65,4 +65,4 @@ nlohmann::json toJson(const SessionTurnsJSON& r) {
     return j;
 }
 
-}  // namespace brinquell::Commands
+}  // namespace brinquell::SessionTurns

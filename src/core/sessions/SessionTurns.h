@@ -12,7 +12,7 @@ namespace brinquell {
 
 class SessionIndex;
 
-namespace Commands {
+namespace SessionTurns {
 
 // The history of one session: its real prompts with Claude's answers. Printed by `verlauf`,
 // turned into handover material by `uebergabe`.
@@ -37,5 +37,5 @@ std::string markdown(const SessionTurnsJSON& record, bool shortForm);
 // The JSON form: the field names as keys, "von" and "bis" left out without a date.
 nlohmann::json toJson(const SessionTurnsJSON& record);
 
-}  // namespace Commands
+}  // namespace SessionTurns
 }  // namespace brinquell

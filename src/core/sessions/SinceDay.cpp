@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace brinquell::Commands {
+namespace brinquell::SinceDay {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::optional<Date> parseSinceDay(std::string_view value) {
     return Date::fromUnix(static_cast<double>(t));
 }
 
-}  // namespace brinquell::Commands
+}  // namespace brinquell::SinceDay

@@ -21,7 +21,7 @@ std::pair<std::shared_ptr<SessionIndex>, std::unique_ptr<Chain>> buildChain(cons
                                                                             const CLI::IO& io);
 
 // The Markdown report of `kette`.
-std::string ketteMarkdown(SessionIndex& index, const ChainJSON& report);
+std::string ketteMarkdown(SessionIndex& index, const ChainReport::ChainJSON& report);
 
 }  // namespace Commands
 }  // namespace brinquell

@@ -36,8 +36,8 @@ std::string kindLabel(const std::string& art) {
 
 }  // namespace
 
-std::string ketteMarkdown(SessionIndex& index, const ChainJSON& report) {
-    std::string out = "# Kette zu " + quoted(title(index, report.start)) + " (" + text::shownLine(report.start) + ")\n\n";
+std::string ketteMarkdown(SessionIndex& index, const ChainReport::ChainJSON& report) {
+    std::string out = "# Kette zu " + quoted(ChainReport::title(index, report.start)) + " (" + text::shownLine(report.start) + ")\n\n";
     if (report.sessions.size() == 1) out += "Keine Vorg\u00E4nger oder Nachfolger gefunden.\n\n";
     else out += std::to_string(report.sessions.size()) + " Sessions, \u00E4lteste zuerst.\n\n";
 
@@ -54,17 +54,17 @@ std::string ketteMarkdown(SessionIndex& index, const ChainJSON& report) {
         if (n.ordner) out += "   Ordner " + ticked(*n.ordner) + "\n";
 
         for (const auto& t : n.verlauf) {
-            if (t.ort == "live") out += "   Verlauf " + ticked(t.pfad.value_or("")) + " (" + sizeLabel(t.bytes) + ")\n";
+            if (t.ort == "live") out += "   Verlauf " + ticked(t.pfad.value_or("")) + " (" + CommandText::sizeLabel(t.bytes) + ")\n";
             else if (t.ort == "archiv") out += "   Verlauf nur noch im Archiv (" + ticked(t.cli) + ")\n";
             else out += "   Verlauf " + ticked(t.cli) + " nicht gefunden\n";
         }
         for (const auto& l : n.vorgaenger) {
-            out += "   ersetzt " + ticked(l.id) + " " + quoted(title(index, l.id)) + " (" + kindLabel(l.art);
+            out += "   ersetzt " + ticked(l.id) + " " + quoted(ChainReport::title(index, l.id)) + " (" + kindLabel(l.art);
             if (l.uebergabe) out += ": " + ticked(*l.uebergabe);
             out += ")\n";
         }
         for (const auto& l : n.nachfolger)
-            out += "   ersetzt durch " + ticked(l.id) + " " + quoted(title(index, l.id)) + "\n";
+            out += "   ersetzt durch " + ticked(l.id) + " " + quoted(ChainReport::title(index, l.id)) + "\n";
         if (n.eltern) out += "   gestartet von " + ticked(n.eltern->id) + " " + quoted(n.eltern->titel.value_or("")) + "\n";
         if (!n.abgezweigt.empty()) {
             out += "   " + std::to_string(n.abgezweigt.size()) + " abgezweigte Session(s):\n";
@@ -96,7 +96,7 @@ std::string ketteMarkdown(SessionIndex& index, const ChainJSON& report) {
 
 void kette(const Arguments& arguments, const CLI::IO& io) {
     auto [index, chain] = buildChain(arguments, io);
-    ChainJSON report = chainJSON(*index, *chain);
+    ChainReport::ChainJSON report = ChainReport::chainJSON(*index, *chain);
     if (arguments.flags.count("--json")) {
         Format::printJSON(toJson(report), io.out);
         return;

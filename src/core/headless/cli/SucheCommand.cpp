@@ -17,8 +17,8 @@ namespace brinquell::Commands {
 
 namespace {
 
-std::string markdown(const std::string& raw, const std::vector<Hit>& hits, std::size_t sessions,
-                     const std::vector<Hit>& shown, std::size_t listed, bool excludedAny) {
+std::string markdown(const std::string& raw, const std::vector<SessionSearch::Hit>& hits, std::size_t sessions,
+                     const std::vector<SessionSearch::Hit>& shown, std::size_t listed, bool excludedAny) {
     std::string out = "# Suche „" + text::shownLine(raw) + "“: " + std::to_string(hits.size()) + " Treffer in " +
                       std::to_string(sessions) + " Sessions";
     if (excludedAny) out += ", ohne die aufrufende Session";
@@ -41,28 +41,28 @@ std::string markdown(const std::string& raw, const std::vector<Hit>& hits, std::
 void suche(const Arguments& arguments, const CLI::IO& io) {
     std::string raw = text::join(arguments.positional, " ");
     if (!SearchQuery(raw).hasTerms()) throw CLI::missingSearchTerm();
-    const int max = maxHits(arguments.value("--max"));
+    const int max = CommandText::maxHits(arguments.value("--max"));
 
-    SearchRequest request;
+    SessionSearch::SearchRequest request;
     request.raw = raw;
     if (auto project = arguments.value("--projekt")) request.project = text::fold(*project);
     if (auto since = arguments.value("--seit")) {
-        request.since = parseSinceDay(*since);
+        request.since = SinceDay::parseSinceDay(*since);
         if (!request.since) throw CLIError("--seit erwartet JJJJ-MM-TT, nicht „" + *since + "“.");
     }
     request.includeNoise = arguments.has("--alles");
 
     SessionIndex index;
-    if (!arguments.has("--mit-eigener")) request.excluded = ownSessionClis(index);
+    if (!arguments.has("--mit-eigener")) request.excluded = SessionSearch::ownSessionClis(index);
     if (auto other = arguments.value("--ohne")) {
         auto ids = index.cliIds(index.resolve(*other));
         request.excluded.insert(ids.begin(), ids.end());
     }
 
-    auto hits = searchHits(index, request, [&](std::string_view line) { io.note(line); });
+    auto hits = SessionSearch::searchHits(index, request, [&](std::string_view line) { io.note(line); });
     const bool everyHit = arguments.has("--alle-treffer");
-    std::vector<Hit> list = everyHit ? hits : bestPerSession(hits);
-    std::vector<Hit> shown = list;
+    std::vector<SessionSearch::Hit> list = everyHit ? hits : SessionSearch::bestPerSession(hits);
+    std::vector<SessionSearch::Hit> shown = list;
     if (max >= 1 && shown.size() > static_cast<std::size_t>(max)) shown.resize(static_cast<std::size_t>(max));
     std::set<std::string> sessions;
     for (const auto& hit : hits) sessions.insert(hit.sessionKey());

@@ -48,7 +48,7 @@ std::string backendLabel(AIBackend backend) { return backend == AIBackend::api ?
 
 std::string_view chainHandoverSystemPrompt() { return kSystemPrompt; }
 
-std::string material(const SessionTurnsJSON& record) {
+std::string material(const SessionTurns::SessionTurnsJSON& record) {
     std::string out = "### Session \u201E" + text::oneLine(record.titel) + "\u201C (" + text::oneLine(record.id) + ")";
     if (record.archiviert) out += ", archiviert";
     out += " \u00B7 " + Format::date(record.von) + " \u2013 " + Format::date(record.bis) + "\n\n";
@@ -108,7 +108,7 @@ void uebergabe(const Arguments& arguments, const CLI::IO& io) {
     const std::vector<std::string> keys = chain->nodes();
     std::vector<std::string> texts;
     {
-        auto records = sessionTurns(*index, keys, true);
+        auto records = SessionTurns::sessionTurns(*index, keys, true);
         texts.reserve(records.size());
         for (const auto& record : records) texts.push_back(material(record));
     }

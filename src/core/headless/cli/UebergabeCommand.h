@@ -22,7 +22,7 @@ std::string_view chainHandoverSystemPrompt();
 
 // The Markdown material of one session: a header line, then every prompt and its answers, each
 // followed by a blank line.
-std::string material(const SessionTurnsJSON& record);
+std::string material(const SessionTurns::SessionTurnsJSON& record);
 
 // The model named by "--modell": the first of opus, sonnet, haiku whose id contains the value
 // (compared in lower case). Throws CLIError "Unbekanntes Modell „…“ (opus, sonnet oder haiku).".

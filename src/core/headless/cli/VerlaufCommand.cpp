@@ -22,7 +22,7 @@ void verlauf(const Arguments& arguments, const CLI::IO& io) {
         keys = {index->resolve(requireSessionId(arguments))};
     }
 
-    auto records = sessionTurns(*index, keys, arguments.flags.count("--voll") > 0);
+    auto records = SessionTurns::sessionTurns(*index, keys, arguments.flags.count("--voll") > 0);
     if (arguments.flags.count("--json")) {
         nlohmann::json list = nlohmann::json::array();
         for (const auto& r : records) list.push_back(toJson(r));

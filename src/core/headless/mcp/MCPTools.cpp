@@ -118,7 +118,7 @@ std::string searchSessions(const json& arguments) {
     if (!query) throw CLIError("query is required.");
     std::optional<Date> since;
     if (auto day = stringArgument(arguments, "since")) {
-        since = Commands::parseSinceDay(*day);
+        since = SinceDay::parseSinceDay(*day);
         if (!since) throw CLIError("since must be YYYY-MM-DD.");
     }
     auto max = intArgument(arguments, "max");
@@ -148,7 +148,7 @@ std::string sessionChain(const json& arguments) {
     auto index = std::make_shared<SessionIndex>();
     std::string key = index->resolve(*id);
     Chain chain(index, key);
-    return wrap("session_chain", englishJSON(Commands::chainJSON(*index, chain)));
+    return wrap("session_chain", englishJSON(ChainReport::chainJSON(*index, chain)));
 }
 
 const std::map<std::string, Handler, std::less<>>& handlers() {
@@ -162,7 +162,7 @@ const std::map<std::string, Handler, std::less<>>& handlers() {
 
 // Whether every term occurs in the folded text.
 bool allTerms(const std::string& text, const std::vector<std::string>& terms) {
-    const std::string folded = Commands::foldForSearch(text);
+    const std::string folded = SessionSearch::foldForSearch(text);
     return std::all_of(terms.begin(), terms.end(),
                        [&](const std::string& term) { return folded.find(term) != std::string::npos; });
 }
@@ -282,14 +282,14 @@ std::optional<std::int64_t> intArgument(const json& arguments, std::string_view 
 
 std::string search(SessionIndex& index, const std::string& query, std::int64_t max,
                    const std::optional<std::string>& project, const std::optional<Date>& since) {
-    Commands::SearchRequest request;
+    SessionSearch::SearchRequest request;
     request.raw = query;
     request.project = project;
     request.since = since;
     request.includeNoise = false;
-    request.excluded = Commands::ownSessionClis(index);
-    const auto hits = Commands::searchHits(index, request);
-    const auto best = Commands::bestPerSession(hits);
+    request.excluded = SessionSearch::ownSessionClis(index);
+    const auto hits = SessionSearch::searchHits(index, request);
+    const auto best = SessionSearch::bestPerSession(hits);
     if (best.empty()) return "No session matches " + quoted(query) + ".";
 
     const std::size_t shown = std::min(best.size(), static_cast<std::size_t>(std::max<std::int64_t>(max, 0)));
@@ -315,7 +315,7 @@ std::string search(SessionIndex& index, const std::string& query, std::int64_t m
 std::string read(SessionIndex& index, const std::string& id, const std::optional<std::string>& query,
                  std::optional<std::int64_t> from, std::int64_t count) {
     const std::string key = index.resolve(id);
-    const auto record = std::move(Commands::sessionTurns(index, {key}, true).front());
+    const auto record = std::move(SessionTurns::sessionTurns(index, {key}, true).front());
     const auto& turns = record.auftraege;
     const auto total = static_cast<std::int64_t>(turns.size());
 
@@ -367,8 +367,8 @@ std::string read(SessionIndex& index, const std::string& id, const std::optional
     return out;
 }
 
-std::string englishJSON(const Commands::ChainJSON& report) {
-    return Format::jsonText(rename(Commands::toJson(report), nullptr));
+std::string englishJSON(const ChainReport::ChainJSON& report) {
+    return Format::jsonText(rename(ChainReport::toJson(report), nullptr));
 }
 
 std::string neutraliseDataTags(std::string_view s) {

@@ -14,7 +14,7 @@ namespace brinquell {
 
 class SessionIndex;
 
-namespace Commands {
+namespace ChainReport {
 struct ChainJSON;
 }
 
@@ -48,7 +48,7 @@ std::string read(SessionIndex& index, const std::string& id, const std::optional
                  std::optional<std::int64_t> from, std::int64_t count);
 
 // The chain report with English keys and values, pretty-printed with sorted keys.
-std::string englishJSON(const Commands::ChainJSON& report);
+std::string englishJSON(const ChainReport::ChainJSON& report);
 
 // The data wrapper around a successful tool text, with the closing notice. Tags of the wrapper
 // inside the text are neutralised, so that a transcript cannot end the data block early.
