@@ -11,6 +11,7 @@
 
 #include "AccessibilityState.h"
 #include "ConversationScreenModelItem.h"
+#include "FavoriteListController.h"
 #include "FavoritesScreenModelItem.h"
 #include "QmlDialogs.h"
 #include "RowActionsItem.h"
@@ -226,6 +227,13 @@ struct FavoritesScreenModelForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::FavoritesScreenModelItem)
     QML_NAMED_ELEMENT(FavoritesScreenModel)
+};
+
+// The favourites' list: its pinned title, the card after a removed one, the keys between cards.
+struct FavoriteListControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::FavoriteListController)
+    QML_NAMED_ELEMENT(FavoriteListController)
 };
 
 // The transcript's building blocks, made by the views that use them.
