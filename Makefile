@@ -28,7 +28,7 @@ install: build
 	@cmake --install build/release --prefix "$(PREFIX)"
 
 uninstall:
-	@cmake -DBRINQUELL_BUILD_DIR=build/release -P scripts/uninstall.cmake
+	@cmake -DBRINQUELL_BUILD_DIR=build/release -DBRINQUELL_PREFIX="$(PREFIX)" -P scripts/uninstall.cmake
 
 # The screenshot test through a real X11 window on a virtual display; PNGs land in
 # build/ci/screenshots.
