@@ -24,8 +24,7 @@ void FavoriteListController::setList(QQuickItem* list) {
         connect(list, &QQuickItem::windowChanged, this, &FavoriteListController::followWindow);
         const QMetaProperty model = list->metaObject()->property(list->metaObject()->indexOfProperty("model"));
         if (model.hasNotifySignal())
-            connect(list, model.notifySignal(), this,
-                    metaObject()->method(metaObject()->indexOfSlot("followModel()")));
+            connect(list, model.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("followModel()")));
     }
     followWindow(list ? list->window() : nullptr);
     followModel();
@@ -47,10 +46,9 @@ void FavoriteListController::followModel() {
     model_ = list_ ? qobject_cast<QAbstractItemModel*>(list_->property("model").value<QObject*>()) : nullptr;
     removedRow_.reset();
     if (!model_) return;
-    rowsRemoved_ = connect(model_, &QAbstractItemModel::rowsRemoved, this,
-                           [this](const QModelIndex&, int first, int) {
-                               removedRow_ = removedRow_ ? std::min(*removedRow_, first) : first;
-                           });
+    rowsRemoved_ = connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) {
+        removedRow_ = removedRow_ ? std::min(*removedRow_, first) : first;
+    });
 }
 
 qreal FavoriteListController::number(const char* property) const { return list_->property(property).toReal(); }

@@ -61,8 +61,8 @@ public:
     // Where the list's content must stand so that a card at `cardY` shows its top line below a
     // pinned title `pinnedHeight` high (its own section title stands in that place); nothing
     // when it does already.
-    static std::optional<qreal> uncoveredContentY(qreal cardY, bool startsSection, qreal pinnedHeight,
-                                                  qreal contentY, qreal first);
+    static std::optional<qreal> uncoveredContentY(qreal cardY, bool startsSection, qreal pinnedHeight, qreal contentY,
+                                                  qreal first);
 
 signals:
     void listChanged();

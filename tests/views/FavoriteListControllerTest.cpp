@@ -236,10 +236,10 @@ private slots:
     // The arithmetic on its own.
     void whereTheContentMustStand() {
         // From top, bottom, height, contentY, room, first, last.
-        QCOMPARE(FavoriteListController::revealedContentY(50, 70, 300, 200, 8, -12, 3000), 200.0);  // in view
-        QCOMPARE(FavoriteListController::revealedContentY(2, 22, 300, 200, 8, -12, 3000), 194.0);   // too high
-        QCOMPARE(FavoriteListController::revealedContentY(290, 310, 300, 200, 8, -12, 3000), 218.0);  // too low
-        QCOMPARE(FavoriteListController::revealedContentY(-100, -80, 300, 50, 8, -12, 3000), -12.0);  // at the start
+        QCOMPARE(FavoriteListController::revealedContentY(50, 70, 300, 200, 8, -12, 3000), 200.0);      // in view
+        QCOMPARE(FavoriteListController::revealedContentY(2, 22, 300, 200, 8, -12, 3000), 194.0);       // too high
+        QCOMPARE(FavoriteListController::revealedContentY(290, 310, 300, 200, 8, -12, 3000), 218.0);    // too low
+        QCOMPARE(FavoriteListController::revealedContentY(-100, -80, 300, 50, 8, -12, 3000), -12.0);    // at the start
         QCOMPARE(FavoriteListController::revealedContentY(400, 420, 300, 2900, 8, -12, 3000), 3000.0);  // at the end
 
         // From card y, starts a section, pinned height, contentY, first.

@@ -69,7 +69,8 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("settings");
         QTest::newRow("TextEdit") << QStringLiteral("TextEdit") << QString();
-        QTest::newRow("TextEdit, rich text") << QStringLiteral("TextEdit") << QStringLiteral("textFormat: TextEdit.RichText");
+        QTest::newRow("TextEdit, rich text")
+            << QStringLiteral("TextEdit") << QStringLiteral("textFormat: TextEdit.RichText");
         QTest::newRow("Text") << QStringLiteral("Text") << QString();
     }
 
