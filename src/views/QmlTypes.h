@@ -10,9 +10,9 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "AccessibilityState.h"
-#include "ConversationScreenModelItem.h"
 #include "FavoriteListController.h"
 #include "FavoritesScreenModelItem.h"
+#include "QmlConversationScreenModel.h"
 #include "QmlDialogs.h"
 #include "RowActionsItem.h"
 #include "TranscriptPositionerItem.h"
@@ -287,7 +287,7 @@ struct ConversationScreenModelBaseForeign {
 
 struct ConversationScreenModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::ConversationScreenModelItem)
+    QML_FOREIGN(brinquell::QmlConversationScreenModel)
     QML_NAMED_ELEMENT(ConversationScreenModel)
 };
 
