@@ -11,9 +11,9 @@
 
 #include "AccessibilityState.h"
 #include "FavoriteListController.h"
-#include "FavoritesScreenModelItem.h"
 #include "QmlConversationScreenModel.h"
 #include "QmlDialogs.h"
+#include "QmlFavoritesScreenModel.h"
 #include "RowActionsItem.h"
 #include "TranscriptPositionerItem.h"
 #include "SidebarModelFactory.h"
@@ -225,7 +225,7 @@ struct FavoritesScreenModelBaseForeign {
 
 struct FavoritesScreenModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::FavoritesScreenModelItem)
+    QML_FOREIGN(brinquell::QmlFavoritesScreenModel)
     QML_NAMED_ELEMENT(FavoritesScreenModel)
 };
 
