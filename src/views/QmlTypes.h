@@ -14,7 +14,7 @@
 #include "QmlConversationScreenModel.h"
 #include "QmlDialogs.h"
 #include "QmlFavoritesScreenModel.h"
-#include "RowActionsItem.h"
+#include "QmlRowActions.h"
 #include "TranscriptPositionerItem.h"
 #include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
@@ -307,7 +307,7 @@ struct RowActionsBaseForeign {
 
 struct RowActionsForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::RowActionsItem)
+    QML_FOREIGN(brinquell::QmlRowActions)
     QML_NAMED_ELEMENT(RowActions)
 };
 
