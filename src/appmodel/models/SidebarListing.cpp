@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "listings/DateGrouping.h"
 #include "model/SearchQuery.h"
-#include "models/DateGrouping.h"
 
 namespace brinquell::SidebarListing {
 QString hitsTitle(std::size_t count) {
