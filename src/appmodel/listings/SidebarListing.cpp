@@ -1,4 +1,4 @@
-#include "models/SidebarListing.h"
+#include "listings/SidebarListing.h"
 
 #include <QCoreApplication>
 
