@@ -28,7 +28,7 @@ install: build
 	@cmake --install build/release --prefix "$(PREFIX)"
 
 uninstall:
-	@cmake -DBRINQUELL_BUILD_DIR=build/release -P scripts/uninstall.cmake
+	@cmake -DBRINQUELL_BUILD_DIR=build/release -DBRINQUELL_PREFIX="$(PREFIX)" -P scripts/uninstall.cmake
 
 # The screenshot test through a real X11 window on a virtual display; PNGs land in
 # build/ci/screenshots.
@@ -41,6 +41,8 @@ screenshots-xvfb:
 	  LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 BRINQUELL_USER_NAME="Alex Beispiel" ASAN_OPTIONS=detect_leaks=0 \
 	  xvfb-run -a -s "-screen 0 1600x1000x24" ./$$t || exit 1; done
 
+# Every test under the sanitizers; the benchmarks are compiled as well, so that they cannot rot,
+# but only `make bench` runs them.
 check:
 	@bash scripts/install-deps.sh run test
 	@cmake --preset ci >/dev/null

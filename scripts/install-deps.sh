@@ -2,8 +2,8 @@
 # Installs the Debian packages Brinquell needs, by what they are for:
 #   run    building the program and running its window (the default)
 #   xvfb   a virtual X display (`make run-xvfb` and the window tests)
-#   test   the test suite (`make check`); brings xvfb along
-#   bench  the benchmarks (`make bench`)
+#   test   the test suite (`make check`, which also compiles the benchmarks); brings xvfb along
+#   bench  running the benchmarks (`make bench`)
 #   fuzz   the fuzz targets (`make fuzz`): clang with its libFuzzer and sanitizer runtimes
 # Usage: install-deps.sh [run] [xvfb] [test] [bench] [fuzz]
 # Idempotent and quick when everything is already there. Installs through `apt-get`, with
@@ -33,8 +33,9 @@ TEST=(
   gzip python3 locales libc-bin
   nodejs npm
   desktop-file-utils
+  libbenchmark-dev
 )
-BENCH=(libbenchmark-dev ripgrep python3)
+BENCH=(ripgrep python3)
 FUZZ=(clang libclang-rt-14-dev)
 
 groups=("$@")

@@ -1,13 +1,22 @@
-# `make uninstall`: removes every file the last `make install` recorded in the build folder's
-# install_manifest.txt, and the program's own folders it leaves empty. Background archiving
-# units that start a removed program are switched off and removed as well: they would only fail.
-# Usage: cmake -DBRINQUELL_BUILD_DIR=build/release -P scripts/uninstall.cmake
+# `make uninstall`: removes every file the last `make install` put under the prefix, and the
+# program's own folders it leaves empty. The record is the one the install keeps under the prefix
+# (share/brinquell/install_manifest.txt), which outlives a cleaned build folder; an install that
+# kept none is removed by the build folder's install_manifest.txt. Background archiving units that
+# start a removed program are switched off and removed as well: they would only fail.
+# Usage: cmake -DBRINQUELL_PREFIX=~/.local -DBRINQUELL_BUILD_DIR=build/release -P scripts/uninstall.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(manifest "${BRINQUELL_BUILD_DIR}/install_manifest.txt")
-if(NOT EXISTS "${manifest}")
-  message(FATAL_ERROR "Nothing to uninstall: ${manifest} is missing (no `make install` from this folder).")
+set(kept "${BRINQUELL_PREFIX}/share/brinquell/install_manifest.txt")
+set(built "${BRINQUELL_BUILD_DIR}/install_manifest.txt")
+if(NOT "${BRINQUELL_PREFIX}" STREQUAL "" AND EXISTS "${kept}")
+  set(manifest "${kept}")
+elseif(NOT "${BRINQUELL_BUILD_DIR}" STREQUAL "" AND EXISTS "${built}")
+  set(manifest "${built}")
+else()
+  message(FATAL_ERROR "Nothing to uninstall: neither ${kept} nor ${built} is there. "
+                      "An install to another prefix is removed with `make uninstall PREFIX=<that prefix>`.")
 endif()
+message(STATUS "Removing what ${manifest} lists")
 file(STRINGS "${manifest}" installed)
 set(removed "")
 set(folders "")

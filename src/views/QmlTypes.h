@@ -10,11 +10,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "AccessibilityState.h"
-#include "ConversationScreenModelItem.h"
-#include "FavoritesScreenModelItem.h"
+#include "FavoriteListController.h"
+#include "QmlConversationScreenModel.h"
 #include "QmlDialogs.h"
+#include "QmlFavoritesScreenModel.h"
 #include "QmlMarkdownBlockModel.h"
-#include "RowActionsItem.h"
+#include "QmlRowActions.h"
 #include "TranscriptContext.h"
 #include "TranscriptListSurface.h"
 #include "SidebarModelFactory.h"
@@ -224,8 +225,15 @@ struct FavoritesScreenModelBaseForeign {
 
 struct FavoritesScreenModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::FavoritesScreenModelItem)
+    QML_FOREIGN(brinquell::QmlFavoritesScreenModel)
     QML_NAMED_ELEMENT(FavoritesScreenModel)
+};
+
+// The favourites' list: its pinned title, the card after a removed one, the keys between cards.
+struct FavoriteListControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::FavoriteListController)
+    QML_NAMED_ELEMENT(FavoriteListController)
 };
 
 // The transcript's building blocks, made by the views that use them.
@@ -278,7 +286,7 @@ struct ConversationScreenModelBaseForeign {
 
 struct ConversationScreenModelForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::ConversationScreenModelItem)
+    QML_FOREIGN(brinquell::QmlConversationScreenModel)
     QML_NAMED_ELEMENT(ConversationScreenModel)
 };
 
@@ -298,7 +306,7 @@ struct RowActionsBaseForeign {
 
 struct RowActionsForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::RowActionsItem)
+    QML_FOREIGN(brinquell::QmlRowActions)
     QML_NAMED_ELEMENT(RowActions)
 };
 

@@ -1,5 +1,8 @@
 #include "WholeTextRendering.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
+
 namespace brinquell {
 
 void WholeTextRendering::setTarget(QQuickItem* target) {
@@ -7,7 +10,12 @@ void WholeTextRendering::setTarget(QQuickItem* target) {
     disconnect(textConnection_);
     target_ = target;
     if (target) {
-        textConnection_ = connect(target, SIGNAL(textChanged()), this, SLOT(release()), Qt::QueuedConnection);
+        // Text tells the new text with the signal, TextEdit without: whichever the property names.
+        const QMetaObject* type = target->metaObject();
+        const QMetaProperty text = type->property(type->indexOfProperty("text"));
+        const QMetaMethod release = metaObject()->method(metaObject()->indexOfSlot("release()"));
+        if (text.hasNotifySignal())
+            textConnection_ = connect(target, text.notifySignal(), this, release, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &WholeTextRendering::release, Qt::QueuedConnection);
     }
     emit targetChanged();

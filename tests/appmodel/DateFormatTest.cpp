@@ -1,9 +1,9 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "listings/DateGrouping.h"
 #include "screens/ResultViewerModel.h"
 #include "models/ConversationHeaderText.h"
-#include "models/DateGrouping.h"
 #include "screens/FavoritesScreenModel.h"
 #include "models/QtValues.h"
 #include "stores/BackupSettingsStore.h"

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "models/DateGrouping.h"
+#include "listings/DateGrouping.h"
 
 using namespace brinquell;
 

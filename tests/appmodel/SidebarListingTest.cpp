@@ -1,8 +1,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "listings/SidebarListing.h"
 #include "model/SearchQuery.h"
-#include "models/SidebarListing.h"
 
 using namespace brinquell;
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "models/Welcome.h"
+#include "texts/Welcome.h"
 
 using namespace brinquell;
 

@@ -2,7 +2,9 @@
 # `cmake --install` of a build into a prefix with a space in it, then the uninstall script: the
 # installed program runs, its desktop entry is valid and names it, the icon is in the hicolor
 # theme, background archiving units written earlier are pointed at it, and the uninstall leaves
-# nothing of it behind (units that start the removed program included).
+# nothing of it behind (units that start the removed program included). Installed once more, it
+# is removed just as well with the build folder's record gone (after `make clean`), from the
+# record the install keeps under the prefix.
 # Usage: install-check.sh <source dir> <build dir>
 set -u
 src="$1"
@@ -44,6 +46,10 @@ report="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate: 
 [ -z "$report" ] || fail "desktop-file-validate: $report"
 grep -qx "Exec=\"$prefix/bin/brinquell\"" "$entry" || fail "Exec does not name the installed program: $(grep ^Exec "$entry")"
 grep -qx "Icon=org.brinquell.Brinquell" "$entry" || fail "Icon is not the installed icon's name"
+kept="$prefix/share/brinquell/install_manifest.txt"
+for f in "$prefix/bin/brinquell" "$entry" "$kept"; do
+    grep -qxF "$f" "$kept" || fail "the record kept under the prefix does not name $f"
+done
 
 grep -qx "ExecStart=\"$prefix/bin/brinquell\" --archive" "$units/org.brinquell.Brinquell.archiver.service" ||
     fail "the unit does not start the installed program: $(grep ExecStart "$units/org.brinquell.Brinquell.archiver.service")"
@@ -56,4 +62,15 @@ left="$(find "$prefix" -type f -o -type l; find "$prefix" -depth -type d -name b
 [ ! -e "$units/org.brinquell.Brinquell.archiver.service" ] || fail "the units of the removed program are still there"
 grep -qx -- "--user disable --now org.brinquell.Brinquell.archiver.timer" "$work/systemctl.log" ||
     fail "the timer of the removed program was not switched off"
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "install failed"; }
+cmake -DBRINQUELL_BUILD_DIR="$work/cleaned" -DBRINQUELL_PREFIX="$prefix" -P "$src/scripts/uninstall.cmake" \
+    >"$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log" >&2; fail "uninstall without the build folder's record failed"; }
+left="$(find "$prefix" -type f -o -type l; find "$prefix" -depth -type d -name brinquell)"
+[ -z "$left" ] || fail "left behind after uninstall without the build folder's record: $left"
+# With no record at all it fails and says what to do.
+if out="$(cmake -DBRINQUELL_BUILD_DIR="$work/cleaned" -DBRINQUELL_PREFIX="$prefix" -P "$src/scripts/uninstall.cmake" 2>&1)"; then
+    fail "uninstall without any record succeeded"
+fi
+case "$out" in *"make uninstall PREFIX="*) ;; *) fail "no advice without a record: $out" ;; esac
 echo "install-check: installed, validated and removed"

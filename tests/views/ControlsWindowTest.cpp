@@ -250,6 +250,58 @@ private slots:
         QCOMPARE(fill(), QColor(Qt::transparent));
     }
 
+    // The controls that are no buttons of ButtonBase fill a part of themselves by their state:
+    // under the pointer (or pressed) that fill is the theme's in either scheme, also where the
+    // fill at rest is none of the theme's colours (the sidebar's row).
+    void everyControlsFillFollowsTheScheme_data() {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QByteArray>("part");  // the item that carries the fill
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("sidebar row") << QStringLiteral(
+            "ConversationDelegate { width: 240; index: 0; title: \"Ein Chat\"; source: \"claudeCode\";"
+            " projectLine: \"\"; isAutomated: false; isArchived: false; inCollection: false; hasHit: false;"
+            " snippet: \"\"; hitLine: \"\"; isSelected: false }")
+                                     << QByteArray("background") << false;
+        QTest::newRow("choice box") << QStringLiteral("ChoiceBox { model: [\"Eins\", \"Zwei\"] }")
+                                    << QByteArray("background") << false;
+        QTest::newRow("switch") << QStringLiteral("ToggleSwitch { text: \"Schalter\" }") << QByteArray("indicator")
+                                << false;
+        QTest::newRow("slider") << QStringLiteral("ThemedSlider { width: 160 }") << QByteArray("handle") << true;
+    }
+
+    void everyControlsFillFollowsTheScheme() {
+        QFETCH(QString, qml);
+        QFETCH(QByteArray, part);
+        QFETCH(bool, pressed);
+        rest();
+        Theme& theme = program_->theme();
+        theme.setScheme(ColorScheme::light);
+        QQmlComponent component(&program_->engine());
+        component.setData(("import Brinquell\n" + qml).toUtf8(), QUrl(QStringLiteral("qrc:/StateFillTest.qml")));
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto* control = qobject_cast<QQuickItem*>(made.get());
+        control->setParentItem(window_->contentItem());
+        control->setZ(100);
+        auto* filled = control->property(part.constData()).value<QQuickItem*>();
+        QVERIFY(filled);
+        auto fill = [&] { return filled->property("color").value<QColor>(); };
+        const QPoint at = filled->mapToScene(QPointF(filled->width() / 2, filled->height() / 2)).toPoint();
+        QTest::mouseMove(window_.get(), at);
+        QTRY_VERIFY(control->property("hovered").toBool());
+        if (pressed) {
+            QTest::mousePress(window_.get(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY(control->property("pressed").toBool());
+        }
+        for (auto scheme : {ColorScheme::dark, ColorScheme::light, ColorScheme::dark}) {
+            theme.setScheme(scheme);
+            QCOMPARE(fill(), pressed ? theme.pressedFill() : theme.hoverFill());
+        }
+        if (pressed) QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, at);
+        theme.setScheme(ColorScheme::light);
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+    }
+
     // The tooltip shows after the pointer rests on the control, and goes when it leaves.
     void theToolTipShowsOnHover() {
         rest();

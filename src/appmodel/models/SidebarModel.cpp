@@ -8,10 +8,10 @@
 
 #include "foundation/DateDisplay.h"
 #include "foundation/Text.h"
+#include "listings/DateGrouping.h"
 #include "markdown/MarkdownParser.h"
 #include "model/Library.h"
 #include "model/SearchQuery.h"
-#include "models/DateGrouping.h"
 #include "models/QtValues.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"

@@ -12,13 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "listings/SidebarListing.h"
 #include "markdown/StyledText.h"
 #include "model/ChatRecords.h"
 #include "model/SearchHit.h"
 #include "model/SearchQuery.h"
 #include "model/SourceFilter.h"
 #include "models/RecordListModel.h"
-#include "models/SidebarListing.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell {

@@ -2,8 +2,8 @@
 
 #include "images/Gallery.h"
 #include "model/ImageStore.h"
-#include "models/AvatarInitial.h"
 #include "platform/AppPaths.h"
+#include "texts/AvatarInitial.h"
 
 namespace brinquell {
 

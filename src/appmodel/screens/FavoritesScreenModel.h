@@ -11,10 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "listings/FavoritesListing.h"
 #include "model/Favorite.h"
 #include "model/SearchQuery.h"
 #include "model/SourceFilter.h"
-#include "models/FavoritesListing.h"
 #include "models/RecordListModel.h"
 #include "stores/WorkQueue.h"
 #include "theme/DateFormat.h"

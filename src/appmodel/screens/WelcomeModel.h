@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "models/Welcome.h"
+#include "texts/Welcome.h"
 
 namespace brinquell {
 

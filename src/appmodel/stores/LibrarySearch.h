@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "foundation/ThreadPool.h"
+#include "listings/SidebarListing.h"
 #include "model/Library.h"
 #include "model/SearchHit.h"
 #include "model/SearchIndex.h"
 #include "model/SearchQuery.h"
 #include "model/SourceFilter.h"
-#include "models/SidebarListing.h"
 #include "stores/WorkQueue.h"
 
 namespace brinquell {

@@ -38,7 +38,9 @@ class Theme : public QObject {
     Q_PROPERTY(QColor failure READ failure NOTIFY schemeChanged)
     Q_PROPERTY(QColor warning READ warning NOTIFY schemeChanged)
 
-    // The states of controls.
+    // The states of controls: a control's fill is pressedFill while pressed, else hoverFill under
+    // the pointer, else its own fill at rest (ButtonBase.qml's `stateFill`). Being properties,
+    // they bring every fill that reads them up to date when the scheme flips.
     Q_PROPERTY(QColor hoverFill READ hoverFill NOTIFY schemeChanged)
     Q_PROPERTY(QColor pressedFill READ pressedFill NOTIFY schemeChanged)
     Q_PROPERTY(QColor focusRing READ focusRing NOTIFY schemeChanged)
@@ -205,12 +207,6 @@ public:
     QColor hoverFill() const;
     QColor pressedFill() const { return selection(); }
     QColor focusRing() const { return accent(); }
-    // The fill of everything clickable in its state: pressed, else hovered, else `rest` (its own
-    // fill at rest). A binding does not see what this reads: to follow a change of scheme it
-    // reads a colour of the theme itself, as `rest` or else `dark` (ButtonBase.qml).
-    Q_INVOKABLE QColor stateFill(bool pressed, bool hovered, const QColor& rest) const {
-        return pressed ? pressedFill() : (hovered ? hoverFill() : rest);
-    }
     QColor accentWash() const;
 
     QFont body() const { return system(kBodySize); }

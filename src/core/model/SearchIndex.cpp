@@ -54,30 +54,42 @@ std::size_t plainLineStart(const SearchText& t, std::size_t pos) {
 
 }  // namespace
 
-std::string plainText(const Conversation& c) {
-    std::string out = c.title;
+namespace {
+
+// The one rule by which a conversation's texts are joined: its title, then each message's
+// searchable text on a line of its own. `add` takes each piece, `separate` comes between two.
+template <typename Add, typename Separate>
+void joinTexts(const Conversation& c, Add&& add, Separate&& separate) {
+    add(std::string_view(c.title));
     for (const auto& m : c.messages) {
-        out += '\n';
-        out += m.searchableText();
+        separate();
+        add(m.searchableText());
     }
+}
+
+}  // namespace
+
+std::string plainText(const Conversation& c) {
+    std::string out;
+    joinTexts(c, [&](std::string_view piece) { out.append(piece); }, [&] { out += '\n'; });
     return out;
 }
 
 std::shared_ptr<const SearchText> searchText(const Conversation& c) {
-    // plainText(c) and its folding, made a message at a time so that no whole text is held on
-    // the heap on the way. Folding never joins characters across a line feed, so the message
-    // texts are folded one by one.
+    // plainText(c) and its folding, made a piece at a time so that no whole text is held on the
+    // heap on the way. Folding never joins characters across a line feed, so the pieces are
+    // folded one by one.
     auto t = std::make_shared<SearchText>();
-    auto add = [&](std::string_view piece) {
-        t->plain.append(piece);
-        t->folded.append(text::fold(piece));
-    };
-    add(c.title);
-    for (const auto& m : c.messages) {
-        t->plain += '\n';
-        t->folded += '\n';
-        add(m.searchableText());
-    }
+    joinTexts(
+        c,
+        [&](std::string_view piece) {
+            t->plain.append(piece);
+            t->folded.append(text::fold(piece));
+        },
+        [&] {
+            t->plain += '\n';
+            t->folded += '\n';
+        });
     t->lineMarks = makeLineMarks(t->folded, t->plain);
     return t;
 }

@@ -38,7 +38,9 @@ namespace SearchIndex {
 inline constexpr std::size_t kMaxMatchCount = 999;
 inline constexpr std::size_t kLineMarkStep = 32;
 
+// The title and each message's searchable text, one to a line.
 std::string plainText(const Conversation& conversation);
+// The same text with its folding, as the index keeps it.
 std::shared_ptr<const SearchText> searchText(const Conversation& conversation);
 
 // The texts of every conversation, made in parallel on the core pool.

@@ -3,18 +3,16 @@ import QtQuick.Controls
 import Brinquell
 
 // What every button of the window shares: it takes the focus from Tab and a click, Return and
-// Enter click it as Space does, its fill follows the pointer (`stateFill`, from Theme.stateFill:
-// pressed, else hovered, else `restFill`) and its focus ring shows while it has the focus from
-// the keyboard.
+// Enter click it as Space does, its fill follows the pointer (`stateFill`: the theme's pressed
+// fill, else its hover fill, else `restFill`) and its focus ring shows while it has the focus
+// from the keyboard.
 // `radius` is the corner of its fill and of the ring around it. A kind of button sets what
 // differs and replaces the background when its fill is another.
 AbstractButton {
     id: control
     property real radius: Theme.radiusS
     property color restFill: "transparent"
-    // Reads the scheme so that the fill follows a change of it: the binding does not see what
-    // the theme's function reads.
-    readonly property color stateFill: Theme.dark, Theme.stateFill(control.down, control.hovered, control.restFill)
+    readonly property color stateFill: control.down ? Theme.pressedFill : control.hovered ? Theme.hoverFill : control.restFill
     // When the ring shows; a row of a list that holds the focus itself shows it while current.
     property bool ringShown: control.visualFocus
 

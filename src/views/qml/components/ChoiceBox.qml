@@ -8,6 +8,7 @@ import Brinquell
 // no choice (a stored value the list does not know).
 ComboBox {
     id: control
+    hoverEnabled: true
 
     // The list may be wider than the box for long entries; it then grows to the left.
     property real popupWidth: Math.max(control.width, control.naturalWidth)
@@ -72,7 +73,7 @@ ComboBox {
 
     background: Rectangle {
         radius: Theme.radiusM
-        color: Theme.stateFill(control.down, control.hovered, Theme.card)
+        color: control.down ? Theme.pressedFill : control.hovered ? Theme.hoverFill : Theme.card
         border.width: 1
         border.color: Theme.border
         opacity: control.enabled ? 1 : 0.4

@@ -35,7 +35,7 @@ Slider {
         implicitWidth: 16
         implicitHeight: 16
         radius: width / 2
-        color: Theme.stateFill(control.pressed, false, Theme.card)
+        color: control.pressed ? Theme.pressedFill : Theme.card
         border.width: 1
         border.color: Theme.border
 

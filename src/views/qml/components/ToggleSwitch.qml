@@ -21,7 +21,7 @@ Switch {
         x: control.width - width - control.rightPadding
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
-        color: control.checked ? Theme.prominent : Theme.stateFill(false, control.hovered, Theme.codeBackground)
+        color: control.checked ? Theme.prominent : control.hovered ? Theme.hoverFill : Theme.codeBackground
         border.width: control.checked ? 0 : 1
         border.color: Theme.border
         opacity: control.enabled ? 1 : 0.4

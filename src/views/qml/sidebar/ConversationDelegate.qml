@@ -44,9 +44,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: Theme.radiusM
-        // Reads the scheme, as ButtonBase does, so that the fill follows a change of it.
-        color: Theme.dark, entry.isSelected ? Theme.selection
-                                            : Theme.stateFill(entry.down, entry.hovered || entry.menuOpen, "transparent")
+        color: entry.isSelected ? Theme.selection
+                                : entry.down ? Theme.pressedFill
+                                : entry.hovered || entry.menuOpen ? Theme.hoverFill : "transparent"
         border.width: entry.menuOpen || (entry.isSelected && entry.ListView.view && entry.ListView.view.activeFocus)
                       ? Theme.focusWidth : 0
         border.color: Theme.focusRing

@@ -6,11 +6,11 @@ namespace brinquell {
 
 // The row actions as QML makes them (registered in QmlTypes.h): one per transcript list, over
 // the environment's stores.
-class RowActionsItem : public brinquell::RowActions {  // qualified for QML's type registry
+class QmlRowActions : public brinquell::RowActions {  // qualified for QML's type registry
     Q_OBJECT
 
 public:
-    explicit RowActionsItem(QObject* parent = nullptr);
+    explicit QmlRowActions(QObject* parent = nullptr);
 };
 
 }  // namespace brinquell

@@ -1,4 +1,4 @@
-#include "ConversationScreenModelItem.h"
+#include "QmlConversationScreenModel.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -9,7 +9,7 @@
 
 namespace brinquell {
 
-ConversationScreenModelItem::ConversationScreenModelItem(QObject* parent) : ConversationScreenModel(parent) {
+QmlConversationScreenModel::QmlConversationScreenModel(QObject* parent) : ConversationScreenModel(parent) {
     const auto& env = ViewEnvironment::current();
     if (!env.library || !env.collections || !env.appState || !env.dialogs || !env.errors) {
         qWarning("ConversationScreenModel made before the view environment is set: it stays empty");

@@ -1,4 +1,4 @@
-#include "models/AvatarInitial.h"
+#include "texts/AvatarInitial.h"
 
 #include "foundation/Text.h"
 #include "models/QtValues.h"

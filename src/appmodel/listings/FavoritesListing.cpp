@@ -1,4 +1,4 @@
-#include "models/FavoritesListing.h"
+#include "listings/FavoritesListing.h"
 
 #include <QDate>
 #include <QDateTime>

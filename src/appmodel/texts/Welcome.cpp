@@ -1,4 +1,4 @@
-#include "models/Welcome.h"
+#include "texts/Welcome.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
-#include "models/SidebarListing.h"
+#include "listings/SidebarListing.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 
+#include "listings/DateGrouping.h"
 #include "model/SearchQuery.h"
-#include "models/DateGrouping.h"
 
 namespace brinquell::SidebarListing {
 QString hitsTitle(std::size_t count) {

@@ -1,4 +1,4 @@
-#include "FavoritesScreenModelItem.h"
+#include "QmlFavoritesScreenModel.h"
 
 #include <QtGlobal>
 
@@ -6,7 +6,7 @@
 
 namespace brinquell {
 
-FavoritesScreenModelItem::FavoritesScreenModelItem(QObject* parent) : FavoritesScreenModel(parent) {
+QmlFavoritesScreenModel::QmlFavoritesScreenModel(QObject* parent) : FavoritesScreenModel(parent) {
     const auto& env = ViewEnvironment::current();
     if (!env.favorites || !env.library || !env.collections || !env.appState) {
         qWarning("FavoritesScreenModel made before the view environment is set: it stays empty");

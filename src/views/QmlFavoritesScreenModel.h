@@ -6,11 +6,11 @@ namespace brinquell {
 
 // The favourites screen's list as QML makes it (registered in QmlTypes.h): one per screen over
 // the environment's stores, so every new favourites screen starts grouped by date.
-class FavoritesScreenModelItem : public brinquell::FavoritesScreenModel {  // qualified for QML's type registry
+class QmlFavoritesScreenModel : public brinquell::FavoritesScreenModel {  // qualified for QML's type registry
     Q_OBJECT
 
 public:
-    explicit FavoritesScreenModelItem(QObject* parent = nullptr);
+    explicit QmlFavoritesScreenModel(QObject* parent = nullptr);
 };
 
 }  // namespace brinquell

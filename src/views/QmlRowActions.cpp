@@ -1,4 +1,4 @@
-#include "RowActionsItem.h"
+#include "QmlRowActions.h"
 
 #include <QtGlobal>
 
@@ -6,7 +6,7 @@
 
 namespace brinquell {
 
-RowActionsItem::RowActionsItem(QObject* parent) : RowActions(parent) {
+QmlRowActions::QmlRowActions(QObject* parent) : RowActions(parent) {
     const auto& env = ViewEnvironment::current();
     if (!env.favorites || !env.collections || !env.appState) {
         qWarning("RowActions made before the view environment is set: its actions do nothing");

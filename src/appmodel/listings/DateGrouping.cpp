@@ -1,4 +1,4 @@
-#include "models/DateGrouping.h"
+#include "listings/DateGrouping.h"
 #include "theme/DateFormat.h"
 
 #include <QCoreApplication>
