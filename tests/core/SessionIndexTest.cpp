@@ -236,10 +236,10 @@ TEST_F(SessionIndexTest, ArchiveFilesOfAnotherSessionAreNotTakenForItsOwn) {
     const fs::path other = home.cacheDir() / CodeArchive::cacheFileName("code:" + s.mainOld);
     const std::string kept = test::readFile(own);
     auto sessionsWith = [](SessionIndex& index, const std::string& words) {
-        Commands::SearchRequest request;
+        SessionSearch::SearchRequest request;
         request.raw = words;
         std::set<std::string> clis;
-        for (const auto& hit : Commands::searchHits(index, request, {})) clis.insert(hit.cli);
+        for (const auto& hit : SessionSearch::searchHits(index, request, {})) clis.insert(hit.cli);
         return clis;
     };
     struct Case {
