@@ -177,6 +177,9 @@ private slots:
         p.toBottom();
         QCOMPARE(list.y, list.bottom());
         QCOMPARE(p.heldRow(), TranscriptPositioner::kBottom);
+        // The end is in view at once, while the place is still held.
+        QVERIFY(p.atBottom());
+        QCOMPARE(p.state(), State::Holding);
         // The last rows are measured taller: the bottom is kept.
         list.heights[49] = 300;
         settle(p);

@@ -45,13 +45,17 @@ void TranscriptPositioner::readerMoved() {
 
 void TranscriptPositioner::geometryChanged() {
     if (!surface_ || state_ == State::Opening) return;
+    updateAtBottom();
+    if (state_ == State::Free || state_ == State::FollowingBottom)
+        setState(atBottom_ ? State::FollowingBottom : State::Free);
+}
+
+void TranscriptPositioner::updateAtBottom() {
     const bool now = surface_->bottomAnchorVisible();
     if (now != atBottom_) {
         atBottom_ = now;
         emit atBottomChanged();
     }
-    if (state_ == State::Free || state_ == State::FollowingBottom)
-        setState(atBottom_ ? State::FollowingBottom : State::Free);
 }
 
 void TranscriptPositioner::animationFinished() {
@@ -135,6 +139,8 @@ void TranscriptPositioner::correct() {
     } else {
         ++stable_;
     }
+    // Whether the end is in view is what the reader sees now, also while the place is held.
+    updateAtBottom();
     if (stable_ >= kStableFrames)
         release();
     else

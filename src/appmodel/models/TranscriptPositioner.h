@@ -129,6 +129,8 @@ private:
     // The content position that shows the held place: the row centred, or the bottom.
     double targetY() const;
     void correct();
+    // atBottom from where the list stands now.
+    void updateAtBottom();
 
     ScrollSurface* surface_ = nullptr;
     State state_ = State::Opening;
