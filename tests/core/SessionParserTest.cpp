@@ -177,6 +177,25 @@ TEST(SessionParser, ManyToolCallsEachFindTheirResult) {
     EXPECT_EQ(seen, calls);
 }
 
+// An answer arrives a block per record; once a prompt ends it, it holds room for its blocks and
+// no more. One that a conversation made meanwhile shares stays shared, not copied.
+TEST(SessionParser, AnEndedAnswerHoldsRoomForItsBlocksOnly) {
+    Feed feed;
+    feed(prompt("u1", "go"));
+    for (const char* text : {"one", "two", "three", "four", "five"}) {
+        feed(assistant(text, std::string(R"([{"type":"text","text":")") + text + R"("}])"));
+    }
+    feed(prompt("u2", "again"))(assistant("a6", R"([{"type":"text","text":"six"}])"));
+    auto shared = feed.finish();
+    feed(prompt("u3", "end"));
+    auto c = feed.finish();
+    ASSERT_TRUE(shared && c);
+    ASSERT_EQ(c->messages.size(), 5u);
+    EXPECT_EQ(c->messages[1].blocks.size(), 5u);
+    EXPECT_EQ(c->messages[1].blocks.capacity(), 5u);
+    EXPECT_TRUE(c->messages.shares(3, shared->messages, 3));
+}
+
 TEST(SessionParser, StoresImagesOfPromptsAndToolResults) {
     test::TempDir dir;
     const std::string png = base64Encode("png-bytes"), jpg = base64Encode("jpg-bytes");

@@ -278,8 +278,8 @@ void SessionParser::consumeUser(const element& record) {
         automated = std::move(prompt->origin);
     }
     if (blocks.empty()) return;
+    closeAnswer();
     messages.push_back(ChatMessage{messageId(record), ChatRole::user, date, std::move(blocks), std::move(automated)});
-    currentAssistant.reset();
 }
 
 void SessionParser::consumeAssistant(const element& record) {
@@ -323,6 +323,14 @@ void SessionParser::consumeAssistant(const element& record) {
             indexToolCall(blocks.back().tool->id, index, blocks.size() - 1);
         }
     }
+}
+
+void SessionParser::closeAnswer() {
+    // Its blocks grew one at a time; the room they were given beyond their number is let go, so a
+    // long session does not keep it. An answer that a conversation made meanwhile shares keeps
+    // it: a copy would cost more.
+    if (currentAssistant && messages.ownsAlone(*currentAssistant)) messages.edit(*currentAssistant).blocks.shrink_to_fit();
+    currentAssistant.reset();
 }
 
 auto SessionParser::toolSlot(std::string_view id, std::uint64_t hash) -> ToolSlot* {
@@ -421,8 +429,8 @@ void SessionParser::consumeQueuedCommand(const element& record) {
         blocks = promptBlocks(*prompt, imageDir, false, [](const element&) {});
     }
     if (blocks.empty()) return;
+    closeAnswer();
     messages.push_back(ChatMessage{messageId(record), ChatRole::user, date, std::move(blocks), std::nullopt});
-    currentAssistant.reset();
 }
 
 namespace {

@@ -66,6 +66,8 @@ private:
     void consumeUser(const simdjson::dom::element& record);
     void consumeAssistant(const simdjson::dom::element& record);
     void consumeQueuedCommand(const simdjson::dom::element& record);
+    // A prompt ends the answer being read.
+    void closeAnswer();
     std::optional<Date> touch(const simdjson::dom::element& record);
     // The index slot of the call with `id`, or the free slot where it belongs (nothing while
     // the index is empty).
