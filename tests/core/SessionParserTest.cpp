@@ -144,6 +144,58 @@ TEST(SessionParser, ToolResultsGoToTheLatestCallOfTheirId) {
     EXPECT_EQ(blocks[2].tool->output, "to the later");
 }
 
+// Many calls over several answers, every third id used again later, results in another
+// order: each result finds the latest call of its id, also in a parser that finished in between.
+TEST(SessionParser, ManyToolCallsEachFindTheirResult) {
+    Feed feed;
+    const int calls = 700;
+    auto id = [](int i) { return std::string("call-") + std::to_string(i % 3 == 2 ? i - 2 : i); };
+    auto name = [](char kind, int i) { return std::string(1, kind) + std::to_string(i); };
+    auto quoted = [](std::string s) { return std::string("\"") + s + "\""; };
+    feed(prompt("u0", "go"));
+    for (int i = 0; i < calls; ++i) {
+        if (i % 50 == 0) feed(prompt(name('u', i + 1), "next"));
+        feed(assistant(name('a', i), std::string(R"([{"type":"tool_use","id":")") + id(i) + R"(","name":"Bash"}])"));
+        if (i == calls / 2) {
+            ASSERT_TRUE(feed.finish());
+        }
+    }
+    for (int i = calls - 1; i >= 0; i -= 2) feed(toolResult(name('r', i), id(i), quoted(id(i))));
+    for (int i = calls - 2; i >= 0; i -= 2) feed(toolResult(name('q', i), id(i), quoted(id(i))));
+    auto c = feed.finish();
+    ASSERT_TRUE(c);
+    int seen = 0;
+    for (const auto& m : c->messages) {
+        for (const auto& b : m.blocks) {
+            if (!b.isTool()) continue;
+            const int i = seen++;
+            // A call whose id comes again two calls later hands its result to that one.
+            const bool replaced = i % 3 == 0 && i + 2 < calls;
+            EXPECT_EQ(b.tool->output, replaced ? std::nullopt : std::optional<std::string>(id(i))) << i;
+        }
+    }
+    EXPECT_EQ(seen, calls);
+}
+
+// An answer arrives a block per record; once a prompt ends it, it holds room for its blocks and
+// no more. One that a conversation made meanwhile shares stays shared, not copied.
+TEST(SessionParser, AnEndedAnswerHoldsRoomForItsBlocksOnly) {
+    Feed feed;
+    feed(prompt("u1", "go"));
+    for (const char* text : {"one", "two", "three", "four", "five"}) {
+        feed(assistant(text, std::string(R"([{"type":"text","text":")") + text + R"("}])"));
+    }
+    feed(prompt("u2", "again"))(assistant("a6", R"([{"type":"text","text":"six"}])"));
+    auto shared = feed.finish();
+    feed(prompt("u3", "end"));
+    auto c = feed.finish();
+    ASSERT_TRUE(shared && c);
+    ASSERT_EQ(c->messages.size(), 5u);
+    EXPECT_EQ(c->messages[1].blocks.size(), 5u);
+    EXPECT_EQ(c->messages[1].blocks.capacity(), 5u);
+    EXPECT_TRUE(c->messages.shares(3, shared->messages, 3));
+}
+
 TEST(SessionParser, StoresImagesOfPromptsAndToolResults) {
     test::TempDir dir;
     const std::string png = base64Encode("png-bytes"), jpg = base64Encode("jpg-bytes");

@@ -217,6 +217,8 @@ public:
     void pop_back() { slots_.pop_back(); }
     // Appends the message at `index` of `other`, shared, not copied.
     void pushShared(const MessageList& other, std::size_t index) { slots_.push_back(other.slots_.at(index)); }
+    // Whether no other list holds the message at `i`, so that edit() would not copy it.
+    bool ownsAlone(std::size_t i) const { return slots_.at(i).use_count() == 1; }
     // Whether the message at `index` is the very one that `other` holds at `otherIndex`.
     bool shares(std::size_t index, const MessageList& other, std::size_t otherIndex) const {
         return slots_.at(index) == other.slots_.at(otherIndex);

@@ -278,8 +278,8 @@ void SessionParser::consumeUser(const element& record) {
         automated = std::move(prompt->origin);
     }
     if (blocks.empty()) return;
+    closeAnswer();
     messages.push_back(ChatMessage{messageId(record), ChatRole::user, date, std::move(blocks), std::move(automated)});
-    currentAssistant.reset();
 }
 
 void SessionParser::consumeAssistant(const element& record) {
@@ -318,32 +318,64 @@ void SessionParser::consumeAssistant(const element& record) {
             // A copy of the kept part: a long command cut in place would keep its memory.
             if (const std::size_t keep = text::graphemePrefixBytes(summary, kSummaryLimit); keep < summary.size())
                 summary = summary.substr(0, keep);
-            const std::pair<std::size_t, std::size_t> at{index, blocks.size()};
-            if (auto known = findToolCall(id); known != toolIndex.end()) known->second = at;
-            else toolIndex.emplace(std::hash<std::string_view>{}(id), at);
             ToolCall call{std::move(id), std::move(name), std::move(summary), std::nullopt, false, std::nullopt};
             blocks.push_back(MessageBlock::makeTool(std::move(call)));
+            indexToolCall(blocks.back().tool->id, index, blocks.size() - 1);
         }
     }
 }
 
-auto SessionParser::findToolCall(std::string_view id) -> decltype(toolIndex)::iterator {
-    auto [at, end] = toolIndex.equal_range(std::hash<std::string_view>{}(id));
-    for (; at != end; ++at) {
-        const auto [mi, bi] = at->second;
-        if (mi >= messages.size() || bi >= messages[mi].blocks.size()) continue;
-        const MessageBlock& block = messages[mi].blocks[bi];
-        if (block.isTool() && block.tool->id == id) return at;
+void SessionParser::closeAnswer() {
+    // Its blocks grew one at a time; the room they were given beyond their number is let go, so a
+    // long session does not keep it. An answer that a conversation made meanwhile shares keeps
+    // it: a copy would cost more.
+    if (currentAssistant && messages.ownsAlone(*currentAssistant)) messages.edit(*currentAssistant).blocks.shrink_to_fit();
+    currentAssistant.reset();
+}
+
+auto SessionParser::toolSlot(std::string_view id, std::uint64_t hash) -> ToolSlot* {
+    if (toolIndex.empty()) return nullptr;
+    const std::size_t mask = toolIndex.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        ToolSlot& slot = toolIndex[at];
+        if (slot.message == kNoMessage) return &slot;
+        if (slot.hash != hash || slot.message >= messages.size()) continue;
+        const auto& blocks = messages[slot.message].blocks;
+        if (slot.block < blocks.size() && blocks[slot.block].isTool() && blocks[slot.block].tool->id == id) return &slot;
     }
-    return toolIndex.end();
+}
+
+void SessionParser::indexToolCall(std::string_view id, std::size_t message, std::size_t block) {
+    const std::uint64_t hash = std::hash<std::string_view>{}(id);
+    ToolSlot* slot = toolSlot(id, hash);
+    const auto at = [&](ToolSlot& s) { s = ToolSlot{hash, static_cast<std::uint32_t>(message), static_cast<std::uint32_t>(block)}; };
+    if (slot && slot->message != kNoMessage) {
+        at(*slot);
+        return;
+    }
+    if (4 * (toolCount + 1) > 3 * toolIndex.size()) {
+        // Twice the room, every call placed again by its hash.
+        std::vector<ToolSlot> grown(std::max<std::size_t>(64, 2 * toolIndex.size()));
+        const std::size_t mask = grown.size() - 1;
+        for (const ToolSlot& s : toolIndex) {
+            if (s.message == kNoMessage) continue;
+            std::size_t at = s.hash & mask;
+            while (grown[at].message != kNoMessage) at = (at + 1) & mask;
+            grown[at] = s;
+        }
+        toolIndex = std::move(grown);
+        slot = toolSlot(id, hash);
+    }
+    at(*slot);
+    ++toolCount;
 }
 
 void SessionParser::attachToolResult(const element& block) {
     auto id = getString(block, "tool_use_id");
     if (!id) return;
-    auto found = findToolCall(*id);
-    if (found == toolIndex.end()) return;
-    auto [mi, bi] = found->second;
+    const ToolSlot* found = toolSlot(*id, std::hash<std::string_view>{}(*id));
+    if (!found || found->message == kNoMessage) return;
+    const std::size_t mi = found->message, bi = found->block;
     MessageBlock& target = messages.edit(mi).blocks[bi];
     ToolCall& call = *target.tool;
 
@@ -397,8 +429,8 @@ void SessionParser::consumeQueuedCommand(const element& record) {
         blocks = promptBlocks(*prompt, imageDir, false, [](const element&) {});
     }
     if (blocks.empty()) return;
+    closeAnswer();
     messages.push_back(ChatMessage{messageId(record), ChatRole::user, date, std::move(blocks), std::nullopt});
-    currentAssistant.reset();
 }
 
 namespace {
@@ -478,6 +510,7 @@ std::optional<Conversation> SessionParser::finish(std::string_view projectFolder
     auto c = conversationOf(*this, projectFolder);
     messages.clear();
     toolIndex.clear();
+    toolCount = 0;
     currentAssistant.reset();
     return c;
 }

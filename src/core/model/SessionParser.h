@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,8 +41,18 @@ public:
     std::optional<std::filesystem::path> imageDir;
     MessageList messages;   // shared with the conversations finish() made
     // Where each tool call stands (message, block), by a hash of its id: no copy of the id per
-    // call. A lookup compares the call's own id, so ids that share a hash are each kept.
-    std::unordered_multimap<std::uint64_t, std::pair<std::size_t, std::size_t>> toolIndex;
+    // call. A lookup compares the call's own id, so ids that share a hash are each kept. Open
+    // addressing over one array: a long session's tens of thousands of calls cost no allocation
+    // each.
+    // Positions in 32 bits: four billion messages would not fit in memory anyway.
+    static constexpr std::uint32_t kNoMessage = UINT32_MAX;   // a free slot
+    struct ToolSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t message = kNoMessage;
+        std::uint32_t block = 0;
+    };
+    std::vector<ToolSlot> toolIndex;   // empty, or a power of two long and at most 3/4 full
+    std::size_t toolCount = 0;
     std::optional<std::string> customTitle;
     std::optional<std::string> summaryTitle;
     std::optional<std::string> cwd;
@@ -57,9 +66,14 @@ private:
     void consumeUser(const simdjson::dom::element& record);
     void consumeAssistant(const simdjson::dom::element& record);
     void consumeQueuedCommand(const simdjson::dom::element& record);
+    // A prompt ends the answer being read.
+    void closeAnswer();
     std::optional<Date> touch(const simdjson::dom::element& record);
-    // The index entry of the latest call with `id`, or toolIndex.end().
-    decltype(toolIndex)::iterator findToolCall(std::string_view id);
+    // The index slot of the call with `id`, or the free slot where it belongs (nothing while
+    // the index is empty).
+    ToolSlot* toolSlot(std::string_view id, std::uint64_t hash);
+    // Records where the call with `id` stands; a later call with the same id takes its place.
+    void indexToolCall(std::string_view id, std::size_t message, std::size_t block);
     void attachToolResult(const simdjson::dom::element& block);
     std::string messageId(const simdjson::dom::element& record) const;
 
