@@ -118,6 +118,10 @@ private slots:
         program_->appState().setMode(AppState::Mode::Chats);
         program_->appState().setSelectedConversationId(std::nullopt);
         setSize(1320, 860);
+        // Keys reach the window only while it is the active one. On a display without a window
+        // manager nobody activates it on showing, nor after another window closed.
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
     }
 
     void aStartRemovesTheCopiesOfSavesThatAKillCutShort() { QVERIFY(!std::filesystem::exists(staleSave_)); }
@@ -172,7 +176,6 @@ private slots:
         QTRY_VERIFY(pane->isVisible());
         auto right = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width(), 0)).x(); };
         QTRY_VERIFY(pane->width() >= 300.0);
-        qDebug() << "DBG" << sidebar->width() << detail->width() << pane->width() << right(pane);
         QVERIFY(right(pane) <= 980.0);
         QVERIFY(sidebar->width() >= 260.0);
         QVERIFY(detail->width() >= 360.0);
@@ -266,7 +269,6 @@ private slots:
         QCOMPARE(settings->size(), QSize(560, 600));
         settings->close();
         QTRY_VERIFY(!settings->isVisible());
-        window()->requestActivate();
     }
 
     // A menu of the bar closed with Escape while the pointer stays on its title lets go of the
@@ -318,7 +320,6 @@ private slots:
         QTRY_VERIFY(!collectionMenu->property("visible").toBool());
         QTRY_VERIFY(!title(1)->property("highlighted").toBool());
         QTest::mouseMove(window(), QPoint(600, 500));
-        window()->requestActivate();
     }
 
     void collectionPaneFollowsTheShortcutAndTheMenuTitleFlips() {
@@ -329,7 +330,6 @@ private slots:
         QVERIFY(pane);
         QVERIFY(!pane->isVisible());
 
-        window()->requestActivate();
         QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(program_->appState().showCollection());
         QCOMPARE(toggle->property("text").toString(), QStringLiteral("Sammlung ausblenden"));
@@ -392,8 +392,6 @@ private slots:
         const QString partial = QString::fromStdString(fixture_.chatId);
         auto* action = find("collectCurrentAction");
         QVERIFY(action);
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
         auto collect = [&] { QTest::keyClick(window(), Qt::Key_D, Qt::ControlModifier); };
 
         QVERIFY(!action->property("enabled").toBool());

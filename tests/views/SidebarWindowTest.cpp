@@ -507,7 +507,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(library().conversations().count("code:viele-139") == 1, kTimeout);
         waitForList();
         window()->resize(1320, 620);
-        QTRY_COMPARE(window()->height(), 620);
+        // The list is laid out for the lower window only after the window system told the new
+        // size: its rows are placed and clicked after that.
+        QTRY_VERIFY(list()->mapToScene(QPointF(0, list()->height())).y() < 620);
 
         const std::string grower = "code:viele-130";
         const QString growerId = QString::fromStdString(grower);
