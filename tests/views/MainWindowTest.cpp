@@ -430,6 +430,9 @@ private slots:
         QTRY_VERIFY(alert->property("opacity").toReal() == 1.0);
         shoot(QStringLiteral("main-error-alert"), [&](const QImage& image, ColorScheme scheme) {
             QVERIFY(near(pixel(image, {660, 430}), color("card", scheme), 8));
+            // The window behind the alert is shaded darker, in either scheme.
+            const QColor behind = pixel(image, {1250, 800});
+            QVERIFY2(behind.lightness() < color("background", scheme).lightness() - 3, qPrintable(behind.name()));
         });
 
         // Return answers "OK", the default button; closing it in any way dismisses the message.

@@ -23,6 +23,9 @@ ApplicationWindow {
     palette.placeholderText: Theme.secondaryText
     palette.toolTipBase: Theme.card
     palette.toolTipText: Theme.primaryText
+    // The shade behind a modal dialog: darker than the window in either scheme (the stock grey
+    // lightens a dark window).
+    palette.shadow: "#000000"
     // The lines above set every colour group alike; disabled controls must look disabled.
     palette.disabled.windowText: Theme.secondaryText
     palette.disabled.text: Theme.secondaryText
