@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "models/QtValues.h"
+#include "base/QtValues.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell::ConversationHeaderText {

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
+#include "base/QtValues.h"
 #include "foundation/FreedMemory.h"
 #include "foundation/Text.h"
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
 #include "models/ConversationHeaderText.h"
-#include "models/QtValues.h"
 #include "stores/AppState.h"
 #include "theme/DateFormat.h"
 
