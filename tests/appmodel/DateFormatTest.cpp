@@ -3,10 +3,10 @@
 
 #include "base/QtValues.h"
 #include "listings/DateGrouping.h"
-#include "models/ConversationHeaderText.h"
 #include "screens/FavoritesScreenModel.h"
 #include "screens/ResultViewerModel.h"
 #include "stores/BackupSettingsStore.h"
+#include "texts/ConversationHeaderText.h"
 #include "theme/DateFormat.h"
 
 using namespace brinquell;

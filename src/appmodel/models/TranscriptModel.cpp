@@ -11,8 +11,8 @@
 #include "foundation/Text.h"
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
-#include "models/ConversationHeaderText.h"
 #include "stores/AppState.h"
+#include "texts/ConversationHeaderText.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell {

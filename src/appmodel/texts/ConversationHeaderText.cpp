@@ -1,4 +1,4 @@
-#include "models/ConversationHeaderText.h"
+#include "texts/ConversationHeaderText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
