@@ -35,7 +35,6 @@
 #include "screens/FavoritesScreenModel.h"
 #include "models/RowActionSet.h"
 #include "models/RowBlocks.h"
-#include "models/RowViewState.h"
 #include "models/SidebarModel.h"
 #include "models/TranscriptBlocks.h"
 #include "models/TranscriptModel.h"
@@ -50,6 +49,7 @@
 #include "stores/FavoritesStore.h"
 #include "stores/GeneralSettingsStore.h"
 #include "stores/LibraryStore.h"
+#include "stores/RowViewState.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
 

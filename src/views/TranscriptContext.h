@@ -5,8 +5,8 @@
 
 #include "markdown/MarkdownText.h"
 #include "models/RowActions.h"
-#include "models/RowViewState.h"
 #include "models/TranscriptModel.h"
+#include "stores/RowViewState.h"
 
 namespace brinquell {
 

@@ -17,8 +17,8 @@
 #include "WindowShots.h"
 #include "WindowProgram.h"
 #include "models/RowActions.h"
-#include "models/RowViewState.h"
 #include "models/TranscriptModel.h"
+#include "stores/RowViewState.h"
 
 using namespace brinquell;
 
