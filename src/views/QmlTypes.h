@@ -38,7 +38,6 @@
 #include "models/SidebarModel.h"
 #include "models/TranscriptBlocks.h"
 #include "models/TranscriptModel.h"
-#include "models/TranscriptParts.h"
 #include "screens/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/BackupSettingsStore.h"
@@ -52,6 +51,7 @@
 #include "stores/RowViewState.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
+#include "transcript/TranscriptParts.h"
 
 class QQmlEngine;
 
