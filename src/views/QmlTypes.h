@@ -36,7 +36,6 @@
 #include "models/RowActionSet.h"
 #include "models/RowBlocks.h"
 #include "models/SidebarModel.h"
-#include "models/TranscriptBlocks.h"
 #include "models/TranscriptModel.h"
 #include "screens/WelcomeModel.h"
 #include "stores/AppState.h"
@@ -51,6 +50,7 @@
 #include "stores/RowViewState.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
+#include "transcript/TranscriptBlocks.h"
 #include "transcript/TranscriptParts.h"
 
 class QQmlEngine;
