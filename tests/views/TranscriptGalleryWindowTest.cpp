@@ -20,7 +20,6 @@
 #include "WindowShots.h"
 #include "WindowProgram.h"
 #include "model/ImageStore.h"
-#include "models/RowActions.h"
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
@@ -29,6 +28,7 @@
 #include "stores/Settings.h"
 #include "theme/DateFormat.h"
 #include "theme/Theme.h"
+#include "transcript/RowActions.h"
 
 using namespace brinquell;
 
