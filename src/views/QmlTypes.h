@@ -33,7 +33,6 @@
 #include "models/CollectionsModel.h"
 #include "models/GeneratedResultsModel.h"
 #include "screens/FavoritesScreenModel.h"
-#include "models/RowActionSet.h"
 #include "models/RowBlocks.h"
 #include "models/SidebarModel.h"
 #include "models/TranscriptModel.h"
@@ -50,6 +49,7 @@
 #include "stores/RowViewState.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
+#include "transcript/RowActionSet.h"
 #include "transcript/TranscriptBlocks.h"
 #include "transcript/TranscriptParts.h"
 
