@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/RowActions.h"
+#include "transcript/RowActions.h"
 
 namespace brinquell {
 

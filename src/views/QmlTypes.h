@@ -33,13 +33,9 @@
 #include "models/CollectionsModel.h"
 #include "models/GeneratedResultsModel.h"
 #include "screens/FavoritesScreenModel.h"
-#include "models/RowActionSet.h"
 #include "models/RowBlocks.h"
-#include "models/RowViewState.h"
 #include "models/SidebarModel.h"
-#include "models/TranscriptBlocks.h"
 #include "models/TranscriptModel.h"
-#include "models/TranscriptParts.h"
 #include "screens/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/BackupSettingsStore.h"
@@ -50,8 +46,12 @@
 #include "stores/FavoritesStore.h"
 #include "stores/GeneralSettingsStore.h"
 #include "stores/LibraryStore.h"
+#include "stores/RowViewState.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
+#include "transcript/RowActionSet.h"
+#include "transcript/TranscriptBlocks.h"
+#include "transcript/TranscriptParts.h"
 
 class QQmlEngine;
 

@@ -4,9 +4,9 @@
 #include <QString>
 
 #include "markdown/MarkdownText.h"
-#include "models/RowActions.h"
-#include "models/RowViewState.h"
 #include "models/TranscriptModel.h"
+#include "stores/RowViewState.h"
+#include "transcript/RowActions.h"
 
 namespace brinquell {
 

@@ -4,7 +4,7 @@
 #include <QQuickItem>
 #include <QVariantAnimation>
 
-#include "models/TranscriptPositioner.h"
+#include "transcript/TranscriptPositioner.h"
 
 namespace brinquell {
 

@@ -1,12 +1,12 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "base/QtValues.h"
 #include "listings/DateGrouping.h"
-#include "screens/ResultViewerModel.h"
-#include "models/ConversationHeaderText.h"
 #include "screens/FavoritesScreenModel.h"
-#include "models/QtValues.h"
+#include "screens/ResultViewerModel.h"
 #include "stores/BackupSettingsStore.h"
+#include "texts/ConversationHeaderText.h"
 #include "theme/DateFormat.h"
 
 using namespace brinquell;

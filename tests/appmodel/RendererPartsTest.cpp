@@ -10,8 +10,8 @@
 #include "images/Gallery.h"
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
-#include "models/TranscriptParts.h"
 #include "texts/AvatarInitial.h"
+#include "transcript/TranscriptParts.h"
 
 using namespace brinquell;
 

@@ -13,11 +13,11 @@
 
 #include "StoreContext.h"
 #include "TestSupport.h"
-#include "models/RowActions.h"
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
+#include "transcript/RowActions.h"
 
 using namespace brinquell;
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "models/RowViewState.h"
+#include "stores/RowViewState.h"
 
 using namespace brinquell;
 

@@ -18,13 +18,13 @@
 #include "claude/ClaudeServiceError.h"
 #include "foundation/SystemError.h"
 #include "model/CollectionRecords.h"
-#include "models/ConversationHeaderText.h"
 #include "platform/Keychain.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
 #include "stores/BackupSettingsStore.h"
 #include "stores/ClaudeSettingsStore.h"
 #include "stores/GeneralSettingsStore.h"
+#include "texts/ConversationHeaderText.h"
 #include "theme/DateFormat.h"
 
 using namespace brinquell;

@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "models/ConversationHeaderText.h"
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
+#include "texts/ConversationHeaderText.h"
 
 using namespace brinquell;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FakeScrollSurface.h"
-#include "models/TranscriptPositioner.h"
+#include "transcript/TranscriptPositioner.h"
 
 using namespace brinquell;
 using State = TranscriptPositioner::State;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "models/TranscriptPositioner.h"
+#include "transcript/TranscriptPositioner.h"
 
 namespace brinquell::test {
 

@@ -19,7 +19,6 @@
 #include "model/OwnListFile.h"
 #include "screens/ConversationScreenModel.h"
 #include "screens/FavoritesScreenModel.h"
-#include "models/RowViewState.h"
 #include "models/TranscriptModel.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
@@ -27,6 +26,7 @@
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "stores/RowViewState.h"
 #include "theme/BrandFonts.h"
 
 using namespace brinquell;

@@ -20,15 +20,15 @@
 #include "WindowShots.h"
 #include "WindowProgram.h"
 #include "model/ImageStore.h"
-#include "models/RowActions.h"
-#include "models/RowViewState.h"
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
+#include "stores/RowViewState.h"
 #include "stores/Settings.h"
 #include "theme/DateFormat.h"
 #include "theme/Theme.h"
+#include "transcript/RowActions.h"
 
 using namespace brinquell;
 

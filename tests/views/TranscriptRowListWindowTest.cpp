@@ -16,9 +16,9 @@
 
 #include "WindowShots.h"
 #include "WindowProgram.h"
-#include "models/RowActions.h"
-#include "models/RowViewState.h"
 #include "models/TranscriptModel.h"
+#include "stores/RowViewState.h"
+#include "transcript/RowActions.h"
 
 using namespace brinquell;
 

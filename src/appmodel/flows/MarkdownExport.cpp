@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "base/QtValues.h"
 #include "flows/Dialogs.h"
 #include "foundation/Files.h"
 #include "foundation/Text.h"
 #include "model/TranscriptFormatter.h"
-#include "models/QtValues.h"
 #include "stores/ErrorQueue.h"
 
 namespace brinquell::MarkdownExport {

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "base/QtValues.h"
 #include "flows/Dialogs.h"
 #include "foundation/Text.h"
-#include "models/QtValues.h"
 
 namespace brinquell {
 

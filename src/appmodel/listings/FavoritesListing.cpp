@@ -5,8 +5,8 @@
 
 #include <unordered_map>
 
+#include "base/QtValues.h"
 #include "foundation/Text.h"
-#include "models/QtValues.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell::FavoritesListing {

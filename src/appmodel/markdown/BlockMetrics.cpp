@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
-#include "models/QtValues.h"
+#include "base/QtValues.h"
 #include "theme/Theme.h"
 
 namespace brinquell::BlockMetrics {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/QtValues.h"
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
 #include "markdown/TextCuts.h"
 #include "model/SearchQuery.h"
-#include "models/QtValues.h"
 
 namespace brinquell::StyledMarkdown {
 

@@ -1,7 +1,7 @@
 #include "models/CollectionsModel.h"
 
+#include "base/QtValues.h"
 #include "screens/CollectionPanelModel.h"
-#include "models/QtValues.h"
 #include "stores/CollectionStore.h"
 
 namespace brinquell {

@@ -1,6 +1,6 @@
 #include "models/FavoritesModel.h"
 
-#include "models/QtValues.h"
+#include "base/QtValues.h"
 #include "stores/FavoritesStore.h"
 
 namespace brinquell {

@@ -1,6 +1,6 @@
 #include "models/GeneratedResultsModel.h"
 
-#include "models/QtValues.h"
+#include "base/QtValues.h"
 #include "stores/CollectionStore.h"
 
 namespace brinquell {

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
+#include "base/QtValues.h"
 #include "foundation/DateDisplay.h"
 #include "foundation/Text.h"
 #include "listings/DateGrouping.h"
 #include "markdown/MarkdownParser.h"
 #include "model/Library.h"
 #include "model/SearchQuery.h"
-#include "models/QtValues.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"

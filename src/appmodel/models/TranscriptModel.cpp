@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
+#include "base/QtValues.h"
 #include "foundation/FreedMemory.h"
 #include "foundation/Text.h"
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
-#include "models/ConversationHeaderText.h"
-#include "models/QtValues.h"
 #include "stores/AppState.h"
+#include "texts/ConversationHeaderText.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell {

@@ -19,8 +19,8 @@
 #include "model/SearchQuery.h"
 #include "model/Transcript.h"
 #include "models/RecordListModel.h"
-#include "models/TranscriptBlocks.h"
 #include "stores/WorkQueue.h"
+#include "transcript/TranscriptBlocks.h"
 
 namespace brinquell {
 

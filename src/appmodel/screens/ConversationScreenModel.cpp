@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
+#include "base/QtValues.h"
 #include "flows/MarkdownExport.h"
 #include "flows/SessionRestore.h"
-#include "models/QtValues.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"

@@ -12,7 +12,7 @@
 
 #include "archive/RawArchive.h"
 #include "models/TranscriptModel.h"
-#include "models/TranscriptPositioner.h"
+#include "transcript/TranscriptPositioner.h"
 
 namespace brinquell {
 

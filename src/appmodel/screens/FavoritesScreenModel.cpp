@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "models/QtValues.h"
+#include "base/QtValues.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"

@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
+#include "base/QtValues.h"
 #include "foundation/Text.h"
-#include "models/QtValues.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell {

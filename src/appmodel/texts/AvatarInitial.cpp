@@ -1,7 +1,7 @@
 #include "texts/AvatarInitial.h"
 
+#include "base/QtValues.h"
 #include "foundation/Text.h"
-#include "models/QtValues.h"
 
 namespace brinquell {
 

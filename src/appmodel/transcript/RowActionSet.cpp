@@ -1,4 +1,4 @@
-#include "models/RowActionSet.h"
+#include "transcript/RowActionSet.h"
 
 #include <QCoreApplication>
 

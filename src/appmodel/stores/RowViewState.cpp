@@ -1,4 +1,4 @@
-#include "models/RowViewState.h"
+#include "stores/RowViewState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "RowActions.h"
+#include "transcript/RowActions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

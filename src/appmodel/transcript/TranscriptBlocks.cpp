@@ -1,4 +1,4 @@
-#include "models/TranscriptBlocks.h"
+#include "transcript/TranscriptBlocks.h"
 
 #include <QFontMetricsF>
 

@@ -1,4 +1,4 @@
-#include "models/TranscriptPositioner.h"
+#include "transcript/TranscriptPositioner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,15 @@
-#include "models/ConversationHeaderText.h"
+#include "texts/ConversationHeaderText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
 
-#include "models/QtValues.h"
+#include "base/QtValues.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell::ConversationHeaderText {
 
 namespace {
-
-// The catalogue files these texts under the namespace, as the translation tool names it.
-QString tr(const char* text) { return QCoreApplication::translate("brinquell::ConversationHeaderText", text); }
 
 QString day(Date date, const QLocale& locale) {
     return DateFormat::abbreviated(qtv::dateTime(date).toLocalTime().date(), locale);
@@ -37,17 +34,21 @@ QString metaLine(const Conversation& conversation, int ownPrompts, const QLocale
     parts << (created == updated ? created : created + QStringLiteral(" – ") + updated);
     const bool automated = conversation.automated.value_or(false);
     if (!automated) {
-        parts << (ownPrompts == 1 ? tr("1 Nachricht von dir") : tr("%1 Nachrichten von dir").arg(ownPrompts));
+        parts << (ownPrompts == 1
+                      ? QCoreApplication::translate("brinquell::ConversationHeaderText", "1 Nachricht von dir")
+                      : QCoreApplication::translate("brinquell::ConversationHeaderText", "%1 Nachrichten von dir")
+                            .arg(ownPrompts));
     }
     if (conversation.model) parts << qtv::str(*conversation.model);
-    if (automated) parts << tr("automatisch");
-    if (conversation.isArchived) parts << tr("archiviert");
+    if (automated) parts << QCoreApplication::translate("brinquell::ConversationHeaderText", "automatisch");
+    if (conversation.isArchived)
+        parts << QCoreApplication::translate("brinquell::ConversationHeaderText", "archiviert");
     return parts.join(QStringLiteral(" · "));
 }
 
 QString matchText(int index, int count) {
-    if (count <= 0) return tr("Keine Treffer");
-    return tr("%1 von %2").arg(index + 1).arg(count);
+    if (count <= 0) return QCoreApplication::translate("brinquell::ConversationHeaderText", "Keine Treffer");
+    return QCoreApplication::translate("brinquell::ConversationHeaderText", "%1 von %2").arg(index + 1).arg(count);
 }
 
 }  // namespace brinquell::ConversationHeaderText

@@ -1,4 +1,4 @@
-#include "models/TranscriptParts.h"
+#include "transcript/TranscriptParts.h"
 
 #include "images/Gallery.h"
 #include "model/ImageStore.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "models/RowActions.h"
+#include "transcript/RowActions.h"
 
 namespace brinquell {
 
