@@ -12,13 +12,6 @@
 
 namespace brinquell::MarkdownExport {
 
-namespace {
-
-// The catalogue files these texts under the namespace, as the translation tool names it.
-QString tr(const char* text) { return QCoreApplication::translate("brinquell::MarkdownExport", text); }
-
-}  // namespace
-
 QString proposedName(const std::string& title) {
     std::string name = text::replaceAll(text::replaceAll(title, "/", "-"), ":", "-");
     return qtv::str(text::graphemePrefix(name, 80)) + QStringLiteral(".md");
@@ -28,10 +21,10 @@ void save(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<const Conversati
           const std::filesystem::path& folder, std::function<void(const std::filesystem::path&)> saved) {
     if (!conversation) return;
     Dialogs::SaveRequest request;
-    request.title = tr("Chat als Markdown-Datei sichern");
+    request.title = QCoreApplication::translate("brinquell::MarkdownExport", "Chat als Markdown-Datei sichern");
     request.folder = folder;
     request.suggestedName = proposedName(conversation->title);
-    request.nameFilters = {tr("Markdown (*.md)")};
+    request.nameFilters = {QCoreApplication::translate("brinquell::MarkdownExport", "Markdown (*.md)")};
     QPointer<ErrorQueue> queue(&errors);
     // The chooser answers later; the shared value it holds is the one that was shown.
     dialogs.chooseToSave(request, [queue, conversation, saved = std::move(saved)](
@@ -45,7 +38,9 @@ void save(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<const Conversati
             return;
         }
         if (queue)
-            queue->report(tr("Die Markdown-Datei ließ sich nicht sichern: %1").arg(qtv::str(error)));
+            queue->report(QCoreApplication::translate("brinquell::MarkdownExport",
+                                                      "Die Markdown-Datei ließ sich nicht sichern: %1")
+                              .arg(qtv::str(error)));
     });
 }
 

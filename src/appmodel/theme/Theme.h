@@ -32,6 +32,8 @@ class Theme : public QObject {
     Q_PROPERTY(QColor selection READ selection NOTIFY schemeChanged)
     Q_PROPERTY(QColor lime READ lime CONSTANT)
     Q_PROPERTY(QColor ink READ ink CONSTANT)
+    // What a modal dialog shades the window behind it with (at half strength), in either scheme.
+    Q_PROPERTY(QColor shade READ shade CONSTANT)
     Q_PROPERTY(QColor onAccent READ onAccent NOTIFY schemeChanged)
     Q_PROPERTY(QColor onProminent READ onProminent NOTIFY schemeChanged)
     Q_PROPERTY(QColor live READ live NOTIFY schemeChanged)
@@ -196,6 +198,7 @@ public:
     QColor selection() const { return named("selection"); }
     QColor lime() const { return named("lime"); }
     QColor ink() const { return named("ink"); }
+    QColor shade() const { return QColor(Qt::black); }
     QColor onAccent() const { return named("onAccent"); }
     QColor onProminent() const { return named("onProminent"); }
     QColor live() const { return named("live"); }

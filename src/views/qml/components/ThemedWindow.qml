@@ -25,7 +25,7 @@ ApplicationWindow {
     palette.toolTipText: Theme.primaryText
     // The shade behind a modal dialog: darker than the window in either scheme (the stock grey
     // lightens a dark window).
-    palette.shadow: "#000000"
+    palette.shadow: Theme.shade
     // The lines above set every colour group alike; disabled controls must look disabled.
     palette.disabled.windowText: Theme.secondaryText
     palette.disabled.text: Theme.secondaryText
