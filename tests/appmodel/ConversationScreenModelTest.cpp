@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "FakeScrollSurface.h"
@@ -56,6 +57,8 @@ struct World {
     CollectionStore collections{dir.path() / "collections.json", context.settings, context.errors};
     AppState state;
     ScriptedDialogs dialogs;
+    // The list the positioner moves, once asked for (it outlives the screen model).
+    std::unique_ptr<test::FakeList> list;
     ConversationScreenModel screen;
     // The flash marks' ends, run when the test says.
     std::vector<std::function<void()>> ends;
@@ -66,6 +69,14 @@ struct World {
         screen.follow(library, collections, state, dialogs, context.errors, dir.path() / "raw", dir.path());
         screen.setScheduleForTesting([this](int, std::function<void()> end) { ends.push_back(std::move(end)); });
         screen.setConversationId(QStringLiteral("code:s1"));
+    }
+
+    // A fake list of the transcript's rows, made, that the positioner moves from now on.
+    test::FakeList& surface() {
+        list = std::make_unique<test::FakeList>(screen.transcript()->rowCount());
+        list->made = true;
+        screen.positioner()->setSurface(list.get());
+        return *list;
     }
 };
 
@@ -106,9 +117,7 @@ private slots:
     // wrap-around, marked; with one match a step moves nothing.
     void theColumnGoesToTheFirstMatchAndStepsThroughTheMatches() {
         World w;
-        test::FakeList list(w.screen.transcript()->rowCount());
-        list.made = true;
-        w.screen.positioner()->setSurface(&list);
+        test::FakeList& list = w.surface();
         QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
         w.library.setQuery(QStringLiteral("antwort"));
         QTRY_COMPARE(matched.count(), 1);
@@ -140,9 +149,7 @@ private slots:
     // centred and marked once they are, and the target is cleared.
     void aScrollTargetBeforeOpeningWinsOverTheFirstMatch() {
         World w;
-        test::FakeList list(w.screen.transcript()->rowCount());
-        list.made = true;
-        w.screen.positioner()->setSurface(&list);
+        test::FakeList& list = w.surface();
         QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
         w.library.setQuery(QStringLiteral("antwort"));
         QTRY_COMPARE(matched.count(), 1);
@@ -164,9 +171,7 @@ private slots:
         c.messages.edit(1).blocks.push_back(tool("grep sternwarte"));
         World w(std::move(c));
         w.context.settings.setShowActivity(false);
-        test::FakeList list(w.screen.transcript()->rowCount());
-        list.made = true;
-        w.screen.positioner()->setSurface(&list);
+        test::FakeList& list = w.surface();
         w.screen.positioner()->frameLaidOut();
         QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
         w.library.setQuery(QStringLiteral("sternwarte"));
@@ -179,9 +184,7 @@ private slots:
     // At the bottom, a grown session is followed there; scrolled up, it is not.
     void aGrownSessionIsFollowedFromTheBottomOnly() {
         World w;
-        test::FakeList list(w.screen.transcript()->rowCount());
-        list.made = true;
-        w.screen.positioner()->setSurface(&list);
+        test::FakeList& list = w.surface();
         w.screen.positioner()->frameLaidOut();
         list.y = list.bottom();
         w.screen.positioner()->geometryChanged();
