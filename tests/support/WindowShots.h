@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -75,6 +77,35 @@ inline QColor pixelAt(const QImage& image, QPointF at) {
 inline bool nearColor(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The contrast ratio of two opaque colours as WCAG counts it (1:1 to 21:1).
+inline double contrastRatio(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A focus ring around the control `item` in a grab, on the item's left side at its middle:
+// the ring against the gap that parts it from the control, and against the ground outside.
+// Both stand 3:1 or the message says where not.
+inline QString focusRingFault(const QImage& image, QQuickItem* item) {
+    const QPointF left = item->mapToScene(QPointF(0, item->height() / 2));
+    const qreal gap = Theme::kFocusGap, width = Theme::kFocusWidth;
+    const QColor inside = pixelAt(image, left - QPointF(gap / 2, 0));
+    const QColor ring = pixelAt(image, left - QPointF(gap + width / 2, 0));
+    const QColor outside = pixelAt(image, left - QPointF(gap + width + 2, 0));
+    const double toInside = contrastRatio(ring, inside), toOutside = contrastRatio(ring, outside);
+    if (toInside >= 3 && toOutside >= 3) return {};
+    return QStringLiteral("%1: ring %2 against %3 inside (%4:1) and %5 outside (%6:1)")
+        .arg(item->objectName(), ring.name())
+        .arg(inside.name())
+        .arg(toInside, 0, 'f', 2)
+        .arg(outside.name())
+        .arg(toOutside, 0, 'f', 2);
 }
 
 // `top` drawn over the opaque `below`, as the window draws a translucent colour.
