@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QQuickItem>
@@ -25,6 +26,7 @@
 #include "platform/SettingsKeys.h"
 #include "stores/AppState.h"
 #include "stores/LibraryStore.h"
+#include "texts/Mnemonics.h"
 #include "theme/BrandFonts.h"
 #include "theme/Palette.h"
 #include "theme/DateFormat.h"
@@ -128,6 +130,45 @@ inline QString shownToolTip(QQuickWindow* window) {
         return {};
     };
     return walk(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(), false);
+}
+
+// The titles of the window's menu bar, or the entries of one of its menus, as items.
+inline QList<QQuickItem*> menuEntries(QObject* container) {
+    QList<QQuickItem*> entries;
+    for (int i = 0; container && i < container->property("count").toInt(); ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(container, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        if (entry) entries << entry;
+    }
+    return entries;
+}
+
+// What is wrong with the access keys of the window's menu bar: a title or entry without one,
+// and a key that two titles of the bar or two entries of one menu share.
+inline QStringList mnemonicProblems(QQuickWindow* window) {
+    QStringList problems;
+    auto check = [&](const QList<QQuickItem*>& items, const QString& where) {
+        QHash<QChar, QString> taken;
+        for (QQuickItem* item : items) {
+            const QVariant text = item->property("text");
+            if (!text.isValid()) continue;  // a divider
+            const QChar key = Mnemonics::key(text.toString());
+            if (key.isNull()) problems << where + QStringLiteral(": no key in \"%1\"").arg(text.toString());
+            else if (taken.contains(key))
+                problems << where +
+                                QStringLiteral(": %1 in \"%2\" and \"%3\"").arg(key).arg(taken[key], text.toString());
+            else taken.insert(key, text.toString());
+        }
+    };
+    auto* bar = window->property("menuBar").value<QQuickItem*>();
+    const QList<QQuickItem*> titles = menuEntries(bar);
+    if (titles.isEmpty()) problems << QStringLiteral("no menu bar");
+    check(titles, QStringLiteral("menu bar"));
+    for (QQuickItem* title : titles) {
+        auto* menu = title->property("menu").value<QObject*>();
+        check(menuEntries(menu), Mnemonics::plain(title->property("text").toString()));
+    }
+    return problems;
 }
 
 // Saves the program's window in both schemes as <name>-light.png and <name>-dark.png and hands
