@@ -636,48 +636,48 @@
 <context>
     <name>Main</name>
     <message>
-        <source>Datei</source>
-        <translation>File</translation>
+        <source>&amp;Datei</source>
+        <translation>&amp;File</translation>
     </message>
     <message>
-        <source>claude.ai-Export importieren …</source>
-        <translation>Import claude.ai export …</translation>
+        <source>claude.ai-Export &amp;importieren …</source>
+        <translation>&amp;Import claude.ai export …</translation>
     </message>
     <message>
-        <source>Entpackten Ordner wählen …</source>
-        <translation>Choose unpacked folder …</translation>
+        <source>Entpackten &amp;Ordner wählen …</source>
+        <translation>Choose &amp;unpacked folder …</translation>
     </message>
     <message>
-        <source>Verlauf neu einlesen</source>
-        <translation>Reload history</translation>
+        <source>&amp;Verlauf neu einlesen</source>
+        <translation>&amp;Reload history</translation>
     </message>
     <message>
-        <source>Einstellungen …</source>
-        <translation>Settings …</translation>
+        <source>&amp;Einstellungen …</source>
+        <translation>&amp;Settings …</translation>
     </message>
     <message>
-        <source>Beenden</source>
-        <translation>Quit</translation>
+        <source>&amp;Beenden</source>
+        <translation>&amp;Quit</translation>
     </message>
     <message>
-        <source>Sammlung</source>
-        <translation>Collection</translation>
+        <source>&amp;Sammlung</source>
+        <translation>&amp;Collection</translation>
     </message>
     <message>
-        <source>Sammlung ausblenden</source>
-        <translation>Hide collection</translation>
+        <source>&amp;Sammlung ausblenden</source>
+        <translation>&amp;Hide collection</translation>
     </message>
     <message>
-        <source>Sammlung einblenden</source>
-        <translation>Show collection</translation>
+        <source>&amp;Sammlung einblenden</source>
+        <translation>&amp;Show collection</translation>
     </message>
     <message>
-        <source>Aktuellen Chat sammeln</source>
-        <translation>Collect current chat</translation>
+        <source>Aktuellen &amp;Chat sammeln</source>
+        <translation>Collect current &amp;chat</translation>
     </message>
     <message>
-        <source>Favoriten anzeigen</source>
-        <translation>Show favourites</translation>
+        <source>&amp;Favoriten anzeigen</source>
+        <translation>Show &amp;favourites</translation>
     </message>
 </context>
 <context>

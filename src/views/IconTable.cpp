@@ -38,7 +38,7 @@ const std::pair<const char*, const char*> kTable[] = {
     {"photo", "outline/photo"},
     {"photo.badge.exclamationmark", "outline/photo-exclamation"},
     {"questionmark", "outline/question-mark"},
-    {"sparkle", "outline/sparkles"},
+    {"sparkle", "filled/sparkle"},
     {"square.and.arrow.down", "outline/download"},
     {"square.and.pencil", "outline/edit"},
     {"star", "outline/star"},

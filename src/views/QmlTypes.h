@@ -11,6 +11,7 @@
 
 #include "AccessibilityState.h"
 #include "FavoriteListController.h"
+#include "MenuKeys.h"
 #include "QmlConversationScreenModel.h"
 #include "QmlDialogs.h"
 #include "QmlFavoritesScreenModel.h"
@@ -318,6 +319,16 @@ struct AccessibilityStateForeign {
     QML_SINGLETON
 public:
     static brinquell::AccessibilityState* create(QQmlEngine*, QJSEngine*) { return new brinquell::AccessibilityState; }
+};
+
+// The menu bar from the keyboard, and the access keys of menu texts.
+struct MenuKeysForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::MenuKeys)
+    QML_NAMED_ELEMENT(MenuKeys)
+    QML_SINGLETON
+public:
+    static brinquell::MenuKeys* create(QQmlEngine*, QJSEngine*) { return new brinquell::MenuKeys; }
 };
 
 // Makes a text item of the transcript draw its whole text once, not anew on every move.

@@ -189,7 +189,7 @@ private slots:
         AppLanguageSetting::installCatalogues(true);
         // Qt's own German texts go with the German window.
         if (qtGerman) QCOMPARE(QCoreApplication::translate("QShortcut", "Ctrl"), "Ctrl");
-        QCOMPARE(QCoreApplication::translate("Main", "Einstellungen …"), "Settings …");
+        QCOMPARE(QCoreApplication::translate("Main", "&Einstellungen …"), "&Settings …");
         QCOMPARE(QCoreApplication::translate("SearchField", "Chats durchsuchen"), "Search chats");
         QCOMPARE(BackupSettingsStore::rawText(0, QLocale()).left(26), "A compressed copy of the h");
         // Texts made outside a class are found under the context the catalogue files them in.
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(ClaudeServiceError::missingAPIKey().what()), "No API key stored (Settings → Claude).");
         QCOMPARE(QString::fromStdString(SystemError::describe(ENOSPC)), "There is no space left on the disk.");
         AppLanguageSetting::installCatalogues(false);
-        QCOMPARE(QCoreApplication::translate("Main", "Einstellungen …"), "Einstellungen …");
+        QCOMPARE(QCoreApplication::translate("Main", "&Einstellungen …"), "&Einstellungen …");
         QCOMPARE(QString::fromStdString(label(HandoverKind::document)), "Übergabedokument");
     }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "theme/Appearance.h"
 #include "theme/BrandFonts.h"
@@ -60,6 +61,101 @@ private slots:
                                                   .arg(QTest::currentDataTag(), theme.dark() ? "dark" : "light")
                                                   .arg(ratio, 0, 'f', 2)));
         }
+    }
+
+    // Every part of a control that shows what it is or which state it is in stands 3:1 from what
+    // lies around it, its text 4.5:1, in every state and both schemes; a disabled control's text
+    // stays readable at 3:1. Each control is judged on every surface it may sit on, with its
+    // translucent fills and opacities laid over that surface as the window draws them.
+    void controlsStandOutInEveryState() {
+        Theme theme;
+        QStringList failures;
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            theme.setScheme(scheme);
+            const char* schemeName = theme.dark() ? "dark" : "light";
+            auto expect = [&](const QString& what, const QColor& front, const QColor& back, double least) {
+                const double ratio = contrast(front, back);
+                if (ratio < least)
+                    failures << QStringLiteral("%1 (%2): %3:1").arg(what, schemeName).arg(ratio, 0, 'f', 2);
+            };
+            auto faded = [](QColor c, qreal opacity) {
+                c.setAlphaF(float(c.alphaF() * opacity));
+                return c;
+            };
+            const qreal disabled = Theme::kDisabledOpacity;
+            for (const char* surfaceName : {"background", "sidebar", "card", "userBubble"}) {
+                const QColor surface = theme.property(surfaceName).value<QColor>();
+                const QString on = QStringLiteral(" on ") + surfaceName;
+                const QColor hovered = over(theme.hoverFill(), surface), pressed = theme.pressedFill();
+
+                // A bordered text button rests on the window's ground.
+                expect("text button at rest" + on, theme.primaryText(), theme.background(), 4.5);
+                expect("text button hovered" + on, theme.primaryText(), hovered, 4.5);
+                expect("text button pressed" + on, theme.primaryText(), pressed, 4.5);
+                expect("text button disabled" + on, over(faded(theme.primaryText(), disabled), theme.background()),
+                       theme.background(), 3);
+                // The filled one: lighter under the pointer, the deeper tone while pressed.
+                const QColor primaryHover = over(faded(theme.prominent(), Theme::kFilledHoverOpacity), surface);
+                const QColor primaryOff = over(faded(theme.prominent(), disabled), surface);
+                expect("primary button at rest" + on, theme.onProminent(), theme.prominent(), 4.5);
+                expect("primary button hovered" + on, theme.onProminent(), primaryHover, 4.5);
+                expect("primary button pressed" + on, theme.onProminent(), theme.accentDark(), 4.5);
+                expect("primary button disabled" + on, over(faded(theme.onProminent(), disabled), primaryOff),
+                       primaryOff, 3);
+                // A prominent button in either of its tints, its text and symbol unfaded.
+                for (const char* tintName : {"prominent", "accentDark"}) {
+                    const QColor tint = theme.property(tintName).value<QColor>();
+                    const QString what = QStringLiteral("prominent button (%1) ").arg(tintName);
+                    expect(what + "at rest" + on, theme.onProminent(), tint, 4.5);
+                    expect(what + "hovered" + on, theme.onProminent(),
+                           over(faded(tint, Theme::kFilledHoverOpacity), surface), 4.5);
+                    expect(what + "pressed" + on, theme.onProminent(),
+                           over(faded(tint, Theme::kFilledPressedOpacity), surface), 4.5);
+                    expect(what + "disabled" + on, theme.onProminent(), over(faded(tint, disabled), surface), 3);
+                }
+                // Symbol buttons and plain buttons in their tints: a symbol needs 3:1, a text 4.5:1.
+                for (const char* tintName : {"accent", "secondaryText"}) {
+                    const QColor tint = theme.property(tintName).value<QColor>();
+                    for (auto [kind, least] : {std::pair{"symbol", 3.0}, std::pair{"plain button text", 4.5}}) {
+                        const QString what = QStringLiteral("%1 in %2 ").arg(kind, tintName);
+                        expect(what + "at rest" + on, tint, surface, least);
+                        expect(what + "hovered" + on, tint, hovered, least);
+                        expect(what + "pressed" + on, tint, pressed, least);
+                        expect(what + "disabled" + on, over(faded(tint, disabled), surface), surface, 3);
+                    }
+                }
+                // A switch. Off: the track's outline against the ground, the knob against the
+                // track's fill (the hover fill under the pointer); on: the filled track against
+                // the ground, the knob against the track. Its label is text.
+                expect("switch off, track's outline" + on, theme.switchOffPart(), surface, 3);
+                expect("switch off, knob on the track" + on, theme.switchOffPart(), theme.codeBackground(), 3);
+                expect("switch off and hovered, knob on the track" + on, theme.switchOffPart(), hovered, 3);
+                expect("switch on, track" + on, theme.switchOnTrack(), surface, 3);
+                expect("switch on, knob on the track" + on, theme.switchOnKnob(), theme.switchOnTrack(), 3);
+                expect("switch's label" + on, theme.primaryText(), surface, 4.5);
+                expect("disabled switch's label" + on, over(faded(theme.primaryText(), disabled), surface), surface, 3);
+                // The focus ring stands a gap away from the control: it meets the surface on
+                // both sides, whatever the control's fill.
+                expect("focus ring" + on, theme.focusRing(), surface, 3);
+            }
+            // Kept apart from the control by a gap, the ring needs no contrast with its fill.
+            QVERIFY(Theme::kFocusGap >= 1);
+            // Where the ring is a row's own border: on the selected row and on a hovered one.
+            expect("focus ring on the selected row", theme.focusRing(), theme.selection(), 3);
+            expect("focus ring on a hovered row", theme.focusRing(), over(theme.hoverFill(), theme.sidebar()), 3);
+            // A message's action bar at rest, under a prompt's bubble or an answer: its symbols
+            // quiet but 3:1; under the pointer the secondary colour; the date always readable.
+            for (const char* surfaceName : {"background", "userBubble"}) {
+                const QColor surface = theme.property(surfaceName).value<QColor>();
+                const QString on = QStringLiteral(" on ") + surfaceName;
+                expect("action bar's symbol at rest" + on, theme.restingSymbol(), surface, 3);
+                expect("action bar's symbol hovered" + on, theme.secondaryText(), over(theme.hoverFill(), surface), 3);
+                expect("action bar's date" + on, theme.secondaryText(), surface, 4.5);
+                // Quiet, yet visibly quieter than the secondary colour under the pointer.
+                QVERIFY(contrast(theme.restingSymbol(), surface) < contrast(theme.secondaryText(), surface));
+            }
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
     }
 
     // A change of scheme changes the scheme-dependent colours at once, with one signal.

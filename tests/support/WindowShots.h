@@ -6,11 +6,14 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +26,7 @@
 #include "platform/SettingsKeys.h"
 #include "stores/AppState.h"
 #include "stores/LibraryStore.h"
+#include "texts/Mnemonics.h"
 #include "theme/BrandFonts.h"
 #include "theme/Palette.h"
 #include "theme/DateFormat.h"
@@ -77,6 +81,35 @@ inline bool nearColor(const QColor& a, const QColor& b, int tolerance = 3) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// The contrast ratio of two opaque colours as WCAG counts it (1:1 to 21:1).
+inline double contrastRatio(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A focus ring around the control `item` in a grab, on the item's left side at its middle:
+// the ring against the gap that parts it from the control, and against the ground outside.
+// Both stand 3:1 or the message says where not.
+inline QString focusRingFault(const QImage& image, QQuickItem* item) {
+    const QPointF left = item->mapToScene(QPointF(0, item->height() / 2));
+    const qreal gap = Theme::kFocusGap, width = Theme::kFocusWidth;
+    const QColor inside = pixelAt(image, left - QPointF(gap / 2, 0));
+    const QColor ring = pixelAt(image, left - QPointF(gap + width / 2, 0));
+    const QColor outside = pixelAt(image, left - QPointF(gap + width + 2, 0));
+    const double toInside = contrastRatio(ring, inside), toOutside = contrastRatio(ring, outside);
+    if (toInside >= 3 && toOutside >= 3) return {};
+    return QStringLiteral("%1: ring %2 against %3 inside (%4:1) and %5 outside (%6:1)")
+        .arg(item->objectName(), ring.name())
+        .arg(inside.name())
+        .arg(toInside, 0, 'f', 2)
+        .arg(outside.name())
+        .arg(toOutside, 0, 'f', 2);
+}
+
 // `top` drawn over the opaque `below`, as the window draws a translucent colour.
 inline QColor over(const QColor& top, const QColor& below) {
     const qreal a = top.alphaF();
@@ -97,6 +130,45 @@ inline QString shownToolTip(QQuickWindow* window) {
         return {};
     };
     return walk(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(), false);
+}
+
+// The titles of the window's menu bar, or the entries of one of its menus, as items.
+inline QList<QQuickItem*> menuEntries(QObject* container) {
+    QList<QQuickItem*> entries;
+    for (int i = 0; container && i < container->property("count").toInt(); ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(container, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        if (entry) entries << entry;
+    }
+    return entries;
+}
+
+// What is wrong with the access keys of the window's menu bar: a title or entry without one,
+// and a key that two titles of the bar or two entries of one menu share.
+inline QStringList mnemonicProblems(QQuickWindow* window) {
+    QStringList problems;
+    auto check = [&](const QList<QQuickItem*>& items, const QString& where) {
+        QHash<QChar, QString> taken;
+        for (QQuickItem* item : items) {
+            const QVariant text = item->property("text");
+            if (!text.isValid()) continue;  // a divider
+            const QChar key = Mnemonics::key(text.toString());
+            if (key.isNull()) problems << where + QStringLiteral(": no key in \"%1\"").arg(text.toString());
+            else if (taken.contains(key))
+                problems << where +
+                                QStringLiteral(": %1 in \"%2\" and \"%3\"").arg(key).arg(taken[key], text.toString());
+            else taken.insert(key, text.toString());
+        }
+    };
+    auto* bar = window->property("menuBar").value<QQuickItem*>();
+    const QList<QQuickItem*> titles = menuEntries(bar);
+    if (titles.isEmpty()) problems << QStringLiteral("no menu bar");
+    check(titles, QStringLiteral("menu bar"));
+    for (QQuickItem* title : titles) {
+        auto* menu = title->property("menu").value<QObject*>();
+        check(menuEntries(menu), Mnemonics::plain(title->property("text").toString()));
+    }
+    return problems;
 }
 
 // Saves the program's window in both schemes as <name>-light.png and <name>-dark.png and hands

@@ -169,6 +169,29 @@ private slots:
         program_->theme().setScheme(ColorScheme::light);
     }
 
+    // The focus ring stands 3:1 from what lies on either side of it, in both schemes, also
+    // around a filled button of the ring's own hue: a gap of the ground parts it from the
+    // control.
+    void theFocusRingStandsOutOnBothSides() {
+        QStringList faults;
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            for (const char* name : {"iconButton-focused", "textButton-focused", "primaryButton-focused"}) {
+                rest();
+                QQuickItem* focused = item(QLatin1String(name));
+                focused->forceActiveFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(focused->property("visualFocus").toBool());
+                window_->requestUpdate();
+                const QImage image = window_->grabWindow();
+                if (QString fault = test::focusRingFault(image, focused); !fault.isEmpty())
+                    faults << fault + (scheme == ColorScheme::dark ? " (dark)" : " (light)");
+            }
+        }
+        rest();
+        program_->theme().setScheme(ColorScheme::light);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // Space, Return and Enter activate a focused button; the picker's arrows choose a
     // neighbour and keep the focus on the chosen segment.
     void keysActivate_data() {

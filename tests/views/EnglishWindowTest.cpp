@@ -10,8 +10,8 @@
 
 using namespace brinquell;
 
-// English chosen in the settings: after a restart of the window its menus and the sidebar speak
-// English; back to German after the next restart.
+// English chosen in the settings: after a restart of the window its menus (with access keys of
+// their own) and the sidebar speak English; back to German after the next restart.
 class EnglishWindowTest : public QObject {
     Q_OBJECT
 
@@ -52,12 +52,15 @@ private slots:
     }
 
     void menusAndSidebarFollowTheChosenLanguage() {
-        QCOMPARE(text("settingsAction", "text"), QStringLiteral("Einstellungen …"));
+        QCOMPARE(text("settingsAction", "text"), QStringLiteral("&Einstellungen …"));
         QCOMPARE(text("searchInput", "placeholderText"), QStringLiteral("Chats durchsuchen"));
 
         restartIn(AppLanguageSetting::Language::english);
-        QCOMPARE(text("settingsAction", "text"), QStringLiteral("Settings …"));
+        QCOMPARE(text("settingsAction", "text"), QStringLiteral("&Settings …"));
         QCOMPARE(text("searchInput", "placeholderText"), QStringLiteral("Search chats"));
+        // The English menus have access keys of their own, none taken twice.
+        const QStringList problems = test::mnemonicProblems(program_->window());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         // Qt's own texts are English too (no German key names).
         QCOMPARE(QKeySequence(QStringLiteral("Ctrl+D")).toString(QKeySequence::NativeText), QStringLiteral("Ctrl+D"));
         const QString path = QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/main-english-light.png");
@@ -67,7 +70,7 @@ private slots:
         QVERIFY(program_->window()->grabWindow().save(path));
 
         restartIn(AppLanguageSetting::Language::system);
-        QCOMPARE(text("settingsAction", "text"), QStringLiteral("Einstellungen …"));
+        QCOMPARE(text("settingsAction", "text"), QStringLiteral("&Einstellungen …"));
         QCOMPARE(QKeySequence(QStringLiteral("Ctrl+D")).toString(QKeySequence::NativeText), QStringLiteral("Strg+D"));
     }
 };

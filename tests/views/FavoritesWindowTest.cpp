@@ -234,6 +234,10 @@ private slots:
             QCOMPARE(symbol->width(), Theme::kIconS);
         }
         QVERIFY(part(card(userId_), "cardDate")->isVisible());
+        // A prompt reads as in the transcript: the system font, regular, at 14 pixels.
+        const QFont prompt = part(card(userId_), "cardPrompt")->property("font").value<QFont>();
+        QCOMPARE(prompt.weight(), QFont::Normal);
+        QCOMPARE(prompt.pointSizeF(), 14 * Theme::kPointsPerPixel);
 
         test::shootWindow(*program_, QStringLiteral("favourites-by-month"), [&](const QImage& image, ColorScheme scheme) {
             // A prompt's card on the bubble colour, an answer's on the card colour.

@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QTest>
 
+#include <vector>
+
 #include "BrandMark.h"
 #include "IconImageProvider.h"
 #include "IconTable.h"
@@ -26,6 +28,43 @@ std::pair<int, int> inked(const QImage& image, const QColor& tint) {
                 ++tinted;
         }
     return {drawn, tinted};
+}
+
+// The box of the drawn pixels; with `largestShape`, of the largest connected shape alone.
+QRect inkBox(const QImage& image, bool largestShape) {
+    const int w = image.width(), h = image.height();
+    auto drawn = [&](int x, int y) { return image.pixelColor(x, y).alpha() >= 128; };
+    std::vector<int> seen(std::size_t(w * h), 0);
+    QRect best;
+    int bestCount = 0;
+    QRect all;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!drawn(x, y) || seen[std::size_t(y * w + x)]) continue;
+            QRect box(x, y, 1, 1);
+            int count = 0;
+            std::vector<QPoint> todo{{x, y}};
+            seen[std::size_t(y * w + x)] = 1;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                ++count;
+                box = box.united(QRect(p, QSize(1, 1)));
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint n = p + d;
+                    if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h) continue;
+                    if (seen[std::size_t(n.y() * w + n.x())] || !drawn(n.x(), n.y())) continue;
+                    seen[std::size_t(n.y() * w + n.x())] = 1;
+                    todo.push_back(n);
+                }
+            }
+            all = all.united(box);
+            if (count > bestCount) {
+                bestCount = count;
+                best = box;
+            }
+        }
+    return largestShape ? best : all;
 }
 
 int difference(const QImage& a, const QImage& b) {
@@ -71,6 +110,19 @@ private slots:
                 QVERIFY2(difference(first, second) >= side * side / 8, a);
             }
         }
+    }
+
+    // The two authors' symbols of a favourite card stand side by side at one size: Claude's
+    // sparkle is one shape as tall as the person, not a small diamond with two dots beside it.
+    void theCardsAuthorSymbolsAreAlike() {
+        const int side = 48;
+        const QImage person = IconImageProvider::render(QStringLiteral("person.fill"), Qt::black, QSize(side, side));
+        const QImage sparkle = IconImageProvider::render(QStringLiteral("sparkle"), Qt::black, QSize(side, side));
+        const QRect personBox = inkBox(person, false), sparkleShape = inkBox(sparkle, true);
+        QVERIFY2(sparkleShape.height() * 10 >= personBox.height() * 9,
+                 qPrintable(
+                     QStringLiteral("sparkle %1 tall, person %2").arg(sparkleShape.height()).arg(personBox.height())));
+        QVERIFY(sparkleShape.width() >= personBox.width());
     }
 
     void theRequestedPixelSizeIsDrawn() {

@@ -228,8 +228,8 @@ private slots:
             QQuickItem* entry = nullptr;
             QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
             const QString text = entry ? entry->property("text").toString() : QString();
-            if (text == QStringLiteral("Einstellungen …")) settingsEntry = entry;
-            if (text == QStringLiteral("claude.ai-Export importieren …")) importEntry = entry;
+            if (text == QStringLiteral("&Einstellungen …")) settingsEntry = entry;
+            if (text == QStringLiteral("claude.ai-Export &importieren …")) importEntry = entry;
         }
         QVERIFY(settingsEntry && importEntry);
         QVERIFY(settingsEntry->isEnabled());
@@ -322,17 +322,99 @@ private slots:
         QTest::mouseMove(window(), QPoint(600, 500));
     }
 
+    // The menus from the keyboard, as desktops on Linux have them: F10 opens the first menu and
+    // closes it again, the arrows go from menu to menu, Escape closes; Alt with a title's letter
+    // opens its menu, and in an open menu an entry's letter chooses it, with Alt or without.
+    // The access keys are underlined while Alt is held and in a menu opened from the keyboard,
+    // not in one the pointer opened, and none is taken twice in the bar or in a menu.
+    void theMenusWorkFromTheKeyboard() {
+        const QStringList problems = test::mnemonicProblems(window());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        auto* bar = window()->property("menuBar").value<QQuickItem*>();
+        const QList<QQuickItem*> titles = test::menuEntries(bar);
+        QCOMPARE(titles.size(), 2);
+        QObject* fileMenu = find("fileMenu");
+        QObject* collectionMenu = find("collectionMenu");
+        auto shown = [](QQuickItem* title) {
+            return title->property("contentItem").value<QQuickItem*>()->property("text").toString();
+        };
+        auto entryLabel = [](QObject* menu, int index) {
+            QQuickItem* entry = test::menuEntries(menu).value(index);
+            auto* text = entry ? entry->findChild<QQuickItem*>(QStringLiteral("menuText")) : nullptr;
+            return text ? text->property("text").toString() : QString();
+        };
+        auto isOpen = [](QObject* menu) { return menu->property("opened").toBool(); };
+        auto isClosed = [](QObject* menu) { return !menu->property("visible").toBool(); };
+        qobject_cast<QQuickItem*>(find("searchInput"))->forceActiveFocus();
+        QQuickItem* focusBefore = window()->activeFocusItem();
+
+        // Alt held shows the keys; let go, they go.
+        QCOMPARE(shown(titles[0]), QStringLiteral("Datei"));
+        QTest::keyPress(window(), Qt::Key_Alt);
+        QTRY_COMPARE(shown(titles[0]), QStringLiteral("<u>D</u>atei"));
+        QCOMPARE(shown(titles[1]), QStringLiteral("<u>S</u>ammlung"));
+        QTest::keyRelease(window(), Qt::Key_Alt);
+        QTRY_COMPARE(shown(titles[0]), QStringLiteral("Datei"));
+
+        // F10, the arrows, F10 again, Escape.
+        QTest::keyClick(window(), Qt::Key_F10);
+        QTRY_VERIFY(isOpen(fileMenu));
+        QCOMPARE(shown(titles[0]), QStringLiteral("<u>D</u>atei"));
+        QCOMPARE(entryLabel(fileMenu, 0), QStringLiteral("claude.ai-Export <u>i</u>mportieren …"));
+        QTest::keyClick(window(), Qt::Key_Right);
+        QTRY_VERIFY(isOpen(collectionMenu));
+        QVERIFY(isClosed(fileMenu));
+        QCOMPARE(entryLabel(collectionMenu, 3), QStringLiteral("<u>F</u>avoriten anzeigen"));
+        QTest::keyClick(window(), Qt::Key_Left);
+        QTRY_VERIFY(isOpen(fileMenu));
+        QVERIFY(isClosed(collectionMenu));
+        QTest::keyClick(window(), Qt::Key_F10);
+        QTRY_VERIFY(isClosed(fileMenu));
+        QTRY_COMPARE(shown(titles[0]), QStringLiteral("Datei"));
+        QTest::keyClick(window(), Qt::Key_F10);
+        QTRY_VERIFY(isOpen(fileMenu));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(isClosed(fileMenu));
+        QTRY_COMPARE(window()->activeFocusItem(), focusBefore);
+
+        // Alt with a title's letter, then an entry's letter alone: the entry's action, once.
+        const bool collectionShown = program_->appState().showCollection();
+        QTest::keyClick(window(), Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(isOpen(collectionMenu));
+        QVERIFY(entryLabel(collectionMenu, 0).startsWith(QStringLiteral("<u>S</u>ammlung ")));
+        QTest::keyClick(window(), Qt::Key_S);
+        QTRY_VERIFY(isClosed(collectionMenu));
+        QCOMPARE(program_->appState().showCollection(), !collectionShown);
+        // With Alt held throughout, as many type it.
+        QTest::keyClick(window(), Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(isOpen(collectionMenu));
+        QTest::keyClick(window(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(isClosed(collectionMenu));
+        QCOMPARE(program_->appState().mode(), AppState::Mode::Favorites);
+        program_->appState().setMode(AppState::Mode::Chats);
+        program_->appState().setShowCollection(collectionShown);
+
+        // Opened by the pointer, a menu shows no keys.
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          titles[0]->mapToScene(QPointF(titles[0]->width() / 2, titles[0]->height() / 2)).toPoint());
+        QTRY_VERIFY(isOpen(fileMenu));
+        QCOMPARE(entryLabel(fileMenu, 0), QStringLiteral("claude.ai-Export importieren …"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(isClosed(fileMenu));
+        QTest::mouseMove(window(), QPoint(600, 500));
+    }
+
     void collectionPaneFollowsTheShortcutAndTheMenuTitleFlips() {
         auto* toggle = find("toggleCollectionAction");
         QVERIFY(toggle);
-        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Sammlung einblenden"));
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("&Sammlung einblenden"));
         auto* pane = qobject_cast<QQuickItem*>(find("collectionPane"));
         QVERIFY(pane);
         QVERIFY(!pane->isVisible());
 
         QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(program_->appState().showCollection());
-        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Sammlung ausblenden"));
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("&Sammlung ausblenden"));
         QTRY_VERIFY(pane->isVisible());
         QTRY_VERIFY(pane->width() >= 300 && pane->width() <= 480);
         shoot(QStringLiteral("main-collection-open"), [&](const QImage& image, ColorScheme scheme) {
@@ -341,7 +423,7 @@ private slots:
 
         QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(!program_->appState().showCollection());
-        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Sammlung einblenden"));
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("&Sammlung einblenden"));
         QTRY_VERIFY(!pane->isVisible());
         shoot(QStringLiteral("main-collection-closed"), [&](const QImage& image, ColorScheme scheme) {
             QVERIFY(near(pixel(image, {1320 - 150, 600}), color("background", scheme)));

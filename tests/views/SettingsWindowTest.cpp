@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -210,6 +211,74 @@ private slots:
     void generalAndBackupScreenshots() {
         shoot(QStringLiteral("settings-general"));
         shootBackup(QStringLiteral("settings-backup"));
+    }
+
+    // A switch shows its state in both schemes: off, the track's outline stands 3:1 from the
+    // group's ground and the knob from the track; on, the track from the ground and the knob
+    // from the track. The focus ring around a switch stands out on both sides of it.
+    void switchesStandOutOnAndOff() {
+        settings_->setProperty("tab", 0);
+        program_->settings().setSerifFont(false);
+        program_->settings().setShowActivity(true);
+        QList<QQuickItem*> switches;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->inherits("QQuickSwitch") && item->isVisible()) switches << item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(settings_->contentItem());
+        QList<QQuickItem*> on, off;
+        for (QQuickItem* control : switches) (control->property("checked").toBool() ? on : off) << control;
+        QVERIFY(!on.isEmpty() && !off.isEmpty());
+        QQuickItem* focused = off.front();
+        // The settings window counts as active while the main window, its parent, has the
+        // focus: wait until it has the focus itself.
+        settings_->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), settings_);
+        focused->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(focused->property("visualFocus").toBool());
+
+        QStringList faults;
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            QCoreApplication::processEvents();
+            settings_->requestUpdate();
+            const QImage image = settings_->grabWindow();
+            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/settings-switches") + suffix + ".png"));
+            auto expect = [&](QQuickItem* control, const char* what, QPointF a, QPointF b) {
+                const QColor first = test::pixelAt(image, a), second = test::pixelAt(image, b);
+                const double ratio = test::contrastRatio(first, second);
+                if (ratio < 3)
+                    faults << QStringLiteral("%1, %2%3: %4 against %5, %6:1")
+                                  .arg(control->property("text").toString(), QLatin1String(what), suffix,
+                                       first.name(), second.name())
+                                  .arg(ratio, 0, 'f', 2);
+            };
+            for (QQuickItem* control : on + off) {
+                auto* indicator = control->property("indicator").value<QQuickItem*>();
+                const QRectF r = indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()));
+                const qreal y = r.center().y();
+                // Outside the track; the track's edge (or its fill when on); the knob's middle;
+                // the track's fill beside the knob.
+                const QPointF ground(r.left() - 1.5 * Theme::kFocusWidth - Theme::kFocusGap - 2, y);
+                const QPointF edge(r.left() + 1, y);
+                auto* knob = indicator->findChild<QQuickItem*>(QStringLiteral("switchKnob"));
+                const bool checked = control->property("checked").toBool();
+                // The knob has come to rest at its end of the track.
+                const qreal end = checked ? indicator->width() - knob->width() - knob->y() : knob->y();
+                QTRY_VERIFY(std::abs(knob->x() - end) < 0.5);
+                const QPointF knobMiddle = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
+                const QPointF track = checked ? QPointF(r.left() + 5, y) : QPointF(r.right() - 6, y);
+                expect(control, "track's edge on the ground", edge, ground);
+                expect(control, "knob on the track", knobMiddle, track);
+            }
+            if (QString fault = test::focusRingFault(image, focused->property("indicator").value<QQuickItem*>());
+                !fault.isEmpty())
+                faults << fault + suffix;
+        }
+        program_->theme().setScheme(ColorScheme::light);
+        settings_->contentItem()->forceActiveFocus();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // Every label reads whole at the window's one size: beside its control where both fit,

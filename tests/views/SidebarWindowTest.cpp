@@ -359,8 +359,9 @@ private slots:
         QTest::keyClick(window(), Qt::Key_Space);
         QCOMPARE(state().mode(), AppState::Mode::Favorites);
         shoot(QStringLiteral("keyboard-favorites"), [&](const QImage& image, ColorScheme scheme) {
-            // The focus ring around the entry.
-            QRectF ring = sceneRect(find("favoritesButton")).adjusted(-2, -2, 2, 2);
+            // The focus ring around the entry, a gap away from it.
+            const qreal reach = Theme::kFocusWidth + Theme::kFocusGap;
+            QRectF ring = sceneRect(find("favoritesButton")).adjusted(-reach, -reach, reach, reach);
             QVERIFY(count(image, ring, color("accent", scheme), 30) > 100);
         });
 

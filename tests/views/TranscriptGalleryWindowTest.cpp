@@ -242,7 +242,7 @@ private slots:
     }
 
     // The answer's bar stars and collects the row, by its own id, and shows it: filled symbols
-    // in the accent colour, the other help texts, full opacity when the pointer has left. The
+    // in the accent colour, the other help texts, full strength when the pointer has left. The
     // context menu reads the same state, copy takes exactly the row's text, and the named
     // accessibility actions do what they say. The row stays starred and collected for the shots.
     void rowActionsStarCollectAndCopy() {
@@ -258,9 +258,14 @@ private slots:
         QCOMPARE(itemNamed(barBlock, QStringLiteral("rowDate"))->property("text").toString(),
                  DateFormat::shortDisplay(QDateTime(QDate(2026, 12, 15), QTime(14, 30))));
 
-        // Away from the row an untouched bar is faint, but its buttons work.
+        // Away from the row an untouched bar is quiet, but its buttons work. Quiet is a colour of
+        // its own, not a fade: whatever the row, its symbols keep their contrast.
+        auto quiet = [&](QQuickItem* button) {
+            return button->property("tint").value<QColor>() == program_->theme().restingSymbol();
+        };
         QTest::mouseMove(window_.get(), QPoint(2, 2));
-        QTRY_COMPARE(bar->opacity(), 0.35);
+        QTRY_VERIFY(quiet(star) && quiet(collect) && quiet(copy));
+        QCOMPARE(bar->opacity(), 1.0);
         QCOMPARE(star->property("toolTipText").toString(), QStringLiteral("Als Favorit markieren"));
         program_->appState().setShowCollection(false);
 
@@ -282,7 +287,8 @@ private slots:
         QCOMPARE(collect->property("iconName").toString(), QStringLiteral("tray.full.fill"));
         QCOMPARE(collect->property("toolTipText").toString(), QStringLiteral("Aus Sammlung entfernen"));
         QTest::mouseMove(window_.get(), QPoint(2, 2));
-        QCOMPARE(bar->opacity(), 1.0);
+        QVERIFY(!quiet(copy));
+        QCOMPARE(copy->property("tint").value<QColor>(), program_->theme().secondaryText());
 
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         copy->forceActiveFocus(Qt::TabFocusReason);
@@ -327,14 +333,14 @@ private slots:
         fa->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(program_->favorites().isFavorite(QStringLiteral("a1#0")));
 
-        // A prompt with neither star nor collection keeps a faint bar.
+        // A prompt with neither star nor collection keeps a quiet bar.
         QQuickItem* prompt = blocksOf(QStringLiteral("prompt-2")).back();
-        QCOMPARE(itemNamed(prompt, QStringLiteral("favoriteButton"))->parentItem()->opacity(), 0.35);
+        QVERIFY(quiet(itemNamed(prompt, QStringLiteral("favoriteButton"))));
         // The pointer over any block of a row brings its bar to full strength.
         QTest::mouseMove(window_.get(), centre(blocksOf(QStringLiteral("prompt-2")).front()));
-        QTRY_COMPARE(itemNamed(prompt, QStringLiteral("favoriteButton"))->parentItem()->opacity(), 1.0);
+        QTRY_VERIFY(!quiet(itemNamed(prompt, QStringLiteral("favoriteButton"))));
         QTest::mouseMove(window_.get(), QPoint(2, 2));
-        QTRY_COMPARE(itemNamed(prompt, QStringLiteral("favoriteButton"))->parentItem()->opacity(), 0.35);
+        QTRY_VERIFY(quiet(itemNamed(prompt, QStringLiteral("favoriteButton"))));
     }
 
     // A collapsed group shows the last three of its five images and "+2"; the first of them

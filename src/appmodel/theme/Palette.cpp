@@ -16,7 +16,8 @@ const std::array<PaletteEntry, kCount>& entries() {
         {"secondaryText", 0x4A616D, 0x9FB6C0, 1.0},
         {"codeBackground", 0xEEF4F6, 0x081419, 1.0},
         {"highlight", 0xC8F169, 0x5E7A1F, 0.75},
-        {"selection", 0xD3E6EE, 0x11465E, 1.0},
+        // Dark a shade deeper than first drawn, so that the brand colour reads on it as text.
+        {"selection", 0xD3E6EE, 0x0F4157, 1.0},
         // Fixed in both schemes: the badge and the text on it.
         {"lime", 0xC8F169, 0xC8F169, 1.0},
         {"ink", 0x0D1B22, 0x0D1B22, 1.0},
@@ -30,6 +31,9 @@ const std::array<PaletteEntry, kCount>& entries() {
         {"failure", 0xC62828, 0xFF6B6B, 1.0},
         // The mark of a tool call that failed: orange, a warning rather than an error.
         {"warning", 0xB85400, 0xFF9F0A, 1.0},
+        // The symbols of a message's action bar while the row is at rest: quieter than the
+        // secondary text, yet 3:1 on the surfaces the bar sits on.
+        {"restingSymbol", 0x70868F, 0x6F8A96, 1.0},
     }};
     return table;
 }

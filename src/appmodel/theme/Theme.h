@@ -39,6 +39,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor live READ live NOTIFY schemeChanged)
     Q_PROPERTY(QColor failure READ failure NOTIFY schemeChanged)
     Q_PROPERTY(QColor warning READ warning NOTIFY schemeChanged)
+    Q_PROPERTY(QColor restingSymbol READ restingSymbol NOTIFY schemeChanged)
 
     // The states of controls: a control's fill is pressedFill while pressed, else hoverFill under
     // the pointer, else its own fill at rest (ButtonBase.qml's `stateFill`). Being properties,
@@ -46,6 +47,11 @@ class Theme : public QObject {
     Q_PROPERTY(QColor hoverFill READ hoverFill NOTIFY schemeChanged)
     Q_PROPERTY(QColor pressedFill READ pressedFill NOTIFY schemeChanged)
     Q_PROPERTY(QColor focusRing READ focusRing NOTIFY schemeChanged)
+    // The parts of a switch: the outline of its track and its knob while off, the track and the
+    // knob while on. Each stands 3:1 from what lies around it, in both schemes.
+    Q_PROPERTY(QColor switchOffPart READ switchOffPart NOTIFY schemeChanged)
+    Q_PROPERTY(QColor switchOnTrack READ switchOnTrack NOTIFY schemeChanged)
+    Q_PROPERTY(QColor switchOnKnob READ switchOnKnob NOTIFY schemeChanged)
     // A faint wash of the brand colour behind a banner.
     Q_PROPERTY(QColor accentWash READ accentWash NOTIFY schemeChanged)
 
@@ -72,6 +78,8 @@ class Theme : public QObject {
     Q_PROPERTY(QFont chipName READ chipName CONSTANT)
     Q_PROPERTY(QFont outputCode READ outputCode CONSTANT)
     Q_PROPERTY(QFont blockCode READ blockCode CONSTANT)
+    // A prompt on a favourite card: regular like the transcript's, a little smaller.
+    Q_PROPERTY(QFont cardPrompt READ cardPrompt CONSTANT)
     // Brand styles: the product's own family where it is bundled, else the system font.
     Q_PROPERTY(QFont brandTitle READ brandTitle CONSTANT)
     Q_PROPERTY(QFont brandHeadline READ brandHeadline CONSTANT)
@@ -102,6 +110,14 @@ class Theme : public QObject {
     Q_PROPERTY(qreal iconM MEMBER kIconM CONSTANT)
     Q_PROPERTY(qreal iconL MEMBER kIconL CONSTANT)
     Q_PROPERTY(qreal focusWidth MEMBER kFocusWidth CONSTANT)
+    // The gap between a control and its focus ring: the ring meets the surface on both sides,
+    // never the control's own fill, so it shows on a filled button in the ring's own colour.
+    Q_PROPERTY(qreal focusGap MEMBER kFocusGap CONSTANT)
+    // How a control looks disabled, and how a filled button answers the pointer: the opacity of
+    // the whole control. Text stays 3:1 when disabled and 4.5:1 under the pointer.
+    Q_PROPERTY(qreal disabledOpacity MEMBER kDisabledOpacity CONSTANT)
+    Q_PROPERTY(qreal filledHoverOpacity MEMBER kFilledHoverOpacity CONSTANT)
+    Q_PROPERTY(qreal filledPressedOpacity MEMBER kFilledPressedOpacity CONSTANT)
     // Symbols of the transcript: a row's action bar, a tool call's status, an activity group's
     // chevron.
     Q_PROPERTY(qreal iconRowAction MEMBER kIconRowAction CONSTANT)
@@ -160,12 +176,17 @@ public:
     static constexpr qreal kIconM = 14;
     static constexpr qreal kIconL = 16;
     static constexpr qreal kFocusWidth = 2;
+    static constexpr qreal kFocusGap = 2;
+    static constexpr qreal kDisabledOpacity = 0.75;
+    static constexpr qreal kFilledHoverOpacity = 0.8;
+    static constexpr qreal kFilledPressedOpacity = 0.75;
     static constexpr qreal kIconRowAction = 11.5;
     static constexpr qreal kIconToolStatus = 10.5;
     static constexpr qreal kIconChevron = 10;
     static constexpr qreal kToolbarHeight = 44;
     static constexpr qreal kDocumentTextSize = 15;
     static constexpr qreal kCardTextSize = 14.5;
+    static constexpr qreal kCardPromptSize = 14;
     // A font's point size is three quarters of its size in logical pixels (96 to the inch): every
     // size here is in logical pixels, and the fonts made from them carry point sizes.
     static constexpr qreal kPointsPerPixel = 0.75;
@@ -204,12 +225,18 @@ public:
     QColor live() const { return named("live"); }
     QColor failure() const { return named("failure"); }
     QColor warning() const { return named("warning"); }
+    QColor restingSymbol() const { return named("restingSymbol"); }
 
     // Hover is a light wash of the selection colour, so a hovered row reads as "about to be
     // selected"; pressed is the selection itself; the focus ring is the brand colour.
     QColor hoverFill() const;
     QColor pressedFill() const { return selection(); }
     QColor focusRing() const { return accent(); }
+    // Off: an outlined track with the knob in the secondary colour; on: the brand colour with
+    // the knob in the colour of text on it.
+    QColor switchOffPart() const { return secondaryText(); }
+    QColor switchOnTrack() const { return accent(); }
+    QColor switchOnKnob() const { return onAccent(); }
     QColor accentWash() const;
 
     QFont body() const { return system(kBodySize); }
@@ -224,6 +251,7 @@ public:
     QFont title() const { return system(kTitleSize, QFont::DemiBold); }
     QFont code() const { return mono(false); }
     QFont prompt() const { return system(kPromptSize); }
+    QFont cardPrompt() const { return system(kCardPromptSize); }
     QFont promptOrigin() const { return system(kPromptOriginSize, QFont::DemiBold); }
     QFont activitySummary() const { return system(kActivitySummarySize); }
     QFont thinking() const;

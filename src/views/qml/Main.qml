@@ -22,7 +22,9 @@ ThemedWindow {
     visible: true
 
     menuBar: MenuBar {
+        id: menuBar
         delegate: MenuBarTitle {}
+        Component.onCompleted: MenuKeys.attach(menuBar)
         background: Rectangle {
             implicitHeight: 30
             color: Theme.sidebar
@@ -37,32 +39,32 @@ ThemedWindow {
         AppMenu {
             id: fileMenu
             objectName: "fileMenu"
-            title: qsTr("Datei")
+            title: qsTr("&Datei")
             Action {
-                text: qsTr("claude.ai-Export importieren …")
+                text: qsTr("claude.ai-Export &importieren …")
                 shortcut: "Ctrl+Shift+I"
                 onTriggered: WindowCommands.importExport()
             }
             Action {
                 objectName: "importFolderAction"
-                text: qsTr("Entpackten Ordner wählen …")
+                text: qsTr("Entpackten &Ordner wählen …")
                 onTriggered: WindowCommands.importExportFolder()
             }
             Action {
-                text: qsTr("Verlauf neu einlesen")
+                text: qsTr("&Verlauf neu einlesen")
                 shortcut: "Ctrl+R"
                 onTriggered: WindowCommands.reload()
             }
             MenuSeparator {}
             Action {
                 objectName: "settingsAction"
-                text: qsTr("Einstellungen …")
+                text: qsTr("&Einstellungen …")
                 shortcut: "Ctrl+,"
                 onTriggered: window.openSettings()
             }
             MenuSeparator {}
             Action {
-                text: qsTr("Beenden")
+                text: qsTr("&Beenden")
                 shortcut: "Ctrl+Q"
                 onTriggered: Qt.quit()
             }
@@ -70,16 +72,16 @@ ThemedWindow {
         AppMenu {
             id: collectionMenu
             objectName: "collectionMenu"
-            title: qsTr("Sammlung")
+            title: qsTr("&Sammlung")
             Action {
                 objectName: "toggleCollectionAction"
-                text: AppState.showCollection ? qsTr("Sammlung ausblenden") : qsTr("Sammlung einblenden")
+                text: AppState.showCollection ? qsTr("&Sammlung ausblenden") : qsTr("&Sammlung einblenden")
                 shortcut: "Ctrl+Shift+K"
                 onTriggered: AppState.toggleCollection()
             }
             Action {
                 objectName: "collectCurrentAction"
-                text: qsTr("Aktuellen Chat sammeln")
+                text: qsTr("Aktuellen &Chat sammeln")
                 shortcut: "Ctrl+D"
                 enabled: AppState.selectedConversationId.length > 0
                 onTriggered: {
@@ -89,7 +91,7 @@ ThemedWindow {
             }
             MenuSeparator {}
             Action {
-                text: qsTr("Favoriten anzeigen")
+                text: qsTr("&Favoriten anzeigen")
                 shortcut: "Ctrl+Shift+F"
                 onTriggered: AppState.mode = AppState.Favorites
             }

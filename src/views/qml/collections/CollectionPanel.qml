@@ -103,7 +103,8 @@ Rectangle {
             delegate: AppMenuItem {
                 required property string collectionId
                 required property string name
-                text: name
+                // A name is the user's text: an ampersand in it is no access key.
+                text: MenuKeys.literal(name)
                 markable: true
                 marked: collectionId === CollectionStore.activeId
                 onTriggered: CollectionPanelModel.choose(collectionId)

@@ -14,6 +14,7 @@ RowLayout {
     spacing: 10
 
     TextButton {
+        id: copyButton
         objectName: "copyResult"
         text: qsTr("Kopieren")
         iconName: "doc.on.doc"
@@ -32,6 +33,10 @@ RowLayout {
         text: qsTr("Kopieren & Claude öffnen")
         iconName: "arrow.up.forward.app"
         tint: Theme.prominent
+        // As tall as the buttons beside it.
+        topPadding: copyButton.topPadding
+        bottomPadding: copyButton.bottomPadding
+        implicitHeight: copyButton.implicitHeight
         enabled: !actions.disabled
         onClicked: ResultActionsModel.openClaude(actions.text)
         HoverToolTip {

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brinquell
 
-// An entry of AppMenu: its text, and the action's shortcut in the native words at the trailing
-// edge; dimmed and never highlighted while disabled.
+// An entry of AppMenu: its text with its access key (underlined while MenuKeys shows them), and
+// the action's shortcut in the native words at the trailing edge; dimmed and never highlighted
+// while disabled.
 MenuItem {
     id: entry
 
@@ -27,7 +28,7 @@ MenuItem {
     font: Theme.body
     indicator: null
     arrow: null
-    Accessible.name: entry.text
+    Accessible.name: MenuKeys.plain(entry.text)
 
     contentItem: RowLayout {
         spacing: 32
@@ -41,9 +42,10 @@ MenuItem {
             opacity: entry.marked ? 1 : 0
         }
         Text {
+            objectName: "menuText"
             Layout.fillWidth: true
-            text: entry.text
-            textFormat: Text.PlainText
+            text: MenuKeys.label(entry.text, MenuKeys.mnemonicsShown)
+            textFormat: Text.StyledText
             font: entry.font
             color: entry.textColor
             opacity: entry.enabled ? 1 : 0.7

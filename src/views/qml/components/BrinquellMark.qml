@@ -13,8 +13,9 @@ Item {
         width: mark.side
         height: mark.side
         source: "image://icon/mark." + mark.drawing
-        sourceSize.width: mark.side * Screen.devicePixelRatio
-        sourceSize.height: mark.side * Screen.devicePixelRatio
+        // Qt multiplies the source size by the screen's pixel ratio itself.
+        sourceSize.width: mark.side
+        sourceSize.height: mark.side
         smooth: true
     }
 }

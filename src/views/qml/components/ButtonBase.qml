@@ -50,7 +50,7 @@ AbstractButton {
             height: control.height - control.topInset - control.bottomInset // qmllint disable unqualified compiler
             FocusRing {
                 shown: true
-                radius: control.radius + Theme.focusWidth // qmllint disable unqualified compiler
+                controlRadius: control.radius // qmllint disable unqualified compiler
             }
         }
     }

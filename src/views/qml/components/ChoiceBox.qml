@@ -76,11 +76,11 @@ ComboBox {
         color: control.down ? Theme.pressedFill : control.hovered ? Theme.hoverFill : Theme.card
         border.width: 1
         border.color: Theme.border
-        opacity: control.enabled ? 1 : 0.4
+        opacity: control.enabled ? 1 : Theme.disabledOpacity
 
         FocusRing {
             shown: control.visualFocus
-            radius: Theme.radiusM + Theme.focusWidth
+            controlRadius: Theme.radiusM
         }
     }
 }

@@ -32,6 +32,6 @@ ButtonBase {
         name: control.iconName
         color: control.tint
         size: control.iconSize
-        opacity: control.enabled ? 1 : 0.4
+        opacity: control.enabled ? 1 : Theme.disabledOpacity
     }
 }

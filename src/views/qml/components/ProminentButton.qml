@@ -38,6 +38,7 @@ ButtonBase {
     background: Rectangle {
         radius: control.radius
         color: control.tint
-        opacity: !control.enabled ? 0.4 : (control.down ? 0.7 : (control.hovered ? 0.85 : 1))
+        opacity: !control.enabled ? Theme.disabledOpacity
+                                   : (control.down ? Theme.filledPressedOpacity : (control.hovered ? Theme.filledHoverOpacity : 1))
     }
 }

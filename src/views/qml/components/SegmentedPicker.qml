@@ -69,7 +69,7 @@ Control {
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         color: segment.chosen ? Theme.primaryText : Theme.secondaryText
-                        opacity: segment.enabled ? 1 : 0.4
+                        opacity: segment.enabled ? 1 : Theme.disabledOpacity
                         font: segment.chosen ? Theme.subheadlineStrong : Theme.subheadline
                         elide: Text.ElideRight
                     }

@@ -41,7 +41,7 @@ Slider {
 
         FocusRing {
             shown: control.visualFocus
-            radius: control.handle.width / 2 + Theme.focusWidth
+            controlRadius: control.handle.width / 2
         }
     }
 }

@@ -15,32 +15,34 @@ Switch {
 
     Accessible.name: text
 
+    // Off: an outlined track with a small knob at the left; on: a filled track with a larger
+    // knob at the right. Either way the knob and the track's edge stand out from their ground.
     indicator: Rectangle {
         implicitWidth: 34
         implicitHeight: 20
         x: control.width - width - control.rightPadding
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
-        color: control.checked ? Theme.prominent : control.hovered ? Theme.hoverFill : Theme.codeBackground
-        border.width: control.checked ? 0 : 1
-        border.color: Theme.border
-        opacity: control.enabled ? 1 : 0.4
+        color: control.checked ? Theme.switchOnTrack : control.hovered ? Theme.hoverFill : Theme.codeBackground
+        border.width: control.checked ? 0 : Theme.focusWidth
+        border.color: Theme.switchOffPart
+        opacity: control.enabled ? 1 : Theme.disabledOpacity
 
         Rectangle {
-            width: parent.height - 4
+            objectName: "switchKnob"
+            readonly property real inset: control.checked ? 2 : 4
+            width: parent.height - 2 * inset
             height: width
             radius: width / 2
-            y: 2
-            x: control.checked ? parent.width - width - 2 : 2
-            color: control.checked ? Theme.onProminent : Theme.card
-            border.width: control.checked ? 0 : 1
-            border.color: Theme.border
+            y: inset
+            x: control.checked ? parent.width - width - inset : inset
+            color: control.checked ? Theme.switchOnKnob : Theme.switchOffPart
             Behavior on x { NumberAnimation { duration: Theme.durationShort } }
         }
 
         FocusRing {
             shown: control.visualFocus
-            radius: control.indicator.height / 2 + Theme.focusWidth
+            controlRadius: control.indicator.height / 2
         }
     }
 
@@ -51,7 +53,7 @@ Switch {
         textFormat: Text.PlainText
         font: control.font
         color: Theme.primaryText
-        opacity: control.enabled ? 1 : 0.4
+        opacity: control.enabled ? 1 : Theme.disabledOpacity
         wrapMode: Text.WordWrap
         verticalAlignment: Text.AlignVCenter
     }

@@ -114,12 +114,12 @@ Item {
                 Repeater {
                     model: header.visualFocus ? 1 : 0
                     delegate: FocusRing {
-                        x: -Theme.focusWidth
-                        y: -Theme.focusWidth
-                        width: header.width + 2 * Theme.focusWidth
-                        height: header.height + 2 * Theme.focusWidth
+                        x: -Theme.focusWidth - Theme.focusGap
+                        y: -Theme.focusWidth - Theme.focusGap
+                        width: header.width + 2 * (Theme.focusWidth + Theme.focusGap)
+                        height: header.height + 2 * (Theme.focusWidth + Theme.focusGap)
                         shown: true
-                        radius: Theme.radiusS + Theme.focusWidth
+                        controlRadius: Theme.radiusS
                     }
                 }
             }

@@ -68,7 +68,7 @@ AbstractButton {
     }
     FocusRing {
         shown: thumb.visualFocus
-        radius: thumb.radius + Theme.focusWidth
+        controlRadius: thumb.radius
     }
     HoverToolTip { text: qsTr("Bild vergrößern") }
 }

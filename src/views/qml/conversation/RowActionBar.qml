@@ -4,7 +4,8 @@ import Brinquell
 // The icon bar under a message row: star, collect and copy, then the row's date.
 // Properties: `actionSet` (the row's RowActionSet), `dateText` (empty when the message has no
 // date), `rowHovered` (the pointer is over the row). The bar is always laid out and its buttons
-// always work; only its opacity follows the pointer and the row's state.
+// always work; only its symbols' colour follows the pointer and the row's state: quieter at rest,
+// yet never below the contrast a symbol needs, and the date stays readable.
 Row {
     id: bar
     property RowActionSet actionSet: null
@@ -12,9 +13,11 @@ Row {
     property bool rowHovered: false
     readonly property bool isFavorite: bar.actionSet !== null && bar.actionSet.isFavorite
     readonly property bool isCollected: bar.actionSet !== null && bar.actionSet.isCollected
+    // Neither under the pointer nor starred nor collected.
+    readonly property bool atRest: !(bar.rowHovered || bar.isFavorite || bar.isCollected)
+    readonly property color plainTint: bar.atRest ? Theme.restingSymbol : Theme.secondaryText
 
     spacing: 2
-    opacity: bar.rowHovered || bar.isFavorite || bar.isCollected ? 1.0 : 0.35
 
     IconButton {
         objectName: "favoriteButton"
@@ -23,7 +26,7 @@ Row {
         implicitHeight: 22
         iconName: bar.actionSet !== null ? bar.actionSet.favoriteIcon : ""
         iconSize: Theme.iconRowAction
-        tint: bar.isFavorite ? Theme.accent : Theme.secondaryText
+        tint: bar.isFavorite ? Theme.accent : bar.plainTint
         toolTipText: bar.actionSet !== null ? bar.actionSet.favoriteText : ""
         onClicked: if (bar.actionSet !== null) bar.actionSet.toggleFavorite()
     }
@@ -34,7 +37,7 @@ Row {
         implicitHeight: 22
         iconName: bar.actionSet !== null ? bar.actionSet.collectIcon : ""
         iconSize: Theme.iconRowAction
-        tint: bar.isCollected ? Theme.accent : Theme.secondaryText
+        tint: bar.isCollected ? Theme.accent : bar.plainTint
         toolTipText: bar.actionSet !== null ? bar.actionSet.collectText : ""
         onClicked: if (bar.actionSet !== null) bar.actionSet.toggleCollect()
     }
@@ -45,7 +48,7 @@ Row {
         implicitHeight: 22
         iconName: "doc.on.doc"
         iconSize: Theme.iconRowAction
-        tint: Theme.secondaryText
+        tint: bar.plainTint
         toolTipText: bar.actionSet !== null ? bar.actionSet.copyText : ""
         onClicked: if (bar.actionSet !== null) bar.actionSet.copy()
     }

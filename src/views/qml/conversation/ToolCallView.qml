@@ -119,7 +119,7 @@ Rectangle {
             }
             FocusRing {
                 shown: title.visualFocus
-                radius: Theme.radiusS + Theme.focusWidth
+                controlRadius: Theme.radiusS
             }
         }
 

@@ -169,7 +169,7 @@ FocusScope {
                 visible: card.isUser
                 width: content.width
                 text: visible ? inlineStyle.inlineText(card.shownText, card.highlight) : ""
-                font: Theme.headline
+                font: Theme.cardPrompt
                 linkHandler: inlineStyle
             }
 

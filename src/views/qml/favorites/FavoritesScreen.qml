@@ -101,7 +101,7 @@ Item {
                 Layout.preferredWidth: header.cramped ? collectAll.leftPadding + Theme.iconM + collectAll.rightPadding : -1
                 contentItem: Row {
                     spacing: Theme.spacingXS
-                    opacity: collectAll.enabled ? 1 : 0.4
+                    opacity: collectAll.enabled ? 1 : Theme.disabledOpacity
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "tray.and.arrow.down"
