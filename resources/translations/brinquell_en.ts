@@ -1396,6 +1396,13 @@
     </message>
 </context>
 <context>
+    <name>brinquell::Keychain</name>
+    <message>
+        <source>Standard-Schlüsselbund</source>
+        <translation>Default keyring</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::HandoverWriter</name>
     <message>
         <source>Abgebrochen.</source>
