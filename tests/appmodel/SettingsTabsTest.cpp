@@ -405,6 +405,68 @@ private slots:
         QCOMPARE(runConnectionTest(store), "✓ Ich bin erreichbar.");
     }
 
+    // A result speaks of what it tested: the model, and the program of the program's way or the
+    // key and the server of the API's. Changing one of them clears the result, and a test still
+    // running when it changes reports nothing; what the test did not use leaves it.
+    void aChangeOfWhatWasTestedClearsTheResult_data() {
+        QTest::addColumn<Settings::Backend>("backend");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("clears");
+        using B = Settings::Backend;
+        QTest::newRow("program: model") << B::Cli << "model" << true;
+        QTest::newRow("program: program") << B::Cli << "program" << true;
+        QTest::newRow("program: key") << B::Cli << "key" << false;
+        QTest::newRow("program: server") << B::Cli << "server" << false;
+        QTest::newRow("API: model") << B::Api << "model" << true;
+        QTest::newRow("API: key") << B::Api << "key" << true;
+        QTest::newRow("API: server") << B::Api << "server" << true;
+        QTest::newRow("API: program") << B::Api << "program" << false;
+    }
+
+    void aChangeOfWhatWasTestedClearsTheResult() {
+        QFETCH(Settings::Backend, backend);
+        QFETCH(QString, change);
+        QFETCH(bool, clears);
+        // Without a keyring the API's test ends at once for want of a key: a result all the same.
+        test::ScopedEnv env({{"FAKE_CLAUDE_SCENARIO", "result"},
+                             {"FAKE_CLAUDE_RESULT", "Ich bin erreichbar."},
+                             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                             {"XDG_RUNTIME_DIR", (dir_->path() / "no-runtime").string()}});
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings, context.errors);
+        store.setBackend(backend);
+        store.setModel(Settings::Model::Opus);
+        store.setCliPath(QString::fromStdString(test::fakeClaudePath().string()));
+        int round = 0;
+        const auto makeChange = [&] {
+            ++round;
+            if (change == "model") {
+                store.setModel(round % 2 ? Settings::Model::Sonnet : Settings::Model::Opus);
+            } else if (change == "program") {
+                store.setCliPath(QString::fromStdString(test::fakeClaudePath().string()) + (round % 2 ? "/" : ""));
+            } else if (change == "key") {
+                store.setApiKey(QStringLiteral("sk-ant-%1").arg(round));
+            } else {
+                QSignalSpy changed(&context.settings, &Settings::apiBaseURLChanged);
+                SettingsFile::standard().setString(settings::apiBaseURL,
+                                                   "http://127.0.0.1:" + std::to_string(9000 + round) + "/");
+                context.settings.refresh();
+                QVERIFY(changed.wait(10000));
+            }
+        };
+        const QString result = runConnectionTest(store);
+        QVERIFY(!result.isEmpty());
+        makeChange();
+        QCOMPARE(store.testResult(), clears ? QString() : result);
+
+        // Changed while the test runs, before its answer can arrive.
+        QSignalSpy done(&store, &ClaudeSettingsStore::testingChanged);
+        store.test();
+        makeChange();
+        while (store.testing()) QVERIFY(done.wait(60000));
+        QCOMPARE(store.testResult(), clears ? QString() : result);
+    }
+
     void theProgramPlaceholderIsTheOneFound() {
         test::StoreContext context;
         ClaudeSettingsStore store(context.settings, context.errors);
