@@ -21,11 +21,13 @@
 #include "platform/Keychain.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
+#include "screens/CollectionPanelModel.h"
 #include "stores/BackupSettingsStore.h"
 #include "stores/ClaudeSettingsStore.h"
 #include "stores/GeneralSettingsStore.h"
 #include "texts/ConversationHeaderText.h"
 #include "theme/DateFormat.h"
+#include "theme/NumberFormat.h"
 
 using namespace brinquell;
 using Language = AppLanguageSetting::Language;
@@ -183,6 +185,35 @@ private slots:
         delete asker;
     }
 
+    // Numbers are written as the interface language writes them, whatever the system's region:
+    // the system's own way when it speaks that language, else the language's.
+    void numbersFollowTheInterfaceLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("compact");
+        QTest::addColumn<QString>("size");
+        // clang-format off
+        QTest::newRow("English on a German system") << true << "de_DE" << "8.6K" << "2.8 MB";
+        QTest::newRow("English on a French system") << true << "fr_FR" << "8.6K" << "2.8 MB";
+        QTest::newRow("English on a British system") << true << "en_GB" << "8.6K" << "2.8 MB";
+        QTest::newRow("German on a German system") << false << "de_DE" << "8600" << "2,8 MB";
+        QTest::newRow("German on an American system") << false << "en_US" << "8600" << "2,8 MB";
+        QTest::newRow("German on a Swiss system") << false << "de_CH" << "8600" << "2.8 MB";
+        // clang-format on
+    }
+
+    void numbersFollowTheInterfaceLanguage() {
+        QFETCH(bool, english);
+        QFETCH(QString, system);
+        QFETCH(QString, compact);
+        QFETCH(QString, size);
+        const QLocale locale = NumberFormat::localeFor(english, QLocale(system));
+        QCOMPARE(NumberFormat::compact(8600, locale), compact);
+        QCOMPARE(NumberFormat::dataSize(2'800'000, locale), size);
+        QCOMPARE(CollectionPanelModel::sizeLabel(3 * 8600, locale),
+                 QStringLiteral("Umfang: ca. %1 Token").arg(compact));
+    }
+
     void theEnglishCatalogueIsBuiltIn() {
         AppLanguageSetting::installCatalogues(false);
         const bool qtGerman = QCoreApplication::translate("QShortcut", "Ctrl") == "Strg";
@@ -296,7 +327,7 @@ private slots:
         store.refresh();
         store.waitForWork();
         QTRY_COMPARE(store.rawSize(), qint64(2'400'000));
-        QVERIFY(store.rawText().endsWith(QLocale().formattedDataSize(2'400'000, 1, QLocale::DataSizeSIFormat) + "."));
+        QVERIFY(store.rawText().endsWith(NumberFormat::dataSize(2'400'000) + "."));
 
         store.setBackgroundArchive(true);
         store.waitForWork();
