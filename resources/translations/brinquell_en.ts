@@ -1434,8 +1434,8 @@
         <translation>Save chat as Markdown file</translation>
     </message>
     <message>
-        <source>Markdown (*.md)</source>
-        <translation>Markdown (*.md)</translation>
+        <source>Markdown (*.md *.markdown)</source>
+        <translation>Markdown (*.md *.markdown)</translation>
     </message>
     <message>
         <source>Die Markdown-Datei ließ sich nicht sichern: %1</source>
@@ -1525,8 +1525,8 @@
         <translation>Save</translation>
     </message>
     <message>
-        <source>Markdown (*.md)</source>
-        <translation>Markdown (*.md)</translation>
+        <source>Markdown (*.md *.markdown)</source>
+        <translation>Markdown (*.md *.markdown)</translation>
     </message>
     <message>
         <source>Die Datei „%1“ konnte nicht gesichert werden: %2</source>

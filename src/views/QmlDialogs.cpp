@@ -77,17 +77,23 @@ struct SaveTarget {
     QFileInfo file;
 };
 
-// The typed name with the extension of the first type offered ("*.md" gives ".md") when its
-// file name has none: a name typed without one still gets the type the chooser names.
+// The typed name with the extension of the first type offered ("*.md" gives ".md") unless its
+// file name already matches one of the types, in any case: only the types offered are written,
+// and a dot in a name ("notes v1.2") makes no extension of them.
 QString withTypeExtension(const QString& typed, const QVariant& nameFilters) {
     const QString fileName = typed.section(QLatin1Char('/'), -1);
-    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return typed;
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")) return typed;
+    QString extension;
     for (const QString& pattern : QmlDialogs::filterPatterns(nameFilters)) {
-        const QString extension = pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
-        if (extension.isEmpty() || extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?'))) continue;
-        return typed + (typed.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extension;
+        const QRegularExpression matches(QRegularExpression::wildcardToRegularExpression(pattern),
+                                         QRegularExpression::CaseInsensitiveOption);
+        if (matches.match(fileName).hasMatch()) return typed;
+        const QString own = pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
+        if (extension.isEmpty() && !own.isEmpty() && !own.contains(QLatin1Char('*')) && !own.contains(QLatin1Char('?')))
+            extension = own;
     }
-    return typed;
+    if (extension.isEmpty()) return typed;
+    return typed + (typed.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extension;
 }
 
 SaveTarget saveTarget(const QUrl& folder, const QString& name, const QVariant& nameFilters) {

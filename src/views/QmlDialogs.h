@@ -49,8 +49,8 @@ public:
     Q_INVOKABLE static bool folderIsEmpty(const QUrl& folder);
     // Where the save form's `name` (a name, a path below `folder`, "~/…" or an absolute path)
     // leads, checked before anything is written: "ok", "exists" (a file is there),
-    // "missingFolder", "isFolder" or "noName". A name without an extension gets the one of the
-    // first type in `nameFilters` (the filter texts, as for filterPatterns).
+    // "missingFolder", "isFolder" or "noName". A name that matches none of the types in
+    // `nameFilters` (the filter texts, as for filterPatterns) gets the first type's extension.
     Q_INVOKABLE static QString saveCheck(const QUrl& folder, const QString& name, const QVariant& nameFilters);
     // The file to write.
     Q_INVOKABLE static QUrl saveLocation(const QUrl& folder, const QString& name, const QVariant& nameFilters);
