@@ -329,13 +329,6 @@
     <name>DialogHost</name>
     <message>
         <source>OK</source>
-        <translation type="vanished">OK</translation>
-    </message>
-</context>
-<context>
-    <name>DialogRequest</name>
-    <message>
-        <source>OK</source>
         <translation>OK</translation>
     </message>
 </context>
