@@ -2,19 +2,14 @@
 
 #include <unicode/numberformatter.h>
 
-#include <QReadWriteLock>
+#include "theme/SharedLocale.h"
 
 namespace brinquell::NumberFormat {
 
 namespace {
 
-QReadWriteLock& guard() {
-    static QReadWriteLock lock;
-    return lock;
-}
-
-QLocale& interfaceLocale() {
-    static QLocale locale = localeFor(false, QLocale::system());
+SharedLocale& interfaceLocale() {
+    static SharedLocale locale(localeFor(false, QLocale::system()));
     return locale;
 }
 
@@ -26,16 +21,9 @@ QLocale localeFor(bool english, const QLocale& process) {
     return QLocale(language);
 }
 
-void setInterfaceLanguage(bool english) {
-    const QLocale chosen = localeFor(english, QLocale::system());
-    QWriteLocker lock(&guard());
-    interfaceLocale() = chosen;
-}
+void setInterfaceLanguage(bool english) { interfaceLocale().set(localeFor(english, QLocale::system())); }
 
-QLocale locale() {
-    QReadLocker lock(&guard());
-    return interfaceLocale();
-}
+QLocale locale() { return interfaceLocale().get(); }
 
 QString dataSize(qint64 bytes, const QLocale& locale) {
     return locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
