@@ -27,8 +27,9 @@ run-xvfb: build
 install: build
 	@cmake --install build/release --prefix "$(PREFIX)"
 
+# Reads only the list the install kept under PREFIX; fails, removing nothing, when there is none.
 uninstall:
-	@cmake -DBRINQUELL_BUILD_DIR=build/release -DBRINQUELL_PREFIX="$(PREFIX)" -P scripts/uninstall.cmake
+	@cmake -DBRINQUELL_PREFIX="$(PREFIX)" -P scripts/uninstall.cmake
 
 # The screenshot test through a real X11 window on a virtual display; PNGs land in
 # build/ci/screenshots.

@@ -165,17 +165,6 @@
     </message>
 </context>
 <context>
-    <name>CollectionPane</name>
-    <message>
-        <source>Sammlung</source>
-        <translation type="vanished">Collection</translation>
-    </message>
-    <message>
-        <source>Schließen</source>
-        <translation type="vanished">Close</translation>
-    </message>
-</context>
-<context>
     <name>CollectionPanel</name>
     <message>
         <source>Schließen</source>
@@ -327,13 +316,6 @@
 </context>
 <context>
     <name>DialogHost</name>
-    <message>
-        <source>OK</source>
-        <translation type="vanished">OK</translation>
-    </message>
-</context>
-<context>
-    <name>DialogRequest</name>
     <message>
         <source>OK</source>
         <translation>OK</translation>
@@ -1403,6 +1385,13 @@
     </message>
 </context>
 <context>
+    <name>brinquell::Keychain</name>
+    <message>
+        <source>Standard-Schlüsselbund</source>
+        <translation>Default keyring</translation>
+    </message>
+</context>
+<context>
     <name>brinquell::LibraryLoader</name>
     <message>
         <source>Lade Chats …</source>
@@ -1427,12 +1416,12 @@
         <translation>Save chat as Markdown file</translation>
     </message>
     <message>
-        <source>Markdown (*.md)</source>
-        <translation>Markdown (*.md)</translation>
-    </message>
-    <message>
         <source>Die Markdown-Datei ließ sich nicht sichern: %1</source>
         <translation>The Markdown file could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md *.markdown)</source>
+        <translation>Markdown (*.md *.markdown)</translation>
     </message>
 </context>
 <context>
@@ -1518,12 +1507,12 @@
         <translation>Save</translation>
     </message>
     <message>
-        <source>Markdown (*.md)</source>
-        <translation>Markdown (*.md)</translation>
-    </message>
-    <message>
         <source>Die Datei „%1“ konnte nicht gesichert werden: %2</source>
         <translation>The file “%1” could not be saved: %2</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md *.markdown)</source>
+        <translation>Markdown (*.md *.markdown)</translation>
     </message>
 </context>
 <context>

@@ -7,22 +7,14 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace brinquell {
 
 namespace {
 
 QUrl folderUrl(const std::filesystem::path& folder) {
     return QUrl::fromLocalFile(QString::fromStdString(folder.string()));
-}
-
-// Takes the callback stored under `token` out of `map`.
-template <typename F>
-F take(std::map<int, F>& map, int token) {
-    auto it = map.find(token);
-    if (it == map.end()) return {};
-    F f = std::move(it->second);
-    map.erase(it);
-    return f;
 }
 
 }  // namespace
@@ -77,17 +69,23 @@ struct SaveTarget {
     QFileInfo file;
 };
 
-// The typed name with the extension of the first type offered ("*.md" gives ".md") when its
-// file name has none: a name typed without one still gets the type the chooser names.
+// The typed name with the extension of the first type offered ("*.md" gives ".md") unless its
+// file name already matches one of the types, in any case: only the types offered are written,
+// and a dot in a name ("notes v1.2") makes no extension of them.
 QString withTypeExtension(const QString& typed, const QVariant& nameFilters) {
     const QString fileName = typed.section(QLatin1Char('/'), -1);
-    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return typed;
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")) return typed;
+    QString extension;
     for (const QString& pattern : QmlDialogs::filterPatterns(nameFilters)) {
-        const QString extension = pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
-        if (extension.isEmpty() || extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?'))) continue;
-        return typed + (typed.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extension;
+        const QRegularExpression matches(QRegularExpression::wildcardToRegularExpression(pattern),
+                                         QRegularExpression::CaseInsensitiveOption);
+        if (matches.match(fileName).hasMatch()) return typed;
+        const QString own = pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
+        if (extension.isEmpty() && !own.isEmpty() && !own.contains(QLatin1Char('*')) && !own.contains(QLatin1Char('?')))
+            extension = own;
     }
-    return typed;
+    if (extension.isEmpty()) return typed;
+    return typed + (typed.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extension;
 }
 
 SaveTarget saveTarget(const QUrl& folder, const QString& name, const QVariant& nameFilters) {
@@ -136,31 +134,62 @@ QString QmlDialogs::replaceDetail(const QUrl& folder, const QString& name, const
 QmlDialogs::QmlDialogs(bool desktopChooser, QObject* parent) : QObject(parent), desktopChooser_(desktopChooser) {}
 
 void QmlDialogs::ask(const Question& question, std::function<void(std::optional<int>)> answer) {
-    const int token = next_++;
-    questions_[token] = std::move(answer);
-    emit questionRequested(token, question.title, question.message, question.buttons);
+    Request r{Kind::question, question, {}, {}, std::move(answer), {}, {}};
+    enqueue(std::move(r));
 }
 
 void QmlDialogs::chooseToOpen(const OpenRequest& request, Chosen chosen) {
-    const int token = next_++;
-    choosers_[token] = std::move(chosen);
-    emit openRequested(token, request.title, request.message, folderUrl(request.folder), request.nameFilters,
-                       request.files, request.folders);
+    Request r{Kind::open, {}, request, {}, {}, std::move(chosen), {}};
+    enqueue(std::move(r));
 }
 
 void QmlDialogs::chooseToSave(const SaveRequest& request, Chosen chosen) {
-    const int token = next_++;
-    choosers_[token] = std::move(chosen);
-    auto own = [this, token, request] {
-        emit saveRequested(token, request.title, folderUrl(request.folder), request.suggestedName, request.nameFilters);
+    Request r{Kind::save, {}, {}, request, {}, std::move(chosen), {}};
+    enqueue(std::move(r));
+}
+
+void QmlDialogs::showMessage(const QString& title, const QString& message, std::function<void()> done) {
+    Request r{Kind::message, {title, message, {}}, {}, {}, {}, {}, std::move(done)};
+    enqueue(std::move(r));
+}
+
+void QmlDialogs::enqueue(Request request) {
+    requests_.emplace(next_++, std::move(request));
+    showNext();
+}
+
+void QmlDialogs::showNext() {
+    if (shown_ != 0 || settling_ || requests_.empty()) return;
+    shown_ = requests_.begin()->first;
+    show(shown_, requests_.begin()->second);
+}
+
+// Takes a copy: a receiver of the signal may answer at once, which ends the request.
+void QmlDialogs::show(int token, Request request) {
+    switch (request.kind) {
+        case Kind::question:
+            emit questionRequested(token, request.question.title, request.question.message, request.question.buttons);
+            return;
+        case Kind::message: emit messageRequested(token, request.question.title, request.question.message); return;
+        case Kind::open: {
+            const OpenRequest& open = request.open;
+            emit openRequested(token, open.title, open.message, folderUrl(open.folder), open.nameFilters, open.files,
+                               open.folders);
+            return;
+        }
+        case Kind::save: break;
+    }
+    const SaveRequest save = request.save;
+    auto own = [this, token, save] {
+        emit saveRequested(token, save.title, folderUrl(save.folder), save.suggestedName, save.nameFilters);
     };
     if (!desktopChooser_) return own();
     std::vector<DesktopChooser::FileType> types;
-    for (const QString& filter : request.nameFilters)
+    for (const QString& filter : save.nameFilters)
         types.emplace_back(filter.section(QLatin1String(" ("), 0, 0), filterPatterns(QStringList{filter}));
     QPointer<QmlDialogs> self(this);
     DesktopChooser::chooseToSave(
-        request.title, folderUrl(request.folder), request.suggestedName, types,
+        save.title, folderUrl(save.folder), save.suggestedName, types,
         [self, token](std::optional<QUrl> location) {
             if (self) self->chosen(token, location.value_or(QUrl()));
         },
@@ -169,25 +198,68 @@ void QmlDialogs::chooseToSave(const SaveRequest& request, Chosen chosen) {
         });
 }
 
-void QmlDialogs::showMessage(const QString& title, const QString& message, std::function<void()> done) {
-    const int token = next_++;
-    messages_[token] = std::move(done);
-    emit messageRequested(token, title, message);
+std::optional<QmlDialogs::Request> QmlDialogs::take(int token, std::initializer_list<Kind> kinds) {
+    auto it = requests_.find(token);
+    if (it == requests_.end() || std::find(kinds.begin(), kinds.end(), it->second.kind) == kinds.end())
+        return std::nullopt;
+    Request request = std::move(it->second);
+    requests_.erase(it);
+    if (token == shown_) {
+        shown_ = 0;
+        // The dialog that answered closes first; then the next request comes up.
+        settling_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                settling_ = false;
+                showNext();
+            },
+            Qt::QueuedConnection);
+    }
+    return request;
 }
 
+void QmlDialogs::answerShown(int button) {
+    auto it = requests_.find(shown_);
+    if (it == requests_.end()) return;
+    if (it->second.kind == Kind::message) closed(shown_);
+    else answered(shown_, button);
+}
+
+void QmlDialogs::chooseShown(const QUrl& location) { chosen(shown_, location); }
+
 void QmlDialogs::answered(int token, int button) {
-    if (auto f = take(questions_, token)) f(button < 0 ? std::nullopt : std::optional<int>(button));
+    auto request = take(token, {Kind::question, Kind::message});
+    if (!request) return;
+    if (request->kind == Kind::message) {
+        if (request->done) request->done();
+    } else if (request->answer) {
+        request->answer(button < 0 ? std::nullopt : std::optional<int>(button));
+    }
 }
 
 void QmlDialogs::chosen(int token, const QUrl& location) {
-    auto f = take(choosers_, token);
-    if (!f) return;
-    if (location.isEmpty() || !location.isLocalFile()) return f(std::nullopt);
-    f(std::filesystem::path(location.toLocalFile().toStdString()));
+    auto request = take(token, {Kind::open, Kind::save});
+    if (!request || !request->chosen) return;
+    if (location.isEmpty() || !location.isLocalFile()) return request->chosen(std::nullopt);
+    request->chosen(std::filesystem::path(location.toLocalFile().toStdString()));
 }
 
 void QmlDialogs::closed(int token) {
-    if (auto f = take(messages_, token)) f();
+    auto request = take(token, {Kind::question, Kind::message, Kind::open, Kind::save});
+    if (!request) return;
+    switch (request->kind) {
+        case Kind::message:
+            if (request->done) request->done();
+            return;
+        case Kind::question:
+            if (request->answer) request->answer(std::nullopt);
+            return;
+        case Kind::open:
+        case Kind::save:
+            if (request->chosen) request->chosen(std::nullopt);
+            return;
+    }
 }
 
 }  // namespace brinquell

@@ -5,15 +5,19 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <initializer_list>
 #include <map>
+#include <optional>
 
 #include "flows/Dialogs.h"
 
 namespace brinquell {
 
-// The dialogs of the program: each request goes to the QML dialog host as a signal with a
-// token of its own; the host shows the real dialogs one after the other and reports back with
-// each request's token.
+// The dialogs of the program, one at a time in the order asked: each request gets a token of
+// its own and waits its turn; when its turn comes it goes to the QML dialog host as a signal, and
+// the next one comes up once its answer has been handled. A second request never takes the place
+// of the first. The host shows the signalled request and answers it (answerShown, chooseShown);
+// a test that keeps the host from showing answers by the token instead.
 class QmlDialogs : public QObject, public Dialogs {
     Q_OBJECT
     // Files and folders are chosen with the desktop's own chooser (through its portal); else
@@ -49,8 +53,8 @@ public:
     Q_INVOKABLE static bool folderIsEmpty(const QUrl& folder);
     // Where the save form's `name` (a name, a path below `folder`, "~/…" or an absolute path)
     // leads, checked before anything is written: "ok", "exists" (a file is there),
-    // "missingFolder", "isFolder" or "noName". A name without an extension gets the one of the
-    // first type in `nameFilters` (the filter texts, as for filterPatterns).
+    // "missingFolder", "isFolder" or "noName". A name that matches none of the types in
+    // `nameFilters` (the filter texts, as for filterPatterns) gets the first type's extension.
     Q_INVOKABLE static QString saveCheck(const QUrl& folder, const QString& name, const QVariant& nameFilters);
     // The file to write.
     Q_INVOKABLE static QUrl saveLocation(const QUrl& folder, const QString& name, const QVariant& nameFilters);
@@ -59,13 +63,23 @@ public:
     // The replace question's text.
     Q_INVOKABLE static QString replaceDetail(const QUrl& folder, const QString& name, const QVariant& nameFilters);
 
-    // From the host: the pressed button (-1 when dismissed), the chosen location (empty when
-    // cancelled), the message closed.
+    // From the host, for the request it shows: the pressed button (-1 when dismissed; a message
+    // is closed by any), the chosen location (empty when cancelled).
+    Q_INVOKABLE void answerShown(int button);
+    Q_INVOKABLE void chooseShown(const QUrl& location);
+
+    // The same for the request `token`, shown or still waiting (a request answered twice, or of
+    // another kind, is left as it is); closed() dismisses it whatever its kind.
     Q_INVOKABLE void answered(int token, int button);
     Q_INVOKABLE void chosen(int token, const QUrl& location);
     Q_INVOKABLE void closed(int token);
 
+    // The token of the request whose turn it is, 0 while none is; the requests not answered yet.
+    int shownToken() const { return shown_; }
+    int pendingCount() const { return int(requests_.size()); }
+
 signals:
+    // A request's turn has come: the host shows it.
     void questionRequested(int token, const QString& title, const QString& message, const QStringList& buttons);
     void openRequested(int token, const QString& title, const QString& message, const QUrl& folder,
                        const QStringList& nameFilters, bool files, bool folders);
@@ -74,11 +88,30 @@ signals:
     void messageRequested(int token, const QString& title, const QString& message);
 
 private:
+    enum class Kind { question, message, open, save };
+    struct Request {
+        Kind kind;
+        Question question;  // a question's, or a message's title and text
+        OpenRequest open;
+        SaveRequest save;
+        std::function<void(std::optional<int>)> answer;
+        Chosen chosen;
+        std::function<void()> done;
+    };
+
+    void enqueue(Request request);
+    // Signals the first request waiting when none is shown and no answer is being handled.
+    void showNext();
+    void show(int token, Request request);
+    // Takes the request `token` out of the queue when it is of one of `kinds`; the next request
+    // comes up after the caller has handled the answer.
+    std::optional<Request> take(int token, std::initializer_list<Kind> kinds);
+
     bool desktopChooser_ = false;
     int next_ = 1;
-    std::map<int, std::function<void(std::optional<int>)>> questions_;
-    std::map<int, Chosen> choosers_;
-    std::map<int, std::function<void()>> messages_;
+    std::map<int, Request> requests_;  // by token: in the order asked
+    int shown_ = 0;
+    bool settling_ = false;  // an answer was given; the next request comes up on the next turn
 };
 
 }  // namespace brinquell

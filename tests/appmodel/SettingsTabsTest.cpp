@@ -21,11 +21,13 @@
 #include "platform/Keychain.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
+#include "screens/CollectionPanelModel.h"
 #include "stores/BackupSettingsStore.h"
 #include "stores/ClaudeSettingsStore.h"
 #include "stores/GeneralSettingsStore.h"
 #include "texts/ConversationHeaderText.h"
 #include "theme/DateFormat.h"
+#include "theme/NumberFormat.h"
 
 using namespace brinquell;
 using Language = AppLanguageSetting::Language;
@@ -183,6 +185,35 @@ private slots:
         delete asker;
     }
 
+    // Numbers are written as the interface language writes them, whatever the system's region:
+    // the system's own way when it speaks that language, else the language's.
+    void numbersFollowTheInterfaceLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("compact");
+        QTest::addColumn<QString>("size");
+        // clang-format off
+        QTest::newRow("English on a German system") << true << "de_DE" << "8.6K" << "2.8 MB";
+        QTest::newRow("English on a French system") << true << "fr_FR" << "8.6K" << "2.8 MB";
+        QTest::newRow("English on a British system") << true << "en_GB" << "8.6K" << "2.8 MB";
+        QTest::newRow("German on a German system") << false << "de_DE" << "8600" << "2,8 MB";
+        QTest::newRow("German on an American system") << false << "en_US" << "8600" << "2,8 MB";
+        QTest::newRow("German on a Swiss system") << false << "de_CH" << "8600" << "2.8 MB";
+        // clang-format on
+    }
+
+    void numbersFollowTheInterfaceLanguage() {
+        QFETCH(bool, english);
+        QFETCH(QString, system);
+        QFETCH(QString, compact);
+        QFETCH(QString, size);
+        const QLocale locale = NumberFormat::localeFor(english, QLocale(system));
+        QCOMPARE(NumberFormat::compact(8600, locale), compact);
+        QCOMPARE(NumberFormat::dataSize(2'800'000, locale), size);
+        QCOMPARE(CollectionPanelModel::sizeLabel(3 * 8600, locale),
+                 QStringLiteral("Umfang: ca. %1 Token").arg(compact));
+    }
+
     void theEnglishCatalogueIsBuiltIn() {
         AppLanguageSetting::installCatalogues(false);
         const bool qtGerman = QCoreApplication::translate("QShortcut", "Ctrl") == "Strg";
@@ -296,7 +327,7 @@ private slots:
         store.refresh();
         store.waitForWork();
         QTRY_COMPARE(store.rawSize(), qint64(2'400'000));
-        QVERIFY(store.rawText().endsWith(QLocale().formattedDataSize(2'400'000, 1, QLocale::DataSizeSIFormat) + "."));
+        QVERIFY(store.rawText().endsWith(NumberFormat::dataSize(2'400'000) + "."));
 
         store.setBackgroundArchive(true);
         store.waitForWork();
@@ -403,6 +434,68 @@ private slots:
         QCOMPARE(store.testResult(), QString());
         store.setBackend(Settings::Backend::Cli);
         QCOMPARE(runConnectionTest(store), "✓ Ich bin erreichbar.");
+    }
+
+    // A result speaks of what it tested: the model, and the program of the program's way or the
+    // key and the server of the API's. Changing one of them clears the result, and a test still
+    // running when it changes reports nothing; what the test did not use leaves it.
+    void aChangeOfWhatWasTestedClearsTheResult_data() {
+        QTest::addColumn<Settings::Backend>("backend");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("clears");
+        using B = Settings::Backend;
+        QTest::newRow("program: model") << B::Cli << "model" << true;
+        QTest::newRow("program: program") << B::Cli << "program" << true;
+        QTest::newRow("program: key") << B::Cli << "key" << false;
+        QTest::newRow("program: server") << B::Cli << "server" << false;
+        QTest::newRow("API: model") << B::Api << "model" << true;
+        QTest::newRow("API: key") << B::Api << "key" << true;
+        QTest::newRow("API: server") << B::Api << "server" << true;
+        QTest::newRow("API: program") << B::Api << "program" << false;
+    }
+
+    void aChangeOfWhatWasTestedClearsTheResult() {
+        QFETCH(Settings::Backend, backend);
+        QFETCH(QString, change);
+        QFETCH(bool, clears);
+        // Without a keyring the API's test ends at once for want of a key: a result all the same.
+        test::ScopedEnv env({{"FAKE_CLAUDE_SCENARIO", "result"},
+                             {"FAKE_CLAUDE_RESULT", "Ich bin erreichbar."},
+                             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                             {"XDG_RUNTIME_DIR", (dir_->path() / "no-runtime").string()}});
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings, context.errors);
+        store.setBackend(backend);
+        store.setModel(Settings::Model::Opus);
+        store.setCliPath(QString::fromStdString(test::fakeClaudePath().string()));
+        int round = 0;
+        const auto makeChange = [&] {
+            ++round;
+            if (change == "model") {
+                store.setModel(round % 2 ? Settings::Model::Sonnet : Settings::Model::Opus);
+            } else if (change == "program") {
+                store.setCliPath(QString::fromStdString(test::fakeClaudePath().string()) + (round % 2 ? "/" : ""));
+            } else if (change == "key") {
+                store.setApiKey(QStringLiteral("sk-ant-%1").arg(round));
+            } else {
+                QSignalSpy changed(&context.settings, &Settings::apiBaseURLChanged);
+                SettingsFile::standard().setString(settings::apiBaseURL,
+                                                   "http://127.0.0.1:" + std::to_string(9000 + round) + "/");
+                context.settings.refresh();
+                QVERIFY(changed.wait(10000));
+            }
+        };
+        const QString result = runConnectionTest(store);
+        QVERIFY(!result.isEmpty());
+        makeChange();
+        QCOMPARE(store.testResult(), clears ? QString() : result);
+
+        // Changed while the test runs, before its answer can arrive.
+        QSignalSpy done(&store, &ClaudeSettingsStore::testingChanged);
+        store.test();
+        makeChange();
+        while (store.testing()) QVERIFY(done.wait(60000));
+        QCOMPARE(store.testResult(), clears ? QString() : result);
     }
 
     void theProgramPlaceholderIsTheOneFound() {

@@ -2,9 +2,11 @@
 # `cmake --install` of a build into a prefix with a space in it, then the uninstall script: the
 # installed program runs, its desktop entry is valid and names it, the icon is in the hicolor
 # theme, background archiving units written earlier are pointed at it, and the uninstall leaves
-# nothing of it behind (units that start the removed program included). Installed once more, it
-# is removed just as well with the build folder's record gone (after `make clean`), from the
-# record the install keeps under the prefix.
+# nothing of it behind: no file, no folder the install made, the prefix included, and no units
+# that start the removed program. An uninstall under a prefix never installed to removes
+# nothing, says so and fails, with another install and the build folder's list there. Installed
+# twice over, it goes just as well; installed into a prefix that holds other things, those and
+# the folders that were there stay.
 # Usage: install-check.sh <source dir> <build dir>
 set -u
 src="$1"
@@ -19,7 +21,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "install-check: $*" >&2; exit 1; }
 
-prefix="$work/the prefix"
+# The prefix and the folder above it do not exist yet: the install makes both.
+prefix="$work/made/the prefix"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" BRINQUELL_DATA_DIR="$work/data"
 units="$XDG_CONFIG_HOME/systemd/user"
 mkdir -p "$HOME" "$units" "$work/bin"
@@ -47,30 +50,66 @@ report="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate: 
 grep -qx "Exec=\"$prefix/bin/brinquell\"" "$entry" || fail "Exec does not name the installed program: $(grep ^Exec "$entry")"
 grep -qx "Icon=org.brinquell.Brinquell" "$entry" || fail "Icon is not the installed icon's name"
 kept="$prefix/share/brinquell/install_manifest.txt"
-for f in "$prefix/bin/brinquell" "$entry" "$kept"; do
+folders="$prefix/share/brinquell/install_folders.txt"
+for f in "$prefix/bin/brinquell" "$entry" "$kept" "$folders"; do
     grep -qxF "$f" "$kept" || fail "the record kept under the prefix does not name $f"
+done
+for d in "$work/made" "$prefix" "$prefix/lib/brinquell" "$prefix/share/icons"; do
+    grep -qxF "$d" "$folders" || fail "the folders the install made do not include $d"
 done
 
 grep -qx "ExecStart=\"$prefix/bin/brinquell\" --archive" "$units/org.brinquell.Brinquell.archiver.service" ||
     fail "the unit does not start the installed program: $(grep ExecStart "$units/org.brinquell.Brinquell.archiver.service")"
 grep -qx -- "--user daemon-reload" "$work/systemctl.log" || fail "systemd was not told about the changed unit"
 
-cmake -DBRINQUELL_BUILD_DIR="$build" -P "$src/scripts/uninstall.cmake" >"$work/uninstall.log" 2>&1 ||
-    { cat "$work/uninstall.log" >&2; fail "uninstall failed"; }
-left="$(find "$prefix" -type f -o -type l; find "$prefix" -depth -type d -name brinquell)"
-[ -z "$left" ] || fail "left behind after uninstall: $left"
+uninstall() { cmake -DBRINQUELL_PREFIX="$1" -P "$src/scripts/uninstall.cmake"; }
+everything() { find "$1" -mindepth 1 | sort; }
+
+# A prefix never installed to (a typo): nothing is removed, neither the install under another
+# prefix nor what the build folder's list names (which the Makefile once handed over too), and
+# it says so and fails.
+[ -f "$build/install_manifest.txt" ] || fail "cmake --install wrote no list into the build folder"
+before="$(everything "$work/made")"
+if out="$(cmake -DBRINQUELL_BUILD_DIR="$build" -DBRINQUELL_PREFIX="$work/the prefx" \
+          -P "$src/scripts/uninstall.cmake" 2>&1)"; then
+    fail "an uninstall under a prefix never installed to succeeded: $out"
+fi
+case "$out" in *"Nothing to uninstall under $work/the prefx"*"Nothing was removed"*) ;;
+    *) fail "no clear word without a list: $out" ;; esac
+[ "$(everything "$work/made")" = "$before" ] || fail "an uninstall under another prefix changed this install"
+[ ! -e "$work/the prefx" ] || fail "an uninstall made the prefix it was given"
+
+uninstall "$prefix" >"$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log" >&2; fail "uninstall failed"; }
+[ ! -e "$work/made" ] || fail "left behind after uninstall: $(everything "$work/made")"
 [ ! -e "$units/org.brinquell.Brinquell.archiver.service" ] || fail "the units of the removed program are still there"
 grep -qx -- "--user disable --now org.brinquell.Brinquell.archiver.timer" "$work/systemctl.log" ||
     fail "the timer of the removed program was not switched off"
 
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "install failed"; }
-cmake -DBRINQUELL_BUILD_DIR="$work/cleaned" -DBRINQUELL_PREFIX="$prefix" -P "$src/scripts/uninstall.cmake" \
-    >"$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log" >&2; fail "uninstall without the build folder's record failed"; }
-left="$(find "$prefix" -type f -o -type l; find "$prefix" -depth -type d -name brinquell)"
-[ -z "$left" ] || fail "left behind after uninstall without the build folder's record: $left"
-# With no record at all it fails and says what to do.
-if out="$(cmake -DBRINQUELL_BUILD_DIR="$work/cleaned" -DBRINQUELL_PREFIX="$prefix" -P "$src/scripts/uninstall.cmake" 2>&1)"; then
-    fail "uninstall without any record succeeded"
+# Installed twice over: the second install keeps the note of the folders the first one made.
+for round in 1 2; do
+    cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log" >&2; fail "install failed"; }
+done
+uninstall "$prefix" >"$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log" >&2; fail "uninstall failed"; }
+[ ! -e "$work/made" ] || fail "left behind after uninstalling a second install: $(everything "$work/made")"
+# With no list at all it fails and says what to do.
+if out="$(uninstall "$prefix" 2>&1)"; then
+    fail "uninstall without any list succeeded"
 fi
-case "$out" in *"make uninstall PREFIX="*) ;; *) fail "no advice without a record: $out" ;; esac
+case "$out" in *"Give the PREFIX you installed with"*"make uninstall PREFIX="*) ;; *) fail "no advice without a list: $out" ;; esac
+
+# A prefix that holds other things: they stay, and so do the folders that were there before,
+# empty or not, and a folder the install made that something else has moved into since.
+shared="$work/shared"
+mkdir -p "$shared/bin" "$shared/share/applications" "$shared/lib"
+echo tool >"$shared/bin/other-tool"
+echo entry >"$shared/share/applications/other.desktop"
+cmake --install "$build" --prefix "$shared" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "install failed"; }
+echo theme >"$shared/share/icons/hicolor/index.theme"
+uninstall "$shared" >"$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log" >&2; fail "uninstall failed"; }
+expected="$(printf '%s\n' "$shared/bin" "$shared/bin/other-tool" "$shared/lib" "$shared/share" \
+    "$shared/share/applications" "$shared/share/applications/other.desktop" "$shared/share/icons" \
+    "$shared/share/icons/hicolor" "$shared/share/icons/hicolor/index.theme" | sort)"
+[ "$(everything "$shared")" = "$expected" ] ||
+    fail "a shared prefix after uninstall holds $(everything "$shared"), not $expected"
 echo "install-check: installed, validated and removed"

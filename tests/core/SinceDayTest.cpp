@@ -17,6 +17,7 @@ TEST(SinceDayTest, SinceDayIsLocalMidnightOfAValidDay) {
         const char* value;
         double unix;  // -1: rejected
     };
+    // clang-format off
     const Case cases[] = {
         {"2025-03-04", 1741042800},   // 00:00 CET = 23:00 UTC the day before
         {"2025-7-9", 1752012000},     // one-digit month and day, summer time
@@ -36,6 +37,7 @@ TEST(SinceDayTest, SinceDayIsLocalMidnightOfAValidDay) {
         {"", -1},
         {"gestern", -1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         auto d = SinceDay::parseSinceDay(c.value);
         if (c.unix < 0) {

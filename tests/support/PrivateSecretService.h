@@ -59,8 +59,10 @@ public:
 
     bool ready() const { return ready_; }
 
-    // The service's answer to every call from now on: "error <D-Bus error name>", or "dismiss"
-    // (a locked keyring whose prompt the user dismisses).
+    // The service's answer to every call from now on: "error <D-Bus error name>", "dismiss" (a
+    // locked keyring whose prompt the user dismisses), "create-dismiss" (no keyring yet, and the
+    // prompt that makes one dismissed) or "create-none" (that prompt ends without a keyring); see
+    // fake_secret_service.cpp.
     void behave(const std::string& line) { std::ofstream(behaviour_) << line << "\n"; }
 
 private:

@@ -244,15 +244,19 @@ private slots:
         QCOMPARE(*chosen, std::optional<fs::path>(downloads_ / "data-2026-12-01.zip"));
     }
 
-    // The save form writes the type it names: a name typed without an extension gets the
-    // type's; a name with one keeps it.
+    // The save form writes the type it names: a name typed without the type's extension gets
+    // it; a name with it keeps it.
     void aNameWithoutAnExtensionGetsTheType_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
+        // clang-format off
         QTest::newRow("no extension") << "plain" << "plain.md";
         QTest::newRow("a trailing dot") << "entwurf." << "entwurf.md";
-        QTest::newRow("another extension") << "notiz.txt" << "notiz.txt";
+        QTest::newRow("a version number") << "notes v1.2" << "notes v1.2.md";
+        QTest::newRow("another extension") << "notiz.txt" << "notiz.txt.md";
+        QTest::newRow("the extension") << "notiz.MD" << "notiz.MD";
         QTest::newRow("a path") << "claude-export/unterwegs" << "claude-export/unterwegs.md";
+        // clang-format on
     }
 
     void aNameWithoutAnExtensionGetsTheType() {

@@ -17,6 +17,7 @@
 #include "foundation/Crypto.h"
 #include "model/FavoriteList.h"
 #include "model/OwnListFile.h"
+#include "screens/CollectionPanelModel.h"
 #include "screens/ConversationScreenModel.h"
 #include "screens/FavoritesScreenModel.h"
 #include "models/TranscriptModel.h"
@@ -24,10 +25,12 @@
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
 #include "stores/AppState.h"
+#include "stores/BackupSettingsStore.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/RowViewState.h"
 #include "theme/BrandFonts.h"
+#include "theme/NumberFormat.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -236,6 +239,13 @@ private slots:
         QTRY_COMPARE(find("earlierResults")->property("count").toInt(), 1);
         QCOMPARE(QString::fromStdString(label(collections().active()->results.front().kind)),
                  QStringLiteral("Handover document"));
+        // Numbers as English writes them, also under the German locale the tests run in.
+        QCOMPARE(QLocale::system().language(), QLocale::German);
+        QCOMPARE(CollectionPanelModel::sizeLabel(25'800), QStringLiteral("Size: approx. 8.6K tokens"));
+        const QString inUse = BackupSettingsStore::rawText(2'800'000, NumberFormat::locale());
+        QVERIFY2(inUse.endsWith(QStringLiteral(" In use: 2.8 MB.")), qPrintable(inUse));
+        QCOMPARE(QLocale().toString(2.5), QStringLiteral("2.5"));
+        QVERIFY(textOf("sizeLine").startsWith(QStringLiteral("Size: approx. ")));
         shoot("collection");
     }
 

@@ -325,6 +325,11 @@ private slots:
                                     << QStringLiteral("Kein Schlüsselbund erreichbar: Es läuft kein Schlüsselbund-Dienst (Secret Service).");
         QTest::newRow("something else") << "error org.example.Keyring.Broken"
                                         << QStringLiteral("Der Schlüsselbund meldet einen Fehler: refused by the test service");
+        // No keyring yet: the prompt that makes one is cancelled, or ends without one.
+        QTest::newRow("making a keyring dismissed")
+            << "create-dismiss" << QStringLiteral("Die Abfrage des Schlüsselbunds wurde abgebrochen.");
+        QTest::newRow("making a keyring ends without one")
+            << "create-none" << QStringLiteral("Die Abfrage des Schlüsselbunds wurde abgebrochen.");
         // Last, for the screenshot: the prompt of a locked keyring, cancelled by the user.
         QTest::newRow("prompt dismissed") << "dismiss" << QStringLiteral("Die Abfrage des Schlüsselbunds wurde abgebrochen.");
     }
@@ -368,7 +373,8 @@ private slots:
                      QStringLiteral("Der API-Schlüssel wurde nicht gespeichert. Der Schlüsselbund hat den Schlüssel abgelehnt."));
         program_->errors().dismiss();
 
-        secrets_.reset();
+        // The private bus stays for the English window below: a process keeps its session bus.
+        secrets_->behave("error org.freedesktop.DBus.Error.AccessDenied");
         program_->settings().setAiBackend(Settings::Backend::Cli);
         openSettings();
         settings_->setProperty("tab", 0);
@@ -382,6 +388,21 @@ private slots:
         QCOMPARE(find("rawModeChoice")->property("label").toString(), QStringLiteral("Raw data for “claude --resume”"));
         for (int tab : {0, 1}) QTRY_VERIFY2(cutTexts(tab).isEmpty(), qPrintable(cutTexts(tab).join(u'|')));
         shootBackup(QStringLiteral("settings-backup-english"));
+    }
+
+    // A cancelled keyring prompt is told in the interface language, by our own words.
+    void inEnglishACancelledKeyringIsToldInEnglish() {
+        QVERIFY(secrets_ && secrets_->ready());
+        secrets_->behave("create-dismiss");
+        settings_->setProperty("tab", 1);
+        program_->settings().setAiBackend(Settings::Backend::Api);
+        typeKey(QStringLiteral("sk-ant-probe"));
+        program_->claudeSettings().waitForKeyWork();
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("apiKeyProblem"),
+                                  QStringLiteral("Not stored – The keyring’s prompt was cancelled."), 30000);
+        QCOMPARE(program_->errors().current(), QString());
+        secrets_.reset();
+        program_->settings().setAiBackend(Settings::Backend::Cli);
         AppLanguageSetting::apply(program_->settings(), AppLanguageSetting::Language::system);
     }
 };

@@ -11,6 +11,7 @@
 #include "foundation/Localization.h"
 #include "stores/Settings.h"
 #include "theme/DateFormat.h"
+#include "theme/NumberFormat.h"
 
 namespace brinquell::AppLanguageSetting {
 
@@ -57,10 +58,12 @@ void installCatalogues(bool english) {
         installed.push_back(std::move(translator));
     };
     // The QML engine loads Qt's own texts by the default locale, so it speaks the window's
-    // language; numbers keep the user's region. Dates follow the language whatever the locale.
+    // language, and writes numbers as that language does (a German region would give English
+    // numbers a decimal comma). Dates follow the language in the user's region (DateFormat).
     static const QLocale original;
-    QLocale::setDefault(DateFormat::localeFor(english, original));
+    QLocale::setDefault(NumberFormat::localeFor(english, original));
     DateFormat::setInterfaceLanguage(english);
+    NumberFormat::setInterfaceLanguage(english);
     DateFormat::installAsCoreFormatter();
     // The core's texts (activity summaries, errors, names it gives) come through the same
     // catalogue, each under the context its call names.

@@ -24,7 +24,7 @@ void save(Dialogs& dialogs, ErrorQueue& errors, std::shared_ptr<const Conversati
     request.title = QCoreApplication::translate("brinquell::MarkdownExport", "Chat als Markdown-Datei sichern");
     request.folder = folder;
     request.suggestedName = proposedName(conversation->title);
-    request.nameFilters = {QCoreApplication::translate("brinquell::MarkdownExport", "Markdown (*.md)")};
+    request.nameFilters = {QCoreApplication::translate("brinquell::MarkdownExport", "Markdown (*.md *.markdown)")};
     QPointer<ErrorQueue> queue(&errors);
     // The chooser answers later; the shared value it holds is the one that was shown.
     dialogs.chooseToSave(request, [queue, conversation, saved = std::move(saved)](

@@ -2,9 +2,6 @@
 
 #include <QPointer>
 
-#include <unicode/locid.h>
-#include <unicode/numberformatter.h>
-
 #include <algorithm>
 
 #include "claude/HandoverWriter.h"
@@ -12,6 +9,7 @@
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "theme/NumberFormat.h"
 
 namespace brinquell {
 
@@ -210,23 +208,13 @@ int CollectionPanelModel::condensingSteps(qint64 characters) {
     return static_cast<int>((characters + part - 1) / part);
 }
 
-QString CollectionPanelModel::compactNumber(qint64 value, const QLocale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale = icu::Locale::forLanguageTag(locale.bcp47Name().toStdString(), status);
-    if (U_FAILURE(status)) return locale.toString(value);
-    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icuLocale)
-                                        .notation(icu::number::Notation::compactShort())
-                                        .formatInt(value, status)
-                                        .toString(status);
-    if (U_FAILURE(status)) return locale.toString(value);
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
 QString CollectionPanelModel::sizeLabel(qint64 characters, const QLocale& locale) {
-    const QString size = tr("Umfang: ca. %1 Token").arg(compactNumber(characters / 3, locale));
+    const QString size = tr("Umfang: ca. %1 Token").arg(NumberFormat::compact(characters / 3, locale));
     const int steps = condensingSteps(characters);
     if (steps == 0) return size;
     return size + QStringLiteral(" – ") + tr("wird in ca. %1 Schritten vorverdichtet").arg(steps);
 }
+
+QString CollectionPanelModel::sizeLabel(qint64 characters) { return sizeLabel(characters, NumberFormat::locale()); }
 
 }  // namespace brinquell

@@ -85,12 +85,13 @@ public:
     Q_INVOKABLE void openResult(const QString& resultId);
     Q_INVOKABLE void deleteResult(const QString& resultId);
 
-    // The size line for `characters` of material in the locale's compact notation, with the
-    // number of condensing steps once the material is over the writer's threshold.
-    static QString sizeLabel(qint64 characters, const QLocale& locale = QLocale());
+    // The size line for `characters` of material in the locale's compact notation (the
+    // interface's by default), with the number of condensing steps once the material is over the
+    // writer's threshold.
+    static QString sizeLabel(qint64 characters, const QLocale& locale);
+    static QString sizeLabel(qint64 characters);
     // 0 when the material is not condensed.
     static int condensingSteps(qint64 characters);
-    static QString compactNumber(qint64 value, const QLocale& locale);
 
     // Tests only: the key under which the last estimate was started.
     QString estimateKeyForTesting() const { return estimateKey_; }

@@ -66,7 +66,7 @@ void ResultActionsModel::save(const QString& text, bool document) {
     request.title = tr("Sichern");
     request.folder = QDir::homePath().toStdString();
     request.suggestedName = suggestedName(document);
-    request.nameFilters = {tr("Markdown (*.md)")};
+    request.nameFilters = {tr("Markdown (*.md *.markdown)")};
     // The chooser answers later; these actions may be gone by then (their sheet closed).
     dialogs_.chooseToSave(request, [self = QPointer<ResultActionsModel>(this), bytes = text.toStdString()](
                                        std::optional<std::filesystem::path> target) {

@@ -5,6 +5,7 @@
 
 #include "archive/RawBackup.h"
 #include "theme/DateFormat.h"
+#include "theme/NumberFormat.h"
 
 namespace brinquell {
 
@@ -105,7 +106,7 @@ bool BackupSettingsStore::statusIsWarning() const {
            (agent_.installed && agent_.status != AgentStatus::NoUserManager && !agent_.missingProgram.isEmpty());
 }
 
-QString BackupSettingsStore::rawText() const { return rawText(rawSize_, QLocale()); }
+QString BackupSettingsStore::rawText() const { return rawText(rawSize_, NumberFormat::locale()); }
 
 QString BackupSettingsStore::lastRunText(const QDateTime& lastRun, const QLocale& locale) {
     return tr("Letzter Lauf: %1.").arg(DateFormat::numericDateTime(lastRun, locale));
@@ -145,9 +146,7 @@ QString BackupSettingsStore::statusText(const Agent& agent, const QString& probl
 QString BackupSettingsStore::rawText(qint64 bytes, const QLocale& locale) {
     QString text = tr("Eine komprimierte Kopie der Verlaufsdateien. Damit lässt sich eine von Claude Code gelöschte "
                       "Session zurücklegen und fortsetzen. Bereits Kopiertes bleibt erhalten.");
-    if (bytes >= 1)
-        text += QLatin1Char(' ') +
-                tr("Belegt: %1.").arg(locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
+    if (bytes >= 1) text += QLatin1Char(' ') + tr("Belegt: %1.").arg(NumberFormat::dataSize(bytes, locale));
     return text;
 }
 

@@ -80,10 +80,14 @@ QString ClaudeSettingsStore::describe(const Keychain::WriteError& error) {
 ClaudeSettingsStore::ClaudeSettingsStore(Settings& settings, ErrorQueue& errors, QObject* parent)
     : QObject(parent), settings_(settings), errors_(errors), cliPlaceholder_(fallbackPlaceholder()), keys_(std::make_shared<KeyQueue>()) {
     connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::backendChanged);
-    // A result speaks of the way it was tested: another way starts without one.
-    connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::clearTestResult);
     connect(&settings_, &Settings::aiModelChanged, this, &ClaudeSettingsStore::modelChanged);
     connect(&settings_, &Settings::cliPathChanged, this, &ClaudeSettingsStore::cliPathChanged);
+    // A result speaks of what was tested: the way, the model, and the program or the key and the
+    // server of that way. A change of any of them leaves no result.
+    connect(&settings_, &Settings::aiBackendChanged, this, &ClaudeSettingsStore::clearTestResult);
+    connect(&settings_, &Settings::aiModelChanged, this, &ClaudeSettingsStore::clearTestResult);
+    connect(&settings_, &Settings::cliPathChanged, this, [this] { clearTestResultOf(Settings::Backend::Cli); });
+    connect(&settings_, &Settings::apiBaseURLChanged, this, [this] { clearTestResultOf(Settings::Backend::Api); });
     keyWork_.post([this] {
         const auto found = ClaudeCLI::detect();
         // Also takes over the former application's key, once.
@@ -110,6 +114,7 @@ ClaudeSettingsStore::~ClaudeSettingsStore() {
 }
 
 void ClaudeSettingsStore::setApiKey(const QString& key) {
+    clearTestResultOf(Settings::Backend::Api);
     {
         std::lock_guard lock(keys_->mutex);
         keys_->newest = key.toStdString();
@@ -183,8 +188,12 @@ void ClaudeSettingsStore::clearTestResult() {
     emit testResultChanged();
 }
 
+void ClaudeSettingsStore::clearTestResultOf(Settings::Backend backend) {
+    if (settings_.aiBackend() == backend) clearTestResult();
+}
+
 void ClaudeSettingsStore::finishTest(int run, const QString& result) {
-    // A test of a way that is no longer chosen has nothing to say about this one.
+    // A test of settings changed since has nothing to say about the ones chosen now.
     if (run == testRun_) {
         testResult_ = result;
         emit testResultChanged();

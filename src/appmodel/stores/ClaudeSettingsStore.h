@@ -91,6 +91,8 @@ private:
     void setApiKeyStored(bool stored);
     void keyWritten(bool stored, const QString& problem);
     void clearTestResult();
+    // Clears the result when it is one of `backend`, the way chosen now.
+    void clearTestResultOf(Settings::Backend backend);
     void finishTest(int run, const QString& result);
 
     Settings& settings_;
@@ -100,7 +102,8 @@ private:
     QString apiKeyProblem_;
     bool testing_ = false;
     QString testResult_;
-    // Counts the tests started and the changes of the way; a result of an older count is dropped.
+    // Counts the tests started and the changes of what they test; a result of an older count is
+    // dropped.
     int testRun_ = 0;
     bool windowOpen_ = false;
     std::shared_ptr<KeyQueue> keys_;

@@ -37,6 +37,7 @@ constexpr Key kKeys[] = {
     {settings::aiBackend, Kind::text, "aiBackendChanged()"},
     {settings::aiModel, Kind::text, "aiModelChanged()"},
     {settings::cliPath, Kind::text, "cliPathChanged()"},
+    {settings::apiBaseURL, Kind::text, "apiBaseURLChanged()"},
     {settings::whatsNew20Shown, Kind::boolean, "whatsNew20ShownChanged()"},
     {settings::appleLanguages, Kind::textList, "appleLanguagesChanged()"},
 };
@@ -298,6 +299,7 @@ void Settings::setAiModel(Model v) { store(settings::aiModel, text(rawValue(AIMo
 
 QString Settings::cliPath() const { return value(settings::cliPath).toString(); }
 void Settings::setCliPath(const QString& v) { store(settings::cliPath, v); }
+QString Settings::apiBaseURL() const { return value(settings::apiBaseURL).toString(); }
 bool Settings::whatsNew20Shown() const { return value(settings::whatsNew20Shown).toBool(); }
 void Settings::setWhatsNew20Shown(bool v) { store(settings::whatsNew20Shown, v); }
 QStringList Settings::appleLanguages() const { return value(settings::appleLanguages).toStringList(); }

@@ -45,6 +45,7 @@ class Settings : public QObject {
     Q_PROPERTY(Backend aiBackend READ aiBackend WRITE setAiBackend NOTIFY aiBackendChanged)
     Q_PROPERTY(Model aiModel READ aiModel WRITE setAiModel NOTIFY aiModelChanged)
     Q_PROPERTY(QString cliPath READ cliPath WRITE setCliPath NOTIFY cliPathChanged)
+    Q_PROPERTY(QString apiBaseURL READ apiBaseURL NOTIFY apiBaseURLChanged)
     Q_PROPERTY(bool whatsNew20Shown READ whatsNew20Shown WRITE setWhatsNew20Shown NOTIFY whatsNew20ShownChanged)
     Q_PROPERTY(QStringList appleLanguages READ appleLanguages WRITE setAppleLanguages NOTIFY appleLanguagesChanged)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
@@ -101,6 +102,8 @@ public:
     void setAiModel(Model value);
     QString cliPath() const;
     void setCliPath(const QString& value);
+    // The API's server when another than the public one is set; only ever set in the file.
+    QString apiBaseURL() const;
     bool whatsNew20Shown() const;
     void setWhatsNew20Shown(bool value);
     QStringList appleLanguages() const;  // empty when absent
@@ -131,6 +134,7 @@ signals:
     void aiBackendChanged();
     void aiModelChanged();
     void cliPathChanged();
+    void apiBaseURLChanged();
     void whatsNew20ShownChanged();
     void appleLanguagesChanged();
     void lastErrorChanged();

@@ -1,20 +1,14 @@
 #include "theme/DateFormat.h"
 
-#include <QReadWriteLock>
-
 #include "foundation/DateDisplay.h"
+#include "theme/SharedLocale.h"
 
 namespace brinquell::DateFormat {
 
 namespace {
 
-QReadWriteLock& guard() {
-    static QReadWriteLock lock;
-    return lock;
-}
-
-QLocale& interfaceLocale() {
-    static QLocale locale = localeFor(false, QLocale::system());
+SharedLocale& interfaceLocale() {
+    static SharedLocale locale(localeFor(false, QLocale::system()));
     return locale;
 }
 
@@ -62,16 +56,9 @@ QLocale localeFor(bool english, const QLocale& process) {
     return QLocale(language, process.territory());
 }
 
-void setInterfaceLanguage(bool english) {
-    const QLocale chosen = localeFor(english, QLocale::system());
-    QWriteLocker lock(&guard());
-    interfaceLocale() = chosen;
-}
+void setInterfaceLanguage(bool english) { interfaceLocale().set(localeFor(english, QLocale::system())); }
 
-QLocale locale() {
-    QReadLocker lock(&guard());
-    return interfaceLocale();
-}
+QLocale locale() { return interfaceLocale().get(); }
 
 QString shortDisplay(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
     if (!date.isValid()) return {};

@@ -26,6 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // libcurl is opened on first use: most runs never go on the network.
+// clang-format off
 #define BRINQUELL_CURL_FUNCTIONS(X) \
     X(curl_easy_cleanup) X(curl_easy_getinfo) X(curl_easy_init) \
     X(curl_easy_setopt) X(curl_easy_strerror) X(curl_free) \
@@ -34,6 +35,7 @@ using Clock = std::chrono::steady_clock;
     X(curl_multi_poll) X(curl_multi_remove_handle) X(curl_multi_strerror) \
     X(curl_slist_append) X(curl_slist_free_all) X(curl_url) \
     X(curl_url_cleanup) X(curl_url_get) X(curl_url_set)
+// clang-format on
 BRINQUELL_LAZY_FUNCTIONS(CurlFunctions, BRINQUELL_CURL_FUNCTIONS)
 
 const CurlFunctions* loadCurl(std::string* error = nullptr) {

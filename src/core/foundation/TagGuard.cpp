@@ -70,6 +70,7 @@ struct OwnReading {
     char32_t c;
     const char* reads;
 };
+// clang-format off
 constexpr OwnReading kOwnReadings[] = {
     // Modifier letters that look like apostrophes, accents, bars and dots.
     {0x02B9, "'"}, {0x02BA, "\""}, {0x02BB, "'"}, {0x02BC, "'"}, {0x02BD, "'"}, {0x02BE, "'"}, {0x02BF, "'"},
@@ -91,6 +92,7 @@ constexpr OwnReading kOwnReadings[] = {
     {0xA718, "'"}, {0xA719, "'"}, {0xA71A, "'"}, {0xA71B, "'"}, {0xA71C, "'"}, {0xA71D, "'"}, {0xA71E, "'"},
     {0xA71F, "'"},
 };
+// clang-format on
 static_assert(std::is_sorted(std::begin(kOwnReadings), std::end(kOwnReadings),
                              [](const OwnReading& a, const OwnReading& b) { return a.c < b.c; }));
 
@@ -114,6 +116,7 @@ std::string skeletonOf(std::string_view utf8) {
 
 bool hasLetterOrDigit(std::string_view utf8) {
     for (std::size_t at = 0; at < utf8.size();) {
+        // clang-format off
         switch (utf8proc_category(static_cast<utf8proc_int32_t>(text::decodeUtf8(utf8, at)))) {
         case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT: case UTF8PROC_CATEGORY_LM:
         case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
@@ -121,6 +124,7 @@ bool hasLetterOrDigit(std::string_view utf8) {
         default:
             break;
         }
+        // clang-format on
     }
     return false;
 }

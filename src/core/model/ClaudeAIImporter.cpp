@@ -300,11 +300,13 @@ bool isArrayJson(std::string_view bytes) {
 }
 
 // libarchive is opened on first use: only imports of a ZIP export need it.
+// clang-format off
 #define BRINQUELL_ZIP_FUNCTIONS(X) \
     X(archive_read_new) X(archive_read_free) X(archive_read_support_format_zip) \
     X(archive_read_open_filename) X(archive_errno) X(archive_read_next_header) \
     X(archive_entry_pathname) X(archive_entry_filetype) X(archive_read_data) \
     X(archive_read_data_skip)
+// clang-format on
 BRINQUELL_LAZY_FUNCTIONS(ZipFunctions, BRINQUELL_ZIP_FUNCTIONS)
 
 const ZipFunctions& zip() {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "foundation/LazyLibrary.h"
+#include "foundation/Localization.h"
 
 namespace brinquell::Keychain {
 
@@ -18,19 +19,21 @@ namespace {
 
 // libsecret (and with it GLib's object system and D-Bus) is opened on first use: only runs that
 // read or store the API key need it.
+// clang-format off
 #define BRINQUELL_SECRET_FUNCTIONS(X) \
     X(g_bus_get_sync) X(g_cancellable_cancel) X(g_cancellable_new) X(g_clear_error) \
     X(g_dbus_connection_call_sync) X(g_dbus_connection_set_exit_on_close) X(g_dbus_connection_signal_subscribe) \
-    X(g_dbus_connection_signal_unsubscribe) X(g_dbus_error_strip_remote_error) \
-    X(g_hash_table_insert) X(g_hash_table_new) X(g_hash_table_unref) \
+    X(g_dbus_connection_signal_unsubscribe) X(g_dbus_error_get_remote_error) X(g_dbus_error_strip_remote_error) \
+    X(g_free) X(g_hash_table_insert) X(g_hash_table_new) X(g_hash_table_unref) \
     X(g_list_free_full) X(g_main_context_iteration) X(g_main_context_new) \
     X(g_main_context_pop_thread_default) X(g_main_context_push_thread_default) X(g_main_context_unref) \
     X(g_object_unref) X(g_quark_to_string) X(g_source_attach) X(g_source_destroy) \
     X(g_source_set_callback) X(g_source_unref) X(g_str_hash) X(g_str_equal) \
     X(g_timeout_source_new) X(g_utf8_validate) X(g_variant_get) X(g_variant_get_type_string) \
-    X(g_variant_new) X(g_variant_unref) X(secret_item_get_secret) \
+    X(g_variant_new) X(g_variant_new_parsed) X(g_variant_unref) X(secret_item_get_secret) \
     X(secret_password_clear_sync) X(secret_password_store_sync) X(secret_service_get_sync) \
     X(secret_service_search_sync) X(secret_value_get) X(secret_value_unref)
+// clang-format on
 BRINQUELL_LAZY_FUNCTIONS(SecretFunctions, BRINQUELL_SECRET_FUNCTIONS)
 
 const SecretFunctions* secretFunctions() { return lazyFunctions<SecretFunctions>("libsecret-1.so.0"); }
@@ -191,32 +194,88 @@ std::optional<WriteError> runPrompt(const SecretFunctions* api, GDBusConnection*
     return failure;
 }
 
-// Unlocks the default collection when it is locked, through the service's prompt. Nothing when
-// it is open now, or when that could not be found out: storing then says what is wrong.
-std::optional<WriteError> unlockDefaultCollection(const SecretFunctions* api, GDBusConnection* bus,
-                                                  const CancelToken& stop) {
+// The D-Bus name of the error the service answered with ("org.freedesktop.DBus.Error.Failed"),
+// empty when it came from elsewhere.
+std::string remoteErrorName(const SecretFunctions* api, const GError* error) {
+    gchar* name = api->g_dbus_error_get_remote_error(error);
+    std::string text = name ? name : "";
+    api->g_free(name);
+    return text;
+}
+
+// The path of the default collection: empty when there is none, nothing when that could not be
+// found out. A service may keep the alias pointing at a keyring that does not exist yet (as
+// gnome-keyring does for "login" before its first use); that counts as none.
+std::optional<std::string> defaultCollection(const SecretFunctions* api, GDBusConnection* bus, bool* locked) {
     GVariant* alias = callService(api, bus, secretsPath, serviceInterface, "ReadAlias",
                                   api->g_variant_new("(s)", "default"), "(o)", nullptr);
     if (!alias) return std::nullopt;
     const char* path = nullptr;
     api->g_variant_get(alias, "(&o)", &path);
-    const std::string collection = path ? path : "/";
+    const std::string collection = path && std::string_view(path) != "/" ? path : "";
     api->g_variant_unref(alias);
-    if (collection == "/") return std::nullopt;  // there is none yet: storing makes it
+    if (collection.empty()) return collection;
 
+    GError* error = nullptr;
     GVariant* property = callService(api, bus, collection.c_str(), "org.freedesktop.DBus.Properties", "Get",
                                      api->g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), "(v)",
-                                     nullptr);
-    if (!property) return std::nullopt;
+                                     &error);
+    if (!property) {
+        const std::string name = error ? remoteErrorName(api, error) : "";
+        api->g_clear_error(&error);
+        if (name == "org.freedesktop.Secret.Error.NoSuchObject" || name == "org.freedesktop.DBus.Error.UnknownObject" ||
+            name == "org.freedesktop.DBus.Error.UnknownMethod")
+            return std::string();
+        return std::nullopt;
+    }
     GVariant* value = nullptr;
     api->g_variant_get(property, "(v)", &value);
-    gboolean locked = FALSE;
-    if (value && std::string_view(api->g_variant_get_type_string(value)) == "b") api->g_variant_get(value, "b", &locked);
+    gboolean isLocked = FALSE;
+    if (value && std::string_view(api->g_variant_get_type_string(value)) == "b")
+        api->g_variant_get(value, "b", &isLocked);
     if (value) api->g_variant_unref(value);
     api->g_variant_unref(property);
+    *locked = isLocked;
+    return collection;
+}
+
+// Makes the default collection through the service's prompt, in which the user chooses the new
+// keyring's password. A prompt dismissed, or one that ends without a keyring, is the user's
+// cancel: the service would otherwise only say that the keyring does not exist.
+std::optional<WriteError> createDefaultCollection(const SecretFunctions* api, GDBusConnection* bus,
+                                                  const CancelToken& stop) {
+    const std::string label = l10n::translate("brinquell::Keychain", "Standard-Schlüsselbund");
+    GVariant* created = callService(
+        api, bus, secretsPath, serviceInterface, "CreateCollection",
+        api->g_variant_new_parsed("({'org.freedesktop.Secret.Collection.Label': <%s>}, 'default')", label.c_str()),
+        "(oo)", nullptr);
+    // A service that makes no collections: storing says what is wrong.
+    if (!created) return std::nullopt;
+    const char* prompt = nullptr;
+    api->g_variant_get(created, "(&o&o)", nullptr, &prompt);
+    const std::string promptPath = prompt ? prompt : "/";
+    api->g_variant_unref(created);
+    if (promptPath != "/") {
+        if (auto failure = runPrompt(api, bus, promptPath, stop)) return failure;
+    }
+    bool locked = false;
+    const auto collection = defaultCollection(api, bus, &locked);
+    if (collection && collection->empty()) return WriteError{WriteError::Kind::cancelled, {}};
+    return std::nullopt;
+}
+
+// Unlocks the default collection when it is locked, and makes it when there is none, through the
+// service's prompts. Nothing when it is open now, or when that could not be found out: storing
+// then says what is wrong.
+std::optional<WriteError> openDefaultCollection(const SecretFunctions* api, GDBusConnection* bus,
+                                                const CancelToken& stop) {
+    bool locked = false;
+    const auto collection = defaultCollection(api, bus, &locked);
+    if (!collection) return std::nullopt;
+    if (collection->empty()) return createDefaultCollection(api, bus, stop);
     if (!locked) return std::nullopt;
 
-    const char* const objects[] = {collection.c_str(), nullptr};
+    const char* const objects[] = {collection->c_str(), nullptr};
     GError* error = nullptr;
     GVariant* unlocked = callService(api, bus, secretsPath, serviceInterface, "Unlock",
                                      api->g_variant_new("(^ao)", objects), "(aoo)", &error);
@@ -316,9 +375,9 @@ std::optional<WriteError> write(std::string_view value, std::string_view account
     const std::string accountText(account), serviceText(appService);
     const std::string valueText(value);
     std::optional<WriteError> failure;
-    // Storing into a locked keyring would raise its prompt inside libsecret, under the time limit
-    // meant for calls that need no person.
-    if (!valueText.empty()) failure = unlockDefaultCollection(api, bus, stop);
+    // Storing into a locked or missing keyring would raise its prompt inside libsecret, under the
+    // time limit meant for calls that need no person.
+    if (!valueText.empty()) failure = openDefaultCollection(api, bus, stop);
     if (!failure) {
         const bool timedOut = withTimeout(api, [&](GCancellable* cancellable) {
             gboolean ok = FALSE;

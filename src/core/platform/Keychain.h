@@ -46,8 +46,9 @@ WriteError::Kind classify(std::string_view domain, int code);
 
 // Stores `value` for `account` under appService, replacing an existing item in one step (the old
 // item stays when storing fails); an empty value removes the item. A locked keyring is unlocked
-// first through the service's own prompt, which waits for the user for up to a few minutes or
-// until `stop` is cancelled. Nothing when it worked, else why not; the secret never appears in
+// first, and a missing default keyring made, through the service's own prompt, which waits for
+// the user for up to a few minutes or until `stop` is cancelled; a prompt the user dismisses is
+// `cancelled`. Nothing when it worked, else why not; the secret never appears in
 // any output.
 std::optional<WriteError> write(std::string_view value, std::string_view account, const CancelToken& stop = {});
 

@@ -6,6 +6,10 @@
 //   "dismiss"                   the default keyring is locked; unlocking it asks for a prompt,
 //                               which ends as dismissed by the user (with the empty text as its
 //                               result, as a common keyring sends it)
+//   "create-dismiss"            there is no keyring yet (as on a fresh login without one): the
+//                               alias "default" names none, the keyring it stands for does not
+//                               exist, and making it asks for a prompt, which ends dismissed
+//   "create-none"               the same, but the prompt ends as completed without a keyring
 // It prints "ready" on standard output once it owns the name, and ends with its bus.
 #include <gio/gio.h>
 
@@ -40,21 +44,44 @@ void fail(GDBusConnection* connection, GDBusMessage* call, const std::string& na
     g_object_unref(answer);
 }
 
-// The prompt a dismissing service shows: it ends at once, dismissed.
+// How a prompt ends: dismissed by the user, or completed with nothing made.
+struct PromptEnd {
+    GDBusConnection* connection;
+    bool dismissed;
+};
+
+// The prompt the service shows: it ends at once, as the behaviour says.
 gboolean completePrompt(gpointer data) {
-    auto* connection = static_cast<GDBusConnection*>(data);
-    g_dbus_connection_emit_signal(connection, nullptr, kPromptPath, "org.freedesktop.Secret.Prompt", "Completed",
-                                  g_variant_new("(bv)", TRUE, g_variant_new_string("")), nullptr);
-    g_object_unref(connection);
+    auto* end = static_cast<PromptEnd*>(data);
+    GVariant* result = end->dismissed ? g_variant_new_string("") : g_variant_new_object_path("/");
+    g_dbus_connection_emit_signal(end->connection, nullptr, kPromptPath, "org.freedesktop.Secret.Prompt", "Completed",
+                                  g_variant_new("(bv)", end->dismissed, result), nullptr);
+    g_object_unref(end->connection);
+    delete end;
     return G_SOURCE_REMOVE;
+}
+
+// gnome-keyring's answer for the keyring that the alias "default" stands for before it exists.
+void noKeyring(GDBusConnection* connection, GDBusMessage* call) {
+    GDBusMessage* answer = g_dbus_message_new_method_error_literal(
+        call, "org.freedesktop.DBus.Error.UnknownMethod",
+        "Object does not exist at path \u201c/org/freedesktop/secrets/collection/login\u201d");
+    g_dbus_connection_send_message(connection, answer, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+    g_object_unref(answer);
 }
 
 void answer(GDBusConnection* connection, GDBusMessage* call) {
     const std::string member = g_dbus_message_get_member(call) ? g_dbus_message_get_member(call) : "";
     const std::string interface = g_dbus_message_get_interface(call) ? g_dbus_message_get_interface(call) : "";
+    const std::string path = g_dbus_message_get_path(call) ? g_dbus_message_get_path(call) : "";
     const std::string mode = behaviour();
     if (mode.rfind("error ", 0) == 0) return fail(connection, call, mode.substr(6));
-    if (mode != "dismiss") return fail(connection, call, "org.freedesktop.DBus.Error.Failed");
+    const bool create = mode == "create-dismiss" || mode == "create-none";
+    if (mode != "dismiss" && !create) return fail(connection, call, "org.freedesktop.DBus.Error.Failed");
+    const bool onService = path == "/org/freedesktop/secrets";
+    if (create && !onService && (interface == "org.freedesktop.DBus.Properties" || member == "CreateItem") &&
+        path.rfind("/org/freedesktop/secrets/session/", 0) != 0)
+        return noKeyring(connection, call);
     if (interface == "org.freedesktop.DBus.Properties" && member == "GetAll")
         return reply(connection, call, g_variant_new_parsed("(@a{sv} {},)"));
     if (member == "OpenSession") {
@@ -65,13 +92,14 @@ void answer(GDBusConnection* connection, GDBusMessage* call) {
         return reply(connection, call,
                      g_variant_new("(vo)", g_variant_new_string(""), "/org/freedesktop/secrets/session/s1"));
     }
-    if (member == "ReadAlias") return reply(connection, call, g_variant_new("(o)", kCollectionPath));
+    if (member == "ReadAlias") return reply(connection, call, g_variant_new("(o)", create ? "/" : kCollectionPath));
+    if (member == "CreateCollection") return reply(connection, call, g_variant_new("(oo)", "/", kPromptPath));
     if (interface == "org.freedesktop.DBus.Properties" && member == "Get")
         return reply(connection, call, g_variant_new("(v)", g_variant_new_boolean(TRUE)));
     if (member == "Unlock") return reply(connection, call, g_variant_new_parsed("(@ao [], %o)", kPromptPath));
     if (member == "Prompt") {
         reply(connection, call, nullptr);
-        g_idle_add(completePrompt, g_object_ref(connection));
+        g_idle_add(completePrompt, new PromptEnd{G_DBUS_CONNECTION(g_object_ref(connection)), mode != "create-none"});
         return;
     }
     if (member == "Dismiss") return reply(connection, call, nullptr);
