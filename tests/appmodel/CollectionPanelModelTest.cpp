@@ -5,10 +5,11 @@
 
 #include "CollectionWorld.h"
 #include "TestSupport.h"
-#include "screens/CollectionPanelModel.h"
 #include "foundation/Text.h"
 #include "model/TranscriptFormatter.h"
 #include "platform/SettingsFile.h"
+#include "screens/CollectionPanelModel.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -61,11 +62,11 @@ private slots:
 
         p.panel.createFirst();
         QVERIFY(p.panel.hasActive());
-        QCOMPARE(p.panel.menuTitle(), QString("Neue Sammlung"));
+        QCOMPARE(p.panel.menuTitle(), SessionText::isolated(QString("Neue Sammlung")));
         p.panel.createNumbered();
         p.panel.createNumbered();
         QCOMPARE(p.names(), (std::vector<std::string>{"Neue Sammlung", "Sammlung 2", "Sammlung 3"}));
-        QCOMPARE(p.panel.menuTitle(), QString("Sammlung 3"));
+        QCOMPARE(p.panel.menuTitle(), SessionText::isolated(QString("Sammlung 3")));
 
         // With two left the next is numbered 3 again, though one of that name exists.
         p.panel.choose(QString::fromStdString(p.collections.collections()[1].id));
@@ -82,7 +83,7 @@ private slots:
         p.panel.createNumbered();
         p.panel.createNumbered();
         p.panel.rename("");
-        QCOMPARE(p.panel.menuTitle(), QString("Sammlung 2"));
+        QCOMPARE(p.panel.menuTitle(), SessionText::isolated(QString("Sammlung 2")));
         p.panel.rename("  ");
         QCOMPARE(p.active().name, std::string("  "));
 
@@ -93,11 +94,11 @@ private slots:
         QCOMPARE(p.collections.collections().size(), std::size_t(2));
         QCOMPARE(p.dialogs.questions.size(), std::size_t(2));
         QCOMPARE(p.dialogs.questions[0].buttons, (QStringList{"Abbrechen", "Löschen"}));
-        QVERIFY(p.dialogs.questions[0].message.contains("„  “"));
+        QVERIFY(p.dialogs.questions[0].message.contains("„" + SessionText::isolated(QString("  ")) + "“"));
 
         p.dialogs.answers = {1, 1};
         p.panel.deleteActive();
-        QCOMPARE(p.panel.menuTitle(), QString("Sammlung 1"));
+        QCOMPARE(p.panel.menuTitle(), SessionText::isolated(QString("Sammlung 1")));
         p.panel.deleteActive();
         QVERIFY(!p.panel.hasActive());
         QCOMPARE(p.panel.menuTitle(), QString("Sammlung"));
@@ -113,7 +114,7 @@ private slots:
         p.collections.add("A");
         p.collections.toggle("b1", "B");
         p.collections.toggle("a2", "C");   // a conversation that is not loaded
-        QCOMPARE(p.panel.itemTitle("A"), QString("Erster"));
+        QCOMPARE(p.panel.itemTitle("A"), SessionText::isolated(QString("Erster")));
         QCOMPARE(p.panel.itemTitle("C"), QString("Nicht gefunden"));
 
         const struct {

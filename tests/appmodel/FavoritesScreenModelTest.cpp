@@ -16,6 +16,7 @@
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 using Model = FavoritesScreenModel;
@@ -182,7 +183,9 @@ private slots:
         const QStringList sections = column(m, Model::SectionRole);
         QCOMPARE(sections[0], sections[1]);
         QVERIFY(sections[1] != sections[2]);
-        QCOMPARE(column(m, Model::SectionLabelRole), (QStringList{"Neuer Chat", "Neuer Chat", "Neuer Chat", "Andere"}));
+        const QString neu = SessionText::isolated(QStringLiteral("Neuer Chat"));
+        QCOMPARE(column(m, Model::SectionLabelRole),
+                 (QStringList{neu, neu, neu, SessionText::isolated(QStringLiteral("Andere"))}));
     }
 
     // The first card of each group carries the group's title; when a filter takes that card
@@ -194,8 +197,8 @@ private slots:
         m.setFavorites({fav("a", "code:1", "Eins", at(2026, 1, 1), "Apfel"), fav("b", "code:1", "Eins", at(2026, 2, 1)),
                         fav("c", "code:2", "Zwei", at(2026, 3, 1))});
         QCOMPARE(column(m, Model::StartsSectionRole), (QStringList{"true", "false", "true"}));
-        QCOMPARE(m.sectionLabelAt(1), QStringLiteral("Eins"));
-        QCOMPARE(m.sectionLabelAt(2), QStringLiteral("Zwei"));
+        QCOMPARE(m.sectionLabelAt(1), SessionText::isolated(QStringLiteral("Eins")));
+        QCOMPARE(m.sectionLabelAt(2), SessionText::isolated(QStringLiteral("Zwei")));
         QCOMPARE(m.sectionLabelAt(3), QString());
 
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);

@@ -13,9 +13,10 @@
 #include "CollectionWorld.h"
 #include "TestSupport.h"
 #include "collection/CollectionSheets.h"
+#include "platform/SettingsFile.h"
 #include "screens/HandoverSheetModel.h"
 #include "screens/ResultViewerModel.h"
-#include "platform/SettingsFile.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 using Phase = HandoverGenerator::Phase;
@@ -110,7 +111,7 @@ private slots:
     void writesStreamsAndStoresTheResult() {
         auto s = sheet(HandoverKind::prompt, program("FAKE_CLAUDE_SCENARIO=pieces FAKE_CLAUDE_PIECES='# Start| prompt ✓'"));
         QCOMPARE(s->title(), QString("Prompt für neuen Chat"));
-        QCOMPARE(s->collectionLine(), QString("· Projekt"));
+        QCOMPARE(s->collectionLine(), "· " + SessionText::isolated(QString("Projekt")));
         QStringList statuses, texts;
         connect(s.get(), &HandoverSheetModel::stateChanged, this, [&] {
             if (statuses.isEmpty() || statuses.last() != s->status()) statuses << s->status();

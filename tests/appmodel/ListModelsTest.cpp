@@ -17,6 +17,7 @@
 #include "platform/SettingsFile.h"
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -359,14 +360,16 @@ private slots:
         Signals collectionSignals(&collections);
         store.create(QStringLiteral("Zweite"));   // appended and made active
         QCOMPARE(collectionSignals.inserts.count(), 1);
-        QCOMPARE(collections.index(1).data(CollectionsModel::NameRole).toString(), QStringLiteral("Zweite"));
+        QCOMPARE(collections.index(1).data(CollectionsModel::NameRole).toString(),
+                 SessionText::isolated(QStringLiteral("Zweite")));
         QCOMPARE(items.count(), 0);
         QCOMPARE(results.count(), 0);
         QCOMPARE(store.activeName(), QStringLiteral("Zweite"));
 
         store.rename(first, QStringLiteral("Umbenannt"));
         QCOMPARE(collectionSignals.changes.count(), 1);
-        QCOMPARE(collections.index(0).data(CollectionsModel::NameRole).toString(), QStringLiteral("Umbenannt"));
+        QCOMPARE(collections.index(0).data(CollectionsModel::NameRole).toString(),
+                 SessionText::isolated(QStringLiteral("Umbenannt")));
         QCOMPARE(collections.index(0).data(CollectionsModel::ItemCountRole).toInt(), 3);
         QCOMPARE(collectionSignals.resets.count(), 0);
         QCOMPARE(itemSignals.resets.count(), 0);

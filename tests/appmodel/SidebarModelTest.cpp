@@ -13,6 +13,7 @@
 #include "model/Library.h"
 #include "models/SidebarModel.h"
 #include "stores/AppState.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 
@@ -86,12 +87,13 @@ private slots:
         m.apply(in, kNow);
 
         auto at = [&](int row, int role) { return m.data(m.index(row), role); };
-        QCOMPARE(at(0, SidebarModel::TitleRole).toString(), QStringLiteral("Titel code:1"));
+        // The texts from the session are shown isolated.
+        QCOMPARE(at(0, SidebarModel::TitleRole).toString(), SessionText::isolated(QStringLiteral("Titel code:1")));
         QCOMPARE(at(0, SidebarModel::SourceRole).toString(), QStringLiteral("claudeCode"));
         QCOMPARE(at(1, SidebarModel::SourceRole).toString(), QStringLiteral("claudeAI"));
         QCOMPARE(at(0, SidebarModel::ProjectRole).toString(), QStringLiteral("brinquell"));
         // The project line shows only for Claude Code rows without a hit.
-        QCOMPARE(at(0, SidebarModel::ProjectLineRole).toString(), QStringLiteral("brinquell"));
+        QCOMPARE(at(0, SidebarModel::ProjectLineRole).toString(), SessionText::isolated(QStringLiteral("brinquell")));
         QCOMPARE(at(1, SidebarModel::ProjectLineRole).toString(), QString());
         QCOMPARE(at(2, SidebarModel::ProjectLineRole).toString(), QString());
         QCOMPARE(at(0, SidebarModel::IsAutomatedRole).toBool(), true);
@@ -114,11 +116,11 @@ private slots:
         QCOMPARE(at(0, SidebarModel::HasHitRole).toBool(), true);
         QString hitLine = at(0, SidebarModel::HitLineRole).toString();
         QVERIFY2(hitLine.startsWith(QStringLiteral("3 Treffer · ")), qPrintable(hitLine));
-        QVERIFY2(hitLine.endsWith(QStringLiteral(" · Recherche")), qPrintable(hitLine));
+        QVERIFY2(hitLine.endsWith(" · " + SessionText::isolated(QStringLiteral("Recherche"))), qPrintable(hitLine));
         QCOMPARE(at(0, SidebarModel::ProjectLineRole).toString(), QString());
         QTextDocument doc;
         doc.setHtml(at(0, SidebarModel::SnippetRole).toString());
-        QCOMPARE(doc.toPlainText(), QStringLiteral("… Größe <b> über alles …"));
+        QCOMPARE(doc.toPlainText(), SessionText::isolated(QStringLiteral("… Größe <b> über alles …")));
     }
 
     void sectionsAndTitles() {
@@ -199,7 +201,8 @@ private slots:
         QCOMPARE(spies.inserted.count(), 0);
         QCOMPARE(spies.moved.count(), 1);
         QCOMPARE(ids(m).first(), QStringLiteral("s30"));
-        QCOMPARE(m.data(m.index(0), SidebarModel::TitleRole).toString(), QStringLiteral("Titel s30 (neu)"));
+        QCOMPARE(m.data(m.index(0), SidebarModel::TitleRole).toString(),
+                 SessionText::isolated(QStringLiteral("Titel s30 (neu)")));
         QCOMPARE(m.data(m.index(0), SidebarModel::SectionRole).toString(), QStringLiteral("Heute"));
         // The selection stays on its conversation.
         QCOMPARE(m.selectedId(), QStringLiteral("s20"));

@@ -12,6 +12,7 @@
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
 #include "texts/ConversationHeaderText.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 
@@ -510,16 +511,25 @@ private slots:
         QTest::addColumn<bool>("archived");
         QTest::addColumn<int>("ownPrompts");
         QTest::addColumn<QString>("expected");
+        // The project and the model come from the session: each is isolated.
+        const QString project = SessionText::isolated(QStringLiteral("brinquell"));
+        const QString model = SessionText::isolated(QStringLiteral("opus"));
         QTest::newRow("code, one day") << "de_DE" << false << 0 << false << false << 1
-                                       << QString::fromUtf8("Claude Code · brinquell · 3. März 2026 · 1 Nachricht von dir · opus");
+                                       << "Claude Code · " + project + " · 3. März 2026 · 1 Nachricht von dir · " +
+                                              model;
         QTest::newRow("two days, archived") << "de_DE" << false << 2 << false << true << 0
-                                            << QString::fromUtf8("Claude Code · brinquell · 3. März 2026 – 5. März 2026 · "
-                                                                 "0 Nachrichten von dir · opus · archiviert");
-        QTest::newRow("automated: no count") << "de_DE" << false << 0 << true << false << 4
-                                             << QString::fromUtf8("Claude Code · brinquell · 3. März 2026 · opus · automatisch");
+                                            << "Claude Code · " + project +
+                                                   " · 3. März 2026 – 5. März 2026 · "
+                                                   "0 Nachrichten von dir · " +
+                                                   model + " · archiviert";
+        QTest::newRow("automated: no count")
+            << "de_DE" << false << 0 << true << false << 4
+            << "Claude Code · " + project + " · 3. März 2026 · " + model + " · automatisch";
         QTest::newRow("claude.ai, English dates") << "en_US" << true << 40 << false << false << 12
-                                                  << QString::fromUtf8("claude.ai · brinquell · Mar 3, 2026 – Apr 12, 2026 · "
-                                                                       "12 Nachrichten von dir · opus");
+                                                  << "claude.ai · " + project +
+                                                         " · Mar 3, 2026 – Apr 12, 2026 · "
+                                                         "12 Nachrichten von dir · " +
+                                                         model;
     }
 
     void metaLine() {
@@ -549,7 +559,7 @@ private slots:
         QCOMPARE(w.model.ownPromptCount(), 1);
         QVERIFY(w.model.metaLine().contains(QStringLiteral("1 Nachricht von dir")));
         QCOMPARE(rowIndex(w.model, 1).data(TranscriptModel::AutomatedLabelRole).toString(),
-                 QString::fromUtf8("Geplante Aufgabe „Nacht“"));
+                 "Geplante Aufgabe „" + SessionText::isolated(QStringLiteral("Nacht")) + "“");
     }
 
     // A match is the block that shows the row's first term and where the term starts in its text:

@@ -1,5 +1,5 @@
 // Session text on its way to a terminal or into a block of our own: control characters shown
-// harmlessly, fields kept on one line, and closing tags that the text cannot forge.
+// harmlessly, fields kept on one line, and tags of the block that the text cannot forge.
 #include <gtest/gtest.h>
 
 #include "foundation/TagGuard.h"
@@ -36,7 +36,7 @@ TEST(ShownText, ControlCharactersAreShownAsSymbolsAndLinesStayLines) {
     }
 }
 
-TEST(ShownText, ClosingTagsOfABlockAndTheirLookAlikesAreNeutralised) {
+TEST(ShownText, TagsOfABlockAndTheirLookAlikesAreNeutralised) {
     struct Case {
         const char* name;
         std::string in;
@@ -50,13 +50,12 @@ TEST(ShownText, ClosingTagsOfABlockAndTheirLookAlikesAreNeutralised) {
         {"cyrillic letters", "</\u0455\u0435ssion>", "&lt;/\u0455\u0435ssion>"},
         {"full width", "\uFF1C\uFF0Fsession\uFF1E", "&lt;\uFF0Fsession\uFF1E"},
         {"at the end", "ende </session", "ende &lt;/session"},
-        // Opening tags and other names stay.
-        {"opening tag", "<session nummer=\"2\">", "<session nummer=\"2\">"},
+        // Opening tags too; other names stay.
+        {"opening tag", "<session nummer=\"2\">", "&lt;session nummer=\"2\">"},
         {"longer name", "</sessions> </session_x> </session-2>", "</sessions> </session_x> </session-2>"},
         {"other tag", "</sess> <b>", "</sess> <b>"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TagGuard::neutralise(c.in, {"session"}, TagGuard::Tags::closingOnly), c.out) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(TagGuard::neutralise(c.in, {{"session"}}), c.out) << c.name;
 }
 
 TEST(ShownText, HandoverMaterialKeepsTitlesOnOneLineAndItsSessionBlocksClosed) {

@@ -11,17 +11,18 @@
 
 #include <algorithm>
 
-#include "QmlDialogs.h"
 #include "CollectionWorld.h"
+#include "QmlDialogs.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 #include "WindowProgram.h"
 #include "WindowShots.h"
-#include "screens/CollectionPanelModel.h"
 #include "model/ChatRecords.h"
+#include "screens/CollectionPanelModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -104,13 +105,15 @@ private slots:
     // The fixture's collection with the large session added and a second result: both kinds of
     // item, the goal, the size line with its note and the two results newest first.
     void theFilledPanel() {
-        QCOMPARE(find("collectionMenuButton")->property("text").toString(), QStringLiteral("Theme-Arbeit"));
+        QCOMPARE(find("collectionMenuButton")->property("text").toString(),
+                 SessionText::isolated(QStringLiteral("Theme-Arbeit")));
         QCOMPARE(find("goalEditor")->property("text").toString(), QStringLiteral("Den Theme-Layer fertig bauen"));
         QVERIFY(!find("goalPlaceholder")->isVisible());
 
         QTRY_VERIFY(rowAt(1) != nullptr);
         // The rows were made before the library had loaded; they show the chats' titles now.
-        QCOMPARE(rowText(0, "itemTitle"), QStringLiteral("Wie baue ich den Theme-Layer mit hellem und dunklem Schema?"));
+        QCOMPARE(rowText(0, "itemTitle"),
+                 SessionText::isolated(QStringLiteral("Wie baue ich den Theme-Layer mit hellem und dunklem Schema?")));
         // A loaded session whose answer is longer than the writer takes in one call.
         std::string answer;
         for (int i = 0; i < 22000; ++i) answer += "Zeile mit etwas Text zum Umfang.\n";
@@ -127,7 +130,7 @@ private slots:
         QTRY_VERIFY(rowAt(2) != nullptr);
         QCOMPARE(rowText(0, "itemDetail"), QStringLiteral("Ganzer Chat"));
         QCOMPARE(rowText(1, "itemDetail"), QStringLiteral("1 ausgewählte Nachricht"));
-        QCOMPARE(rowText(2, "itemTitle"), QStringLiteral("Protokoll der Migration"));
+        QCOMPARE(rowText(2, "itemTitle"), SessionText::isolated(QStringLiteral("Protokoll der Migration")));
         QVERIFY(!find("itemsHint")->isVisible());
 
         // The estimate runs off the main thread and lands in the line.
@@ -312,13 +315,14 @@ private slots:
         QQuickItem* entry = nullptr;
         QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 0));
         QVERIFY(entry);
-        QCOMPARE(entry->property("text").toString(), QStringLiteral("Theme-Arbeit"));
+        QCOMPARE(entry->property("text").toString(), SessionText::isolated(QStringLiteral("Theme-Arbeit")));
         QVERIFY(entry->property("marked").toBool());
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!menu->property("visible").toBool());
 
         panel().createNumbered();
-        QCOMPARE(find("collectionMenuButton")->property("text").toString(), QStringLiteral("Sammlung 2"));
+        QCOMPARE(find("collectionMenuButton")->property("text").toString(),
+                 SessionText::isolated(QStringLiteral("Sammlung 2")));
         QTRY_COMPARE(items()->property("count").toInt(), 0);
         QTRY_VERIFY(find("itemsHint")->isVisible());
         QVERIFY(!find("documentButton")->isEnabled());
@@ -332,7 +336,8 @@ private slots:
         type(QStringLiteral("Umzug"));
         QTest::keyClick(window(), Qt::Key_Return);
         QTRY_COMPARE(collections().activeName(), QStringLiteral("Umzug"));
-        QCOMPARE(find("collectionMenuButton")->property("text").toString(), QStringLiteral("Umzug"));
+        QCOMPARE(find("collectionMenuButton")->property("text").toString(),
+                 SessionText::isolated(QStringLiteral("Umzug")));
 
         panel().deleteActive();
         QTRY_COMPARE(asked.count(), 1);

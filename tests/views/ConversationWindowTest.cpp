@@ -18,19 +18,21 @@
 
 #include "QmlDialogs.h"
 #include "TestSupport.h"
+#include "TextOrder.h"
 #include "WindowFixture.h"
 #include "WindowProgram.h"
 #include "WindowShots.h"
 #include "foundation/Crypto.h"
+#include "markdown/BlockKind.h"
 #include "model/TranscriptFormatter.h"
-#include "screens/ConversationScreenModel.h"
 #include "models/SidebarModel.h"
+#include "screens/ConversationScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
+#include "texts/SessionText.h"
 #include "theme/Theme.h"
-#include "markdown/BlockKind.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -106,6 +108,7 @@ private:
     std::string hostileId_;
     std::string bigTableId_;
     std::string longPromptId_;
+    std::string bidiId_;
     SessionFile longSession_;
     // The turns whose answers hold the search term.
     const std::vector<int> termTurns_{6, 14, 21, 29, 36};
@@ -300,6 +303,13 @@ private:
         pasted.add(pasted.assistant(json::array({textBlock("Das Seezeichen in Zeile 28 blinkt.")}), 1190));
         longPromptId_ = "code:" + pasted.id;
         test::writeFile(fixture_.projects / "-home-nutzer-protokoll" / (pasted.id + ".jsonl"), pasted.text);
+
+        // A project folder whose name ends in an unclosed right-to-left override, a title with one.
+        SessionFile bidi{"7e6d5c4b-3a29-4f18-9e07-d6c5b4a39281", "/home/nutzer/Projekt\u202E", {}, 0};
+        bidi.add(bidi.user(json::array({textBlock("Titel \u202ERTL")}), 900));
+        bidi.add(bidi.assistant(json::array({textBlock("Gut.")}), 890));
+        bidiId_ = "code:" + bidi.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-Projekt-" / (bidi.id + ".jsonl"), bidi.text);
     }
 
     // What of a row's view lies outside the column: every visible item, by what it draws (a text
@@ -456,7 +466,7 @@ private slots:
         QTRY_VERIFY(screen()->loaded());
 
         const Conversation& conversation = *library().conversations().at(tableId_);
-        QCOMPARE(find("conversationTitle")->property("text").toString(), QString::fromStdString(conversation.title));
+        QCOMPARE(find("conversationTitle")->property("text").toString(), SessionText::isolated(conversation.title));
         const QString meta = find("metaLine")->property("text").toString();
         QVERIFY2(meta.startsWith(QStringLiteral("Claude Code · ")) && meta.contains(QStringLiteral("1 Nachricht von dir")),
                  qPrintable(meta));
@@ -817,6 +827,24 @@ private slots:
                 QVERIFY(!test::nearColor(test::pixelAt(image, on), test::pixelAt(image, below), 3));
             }
         });
+    }
+
+    // Session text cannot turn the header around: after a project folder whose name ends in a
+    // right-to-left override the meta line keeps its order, and a title with one shows its letters
+    // in their order.
+    void sessionTextKeepsTheHeadersOrder() {
+        open(bidiId_);
+        // Each as the window lays it out: its own text in its own font.
+        QQuickItem* meta = find("metaLine");
+        const QString line = meta->property("text").toString();
+        QVERIFY2(test::standLeftToRight(line, meta->property("font").value<QFont>(),
+                                        {"Claude Code", "Projekt", "1 N", "a", "c", "h", "von", "dir"}),
+                 qPrintable(line));
+        QQuickItem* title = find("conversationTitle");
+        const QString titleText = title->property("text").toString();
+        QVERIFY2(test::standLeftToRight(titleText, title->property("font").value<QFont>(), {"Titel", "R", "T", "L"}),
+                 qPrintable(titleText));
+        shoot(QStringLiteral("bidi"), [&](const QImage&, ColorScheme) {});
     }
 
     // With the collection panel open the header's buttons keep their titles beside their symbols

@@ -13,10 +13,11 @@
 #include "WindowShots.h"
 #include "flows/MarkdownExport.h"
 #include "model/TranscriptFormatter.h"
-#include "stores/ErrorQueue.h"
-#include "stores/Notices.h"
 #include "stores/AppState.h"
+#include "stores/ErrorQueue.h"
 #include "stores/LibraryStore.h"
+#include "stores/Notices.h"
+#include "texts/SessionText.h"
 #include "theme/Theme.h"
 
 using namespace brinquell;
@@ -348,7 +349,8 @@ private slots:
         QTest::mouseClick(window(), Qt::LeftButton, {}, centre(replace));
         QTRY_VERIFY(!open("fileChooser"));
         QTRY_COMPARE(test::readFile(target), TranscriptFormatter::format(*conversation));
-        QTRY_COMPARE(program_->notices().current(), QStringLiteral("„bericht.md“ gesichert"));
+        QTRY_COMPARE(program_->notices().current(),
+                     "„" + SessionText::isolated(QStringLiteral("bericht.md")) + "“ gesichert");
         program_->appState().setSelectedConversationId(std::nullopt);
     }
 

@@ -18,17 +18,18 @@
 #include "model/FavoriteList.h"
 #include "model/OwnListFile.h"
 #include "screens/CollectionPanelModel.h"
-#include "screens/ConversationScreenModel.h"
-#include "screens/FavoritesScreenModel.h"
 #include "models/TranscriptModel.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
+#include "screens/ConversationScreenModel.h"
+#include "screens/FavoritesScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/BackupSettingsStore.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/RowViewState.h"
+#include "texts/SessionText.h"
 #include "theme/BrandFonts.h"
 #include "theme/NumberFormat.h"
 
@@ -221,7 +222,7 @@ private slots:
         auto* rowStates = context ? context->property("rowState").value<RowViewState*>() : nullptr;
         QVERIFY(rowStates);
         rowStates->setExpanded(firstGroup, true);
-        QTRY_VERIFY(textOf("conversationTitle").startsWith(QLatin1String("Set up the build")));
+        QTRY_VERIFY(textOf("conversationTitle").startsWith(QChar(0x2068) + QLatin1String("Set up the build")));
         shoot("conversation");
     }
 

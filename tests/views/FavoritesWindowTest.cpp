@@ -18,6 +18,7 @@
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 
@@ -260,8 +261,10 @@ private slots:
         setGrouping(1);
         QTRY_COMPARE(cards()->property("atYBeginning").toBool(), true);  // a new grouping reads from the top
         waitForCards();
-        QTRY_COMPARE(sectionLabels().value(0), QStringLiteral("Rezeptideen 1"));
-        QTRY_COMPARE(sectionLabels().value(1), QStringLiteral("Wie baue ich den Theme-Layer mit hellem und dunklem Schema?"));
+        QTRY_COMPARE(sectionLabels().value(0), SessionText::isolated(QStringLiteral("Rezeptideen 1")));
+        QTRY_COMPARE(
+            sectionLabels().value(1),
+            SessionText::isolated(QStringLiteral("Wie baue ich den Theme-Layer mit hellem und dunklem Schema?")));
         // The long answer and the code answer share their chat's section.
         QCOMPARE(model()->index(rowOf(longId_), 0).data(FavoritesScreenModel::SectionRole),
                  model()->index(rowOf(codeId_), 0).data(FavoritesScreenModel::SectionRole));
@@ -283,12 +286,12 @@ private slots:
         const QVariant first = model()->index(rowOf("filler-0"), 0).data(FavoritesScreenModel::SectionRole);
         const QVariant second = model()->index(rowOf("filler-1"), 0).data(FavoritesScreenModel::SectionRole);
         QVERIFY(first != second);
-        QTRY_COMPARE(sectionLabels().count(QStringLiteral("Gleicher Titel")), 2);
+        QTRY_COMPARE(sectionLabels().count(SessionText::isolated(QStringLiteral("Gleicher Titel"))), 2);
         // The section being read stays named at the top: the second card of "Notizen 2" there.
         scrollTo("filler-10");
         auto* pinned = find("pinnedSection");
         QTRY_VERIFY(pinned->isVisible());
-        QTRY_COMPARE(pinned->property("title").toString(), QStringLiteral("Notizen 2"));
+        QTRY_COMPARE(pinned->property("title").toString(), SessionText::isolated(QStringLiteral("Notizen 2")));
         QMetaObject::invokeMethod(cards(), "positionViewAtBeginning");
     }
 

@@ -29,13 +29,14 @@
 #include "WindowFixture.h"
 #include "WindowProgram.h"
 #include "WindowShots.h"
-#include "stores/Notices.h"
 #include "collection/CollectionSheets.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "stores/Notices.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(textOf("handoverSheet", "handoverStatusText"), QStringLiteral("Claude schreibt …"));
         QCOMPARE(textOf("handoverSheet", "handoverRestart"), QStringLiteral("Abbrechen"));
         QCOMPARE(textOf("handoverSheet", "sheetKind"), QStringLiteral("Übergabedokument"));
-        QCOMPARE(textOf("handoverSheet", "sheetDetail"), QStringLiteral("· Theme-Arbeit"));
+        QCOMPARE(textOf("handoverSheet", "sheetDetail"), "· " + SessionText::isolated(QStringLiteral("Theme-Arbeit")));
         QVERIFY(!inSheet("handoverSheet", "copyResult")->isEnabled());
         const int pid = runningPid();
 
@@ -270,7 +271,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(saved), kTimeout);
         QCOMPARE(QString::fromStdString(test::readFile(saved)), edited);
         QVERIFY(shown("resultViewer"));
-        QTRY_COMPARE(program_->notices().current(), QStringLiteral("„Uebergabe.md“ gesichert"));
+        QTRY_COMPARE(program_->notices().current(),
+                     "„" + SessionText::isolated(QStringLiteral("Uebergabe.md")) + "“ gesichert");
 
         // All the source deleted: the editor stays and takes what is typed next.
         source->forceActiveFocus();

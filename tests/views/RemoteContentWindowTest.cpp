@@ -28,6 +28,7 @@
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "texts/SessionText.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -101,7 +102,7 @@ private:
         QVERIFY(title);
         QVERIFY2(title->property("truncated").toBool(), qPrintable(title->property("text").toString()));
         QTest::mouseMove(window(), centreOf(title));
-        const QString whole = model()->titleAt(model()->rowOf(QString::fromStdString(id)));
+        const QString whole = SessionText::isolated(model()->titleAt(model()->rowOf(QString::fromStdString(id))));
         QTRY_COMPARE_WITH_TIMEOUT(test::shownToolTip(window()), whole, kTimeout);
         QTest::mouseMove(window(), QPoint(window()->width() - 5, window()->height() - 5));
         QTRY_VERIFY(test::shownToolTip(window()).isEmpty());

@@ -16,15 +16,16 @@
 #include "QmlWarnings.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
-#include "WindowShots.h"
 #include "WindowProgram.h"
+#include "WindowShots.h"
 #include "models/SidebarModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "texts/SessionText.h"
 #include "theme/BrandFonts.h"
-#include "theme/Palette.h"
 #include "theme/DateFormat.h"
+#include "theme/Palette.h"
 #include "theme/Theme.h"
 
 using namespace brinquell;
@@ -465,7 +466,8 @@ private slots:
         auto* title = row->findChild<QQuickItem*>(QStringLiteral("rowTitle"));
         QVERIFY(title && title->property("truncated").toBool());
         QTest::mouseMove(window(), centreOf(title));
-        const QString whole = model()->titleAt(model()->rowOf(QString::fromStdString(fixture_.richId)));
+        const QString whole =
+            SessionText::isolated(model()->titleAt(model()->rowOf(QString::fromStdString(fixture_.richId))));
         QTRY_COMPARE(test::shownToolTip(window()), whole);
 
         QTRY_VERIFY((row = delegateOf(fixture_.chatId)));

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "WindowShots.h"
 #include "WindowProgram.h"
+#include "WindowShots.h"
 #include "model/ImageStore.h"
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
@@ -26,6 +26,7 @@
 #include "stores/FavoritesStore.h"
 #include "stores/RowViewState.h"
 #include "stores/Settings.h"
+#include "texts/SessionText.h"
 #include "theme/DateFormat.h"
 #include "theme/Theme.h"
 #include "transcript/RowActions.h"
@@ -448,7 +449,8 @@ private slots:
         QCOMPARE(initials[0]->property("text").toString(), QStringLiteral("A"));
         const auto origins = itemsNamed(window_.get(), QStringLiteral("automatedLabel"));
         QCOMPARE(origins.size(), 1);
-        QCOMPARE(origins[0]->property("text").toString(), QStringLiteral("Geplante Aufgabe „Nachtsicherung“"));
+        QCOMPARE(origins[0]->property("text").toString(),
+                 "Geplante Aufgabe „" + SessionText::isolated(QStringLiteral("Nachtsicherung")) + "“");
 
         for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
             program_->theme().setScheme(scheme);

@@ -10,6 +10,7 @@
 #include "base/QtValues.h"
 #include "flows/Dialogs.h"
 #include "foundation/Text.h"
+#include "texts/SessionText.h"
 
 namespace brinquell {
 
@@ -93,7 +94,7 @@ bool SessionRestore::run(const RawArchive::Entry& entry, std::function<void(bool
     question.message = tr("Brinquell legt die gesicherte Datei wieder an ihren ursprünglichen Ort:\n%1\n\n"
                           "Danach lässt sich die Session mit „claude --resume“ fortsetzen. Eine vorhandene Datei "
                           "wird nie überschrieben.")
-                           .arg(qtv::str(entry.source));
+                           .arg(SessionText::isolated(entry.source));
     question.buttons = {tr("Zurücklegen"), tr("Abbrechen")};
     QPointer<SessionRestore> self(this);
     dialogs_.ask(question, [self, entry, done](std::optional<int> answer) {

@@ -7,6 +7,7 @@
 
 #include "base/QtValues.h"
 #include "foundation/Text.h"
+#include "texts/SessionText.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell::FavoritesListing {
@@ -58,7 +59,7 @@ std::vector<Group> group(const std::vector<const Favorite*>& favorites, const st
             Group g;
             g.key = it->first;
             if (grouping == Grouping::chat) {
-                g.label = qtv::str(f.conversationTitle);
+                g.label = SessionText::isolated(f.conversationTitle);
             } else {
                 auto label = labels.find(months[i]);
                 if (label == labels.end()) label = labels.emplace(months[i], monthLabel(months[i], locale)).first;
@@ -75,8 +76,8 @@ Cut cut(std::string_view text, bool expanded) {
     // Counting stops early: only whether the text goes past the limit matters.
     const std::size_t prefix = text::graphemePrefixBytes(text, kCutLength);
     const bool isLong = prefix < text.size();
-    if (!isLong || expanded) return {std::string(text), isLong};
-    return {std::string(text.substr(0, prefix)) + " \u2026", true};
+    if (!isLong || expanded) return {std::string(text), isLong, false};
+    return {std::string(text.substr(0, prefix)), true, true};
 }
 
 }  // namespace brinquell::FavoritesListing

@@ -48,10 +48,11 @@ inline constexpr std::size_t kCutLength = 900;
 
 struct Cut {
     std::string shown;
-    bool isLong = false;  // longer than kCutLength, whatever is shown
+    bool isLong = false;    // longer than kCutLength, whatever is shown
+    bool cutShort = false;  // `shown` is the beginning only: " …" follows it
 };
 
-// The card's text: whole when short or expanded, else its first kCutLength characters and " …".
+// The card's text: whole when short or expanded, else its first kCutLength characters.
 Cut cut(std::string_view text, bool expanded);
 
 }  // namespace brinquell::FavoritesListing

@@ -16,6 +16,7 @@
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "texts/SessionText.h"
 
 namespace brinquell {
 
@@ -287,7 +288,10 @@ int SidebarModel::rowOf(const QString& id) const {
 
 QString SidebarModel::idAt(int row) const { return data(index(row), IdRole).toString(); }
 
-QString SidebarModel::titleAt(int row) const { return data(index(row), TitleRole).toString(); }
+QString SidebarModel::titleAt(int row) const {
+    const SidebarRow* r = rows_.at(index(row));
+    return r ? qtv::str(r->listing().summary.title) : QString();
+}
 
 namespace {
 QString hitLine(const SidebarListing::Row& r) {
@@ -297,7 +301,7 @@ QString hitLine(const SidebarListing::Row& r) {
     QString dot = QCoreApplication::translate("ConversationRow", "·");
     line += QLatin1Char(' ') + dot + QLatin1Char(' ') + qtv::str(DateDisplay::shortDisplay(r.summary.updatedAt));
     if (r.summary.project && !r.summary.project->empty())
-        line += QLatin1Char(' ') + dot + QLatin1Char(' ') + qtv::str(*r.summary.project);
+        line += QLatin1Char(' ') + dot + QLatin1Char(' ') + SessionText::isolated(*r.summary.project);
     return line;
 }
 }  // namespace
@@ -311,7 +315,9 @@ QString SidebarModel::markedSnippet(const SidebarListing::Row& row, bool selecte
     if (text.isNull()) {
         static const SearchQuery none;
         const SearchQuery& query = markQuery_ ? *markQuery_ : none;
-        text = MarkdownParser::highlightedPlain(rowExcerpt(collapseWhitespace(row.hit->snippet), query), query, style_,
+        const std::string excerpt =
+            qtv::str(SessionText::isolated(rowExcerpt(collapseWhitespace(row.hit->snippet), query)));
+        text = MarkdownParser::highlightedPlain(excerpt, query, style_,
                                                 selected ? HighlightMark::bold : HighlightMark::background);
     }
     return text;
@@ -325,11 +331,12 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const {
     bool hasProject = s.project && !s.project->empty();
     switch (role) {
     case IdRole: return qtv::str(s.id);
-    case TitleRole: return qtv::str(s.title);
+    case TitleRole: return SessionText::isolated(s.title);
     case SourceRole: return qtv::str(rawValue(s.source));
     case ProjectRole: return hasProject ? qtv::str(*s.project) : QString();
     case ProjectLineRole:
-        return (!r.hit && hasProject && s.source == ChatSource::claudeCode) ? qtv::str(*s.project) : QString();
+        return (!r.hit && hasProject && s.source == ChatSource::claudeCode) ? SessionText::isolated(*s.project)
+                                                                            : QString();
     case IsAutomatedRole: return s.isAutomated;
     case IsArchivedRole: return s.isArchived;
     case InCollectionRole: return row->inCollection;

@@ -56,16 +56,16 @@ class SidebarModel : public brinquell::ListModelBase {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        TitleRole,
-        SourceRole,        // "claudeCode" or "claudeAI"
-        ProjectRole,       // empty when none
-        ProjectLineRole,   // the project under the title: Claude Code rows without a hit
+        TitleRole,        // the texts from the session (title, project, snippet) each isolated (SessionText)
+        SourceRole,       // "claudeCode" or "claudeAI"
+        ProjectRole,      // empty when none
+        ProjectLineRole,  // the project under the title: Claude Code rows without a hit
         IsAutomatedRole,
         IsArchivedRole,
         InCollectionRole,
         HasHitRole,
-        SnippetRole,       // rich text with the terms marked (bold on the selected row)
-        HitLineRole,       // "3 Treffer · 14:02 · project"
+        SnippetRole,  // rich text with the terms marked (bold on the selected row)
+        HitLineRole,  // "3 Treffer · 14:02 · project"
         SectionRole,
         IsSelectedRole,
         UpdatedAtRole,
@@ -122,7 +122,8 @@ public:
 
     // The row of a conversation, or -1.
     Q_INVOKABLE int rowOf(const QString& id) const;
-    // The conversation id and the title of a row; empty outside the list.
+    // The conversation id and the title of a row as the session has it (for the clipboard); empty
+    // outside the list.
     Q_INVOKABLE QString idAt(int row) const;
     Q_INVOKABLE QString titleAt(int row) const;
 

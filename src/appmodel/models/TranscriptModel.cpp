@@ -13,6 +13,7 @@
 #include "markdown/MarkdownParser.h"
 #include "stores/AppState.h"
 #include "texts/ConversationHeaderText.h"
+#include "texts/SessionText.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell {
@@ -676,9 +677,11 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                 content = &k.message().blocks[b.item].content;
             return content && *content ? QVariant(qtv::str(**content)) : QVariant();
         }
-        case AutomatedLabelRole:
+        case AutomatedLabelRole: {
             if (k.kase != Case::user || !k.source || !k.message().automated) return QString();
-            return qtv::str(k.message().automated->label());
+            const AutomatedOrigin& origin = *k.message().automated;
+            return qtv::str(origin.label(qtv::str(SessionText::isolated(origin.name.value_or("")))));
+        }
         case SummaryRole:
             return k.kase == Case::activity ? qtv::str(Transcript::activitySummary(k.blocks())) : QString();
         case BlocksRole: return b.kind == BlockKind::Activity ? blocksOf(row) : QVariant(QVariantList());

@@ -9,6 +9,7 @@
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "texts/SessionText.h"
 #include "theme/NumberFormat.h"
 
 namespace brinquell {
@@ -53,7 +54,7 @@ QString CollectionPanelModel::menuTitle() const {
 
 QString CollectionPanelModel::shownName(const std::string& name) {
     const QString text = QString::fromStdString(name);
-    return text.trimmed().isEmpty() ? tr("Sammlung ohne Namen") : text;
+    return text.trimmed().isEmpty() ? tr("Sammlung ohne Namen") : SessionText::isolated(text);
 }
 
 void CollectionPanelModel::loadGoal() {
@@ -98,7 +99,8 @@ void CollectionPanelModel::deleteActive() {
     const QString id = QString::fromStdString(active->id);
     Dialogs::Question question;
     question.title = tr("Sammlung löschen?");
-    question.message = tr("„%1“ wird mit ihren Einträgen und Ergebnissen gelöscht.").arg(QString::fromStdString(active->name));
+    question.message =
+        tr("„%1“ wird mit ihren Einträgen und Ergebnissen gelöscht.").arg(SessionText::isolated(active->name));
     question.buttons = {tr("Abbrechen"), tr("Löschen")};
     // The answer comes later: the panel or the collection may be gone by then (the store
     // treats an unknown id as nothing to do).
@@ -134,7 +136,7 @@ void CollectionPanelModel::moveItems(const QList<int>& offsets, int destination)
 QString CollectionPanelModel::itemTitle(const QString& conversationId) const {
     const auto& loaded = library_.conversations();
     const auto found = loaded.find(conversationId.toStdString());
-    return found == loaded.end() ? tr("Nicht gefunden") : QString::fromStdString(found->second->title);
+    return found == loaded.end() ? tr("Nicht gefunden") : SessionText::isolated(found->second->title);
 }
 
 QString CollectionPanelModel::itemSymbol(const QString& conversationId) const {

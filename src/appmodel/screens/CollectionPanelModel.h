@@ -71,12 +71,12 @@ public:
     Q_INVOKABLE void moveItems(const QList<int>& offsets, int destination);
     // One row dragged in front of the row at `destination` (counted before the move).
     Q_INVOKABLE void moveItem(int offset, int destination) { moveItems({offset}, destination); }
-    // The item row's texts: the conversation's title ("Nicht gefunden" when not loaded) and the
-    // detail for an item of `messageCount` picked messages (-1: the whole chat).
+    // The item row's texts: the conversation's title, isolated ("Nicht gefunden" when not loaded),
+    // and the detail for an item of `messageCount` picked messages (-1: the whole chat).
     Q_INVOKABLE QString itemTitle(const QString& conversationId) const;
     Q_INVOKABLE static QString itemDetail(int messageCount);
-    // A collection's name as the header and the menu show it: a name of blanks alone (a
-    // rename may store one) reads "Sammlung ohne Namen".
+    // A collection's name as the header and the menu show it, isolated: a name of blanks alone
+    // (a rename may store one) reads "Sammlung ohne Namen".
     static QString shownName(const std::string& name);
     // The source symbol of the item's chat; "questionmark" while it is not loaded.
     Q_INVOKABLE QString itemSymbol(const QString& conversationId) const;

@@ -10,6 +10,7 @@
 #include "stores/ErrorQueue.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
+#include "texts/SessionText.h"
 
 namespace brinquell {
 
@@ -93,6 +94,8 @@ void ConversationScreenModel::follow(LibraryStore& library, CollectionStore& col
 }
 
 void ConversationScreenModel::setSettings(Settings* settings) { settings_ = settings; }
+
+QString ConversationScreenModel::title() const { return SessionText::isolated(transcript_->title()); }
 
 void ConversationScreenModel::setConversationId(const QString& id) {
     if (id == conversationId_) return;

@@ -91,7 +91,8 @@ public:
     bool puttingBack() const;
     bool isCollected() const { return isCollected_; }
     QString flashRow() const { return flashRow_; }
-    QString title() const { return transcript_->title(); }
+    // The conversation's title as the header shows it, isolated (SessionText).
+    QString title() const;
     QString metaLine() const { return transcript_->metaLine(); }
     bool queryHasTerms() const { return transcript_->queryHasTerms(); }
     int matchCount() const { return transcript_->matchCount(); }

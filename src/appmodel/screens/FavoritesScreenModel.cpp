@@ -12,6 +12,7 @@
 #include "stores/CollectionStore.h"
 #include "stores/FavoritesStore.h"
 #include "stores/LibraryStore.h"
+#include "texts/SessionText.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell {
@@ -336,13 +337,18 @@ QVariant FavoritesScreenModel::data(const QModelIndex& index, int role) const {
         case ConversationIdRole: return qtv::str(f.conversationId);
         case IsUserRole: return f.role == ChatRole::user;
         case AuthorRole: return f.role == ChatRole::user ? tr("Du") : QStringLiteral("Claude");
-        case ConversationTitleRole: return qtv::str(f.conversationTitle);
+        case ConversationTitleRole: return SessionText::isolated(f.conversationTitle);
         case DateTextRole:
             return f.messageDate ? DateFormat::shortDisplay(qtv::dateTime(*f.messageDate),
                                                       QDateTime::currentDateTime().toTimeZone(zone_), locale_)
                                  : QString();
         case TextRole: return qtv::str(f.text);
-        case ShownTextRole: return qtv::str(FavoritesListing::cut(f.text, expanded).shown);
+        case ShownTextRole: {
+            // The message's marks cannot move the " …" we add after it.
+            const FavoritesListing::Cut cut = FavoritesListing::cut(f.text, expanded);
+            return SessionText::closedParagraphs(qtv::str(cut.shown)) +
+                   (cut.cutShort ? QStringLiteral(" \u2026") : QString());
+        }
         case IsLongRole: return FavoritesListing::cut(f.text, false).isLong;
         case ExpandedRole: return expanded;
         case ExpandTitleRole: return expanded ? tr("Weniger anzeigen") : tr("Ganze Nachricht anzeigen");

@@ -2,6 +2,7 @@
 
 #include "foundation/Text.h"
 #include "stores/CollectionStore.h"
+#include "texts/SessionText.h"
 
 namespace brinquell {
 
@@ -36,7 +37,7 @@ QString HandoverSheetModel::title() const { return QString::fromStdString(label(
 
 QString HandoverSheetModel::collectionLine() const {
     const ChatCollection* c = collection();
-    return c ? tr("· %1").arg(QString::fromStdString(c->name)) : QString();
+    return c ? tr("· %1").arg(SessionText::isolated(c->name)) : QString();
 }
 
 bool HandoverSheetModel::running() const {

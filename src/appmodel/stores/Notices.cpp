@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "texts/SessionText.h"
+
 namespace brinquell {
 
 Notices::Notices(QObject* parent) : QObject(parent) {
@@ -30,7 +32,10 @@ void Notices::showImported(int count) {
     else show(count == 1 ? tr("1 Chat importiert") : tr("%1 Chats importiert").arg(count));
 }
 
-void Notices::showSaved(const QString& path) { show(tr("„%1“ gesichert").arg(QFileInfo(path).fileName())); }
+void Notices::showSaved(const QString& path) {
+    // The name comes from a conversation's title.
+    show(tr("„%1“ gesichert").arg(SessionText::isolated(QFileInfo(path).fileName())));
+}
 
 void Notices::showCopiedWithoutBrowser() { show(tr("Kein Browser gefunden – der Text ist kopiert")); }
 

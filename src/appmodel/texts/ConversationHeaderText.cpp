@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "base/QtValues.h"
+#include "texts/SessionText.h"
 #include "theme/DateFormat.h"
 
 namespace brinquell::ConversationHeaderText {
@@ -28,7 +29,7 @@ QString metaLine(const Conversation& conversation, int ownPrompts, const QLocale
     QStringList parts;
     // Product names: not translated.
     parts << (conversation.source == ChatSource::claudeCode ? QStringLiteral("Claude Code") : QStringLiteral("claude.ai"));
-    if (conversation.project) parts << qtv::str(*conversation.project);
+    if (conversation.project) parts << SessionText::isolated(*conversation.project);
     const QString created = day(conversation.createdAt, locale);
     const QString updated = day(conversation.updatedAt, locale);
     parts << (created == updated ? created : created + QStringLiteral(" – ") + updated);
@@ -39,7 +40,7 @@ QString metaLine(const Conversation& conversation, int ownPrompts, const QLocale
                       : QCoreApplication::translate("brinquell::ConversationHeaderText", "%1 Nachrichten von dir")
                             .arg(ownPrompts));
     }
-    if (conversation.model) parts << qtv::str(*conversation.model);
+    if (conversation.model) parts << SessionText::isolated(*conversation.model);
     if (automated) parts << QCoreApplication::translate("brinquell::ConversationHeaderText", "automatisch");
     if (conversation.isArchived)
         parts << QCoreApplication::translate("brinquell::ConversationHeaderText", "archiviert");

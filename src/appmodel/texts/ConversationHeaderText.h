@@ -15,7 +15,8 @@ namespace brinquell::ConversationHeaderText {
 int ownPromptCount(const std::vector<TranscriptRow>& rows);
 
 // Source, project, period, own prompts (not for automated sessions), model, "automatisch",
-// "archiviert", each only when it applies, joined by " · ". Dates in the local time zone.
+// "archiviert", each only when it applies, joined by " · ". Dates in the local time zone; the
+// project and the model, which come from the session, each in an isolate of its own.
 QString metaLine(const Conversation& conversation, int ownPrompts, const QLocale& locale);
 
 // "k von n" for the match at `index`, "Keine Treffer" when there are none.

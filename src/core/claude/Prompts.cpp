@@ -136,15 +136,10 @@ std::string condensePrompt(std::string_view goal, std::string_view header, std::
         out += header;
         out += "\n\n";
     }
-    const std::string_view tag = english ? "chat_excerpt" : "chat_ausschnitt";
-    out += '<';
-    out += tag;
-    out += ">\n";
-    // The excerpt must not end its own block.
-    out += TagGuard::neutralise(text, {"chat_excerpt", "chat_ausschnitt"}, TagGuard::Tags::closingOnly);
-    out += "\n</";
-    out += tag;
-    out += '>';
+    // The excerpt must not open or end a block of either language's name.
+    const TagGuard::Tag excerpt{"chat_excerpt"}, ausschnitt{"chat_ausschnitt"};
+    out +=
+        english ? TagGuard::block(excerpt, "", text, {ausschnitt}) : TagGuard::block(ausschnitt, "", text, {excerpt});
     return out;
 }
 
@@ -175,11 +170,9 @@ std::string finalPrompt(HandoverKind kind, std::string_view goal,
     out += english ? " earlier chat(s):\n\n" : " früheren Chat(s):\n\n";
 
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        out += english ? "<chat number=\"" : "<chat nummer=\"";
-        out += std::to_string(i + 1);
-        out += "\">\n";
-        out += TagGuard::neutralise(sources[i], {"chat"}, TagGuard::Tags::closingOnly);
-        out += "\n</chat>\n\n";
+        const std::string number = "=\"" + std::to_string(i + 1) + "\"";
+        out += TagGuard::block({"chat"}, (english ? "number" : "nummer") + number, sources[i]);
+        out += "\n\n";
     }
 
     if (kind == HandoverKind::document)

@@ -1,281 +1,138 @@
 #include "foundation/TagGuard.h"
 
-#include <unicode/uspoof.h>
-#include <unicode/uvernum.h>
-
-#include <utf8proc.h>
-
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/LazyLibrary.h"
+#include "foundation/TagFold.h"
 #include "foundation/Text.h"
 
 namespace brinquell::TagGuard {
 
 namespace {
 
-// ICU's entry points carry its version in their names; the library is opened on first use, like
-// the other libraries only some runs need.
-#define BRINQUELL_ICU_NAME2(x) #x
-#define BRINQUELL_ICU_NAME(x) BRINQUELL_ICU_NAME2(x)
-#define BRINQUELL_ICU_SONAME "libicui18n.so." BRINQUELL_ICU_NAME(U_ICU_VERSION_MAJOR_NUM)
+using TagFold::Kind;
+using TagFold::Reading;
 
-struct SpoofFunctions {
-    decltype(&::uspoof_open) open = nullptr;
-    decltype(&::uspoof_getSkeletonUTF8) skeleton = nullptr;
-    template <typename Lookup>
-    bool bind(Lookup symbol) {
-        open = reinterpret_cast<decltype(open)>(symbol(BRINQUELL_ICU_NAME(uspoof_open)));
-        skeleton = reinterpret_cast<decltype(skeleton)>(symbol(BRINQUELL_ICU_NAME(uspoof_getSkeletonUTF8)));
-        return open && skeleton;
-    }
-};
-
-// One checker per thread; never closed, like the library.
-USpoofChecker* checker(const SpoofFunctions& icu) {
-    thread_local USpoofChecker* sc = [&icu]() -> USpoofChecker* {
-        UErrorCode status = U_ZERO_ERROR;
-        USpoofChecker* opened = icu.open(&status);
-        return U_SUCCESS(status) ? opened : nullptr;
-    }();
-    return sc;
-}
-
-// The confusable skeleton of one character; the character itself when ICU is not there.
-std::string skeleton(std::string_view utf8) {
-    const SpoofFunctions* icu = lazyFunctions<SpoofFunctions>(BRINQUELL_ICU_SONAME);
-    USpoofChecker* sc = icu ? checker(*icu) : nullptr;
-    if (!sc) return std::string(utf8);
-    char buffer[64];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        icu->skeleton(sc, 0, utf8.data(), static_cast<int32_t>(utf8.size()), buffer, sizeof buffer, &status);
-    if (U_SUCCESS(status)) return std::string(buffer, static_cast<std::size_t>(length));
-    if (status != U_BUFFER_OVERFLOW_ERROR || length <= 0) return std::string(utf8);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    status = U_ZERO_ERROR;
-    icu->skeleton(sc, 0, utf8.data(), static_cast<int32_t>(utf8.size()), out.data(), length, &status);
-    return U_SUCCESS(status) ? out : std::string(utf8);
-}
-
-// Our own readings, taken before the confusables data: characters that the data reads otherwise
-// than a reader of a tag would, or not at all (letters that look like separators, the palochka
-// that looks like "l"), and the look-alikes of brackets, slashes and the tags' letters that
-// matter most, so that they are caught also where the data cannot be loaded. Sorted.
-struct OwnReading {
-    char32_t c;
-    const char* reads;
-};
-// clang-format off
-constexpr OwnReading kOwnReadings[] = {
-    // Modifier letters that look like apostrophes, accents, bars and dots.
-    {0x02B9, "'"}, {0x02BA, "\""}, {0x02BB, "'"}, {0x02BC, "'"}, {0x02BD, "'"}, {0x02BE, "'"}, {0x02BF, "'"},
-    {0x02C2, "<"}, {0x02C3, ">"}, {0x02C6, "^"}, {0x02C7, "^"}, {0x02C8, "'"}, {0x02C9, "-"}, {0x02CA, "'"},
-    {0x02CB, "'"}, {0x02CC, ","}, {0x02CD, "_"}, {0x02CE, ","}, {0x02CF, ","}, {0x02D0, ":"}, {0x02D1, "."},
-    // Cyrillic and Armenian letters that look like Latin ones.
-    {0x0405, "s"}, {0x0406, "l"}, {0x0410, "a"}, {0x0412, "b"}, {0x0415, "e"}, {0x041D, "h"}, {0x0420, "p"},
-    {0x0421, "c"}, {0x0422, "t"}, {0x0425, "x"}, {0x0430, "a"}, {0x0435, "e"}, {0x0440, "p"}, {0x0441, "c"},
-    {0x0445, "x"}, {0x0455, "s"}, {0x0456, "i"}, {0x04BB, "h"}, {0x04C0, "l"}, {0x04CF, "l"}, {0x0501, "d"},
-    {0x051B, "q"}, {0x0563, "q"}, {0x0578, "n"}, {0x057D, "u"},
-    // Letters and digits that look like a low line, dots or apostrophes.
-    {0x0640, "_"}, {0x0660, "."}, {0x06F0, "."}, {0x07F4, "'"}, {0x07F5, "'"}, {0x07FA, "_"},
-    // Brackets and slashes.
-    {0x1433, ">"}, {0x1438, "<"}, {0x16B2, "<"}, {0x2039, "<"}, {0x203A, ">"}, {0x2044, "/"}, {0x2215, "/"},
-    {0x2329, "<"}, {0x232A, ">"}, {0x2571, "/"}, {0x276C, "<"}, {0x276D, ">"}, {0x276E, "<"}, {0x276F, ">"},
-    {0x27E8, "<"}, {0x27E9, ">"}, {0x29F8, "/"}, {0x3008, "<"}, {0x3009, ">"}, {0x3033, "/"}, {0x30CE, "/"},
-    // Lisu tone letters and modifier tone letters: dots, commas, bars.
-    {0xA4F8, "."}, {0xA4F9, ","}, {0xA4FA, ".."}, {0xA4FB, ".,"}, {0xA4FC, ";"}, {0xA4FD, ":"}, {0xA717, "'"},
-    {0xA718, "'"}, {0xA719, "'"}, {0xA71A, "'"}, {0xA71B, "'"}, {0xA71C, "'"}, {0xA71D, "'"}, {0xA71E, "'"},
-    {0xA71F, "'"},
-};
-// clang-format on
-static_assert(std::is_sorted(std::begin(kOwnReadings), std::end(kOwnReadings),
-                             [](const OwnReading& a, const OwnReading& b) { return a.c < b.c; }));
-
-const char* ownReading(char32_t c) {
-    const auto* it = std::lower_bound(std::begin(kOwnReadings), std::end(kOwnReadings), c,
-                                      [](const OwnReading& entry, char32_t wanted) { return entry.c < wanted; });
-    return it != std::end(kOwnReadings) && it->c == c ? it->reads : nullptr;
-}
-
-// The skeleton of a text, code point by code point: our reading, else the confusables data's.
-std::string skeletonOf(std::string_view utf8) {
-    std::string out;
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t start = at;
-        const char32_t c = text::decodeUtf8(utf8, at);
-        if (const char* own = ownReading(c)) out += own;
-        else out += skeleton(utf8.substr(start, at - start));
-    }
-    return out;
-}
-
-bool hasLetterOrDigit(std::string_view utf8) {
-    for (std::size_t at = 0; at < utf8.size();) {
-        // clang-format off
-        switch (utf8proc_category(static_cast<utf8proc_int32_t>(text::decodeUtf8(utf8, at)))) {
-        case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT: case UTF8PROC_CATEGORY_LM:
-        case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
-            return true;
-        default:
-            break;
-        }
-        // clang-format on
-    }
-    return false;
-}
-
-// What one character is inside a tag.
-enum class Kind : std::uint8_t {
-    nothing,     // shown as nothing: a default-ignorable character or a mark alone
-    opening,     // reads as "<"
-    closing,     // reads as ">"
-    slash,       // reads as "/"
-    blank,       // white space or a line break
-    separator,   // reads as neither letter nor digit
-    letters,     // reads as letters or digits: `forms`
-};
-
-// A character's kind and, for letters, how it reads: folded first and then by its skeleton
-// (capital "I" as "i"), and by its skeleton first (Cyrillic capital Ve as "b"); the second form
-// is empty where both are the same. Both are folded again, so that they compare with a name's.
-struct Reading {
-    Kind kind = Kind::nothing;
-    std::string forms[2];
-};
-
-Reading read(char32_t c) {
-    Reading r;
-    if (text::isWhitespaceChar(c) || text::isNewlineChar(c)) {
-        r.kind = Kind::blank;
-        return r;
-    }
-    if (text::isDefaultIgnorable(c)) return r;
-    std::string one;
-    text::appendUtf8(one, c);
-    const std::string folded = text::fold(one);
-    if (folded.empty()) return r;   // a mark alone belongs to the character before it
-    r.forms[0] = text::fold(skeletonOf(folded));
-    r.forms[1] = text::fold(skeletonOf(one));
-    if (r.forms[0].empty()) std::swap(r.forms[0], r.forms[1]);
-    if (r.forms[1] == r.forms[0]) r.forms[1].clear();
-    const auto reads = [&r](std::string_view s) { return r.forms[0] == s || r.forms[1] == s; };
-    if (reads("<")) r.kind = Kind::opening;
-    else if (reads(">")) r.kind = Kind::closing;
-    else if (reads("/")) r.kind = Kind::slash;
-    else if (hasLetterOrDigit(r.forms[0]) || hasLetterOrDigit(r.forms[1])) r.kind = Kind::letters;
-    else r.kind = Kind::separator;
-    return r;
-}
-
-// Readings of recently seen characters, a small table per thread: a text of every code point
-// costs no more memory than one of a few. The reading is valid until the next call.
-const Reading& reading(char32_t c) {
-    struct Slot {
-        char32_t c = 0xFFFFFFFF;
-        Reading reading;
-    };
-    constexpr std::size_t kSlots = 2048;
-    thread_local std::vector<Slot> slots(kSlots);
-    Slot& slot = slots[c % kSlots];
-    if (slot.c != c) {
-        slot.reading = read(c);
-        slot.c = c;
-    }
-    return slot.reading;
-}
-
-// A name's skeleton, with this byte between its words.
+// A name as it is matched: its words with this byte between them.
 constexpr char kWordBreak = '\x1F';
 
-// The places in a name up to which a candidate has been read: bit p stands for the name's
-// first p bytes. Names are short, so a set of places is a word.
+// The places in a name up to which a candidate has been read: bit p stands for the name's first
+// p bytes. Names are short, so a set of places is a word.
 using Places = std::uint64_t;
+constexpr std::size_t kMaxName = sizeof(Places) * 8 - 1;
 
-// A word break may be passed without a separator.
-Places withBreaksPassed(Places places, const std::string& name) {
-    for (std::size_t p = 0; p < name.size(); ++p)
-        if ((places >> p & 1) && name[p] == kWordBreak) places |= Places{1} << (p + 1);
-    return places;
+struct Name {
+    std::string text;  // words joined by kWordBreak
+    bool ours = false;
+};
+
+Name nameOf(const Tag& tag) {
+    if (tag.name.size() > kMaxName) throw std::length_error("tag name too long: " + std::string(tag.name));
+    Name n{std::string(tag.name), tag.ours};
+    std::replace(n.text.begin(), n.text.end(), '_', kWordBreak);
+    return n;
 }
 
-Places afterLetters(Places places, const Reading& r, const std::string& name) {
-    Places next = 0;
-    for (std::size_t p = 0; p < name.size(); ++p) {
-        if (!(places >> p & 1)) continue;
-        for (const std::string& form : r.forms)
-            if (!form.empty() && name.compare(p, form.size(), form) == 0) next |= Places{1} << (p + form.size());
+// The candidates for one name, with where each began (for names found without brackets).
+struct Candidates {
+    Places places = 0;
+    std::array<std::size_t, kMaxName + 1> starts{};
+
+    bool complete(const std::string& name) const { return places >> name.size() & 1; }
+
+    void reach(Places& next, std::size_t to, std::size_t start) {
+        if (!(next >> to & 1) || starts[to] < start) starts[to] = start;
+        next |= Places{1} << to;
     }
-    return withBreaksPassed(next, name);
-}
 
-Places afterSeparator(Places places, const std::string& name) {
-    Places next = 0;
-    for (std::size_t p = 0; p < name.size(); ++p)
-        if ((places >> p & 1) && name[p] == kWordBreak) next |= Places{1} << (p + 1);
-    return next;
-}
+    // A word break may be passed without a separator.
+    void passBreaks(const std::string& name) {
+        for (std::size_t p = 0; p < name.size(); ++p)
+            if ((places >> p & 1) && name[p] == kWordBreak) reach(places, p + 1, starts[p]);
+    }
 
-std::string nameSkeleton(std::string_view name) {
-    std::string out;
-    for (char c : name) out += c == '_' ? std::string(1, kWordBreak) : reading(static_cast<unsigned char>(c)).forms[0];
-    if (out.size() >= sizeof(Places) * 8) throw std::length_error("tag name too long: " + std::string(name));
-    return out;
-}
+    void afterLetters(const Reading& r, const std::string& name) {
+        Places next = 0;
+        for (std::size_t p = 0; p < name.size(); ++p) {
+            if (!(places >> p & 1)) continue;
+            for (const std::string& form : r.forms)
+                if (name.compare(p, form.size(), form) == 0) reach(next, p + form.size(), starts[p]);
+        }
+        places = next;
+        passBreaks(name);
+    }
+
+    // A run of separators passes a word break; a run of blanks alone may also stand inside a word.
+    void afterRun(bool blanksOnly, const std::string& name) {
+        Places next = blanksOnly ? places : 0;
+        for (std::size_t p = 0; p < name.size(); ++p)
+            if ((places >> p & 1) && name[p] == kWordBreak) reach(next, p + 1, starts[p]);
+        places = next;
+    }
+};
+
+// A run of blanks and separators between two letters.
+struct Run {
+    bool any = false;
+    bool blank = false;
+    bool separator = false;
+    void add(Kind k) {
+        any = true;
+        (k == Kind::blank ? blank : separator) = true;
+    }
+};
 
 // Whether the text from `at` (just after a character that reads as "<") is a tag of one of the
-// names. The scan ends at the latest with the next character that reads as "<" or ">": every
-// character is read here at most once.
-bool isTagAfter(std::string_view s, std::size_t at, const std::vector<std::string>& names, Tags tags,
-                std::size_t& reads) {
-    std::vector<Places> places(names.size(), 0);
+// names; `at` ends where the judgement fell. The scan ends at the latest with the next character
+// that reads as "<" or ">": every character is read here at most once.
+bool isTagAfter(std::string_view s, std::size_t& at, const std::vector<Name>& names, std::size_t& reads) {
+    std::vector<Candidates> candidates(names.size());
     const auto complete = [&] {
         for (std::size_t i = 0; i < names.size(); ++i)
-            if (places[i] >> names[i].size() & 1) return true;
+            if (candidates[i].complete(names[i].text)) return true;
         return false;
     };
-    bool slash = false;          // before the name: a "/" was read
-    bool started = false;        // a letter was read
-    bool separated = false;      // after a letter: a separator was read
-    bool blankBetween = false;   // ... with a blank in it
+    bool started = false;  // a letter was read
+    Run run;
     while (at < s.size()) {
         ++reads;
-        const Reading& r = reading(text::decodeUtf8(s, at));
+        const std::size_t here = at;
+        const Reading& r = TagFold::of(text::decodeUtf8(s, at));
         switch (r.kind) {
         case Kind::nothing:
             break;
         case Kind::opening:
-        case Kind::closing:
-            return complete();
+        case Kind::closing: at = here; return complete();
         case Kind::slash:
         case Kind::blank:
+            if (started) run.add(r.kind == Kind::blank ? Kind::blank : Kind::separator);
+            break;
         case Kind::separator:
-            if (!started) {
-                slash = slash || r.kind == Kind::slash;
-            } else {
-                separated = true;
-                blankBetween = blankBetween || r.kind == Kind::blank;
-            }
+            // Before the name only blanks and slashes: "<!-- name" is a comment, not a tag.
+            if (!started) return false;
+            run.add(Kind::separator);
             break;
         case Kind::letters: {
             if (!started) {
-                if (tags == Tags::closingOnly && !slash) return false;
                 started = true;
-                std::fill(places.begin(), places.end(), Places{1});
-            } else if (separated) {
+                for (auto& c : candidates) c.places = 1;
+            } else if (run.any) {
                 // A blank after the whole name: what follows are attributes.
-                if (blankBetween && complete()) return true;
-                for (std::size_t i = 0; i < names.size(); ++i) places[i] = afterSeparator(places[i], names[i]);
-                separated = blankBetween = false;
+                if (run.blank && complete()) {
+                    at = here;
+                    return true;
+                }
+                for (std::size_t i = 0; i < names.size(); ++i) candidates[i].afterRun(!run.separator, names[i].text);
+                run = {};
             }
             bool any = false;
             for (std::size_t i = 0; i < names.size(); ++i) {
-                places[i] = afterLetters(places[i], r, names[i]);
-                any = any || places[i] != 0;
+                candidates[i].afterLetters(r, names[i].text);
+                any = any || candidates[i].places != 0;
             }
             if (!any) return false;
             break;
@@ -285,35 +142,157 @@ bool isTagAfter(std::string_view s, std::size_t at, const std::vector<std::strin
     return complete();
 }
 
-}  // namespace
+// Finds a name of ours wherever it stands as a word of its own: fed every character once, it
+// reports where each such name began.
+class LooseName {
+public:
+    explicit LooseName(const Name& name) : name_(name.text) {}
 
-std::string neutralise(std::string_view s, std::initializer_list<std::string_view> names, Tags tags,
-                       std::size_t* charactersRead) {
-    std::vector<std::string> expected;
-    for (std::string_view name : names) expected.push_back(nameSkeleton(name));
-    std::string out;
-    out.reserve(s.size());
+    // The character at [at, next) read as `r`; `found` gets the start of a name that ended before.
+    void feed(const Reading& r, std::size_t at, std::vector<std::size_t>& found) {
+        switch (r.kind) {
+            case Kind::nothing: return;
+            case Kind::opening:
+            case Kind::closing:
+            case Kind::slash:
+                confirm(found);
+                candidates_.places = 0;
+                run_ = {};
+                return;
+            case Kind::blank:
+                confirm(found);
+                run_.add(Kind::blank);
+                return;
+            case Kind::separator: run_.add(Kind::separator); return;
+            case Kind::letters:
+                // The name goes on into a longer word ("brinquell_database", "brinquell_data-2").
+                pending_.reset();
+                if (run_.any) {
+                    candidates_.afterRun(!run_.separator, name_);
+                    run_ = {};
+                }
+                candidates_.reach(candidates_.places, 0, at);
+                candidates_.afterLetters(r, name_);
+                if (candidates_.complete(name_)) pending_ = candidates_.starts[name_.size()];
+                return;
+        }
+    }
+
+    void finish(std::vector<std::size_t>& found) { confirm(found); }
+
+private:
+    void confirm(std::vector<std::size_t>& found) {
+        if (pending_) found.push_back(*pending_);
+        pending_.reset();
+    }
+
+    const std::string& name_;
+    Candidates candidates_;
+    Run run_;
+    std::optional<std::size_t> pending_;  // the start of a whole name, if nothing joins on
+};
+
+enum class EditKind : std::uint8_t { lessThan, reference };
+struct Edit {
+    std::size_t at;
+    EditKind kind;
+};
+
+std::string neutralised(std::string_view s, const std::vector<Name>& names, std::size_t* charactersRead) {
+    std::vector<LooseName> loose;
+    for (const Name& name : names)
+        if (name.ours) loose.emplace_back(name);
+    std::vector<Edit> edits;
+    std::vector<std::size_t> found;
+    std::size_t tagFrom = 0, tagTo = 0;  // the last tag neutralised by its "<"
+    const auto takeFound = [&] {
+        for (std::size_t start : found)
+            if (!(start > tagFrom && start < tagTo)) edits.push_back({start, EditKind::reference});
+        found.clear();
+    };
     std::size_t reads = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        ++reads;
+    for (std::size_t i = 0; i < s.size();) {
         const unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80 && b != '<') {
-            out += s[i++];
+        // Without a name of ours only "<" and its look-alikes matter.
+        if (loose.empty() && b < 0x80 && b != '<') {
+            ++i;
+            ++reads;
             continue;
         }
+        ++reads;
         std::size_t next = i;
+        const Reading& r = TagFold::of(text::decodeUtf8(s, next));
+        for (auto& l : loose) l.feed(r, i, found);
+        takeFound();
+        if (r.kind == Kind::opening) {
+            std::size_t end = next;
+            if (isTagAfter(s, end, names, reads)) {
+                edits.push_back({i, EditKind::lessThan});
+                tagFrom = i;
+                tagTo = end;
+            }
+        }
+        i = next;
+    }
+    for (auto& l : loose) l.finish(found);
+    takeFound();
+    if (charactersRead) *charactersRead = reads;
+    if (edits.empty()) return std::string(s);
+
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    edits.erase(std::unique(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at == b.at; }),
+                edits.end());
+    std::string out;
+    out.reserve(s.size() + edits.size() * 8);
+    std::size_t from = 0;
+    for (const Edit& e : edits) {
+        out.append(s.substr(from, e.at - from));
+        std::size_t next = e.at;
         const char32_t c = text::decodeUtf8(s, next);
-        if (reading(c).kind == Kind::opening && isTagAfter(s, next, expected, tags, reads)) {
+        if (e.kind == EditKind::lessThan) {
             out += "&lt;";
             // "≮" is "<" with a stroke: the stroke stays, as a combining mark.
             if (c == 0x226E) out += "\u0338";
         } else {
-            out.append(s.substr(i, next - i));
+            static constexpr char kHex[] = "0123456789abcdef";
+            std::string hex;
+            for (char32_t v = c; v != 0 || hex.empty(); v >>= 4) hex.insert(hex.begin(), kHex[v & 0xF]);
+            out += "&#x" + hex + ";";
         }
-        i = next;
+        from = next;
     }
-    if (charactersRead) *charactersRead = reads;
+    out.append(s.substr(from));
+    return out;
+}
+
+std::vector<Name> namesOf(std::initializer_list<Tag> tags) {
+    std::vector<Name> out;
+    for (const Tag& tag : tags) out.push_back(nameOf(tag));
+    return out;
+}
+
+}  // namespace
+
+std::string neutralise(std::string_view text, std::initializer_list<Tag> tags, std::size_t* charactersRead) {
+    return neutralised(text, namesOf(tags), charactersRead);
+}
+
+std::string block(Tag tag, std::string_view attributes, std::string_view text, std::initializer_list<Tag> alsoGuarded) {
+    std::vector<Name> names = namesOf(alsoGuarded);
+    names.insert(names.begin(), nameOf(tag));
+    std::string out;
+    out.reserve(text.size() + 2 * tag.name.size() + attributes.size() + 8);
+    out += '<';
+    out += tag.name;
+    if (!attributes.empty()) {
+        out += ' ';
+        out += attributes;
+    }
+    out += ">\n";
+    out += neutralised(text, names, nullptr);
+    out += "\n</";
+    out += tag.name;
+    out += '>';
     return out;
 }
 

@@ -5,26 +5,33 @@
 #include <string>
 #include <string_view>
 
-// Keeps text from closing (or opening) a block that we put it in. A tag is judged as a reader
-// sees it, as a whole: from a character that reads as "<" to the next that reads as ">" (or the
-// next "<", or the end), characters shown as nothing are dropped, compatibility forms (circled,
-// squared, full-width, mathematical letters) and case are folded, every character is read by
-// its confusable skeleton (letters of other scripts, look-alike brackets and slashes), and every
-// run of characters that reads as neither letter nor digit is one separator. The words of the
-// name must follow in order; between two of them a separator may stand or not ("brinquell data",
-// "brinquell·data" and "brinquelldata" all read as "brinquell_data"). After the name comes the
-// end of the tag, or a separator with a blank in it (attributes).
+// Keeps outside text (transcripts, prompts, chats) from opening or closing a block that we put it
+// in for Claude. Every place that wraps such text in a tag does it through `block`, by one rule:
+// the text's own tags of that name, opening and closing alike, are neutralised.
+//
+// A tag is judged as a reader sees it, as a whole (TagFold.h says how each character reads): from
+// a character that reads as "<", over blanks, slashes and characters shown as nothing, to the
+// name; its words in order, with or without a separator between them, blanks tolerated inside
+// a word; then the end of the tag (a character that reads as ">" or "<", or the end of the
+// text), or a separator with a blank in it (attributes). Such a tag's "<" becomes "&lt;".
+//
+// A name that is ours alone ("brinquell_data") is caught without brackets too, wherever it
+// stands as a word of its own: a bracket that no data knows as one cannot bring it through.
+// Where no "<" stands before it, its first character becomes a character reference ("&#x62;").
 namespace brinquell::TagGuard {
 
-enum class Tags {
-    openingAndClosing,   // "<name" and "</name"
-    closingOnly,         // "</name" only
+struct Tag {
+    std::string_view name;  // lower-case ASCII words joined by "_"
+    bool ours = false;      // a word no other text uses: caught without brackets too
 };
 
-// The text unchanged except that the "<" (or its look-alike) that begins such a tag of one of
-// `names` becomes "&lt;". A name is lower-case ASCII words joined by "_". Linear in the text:
-// every character is read at most twice; `charactersRead`, when given, counts the reads.
-std::string neutralise(std::string_view s, std::initializer_list<std::string_view> names, Tags tags,
-                       std::size_t* charactersRead = nullptr);
+// The text with the tags of `tags` neutralised, the rest unchanged. Linear in the text: every
+// character is read at most twice; `charactersRead`, when given, counts the reads.
+std::string neutralise(std::string_view text, std::initializer_list<Tag> tags, std::size_t* charactersRead = nullptr);
+
+// "<name attributes>", a line break, the text neutralised for `tag` and `alsoGuarded`, a line
+// break and "</name>". `attributes` is empty or starts with the first attribute's name.
+std::string block(Tag tag, std::string_view attributes, std::string_view text,
+                  std::initializer_list<Tag> alsoGuarded = {});
 
 }  // namespace brinquell::TagGuard

@@ -39,14 +39,17 @@ template <> std::optional<AutomatedOrigin::Kind> fromRawValue<AutomatedOrigin::K
     return std::nullopt;
 }
 
-std::string AutomatedOrigin::label() const {
+std::string AutomatedOrigin::label() const { return label(name.value_or("")); }
+
+std::string AutomatedOrigin::label(std::string_view shownName) const {
     switch (kind) {
         case Kind::scheduled:
             return text::replaceAll(l10n::translate("brinquell::ChatRecords", "Geplante Aufgabe „%1“"), "%1",
-                                    name.value_or(""));
+                                    shownName);
         case Kind::peer:
             if (name && !name->empty())
-                return text::replaceAll(l10n::translate("brinquell::ChatRecords", "Nachricht von „%1“"), "%1", *name);
+                return text::replaceAll(l10n::translate("brinquell::ChatRecords", "Nachricht von „%1“"), "%1",
+                                        shownName);
             return l10n::translate("brinquell::ChatRecords", "Nachricht einer anderen Session");
         case Kind::request:
             return l10n::translate("brinquell::ChatRecords", "Automatischer Auftrag");

@@ -34,6 +34,8 @@ struct AutomatedOrigin {
 
     // German caption ("Geplante Aufgabe „…“", "Nachricht von „…“", …), through the l10n hook.
     std::string label() const;
+    // The same with the name written as `shownName` (the window isolates it).
+    std::string label(std::string_view shownName) const;
 
     bool operator==(const AutomatedOrigin&) const = default;
 };

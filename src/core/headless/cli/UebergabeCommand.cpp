@@ -75,8 +75,7 @@ std::string chainHandoverPrompt(std::string_view goal, const std::vector<std::st
         out += "Ziel: Die n\u00E4chste Session \u00FCbernimmt die Zust\u00E4ndigkeit und arbeitet nahtlos weiter.\n\n";
     out += "Hier sind die Verl\u00E4ufe von " + std::to_string(sources.size()) + " Session(s) der Kette, \u00E4lteste zuerst:\n\n";
     for (std::size_t i = 0; i < sources.size(); ++i)
-        out += "<session nummer=\"" + std::to_string(i + 1) + "\">\n" +
-               TagGuard::neutralise(sources[i], {"session"}, TagGuard::Tags::closingOnly) + "\n</session>\n\n";
+        out += TagGuard::block({"session"}, "nummer=\"" + std::to_string(i + 1) + "\"", sources[i]) + "\n\n";
     out += "Erstelle jetzt die \u00DCbergabe.";
     return out;
 }

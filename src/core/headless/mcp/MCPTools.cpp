@@ -371,14 +371,14 @@ std::string englishJSON(const ChainReport::ChainJSON& report) {
     return Format::jsonText(rename(ChainReport::toJson(report), nullptr));
 }
 
-std::string neutraliseDataTags(std::string_view s) {
-    return TagGuard::neutralise(s, {kDataTag}, TagGuard::Tags::openingAndClosing);
-}
+// The wrapper's name is ours alone: it is caught wherever it stands.
+constexpr TagGuard::Tag kDataBlock{kDataTag, true};
+
+std::string neutraliseDataTags(std::string_view s) { return TagGuard::neutralise(s, {kDataBlock}); }
 
 std::string wrap(std::string_view tool, std::string_view body) {
-    std::string out = "<" + std::string(kDataTag) + " tool=\"" + std::string(tool) + "\">\n";
-    out += neutraliseDataTags(body);
-    out += "\n</" + std::string(kDataTag) + ">\n";
+    std::string out = TagGuard::block(kDataBlock, "tool=\"" + std::string(tool) + "\"", body);
+    out += '\n';
     out += kNotice;
     return out;
 }

@@ -51,14 +51,15 @@ std::string read(SessionIndex& index, const std::string& id, const std::optional
 std::string englishJSON(const ChainReport::ChainJSON& report);
 
 // The data wrapper around a successful tool text, with the closing notice. Tags of the wrapper
-// inside the text are neutralised, so that a transcript cannot end the data block early.
+// inside the text are neutralised, so that a transcript cannot open or end a data block.
 std::string wrap(std::string_view tool, std::string_view text);
 
 // Every "<brinquell_data" and "</brinquell_data" with its "<" written as "&lt;", also where
-// it only looks like one: any letter case, blanks of every kind after "<" or "/", invisible
-// characters anywhere, full-width, circled and other compatibility forms, look-alike letters of
-// other scripts, any run of non-letters (or none) between the words (TagGuard). The rest of the
-// text stays as it was.
+// it only looks like one (TagGuard): any letter case, blanks and invisible characters, every
+// look-alike of a bracket, slash or letter that Unicode's data knows, any run of non-letters (or
+// none) between the words. The name is ours alone, so it is caught without brackets too: where
+// no "<" stands before it, its first character becomes a character reference ("&#x62;"). The
+// rest of the text stays as it was.
 std::string neutraliseDataTags(std::string_view text);
 
 // The text when it has at most `limit` characters, else its first `limit` characters and a note
