@@ -137,6 +137,13 @@ private slots:
                 // The focus ring stands a gap away from the control: it meets the surface on
                 // both sides, whatever the control's fill.
                 expect("focus ring" + on, theme.focusRing(), surface, 3);
+                // What shows a control by nothing else: the edge of a text field or a choice box
+                // (the fills differ little from the ground), a slider's empty track and its
+                // handle's edge, a scroll bar's thumb at rest, the edge of the collection's
+                // button while its pane is open. Their other parts take the colours of the
+                // buttons above: a slider's filled track the brand colour, a pressed thumb and a
+                // choice box's arrows the secondary one.
+                expect("control's part" + on, theme.controlPart(), surface, 3);
             }
             // The segmented picker: its chosen segment differs little in fill from the track,
             // so its edge stands out from the track and from a neighbour under the pointer.
