@@ -137,7 +137,28 @@ private slots:
                 // The focus ring stands a gap away from the control: it meets the surface on
                 // both sides, whatever the control's fill.
                 expect("focus ring" + on, theme.focusRing(), surface, 3);
+                // What shows a control by nothing else: the edge of a text field or a choice box
+                // (the fills differ little from the ground), a slider's empty track and its
+                // handle's edge, a scroll bar's thumb at rest, the edge of the collection's
+                // button while its pane is open. Their other parts take the colours of the
+                // buttons above: a slider's filled track the brand colour, a pressed thumb and a
+                // choice box's arrows the secondary one.
+                expect("control's part" + on, theme.controlPart(), surface, 3);
             }
+            // The segmented picker: its chosen segment differs little in fill from the track,
+            // so its edge stands out from the track and from a neighbour under the pointer.
+            // The others' text reads on the track in every state; disabled, all text keeps 3:1.
+            const QColor track = theme.codeBackground();
+            expect("picker's chosen segment on the track", theme.controlPart(), track, 3);
+            expect("picker's chosen segment beside a hovered one", theme.controlPart(), over(theme.hoverFill(), track),
+                   3);
+            expect("picker's chosen text", theme.primaryText(), theme.card(), 4.5);
+            expect("picker's other text", theme.secondaryText(), track, 4.5);
+            expect("picker's other text hovered", theme.secondaryText(), over(theme.hoverFill(), track), 4.5);
+            expect("picker's other text pressed", theme.secondaryText(), theme.pressedFill(), 4.5);
+            expect("disabled picker's chosen text", over(faded(theme.primaryText(), disabled), theme.card()),
+                   theme.card(), 3);
+            expect("disabled picker's other text", over(faded(theme.secondaryText(), disabled), track), track, 3);
             // Kept apart from the control by a gap, the ring needs no contrast with its fill.
             QVERIFY(Theme::kFocusGap >= 1);
             // Where the ring is a row's own border: on the selected row and on a hovered one.

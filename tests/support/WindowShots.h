@@ -50,6 +50,16 @@ T* namedItem(QQuickWindow* window, const char* name) {
     return qobject_cast<T*>(walk(window->contentItem()));
 }
 
+// The item named `name` below `in` in the visual tree (a repeater's items are not in the object
+// tree), or none.
+inline QQuickItem* itemBelow(QQuickItem* in, const QString& name) {
+    for (QQuickItem* child : in->childItems()) {
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = itemBelow(child, name)) return found;
+    }
+    return nullptr;
+}
+
 // The fixed surroundings of a window test: the screenshot folder, an isolated home under
 // `base` holding the fixture, the German locale, the brand fonts and the short dates. The
 // what's-new sheet counts as seen, so that it does not cover the screens. Any QML warning
@@ -89,6 +99,26 @@ inline double contrastRatio(const QColor& a, const QColor& b) {
     };
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The edge of `item` on `side` in a grab, `along` that side (0 its start, 1 its end): the
+// item's outermost pixel row against the one just outside it, where a part of a control meets
+// its ground. They stand `least`:1 apart, or the message names `what` and both colours.
+inline QString edgeFault(const QImage& image, QQuickItem* item, Qt::Edge side, const QString& what, qreal along = 0.5,
+                         double least = 3) {
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const qreal x = r.left() + along * r.width(), y = r.top() + along * r.height();
+    QPointF inside, outside;
+    switch (side) {
+        case Qt::TopEdge: inside = {x, r.top() + 0.5}, outside = {x, r.top() - 0.5}; break;
+        case Qt::BottomEdge: inside = {x, r.bottom() - 0.5}, outside = {x, r.bottom() + 0.5}; break;
+        case Qt::LeftEdge: inside = {r.left() + 0.5, y}, outside = {r.left() - 0.5, y}; break;
+        case Qt::RightEdge: inside = {r.right() - 0.5, y}, outside = {r.right() + 0.5, y}; break;
+    }
+    const QColor part = pixelAt(image, inside), ground = pixelAt(image, outside);
+    const double ratio = contrastRatio(part, ground);
+    if (ratio >= least) return {};
+    return QStringLiteral("%1: %2 on %3, %4:1").arg(what, part.name(), ground.name()).arg(ratio, 0, 'f', 2);
 }
 
 // A focus ring around the control `item` in a grab, on the item's left side at its middle:

@@ -47,23 +47,15 @@ private:
     std::unique_ptr<QObject> gallery_;
     std::unique_ptr<QQuickWindow> window_;
 
-    // Items made by a Repeater are children of the item tree, not of the object tree.
-    static QQuickItem* findItem(QQuickItem* in, const QString& name) {
-        for (QQuickItem* child : in->childItems()) {
-            if (child->objectName() == name) return child;
-            if (QQuickItem* found = findItem(child, name)) return found;
-        }
-        return nullptr;
-    }
     QQuickItem* item(const QString& name) {
-        QQuickItem* found = findItem(window_->contentItem(), name);
+        QQuickItem* found = test::itemBelow(window_->contentItem(), name);
         if (!found) qWarning("no item %s", qPrintable(name));
         return found;
     }
     // The part of a control that takes the pointer: a picker's second segment (not chosen).
     QQuickItem* target(const QString& control, const QString& state) {
         QQuickItem* c = item(control + QLatin1Char('-') + state);
-        return control == QLatin1String("picker") ? findItem(c, QStringLiteral("segment1")) : c;
+        return control == QLatin1String("picker") ? test::itemBelow(c, QStringLiteral("segment1")) : c;
     }
     QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
     // A control's cell with room for its focus ring, in window coordinates.
@@ -147,7 +139,7 @@ private slots:
                 painter.drawImage(cell(control, QStringLiteral("pressed")), pressed);
 
                 QQuickItem* focused = item(control + QStringLiteral("-focused"));
-                if (control == QLatin1String("picker")) focused = findItem(focused, QStringLiteral("segment0"));
+                if (control == QLatin1String("picker")) focused = test::itemBelow(focused, QStringLiteral("segment0"));
                 focused->forceActiveFocus(Qt::TabFocusReason);
                 QTRY_VERIFY(focused->property("visualFocus").toBool());
                 const QImage ring = crop(grab(), QStringLiteral("focused"));
@@ -192,6 +184,34 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // The picker's chosen segment differs little in fill from the others: its edge stands 3:1
+    // from the track around it, and from a neighbour under the pointer, in both schemes.
+    void thePickersChosenSegmentStandsOut() {
+        QStringList faults;
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            rest();
+            QQuickItem* hovered = target(QStringLiteral("picker"), QStringLiteral("hover"));
+            QTest::mouseMove(window_.get(), centre(hovered));
+            QTRY_VERIFY(hovered->property("hovered").toBool());
+            const QImage image = grab();
+            const QString in = scheme == ColorScheme::dark ? QStringLiteral(" (dark)") : QStringLiteral(" (light)");
+            for (const char* state : {"normal", "hover"}) {
+                QQuickItem* chosen =
+                    test::itemBelow(item(QStringLiteral("picker-") + state), QStringLiteral("segment0"));
+                QVERIFY(chosen && chosen->property("chosen").toBool());
+                for (auto [side, name] : {std::pair{Qt::TopEdge, "top"}, std::pair{Qt::BottomEdge, "bottom"},
+                                          std::pair{Qt::LeftEdge, "left"}, std::pair{Qt::RightEdge, "right"}}) {
+                    const QString what = QStringLiteral("%1 picker, chosen segment's %2 edge%3").arg(state, name, in);
+                    if (QString fault = test::edgeFault(image, chosen, side, what); !fault.isEmpty()) faults << fault;
+                }
+            }
+        }
+        rest();
+        program_->theme().setScheme(ColorScheme::light);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // Space, Return and Enter activate a focused button; the picker's arrows choose a
     // neighbour and keep the focus on the chosen segment.
     void keysActivate_data() {
@@ -221,7 +241,7 @@ private slots:
     void thePickerFollowsTheArrowKeys() {
         rest();
         QQuickItem* picker = item(QStringLiteral("picker-normal"));
-        auto segment = [&](int i) { return findItem(picker, QStringLiteral("segment%1").arg(i)); };
+        auto segment = [&](int i) { return test::itemBelow(picker, QStringLiteral("segment%1").arg(i)); };
         QCOMPARE(picker->property("currentIndex").toInt(), 0);
         segment(0)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window_.get(), Qt::Key_Right);

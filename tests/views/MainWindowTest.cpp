@@ -417,8 +417,21 @@ private slots:
         QCOMPARE(toggle->property("text").toString(), QStringLiteral("&Sammlung ausblenden"));
         QTRY_VERIFY(pane->isVisible());
         QTRY_VERIFY(pane->width() >= 300 && pane->width() <= 480);
+        auto* button = qobject_cast<QQuickItem*>(find("collectionButton"));
+        auto* goal = qobject_cast<QQuickItem*>(find("goalEditor"));
+        QVERIFY(button && goal);
+        QTest::mouseMove(window(), QPoint(600, 800));
         shoot(QStringLiteral("main-collection-open"), [&](const QImage& image, ColorScheme scheme) {
             QVERIFY(near(pixel(image, {1320 - 150, 600}), color("sidebar", scheme)));
+            // The button shows that the pane is open by more than a faint fill; the goal's
+            // field shows itself by its edge alone.
+            QStringList faults;
+            for (auto [item, what] :
+                 {std::pair{button->property("background").value<QQuickItem*>(), "open pane's button"},
+                  std::pair{goal->parentItem(), "goal's field"}})
+                if (QString fault = test::edgeFault(image, item, Qt::TopEdge, QLatin1String(what)); !fault.isEmpty())
+                    faults << fault + (scheme == ColorScheme::dark ? " (dark)" : " (light)");
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         });
 
         QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);

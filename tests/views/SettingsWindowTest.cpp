@@ -104,22 +104,29 @@ private:
 
     QString textOf(const char* objectName) { return find(objectName)->property("text").toString(); }
 
-    // Both schemes of the settings window, as <name>-light.png and <name>-dark.png.
-    void shoot(const QString& name) {
+    // The settings window grabbed in either scheme and handed to `check` with the scheme and
+    // its file suffix ("-light", "-dark"); the light scheme is back afterwards.
+    template <typename Check>
+    void grabBothSchemes(Check check) {
         for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
             program_->theme().setScheme(scheme);
             QCoreApplication::processEvents();
             settings_->requestUpdate();
             const QImage image = settings_->grabWindow();
             QVERIFY(!image.isNull());
-            QCOMPARE(image.size() / image.devicePixelRatio(), QSize(560, 600));
-            // The window's ground is the theme's, in either scheme.
-            QVERIFY(test::nearColor(test::pixelAt(image, {3, 3}),
-                                    test::paletteColor("background", scheme)));
-            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/") + name + suffix + QStringLiteral(".png")));
+            check(image, scheme, scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         }
         program_->theme().setScheme(ColorScheme::light);
+    }
+
+    // Both schemes of the settings window, as <name>-light.png and <name>-dark.png.
+    void shoot(const QString& name) {
+        grabBothSchemes([&](const QImage& image, ColorScheme scheme, const QString& suffix) {
+            QCOMPARE(image.size() / image.devicePixelRatio(), QSize(560, 600));
+            // The window's ground is the theme's, in either scheme.
+            QVERIFY(test::nearColor(test::pixelAt(image, {3, 3}), test::paletteColor("background", scheme)));
+            QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/") + name + suffix + QStringLiteral(".png")));
+        });
     }
 
 private slots:
@@ -238,12 +245,7 @@ private slots:
         QTRY_VERIFY(focused->property("visualFocus").toBool());
 
         QStringList faults;
-        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
-            program_->theme().setScheme(scheme);
-            QCoreApplication::processEvents();
-            settings_->requestUpdate();
-            const QImage image = settings_->grabWindow();
-            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        grabBothSchemes([&](const QImage& image, ColorScheme, const QString& suffix) {
             QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/settings-switches") + suffix + ".png"));
             auto expect = [&](QQuickItem* control, const char* what, QPointF a, QPointF b) {
                 const QColor first = test::pixelAt(image, a), second = test::pixelAt(image, b);
@@ -275,9 +277,52 @@ private slots:
             if (QString fault = test::focusRingFault(image, focused->property("indicator").value<QQuickItem*>());
                 !fault.isEmpty())
                 faults << fault + suffix;
-        }
-        program_->theme().setScheme(ColorScheme::light);
+        });
         settings_->contentItem()->forceActiveFocus();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The parts of the general tab's other controls stand 3:1 from their ground in both schemes:
+    // the tabs' chosen segment, the edges of a choice box and of a text field (nothing else
+    // shows where they are), the slider's track on either side of its handle and the handle,
+    // and the scroll bar's thumb.
+    void controlPartsStandOut() {
+        settings_->setProperty("tab", 0);
+        settings_->contentItem()->forceActiveFocus();
+        auto* tab = qobject_cast<QQuickItem*>(find("generalTab"));
+        auto* tabs = qobject_cast<QQuickItem*>(find("settingsTabs"));
+        auto* slider = qobject_cast<QQuickItem*>(find("fontSizeSlider"));
+        auto* field = find("projectsFolder")->property("field").value<QQuickItem*>();
+        QQuickItem* box = nullptr;
+        QQuickItem* bar = nullptr;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (!box && item->inherits("QQuickComboBox")) box = item;
+            if (!bar && item->inherits("QQuickScrollBar")) bar = item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(tab);
+        QVERIFY(tabs && slider && field && box && bar);
+        auto part = [](QQuickItem* control, const char* name) { return control->property(name).value<QQuickItem*>(); };
+        QQuickItem* chosen = test::itemBelow(tabs, QStringLiteral("segment0"));
+        QVERIFY(chosen && chosen->property("chosen").toBool());
+
+        QStringList faults;
+        grabBothSchemes([&](const QImage& image, ColorScheme, const QString& suffix) {
+            auto expect = [&](QQuickItem* item, Qt::Edge side, const char* what, qreal along = 0.5) {
+                if (QString fault = test::edgeFault(image, item, side, QLatin1String(what) + suffix, along);
+                    !fault.isEmpty())
+                    faults << fault;
+            };
+            expect(chosen, Qt::TopEdge, "chosen tab");
+            expect(part(box, "background"), Qt::TopEdge, "choice box's edge");
+            expect(part(field, "background"), Qt::TopEdge, "text field's edge");
+            const qreal position = slider->property("visualPosition").toReal();
+            expect(part(slider, "background"), Qt::TopEdge, "slider's track before the handle", position / 2);
+            expect(part(slider, "background"), Qt::TopEdge, "slider's track after the handle", (1 + position) / 2);
+            expect(part(slider, "handle"), Qt::TopEdge, "slider's handle");
+            expect(part(bar, "contentItem"), Qt::LeftEdge, "scroll bar's thumb");
+        });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -215,6 +215,18 @@ private slots:
             QVERIFY(near(image.pixelColor(QPoint(150, 700) * image.devicePixelRatio()), color("sidebar", scheme)));
             // The favourites entry is not active: no selection fill in it.
             QCOMPARE(count(image, sceneRect(find("favoritesButton")), color("selection", scheme), 1), 0);
+            // The search field shows itself by its edge alone, and the source picker's chosen
+            // segment differs little in fill from the others: both edges stand 3:1 from their
+            // ground.
+            const QString in = scheme == ColorScheme::dark ? QStringLiteral(" (dark)") : QStringLiteral(" (light)");
+            QQuickItem* chosen = test::itemBelow(find("sourcePicker"), QStringLiteral("segment0"));
+            QVERIFY(chosen && chosen->property("chosen").toBool());
+            QStringList faults;
+            for (auto [item, what] :
+                 {std::pair{find("searchField"), "search field"}, std::pair{chosen, "chosen source"}})
+                if (QString fault = test::edgeFault(image, item, Qt::TopEdge, what + in); !fault.isEmpty())
+                    faults << fault;
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         });
     }
 

@@ -34,6 +34,10 @@ const std::array<PaletteEntry, kCount>& entries() {
         // The symbols of a message's action bar while the row is at rest: quieter than the
         // secondary text, yet 3:1 on the surfaces the bar sits on.
         {"restingSymbol", 0x70868F, 0x6F8A96, 1.0},
+        // The parts of controls that show themselves by nothing else, in a quiet tone that still
+        // stands 3:1 on every ground a control sits on: the edge of a field or of a chosen
+        // segment, a slider's empty track, a scroll bar's thumb.
+        {"controlPart", 0x6C8189, 0x6A8692, 1.0},
     }};
     return table;
 }

@@ -14,15 +14,12 @@ ColumnLayout {
         text: qsTr("Ziel des neuen Chats")
     }
 
-    Rectangle {
+    FieldFrame {
         Layout.fillWidth: true
         Layout.leftMargin: Theme.spacingL
         Layout.rightMargin: Theme.spacingL
         implicitHeight: Math.max(70, goalEditor.implicitHeight)
-        radius: Theme.radiusM
-        color: Theme.card
-        border.color: goalEditor.activeFocus ? Theme.focusRing : Theme.border
-        border.width: goalEditor.activeFocus ? Theme.focusWidth : 1
+        focused: goalEditor.activeFocus
 
         TextArea {
             id: goalEditor

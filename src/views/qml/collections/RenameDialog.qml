@@ -60,12 +60,10 @@ Dialog {
         font: Theme.body
         Keys.onReturnPressed: dialog.rename()
         Keys.onEnterPressed: dialog.rename()
-        background: Rectangle {
-            implicitHeight: 28
+        background: FieldFrame {
             radius: Theme.radiusS
             color: Theme.background
-            border.color: nameField.activeFocus ? Theme.focusRing : Theme.border
-            border.width: nameField.activeFocus ? Theme.focusWidth : 1
+            focused: nameField.activeFocus
         }
     }
     footer: Item {

@@ -74,8 +74,9 @@ ComboBox {
     background: Rectangle {
         radius: Theme.radiusM
         color: control.down ? Theme.pressedFill : control.hovered ? Theme.hoverFill : Theme.card
+        // Like a text field's: the box shows no text while nothing is chosen.
         border.width: 1
-        border.color: Theme.border
+        border.color: Theme.controlPart
         opacity: control.enabled ? 1 : Theme.disabledOpacity
 
         FocusRing {

@@ -12,7 +12,8 @@ ButtonBase {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 30
     radius: Theme.radiusM
-    // Filled while the pane is shown.
+    // Filled while the pane is shown, inside an edge: the fill alone stands too little from the
+    // toolbar.
     restFill: AppState.showCollection ? Theme.pressedFill : "transparent"
     text: qsTr("Sammlung")
 
@@ -52,6 +53,13 @@ ButtonBase {
             color: Theme.ink
             font: Theme.badge
         }
+    }
+
+    background: Rectangle {
+        radius: button.radius
+        color: button.stateFill
+        border.width: AppState.showCollection ? 1 : 0
+        border.color: Theme.controlPart
     }
 
     HoverToolTip {

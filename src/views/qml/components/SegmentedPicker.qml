@@ -6,6 +6,7 @@ import Brinquell
 // A row of mutually exclusive choices. The chosen segment is the one stop of the Tab chain; the
 // arrow keys move to a neighbour and choose it, Space and Enter choose the focused segment.
 // The picker does not change `currentIndex` itself: it reports `activated` and the owner binds.
+// The chosen segment differs from the track a little in fill and clearly by its edge.
 Control {
     id: picker
     property var model: []
@@ -32,7 +33,8 @@ Control {
         border.color: Theme.border
     }
 
-    Row {
+    // The segments stand on whole pixels, so that the chosen one's edge is drawn sharp.
+    Item {
         x: picker.leftPadding
         y: picker.topPadding
         width: picker.availableWidth
@@ -48,7 +50,12 @@ Control {
                 readonly property bool chosen: picker.currentIndex === index
                 objectName: "segment" + index
 
-                width: segments.count > 0 ? picker.availableWidth / segments.count : 0
+                // Where segment `i` begins on the row, on a whole pixel.
+                function edgeOf(i: int): real {
+                    return segments.count > 0 ? Math.round(i * picker.availableWidth / segments.count) : 0
+                }
+                x: edgeOf(index)
+                width: edgeOf(index + 1) - x
                 height: picker.availableHeight
                 text: modelData
                 focusPolicy: chosen ? Qt.StrongFocus : Qt.ClickFocus
@@ -78,7 +85,7 @@ Control {
                     radius: segment.radius
                     color: segment.chosen ? Theme.card : segment.stateFill
                     border.width: segment.chosen ? 1 : 0
-                    border.color: Theme.border
+                    border.color: Theme.controlPart
                 }
             }
         }

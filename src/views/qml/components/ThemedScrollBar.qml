@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Brinquell
 
-// A scroll bar that stays visible whenever there is something to scroll to, drawn in the
-// theme's secondary text colour.
+// A scroll bar that stays visible whenever there is something to scroll to: its thumb in the
+// quiet tone of a control's parts, in the secondary text colour while it is dragged.
 ScrollBar {
     id: bar
 
@@ -11,7 +11,6 @@ ScrollBar {
     contentItem: Rectangle {
         implicitWidth: 7
         radius: width / 2
-        color: Theme.secondaryText
-        opacity: bar.pressed ? 0.7 : 0.45
+        color: bar.pressed ? Theme.secondaryText : Theme.controlPart
     }
 }

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Brinquell
 
-// A horizontal slider: the filled part of the track in the prominent colour, a round handle.
-// The arrow keys move it by one step.
+// A horizontal slider: the filled part of the track in the brand colour, the rest and the edge
+// of the round handle in the quiet tone of a control's parts. The arrow keys move it by one step.
 Slider {
     id: control
 
@@ -19,13 +19,13 @@ Slider {
         width: control.availableWidth
         height: implicitHeight
         radius: height / 2
-        color: Theme.border
+        color: Theme.controlPart
 
         Rectangle {
             width: control.visualPosition * control.availableWidth
             height: 4
             radius: height / 2
-            color: Theme.prominent
+            color: Theme.accent
         }
     }
 
@@ -37,7 +37,7 @@ Slider {
         radius: width / 2
         color: control.pressed ? Theme.pressedFill : Theme.card
         border.width: 1
-        border.color: Theme.border
+        border.color: Theme.controlPart
 
         FocusRing {
             shown: control.visualFocus

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Brinquell
 
-// A one-line text field on a card-coloured ground; the border shows the keyboard focus.
+// A one-line text field on a card-coloured ground; its edge shows where it is and, in the focus
+// ring's colour, that it has the keyboard focus.
 TextField {
     id: control
 
@@ -18,11 +19,7 @@ TextField {
 
     Accessible.name: placeholderText
 
-    background: Rectangle {
-        implicitHeight: 28
-        radius: Theme.radiusM
-        color: Theme.card
-        border.width: control.activeFocus ? Theme.focusWidth : 1
-        border.color: control.activeFocus ? Theme.focusRing : Theme.border
+    background: FieldFrame {
+        focused: control.activeFocus
     }
 }

@@ -236,12 +236,9 @@ Popup {
                 selectedTextColor: Theme.primaryText
                 font: Theme.body
                 Accessible.name: qsTr("Ordner")
-                background: Rectangle {
-                    implicitHeight: 28
-                    radius: Theme.radiusM
+                background: FieldFrame {
                     color: Theme.background
-                    border.color: pathField.activeFocus ? Theme.accent : Theme.border
-                    border.width: pathField.activeFocus ? 2 : 1
+                    focused: pathField.activeFocus
                 }
                 // A typed folder is shown on Return (the text is set with each folder shown).
                 Keys.onReturnPressed: chooser.enterFolder(Dialogs.localUrl(text))

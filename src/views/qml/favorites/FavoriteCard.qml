@@ -211,14 +211,11 @@ FocusScope {
                 width: content.width
                 spacing: Theme.spacingS
 
-                Rectangle {
+                FieldFrame {
                     width: parent.width
                     implicitHeight: noteEditor.implicitHeight
                     height: implicitHeight
-                    radius: Theme.radiusM
-                    color: Theme.card
-                    border.color: noteEditor.activeFocus ? Theme.focusRing : Theme.border
-                    border.width: noteEditor.activeFocus ? Theme.focusWidth : 1
+                    focused: noteEditor.activeFocus
 
                     TextArea {
                         id: noteEditor

@@ -4,7 +4,7 @@ import Brinquell
 
 // The sidebar's search field, bound to the library's query: every edit assigns the whole text.
 // At its end a spinner while a search runs, else a clear button while there is text.
-Rectangle {
+FieldFrame {
     id: field
     objectName: "searchField"
     property alias input: input
@@ -14,9 +14,7 @@ Rectangle {
 
     implicitHeight: Math.max(input.implicitHeight, 16) + 14
     radius: Theme.radiusChip
-    color: Theme.card
-    border.width: input.activeFocus ? Theme.focusWidth : 1
-    border.color: input.activeFocus ? Theme.focusRing : Theme.border
+    focused: input.activeFocus
 
     HoverToolTip {
         text: input.activeFocus ? "" : qsTr("Mehrere Begriffe werden UND-verknüpft, \"Phrasen\" in Anführungszeichen")
