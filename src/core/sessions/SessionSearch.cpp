@@ -11,9 +11,9 @@
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"
 #include "model/SearchQuery.h"
-#include "sessions/NeedleScan.h"
+#include "scan/NeedleScan.h"
 #include "sessions/Noise.h"
-#include "sessions/SessionFileScan.h"
+#include "scan/SessionFileScan.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/Turns.h"
 
