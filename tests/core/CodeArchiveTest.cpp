@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -480,6 +481,35 @@ TEST_F(CodeArchiveFixture, StopRequests) {
     finished = 0;
     list = load([&] { return ++calls == 2; }, [&](std::size_t done, std::size_t) { finished = done; });
     EXPECT_EQ(finished, count + 1);
+}
+
+// A progress report that throws (memory running out, say) ends the load only once every file in
+// work has ended, as the workers report into the load's own frame; the exception comes through,
+// no further file starts, and the next load finds everything in order.
+TEST_F(CodeArchiveFixture, AProgressReportThatThrowsEndsTheLoadAfterItsWorkers) {
+    const std::size_t width = ThreadPool::defaultThreadCount();
+    const std::size_t count = width * 4;
+    // Long enough that the other files are still in work when the first one is reported.
+    std::string answers;
+    for (int i = 0; i < 2000; ++i)
+        answers += R"({"type":"assistant","uuid":"a)" + std::to_string(i) +
+                   R"(","message":{"role":"assistant","content":[{"type":"text","text":"Antwort"}]}})" + "\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const fs::path file = writeSession("p", "s" + std::to_string(i), "Frage " + std::to_string(i));
+        test::writeFile(file, test::readFile(file) + answers);
+    }
+    std::size_t reports = 0;
+    EXPECT_THROW(load({},
+                      [&](std::size_t, std::size_t) {
+                          ++reports;
+                          throw std::runtime_error("report");
+                      }),
+                 std::runtime_error);
+    EXPECT_EQ(reports, 1u);
+    std::size_t cached = 0;
+    for (const auto& e : fs::directory_iterator(cache)) cached += e.path().filename().string().rfind("code_", 0) == 0;
+    EXPECT_EQ(cached, std::min(width, count));
+    EXPECT_EQ(load().size(), count);
 }
 
 // One session file name in two project folders gives one conversation id and one cache file.

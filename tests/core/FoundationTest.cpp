@@ -8,6 +8,10 @@
 #include <utf8proc.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "TestSupport.h"
@@ -376,6 +380,59 @@ TEST(ThreadPool, ParallelForRunsEveryIndexOnceEvenWhenNested) {
     for (auto& h : hits) EXPECT_EQ(h.load(), 1);
     EXPECT_EQ(pool.submit([] { return 42; }).get(), 42);
     EXPECT_GE(ThreadPool::defaultThreadCount(), 2u);
+}
+
+// A body that throws, on the calling thread or on a helper: no further index is handed out, every
+// call that began has ended when the exception reaches the caller, and it is the first one thrown.
+TEST(ThreadPool, ParallelForStopsWaitsAndRethrowsWhenTheBodyThrows) {
+    for (const bool callerThrows : {true, false}) {
+        SCOPED_TRACE(callerThrows ? "thrown on the caller" : "thrown on a helper");
+        constexpr std::size_t count = 1'000'000;
+        const auto caller = std::this_thread::get_id();
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool partnerIn = false, thrown = false;
+        std::atomic<std::size_t> calls{0}, inside{0};
+        std::atomic<bool> first{true};
+        // One thread throws from its first call once the other is inside one of its own; the
+        // other leaves that call only after the throw, and every call after is a plain one.
+        const std::function<void(std::size_t)> body = [&](std::size_t) {
+            ++inside;
+            ++calls;
+            const bool onCaller = std::this_thread::get_id() == caller;
+            if (onCaller == callerThrows && first.exchange(false)) {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return partnerIn; });
+                thrown = true;
+                changed.notify_all();
+                --inside;
+                throw std::runtime_error("first");
+            }
+            if (onCaller != callerThrows) {
+                std::unique_lock lock(mutex);
+                if (!partnerIn) {
+                    partnerIn = true;
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return thrown; });
+                }
+            }
+            --inside;
+        };
+        std::size_t insideWhenCaught = 0;
+        {
+            ThreadPool pool(2);
+            try {
+                pool.parallelFor(count, body);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& e) {
+                insideWhenCaught = inside.load();
+                EXPECT_STREQ(e.what(), "first");
+            }
+        }
+        EXPECT_EQ(insideWhenCaught, 0u);
+        // Far from every index: the other thread stopped soon after the throw.
+        EXPECT_LT(calls.load(), count / 2);
+    }
 }
 
 TEST(Date, FileModificationDatesRoundTrip) {

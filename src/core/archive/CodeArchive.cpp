@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <set>
@@ -499,53 +499,76 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     std::vector<Conversation> conversations;
     Manifest fresh;
 
+    // Each started file's result has its slot; a worker fills it and names it as finished. Both
+    // are made before any work starts, so a worker only moves and appends: it cannot throw.
+    std::vector<FileResult> results(files.size());
+    std::vector<std::size_t> finishedOrder;
+    finishedOrder.reserve(files.size());
+    std::size_t taken = 0;  // of finishedOrder, by this thread
     std::mutex doneMutex;
     std::condition_variable doneCv;
-    std::deque<FileResult> done;
     const std::size_t width = ThreadPool::defaultThreadCount();
     std::size_t next = 0;
     std::size_t running = 0;  // every started job has reported before this function returns
     std::size_t finished = 0;
+    // An exception on this thread (from the stop test, the progress report or memory running
+    // out) starts no further file; it is rethrown once every started job has ended, as they
+    // use this frame.
+    std::exception_ptr failure;
     {
         ThreadPool& pool = archivePool();
         auto addNext = [&]() -> bool {
+            if (failure) return false;
             if (shouldStop && shouldStop()) return false;
             if (next >= files.size()) return false;
-            const auto& file = files[next++];
+            const std::size_t slot = next;
+            const auto& file = files[next];
             std::optional<Entry> oldEntry;
             if (auto it = old.find(file.url.string()); it != old.end()) oldEntry = it->second;
             std::optional<std::string> owner;
             if (auto it = cacheOwners.find("code:" + file.url.stem().string()); it != cacheOwners.end())
                 owner = it->second;
-            ++running;
-            pool.post([&, file, oldEntry = std::move(oldEntry), owner = std::move(owner)] {
-                FileResult result = processFile(file, oldEntry, owner, cacheDir, images, loadStamp);
+            auto job = [&, slot, oldEntry = std::move(oldEntry), owner = std::move(owner)] {
+                FileResult result = processFile(files[slot], oldEntry, owner, cacheDir, images, loadStamp);
                 std::lock_guard lock(doneMutex);
-                done.push_back(std::move(result));
+                results[slot] = std::move(result);
+                finishedOrder.push_back(slot);
                 doneCv.notify_one();
-            });
+            };
+            pool.post(std::move(job));
+            ++next;
+            ++running;
             return true;
         };
 
-        for (std::size_t started = 0; started < width && addNext(); ++started) {
+        try {
+            for (std::size_t started = 0; started < width && addNext(); ++started) {}
+        } catch (...) {
+            failure = std::current_exception();
         }
         while (running > 0) {
-            FileResult result;
+            std::size_t slot = 0;
             {
                 std::unique_lock lock(doneMutex);
-                doneCv.wait(lock, [&] { return !done.empty(); });
-                result = std::move(done.front());
-                done.pop_front();
+                doneCv.wait(lock, [&] { return taken < finishedOrder.size(); });
+                slot = finishedOrder[taken++];
             }
             --running;
-            ++finished;
-            if (progress) progress(finished, files.size());
-            if (result.writeFailed) ++writeFailures;
-            if (result.entry) fresh[result.entry->path] = *result.entry;
-            if (result.conversation) conversations.push_back(std::move(*result.conversation));
-            addNext();
+            if (failure) continue;
+            try {
+                FileResult result = std::move(results[slot]);
+                ++finished;
+                if (progress) progress(finished, files.size());
+                if (result.writeFailed) ++writeFailures;
+                if (result.entry) fresh[result.entry->path] = *result.entry;
+                if (result.conversation) conversations.push_back(std::move(*result.conversation));
+                addNext();
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
     }
+    if (failure) std::rethrow_exception(failure);
 
     // Files a stop left unstarted keep their entries; a smaller namesake keeps none.
     for (const auto& [path, entry] : old)
