@@ -370,9 +370,10 @@ TEST_F(ArchiveModeFixture, ADataFolderThatCannotBeMadeIsNamedAndFails) {
     EXPECT_FALSE(fs::exists(config / "brinquell" / "settings.json"));
 }
 
-// A settings file that does not decode, or one far too large to be real (which is not even
-// read), is kept aside by the pass, named once on its error output and counted as an error; the
-// pass runs with the defaults and the next pass finds everything in order.
+// A settings file that does not decode, one far too large to be real (which is not even read),
+// or something that is no file at all in its place (a FIFO, which no reader may wait on, or a
+// link to a device) is kept aside by the pass, named once on its error output and counted as an
+// error; the pass runs with the defaults and the next pass finds everything in order.
 TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
     const fs::path file = config / "brinquell" / "settings.json";
     struct Case {
@@ -383,6 +384,8 @@ TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
         {"does not decode", [&] { writeFile(file, R"({"rawBackupMode":"off")"); }},
         // Sparse: it takes no room on the disk, but a reader would hold all of it.
         {"far too large", [&] { writeFile(file, R"({"rawBackupMode":"off"})"); fs::resize_file(file, 64 << 20); }},
+        {"a FIFO", [&] { fs::create_directories(file.parent_path()); ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { fs::create_directories(file.parent_path()); fs::create_symlink("/dev/zero", file); }},
     };
     writeFile(projects / "p" / "s.jsonl", test::sessionUserLine("u1", "Hallo") + test::sessionAssistantLine("a1", "Antwort"));
     for (const Case& c : cases) {
@@ -390,7 +393,8 @@ TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
         fs::remove_all(config);
         fs::remove_all(data);
         c.damage();
-        const auto size = fs::file_size(file);
+        const auto type = fs::symlink_status(file).type();
+        const auto size = type == fs::file_type::regular ? fs::file_size(file) : 0;
         auto first = pass();
         EXPECT_EQ(first.status, 1) << first.out << first.err;
         auto line = parseLine(first.out);
@@ -401,7 +405,8 @@ TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
         for (const auto& e : fs::directory_iterator(file.parent_path()))
             if (e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) aside.push_back(e.path());
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(fs::file_size(aside[0]), size);
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(), type);
+        if (type == fs::file_type::regular) EXPECT_EQ(fs::file_size(aside[0]), size);
         EXPECT_EQ(first.err, "„settings.json“ ließ sich nicht lesen und wurde als „" + aside[0].string() +
                                  "“ beiseitegelegt.\n");
         EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);

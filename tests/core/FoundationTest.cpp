@@ -326,13 +326,18 @@ TEST(Files, InputFileRefusesWhatIsNotARegularFile) {
 }
 
 // A bounded read refuses a file beyond its limit from the size alone (a sparse gigabyte costs
-// nothing), tells the causes apart, and with Links::refuse opens no link.
+// nothing), tells the causes apart, with Links::refuse opens no link, and never waits on a FIFO
+// or reads a device: what is no file is told apart from a file that cannot be read.
 TEST(Files, BoundedReadsRefuseLargeFilesAndLinksBeforeReading) {
     test::TempDir dir;
     test::writeFile(dir / "small", "12345");
     test::writeFile(dir / "huge", "{}");
     std::filesystem::resize_file(dir / "huge", std::uintmax_t{1} << 30);
     std::filesystem::create_symlink(dir / "small", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
     using files::Links;
     using files::ReadFailure;
     struct Case {
@@ -347,11 +352,16 @@ TEST(Files, BoundedReadsRefuseLargeFilesAndLinksBeforeReading) {
         {"small", 4, Links::follow, std::nullopt, ReadFailure::tooLarge},
         {"huge", 64 << 20, Links::follow, std::nullopt, ReadFailure::tooLarge},
         {"link", 5, Links::follow, "12345", ReadFailure::missing},
-        {"link", 5, Links::refuse, std::nullopt, ReadFailure::unreadable},
+        {"link", 5, Links::refuse, std::nullopt, ReadFailure::notAFile},
         {"absent", 5, Links::follow, std::nullopt, ReadFailure::missing},
+        {"fifo", 5, Links::follow, std::nullopt, ReadFailure::notAFile},
+        {"zero", 5, Links::follow, std::nullopt, ReadFailure::notAFile},
+        {"zero", 5, Links::refuse, std::nullopt, ReadFailure::notAFile},
+        {"folder", 5, Links::follow, std::nullopt, ReadFailure::notAFile},
+        {"dangling", 5, Links::follow, std::nullopt, ReadFailure::unreadable},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit) + (c.links == Links::refuse ? " refuse" : ""));
         ReadFailure why = ReadFailure::missing;
         EXPECT_EQ(files::readAll(dir / c.name, c.limit, c.links, &why), c.bytes);
         if (!c.bytes) EXPECT_EQ(why, c.why);
