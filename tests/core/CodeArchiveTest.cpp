@@ -445,6 +445,57 @@ TEST_F(CodeArchiveFixture, ArchiveFilesOfAnotherSessionAreDamage) {
     }
 }
 
+// What the load sets aside it names: a cache beyond what its session can give is not read (a
+// sparse gigabyte costs nothing), and a raw copy is inflated no further than the size its entry
+// records (a few kilobytes of DEFLATE can stand for gigabytes); one that goes past it is set
+// aside uninflated and the session, with nothing else to come back from, counts as lost.
+TEST_F(CodeArchiveFixture, FilesBeyondWhatTheirSessionCanHoldAreSetAsideUnread) {
+    const std::string a = "a1a1a1a1-0000-4000-8000-000000000001";
+    const fs::path file = writeSession("p", a, "Kolibri im Garten");
+    const std::string content = test::readFile(file);
+    const fs::path cacheA = cache / CodeArchive::cacheFileName("code:" + a);
+    const fs::path rawA = cache / "raw" / ("p__" + a + ".jsonl.zlib");
+    EXPECT_EQ(CodeArchive::cacheByteLimit(static_cast<std::int64_t>(content.size())),
+              CodeArchive::kCacheGrowth * content.size() + CodeArchive::kCacheRoom);
+    auto asideOf = [](const fs::path& f, const std::vector<fs::path>& list) {
+        return std::count_if(list.begin(), list.end(), [&](const fs::path& p) {
+            return p.string().rfind(f.string() + ".unreadable-", 0) == 0;
+        });
+    };
+    struct Case {
+        const char* name;
+        std::string copy;  // what the raw copy holds, compressed
+        bool rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"a copy of the session", RawArchive::compress(content), true},
+        {"a copy far longer than the session", RawArchive::compress(content + std::string(std::size_t{64} << 20, '\n')),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::remove_all(cache);
+        writeSession("p", a, "Kolibri im Garten");
+        ASSERT_EQ(load().size(), 1u);
+        RawArchive::sync(ClaudeCodeImporter::listSessionFiles(root), cache / "raw", {});
+        fs::remove_all(root);
+        fs::resize_file(cacheA, std::uintmax_t{1} << 30);
+        test::writeFile(rawA, c.copy);
+
+        std::size_t lost = 99;
+        std::vector<fs::path> setAside;
+        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, nullptr, &lost, &setAside);
+        EXPECT_EQ(list.size(), c.rebuilt ? 1u : 0u);
+        EXPECT_EQ(lost, c.rebuilt ? 0u : 1u);
+        EXPECT_EQ(asideOf(cacheA, setAside), 1);
+        EXPECT_EQ(asideOf(rawA, setAside), c.rebuilt ? 0 : 1);
+        EXPECT_EQ(setAside.size(), c.rebuilt ? 1u : 2u);
+        for (const auto& aside : setAside) EXPECT_TRUE(fs::exists(aside)) << aside;
+        EXPECT_TRUE(manifest().count((root / "p" / (a + ".jsonl")).string()));
+    }
+}
+
 TEST_F(CodeArchiveFixture, StopRequests) {
     const std::size_t width = ThreadPool::defaultThreadCount();
     const std::size_t count = width * 3 + 4;
