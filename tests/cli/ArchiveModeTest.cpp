@@ -452,6 +452,65 @@ TEST_F(ArchiveModeFixture, OwnFilesThatAreNoFilesOrFarTooLargeAreSetAsideAndCoun
     }
 }
 
+// A manifest entry whose conversation id is not its session's (one no session has, or another
+// conversation's with a copy of this session's cache under that name, or none at all) hides
+// nothing: the commands find the archived session under its own id before any pass, and the
+// pass puts the right id back without counting an error.
+TEST_F(ArchiveModeFixture, AManifestEntryWithAWrongIdHidesNoSession) {
+    const std::string id = "a1b2c3d4-0000-4000-8000-000000000001";
+    const std::string otherId = "e5f6a7b8-0000-4000-8000-000000000002";
+    const fs::path file = projects / "p" / (id + ".jsonl");
+    const fs::path manifest = codeArchive / "manifest.json";
+    const fs::path cache = codeArchive / ("code_" + id + ".json");
+    const auto exe = test::brinquellExe().string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> conversationId;
+        std::optional<fs::path> copyOfCache;  // where a copy of the session's cache is put
+    };
+    const std::vector<Case> cases = {
+        {"an id no session has", "zzz", std::nullopt},
+        {"a claude.ai id with a copy of the cache under its name", "claude:zzz", codeArchive / "claude_zzz.json"},
+        {"another session's id", "code:" + otherId, std::nullopt},
+        {"no id", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::remove_all(projects);
+        writeFile(file,
+                  test::sessionUserLine("u1", "Kolibriflug im Garten") + test::sessionAssistantLine("a1", "Antwort"));
+        writeFile(projects / "p" / (otherId + ".jsonl"),
+                  test::sessionUserLine("u2", "Zaunkönig am Zaun") + test::sessionAssistantLine("a2", "Antwort"));
+        ASSERT_EQ(pass().status, 0);
+        fs::remove(file);
+        auto entries = nlohmann::json::parse(readFile(manifest));
+        ASSERT_TRUE(entries.contains(file.string()));
+        if (c.conversationId) entries[file.string()]["conversationId"] = *c.conversationId;
+        else entries[file.string()].erase("conversationId");
+        writeFile(manifest, entries.dump());
+        if (c.copyOfCache) fs::copy_file(cache, *c.copyOfCache);
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "before a pass" : "after a pass");
+            auto found = test::runProcess({exe, "--cli", "suche", "Kolibriflug"}, env());
+            EXPECT_NE(found.out.find(id.substr(0, 8)), std::string::npos) << found.out << found.err;
+            EXPECT_NE(found.out.find("archiviert"), std::string::npos) << found.out;
+            auto history = test::runProcess({exe, "--cli", "verlauf", id.substr(0, 8)}, env());
+            EXPECT_EQ(history.status, 0) << history.err;
+            EXPECT_NE(history.out.find("Kolibriflug"), std::string::npos) << history.out << history.err;
+            if (round == 1) break;
+            auto repaired = pass();
+            EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+            auto line = parseLine(repaired.out);
+            ASSERT_TRUE(line) << repaired.out;
+            EXPECT_EQ(line->sessions, 2);
+            EXPECT_EQ(line->failed, 0);
+            EXPECT_EQ(nlohmann::json::parse(readFile(manifest))[file.string()]["conversationId"], "code:" + id);
+        }
+    }
+}
+
 TEST_F(ArchiveModeFixture, ADataFolderThatCannotBeMadeIsNamedAndFails) {
     writeFile(tmp / "blocker", "a file where a folder should be");
     auto env = this->env();

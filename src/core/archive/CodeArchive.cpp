@@ -475,10 +475,10 @@ std::optional<Manifest> decodeManifest(std::string_view text) {
 
 std::optional<std::string> conversationOf(const std::string& key, const Entry& entry) {
     if (!entry.conversationId) return std::nullopt;
-    // A conversation that no session file gives names no other session.
-    if (entry.path == key && (namesConversationOf(entry, key) || !text::startsWith(*entry.conversationId, "code:")))
-        return entry.conversationId;
-    return Library::conversationIdForSessionFile(key);
+    // A Claude Code conversation is named after its session file, so the key alone tells which
+    // it is: one that names another would hide this session and show that one in its place.
+    if (text::startsWith(*entry.conversationId, "code:")) return Library::conversationIdForSessionFile(key);
+    return entry.conversationId;
 }
 
 std::uint64_t cacheByteLimit(std::int64_t sessionBytes) {
@@ -650,9 +650,20 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
             for (const auto& [key, e] : *rawManifest)
                 if (e.source == path) sessionBytes = std::max(sessionBytes, e.size);
         }
+        // The conversation follows from the entry's own files. An id no session file gives
+        // stands only where its cache holds it; one that names nothing of its own (no session's
+        // id, another conversation's copy under its name), or no id at all while the session's
+        // own cache is there, stands for that session: a wrong id must not hide it for good.
+        const std::string own = Library::conversationIdForSessionFile(path);
         entry.conversationId = conversationOf(path, stored);
+        std::optional<Conversation> cached;
+        if (entry.conversationId && *entry.conversationId != own) {
+            cached = readCache(cacheDir, *entry.conversationId, sessionBytes);
+            if (!cached) entry.conversationId = own;
+        }
+        if (!entry.conversationId && existsAnything(cacheDir / cacheFileName(own))) entry.conversationId = own;
         if (!entry.conversationId || loadedIds.count(*entry.conversationId)) continue;
-        auto cached = readCache(cacheDir, *entry.conversationId, sessionBytes, &setAsideHere);
+        if (!cached) cached = readCache(cacheDir, *entry.conversationId, sessionBytes, &setAsideHere);
         if (!cached) {
             // The cache file is all that is left of the session besides its raw copies.
             bool writeFailed = false;

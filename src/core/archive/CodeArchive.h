@@ -91,11 +91,11 @@ std::optional<Manifest> decodeManifest(std::string_view json);
 // The entries of a manifest that did not decode as a whole which still decode one by one.
 Manifest salvageManifest(std::string_view json);
 
-// The conversation the manifest entry kept under `key` stands for; nothing when it names none.
-// An entry that speaks of its own session file (kept under its path, naming the conversation
-// that file gives, "code:" + its name, or one no session file gives) names its own; any other
-// is taken for what its key says, since one that names another session's conversation would
-// hide that session and show it in this one's place.
+// The conversation the manifest entry kept under `key` names; nothing when it names none. A
+// Claude Code conversation is the one its session file gives, "code:" + the file's name,
+// whatever Claude Code id the entry names (one that names another session's would hide this
+// session and show that one in its place). Any other id is returned as it is: it stands only
+// where its own cache file holds it, else the entry stands for its session file's conversation.
 std::optional<std::string> conversationOf(const std::string& key, const Entry& entry);
 
 // What a cache file may hold, from the size of the session file it was made from. A session file

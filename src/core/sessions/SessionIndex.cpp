@@ -237,12 +237,17 @@ SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
         keepLargest(sessionBytes_, cli, file.size);
     }
     for (const auto& [path, entry] : manifest) {
-        keepLargest(sessionBytes_, fs::path(path).stem().string(), entry.size);
-        if (livePaths.count(path)) continue;
-        const auto conversationId = CodeArchive::conversationOf(path, entry);
-        if (!conversationId || !text::startsWith(*conversationId, "code:")) continue;
-        std::string cli = conversationId->substr(5);
-        if (holdsNul(cli) || live.count(cli)) continue;
+        // A session file's conversation is named after the file, whatever the entry says.
+        const std::string own = Library::conversationIdForSessionFile(path);
+        std::string cli = own.substr(5);
+        keepLargest(sessionBytes_, cli, entry.size);
+        if (cli.empty() || livePaths.count(path) || holdsNul(cli) || live.count(cli)) continue;
+        // An entry that names another conversation or none stands for its own session while that
+        // session's cache file is there: a wrong id must not hide it.
+        if (entry.conversationId != own) {
+            struct stat st {};
+            if (::lstat(cacheFile(own).c_str(), &st) != 0) continue;
+        }
         archivedCli.insert(std::move(cli));
     }
 }
