@@ -334,12 +334,28 @@ TEST_F(CodeArchiveFixture, ASessionThatShrankKeepsTheCacheOfItsLongerForm) {
     ASSERT_TRUE(longForm);
     EXPECT_EQ(longForm->messages.size(), longCount);
 
-    // Growing again replaces nothing kept; live watching keeps a longer form the same way.
-    test::writeFile(file, longer);
-    ASSERT_EQ(load()[0].messages.size(), longCount);
-    EXPECT_EQ(kept().size(), 1u);
+    // Growing again replaces nothing kept; shrinking and growing again and again, by a load or
+    // by live watching, keeps that longer form once.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        test::writeFile(file, longer);
+        ASSERT_EQ(load()[0].messages.size(), longCount);
+        test::writeFile(file, shorter);
+        if (cycle == 1) CodeArchive::store(*ClaudeCodeImporter::parse(file, images), file, cache);
+        else load();
+    }
+    aside = kept();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(decodeConversation(test::readFile(aside[0]))->messages.size(), longCount);
+
+    // Another longer form is another content: kept beside the first.
+    test::writeFile(
+        file,
+        shorter +
+            R"({"parentUuid":"a1","type":"user","uuid":"u3","timestamp":"2026-01-01T10:02:00Z","cwd":"/w","message":{"role":"user","content":"Eine andere Frage"}}
+)");
+    load();
     test::writeFile(file, shorter);
-    CodeArchive::store(*ClaudeCodeImporter::parse(file, images), file, cache);
+    load();
     EXPECT_EQ(kept().size(), 2u);
 }
 

@@ -211,11 +211,18 @@ bool writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
 
 // A session file that became shorter than when its cache was written lost part of its content:
 // the cache of the longer form stays beside the new one, so nothing once read is lost. The
-// library then shows the file as it is now, as the raw backup offers its newest copy.
+// library then shows the file as it is now, as the raw backup offers its newest copy. A session
+// that shrinks and grows back again and again keeps each longer form once: one already kept
+// with the same bytes is not kept again.
 void keepLongerCache(const fs::path& cacheDir, const std::optional<Entry>& old, const std::string& id,
                      std::int64_t newSize) {
     if (!old || old->conversationId != id || newSize >= old->size) return;
-    files::keepAside(cacheDir / cacheFileName(id), "longer");
+    const fs::path file = cacheDir / cacheFileName(id);
+    const std::string keptPrefix = file.filename().string() + ".longer-";
+    std::error_code ec;
+    for (fs::directory_iterator it(cacheDir, ec), end; !ec && it != end; it.increment(ec))
+        if (text::startsWith(it->path().filename().string(), keptPrefix) && files::sameBytes(it->path(), file)) return;
+    files::keepAside(file, "longer");
 }
 
 // The cache file of a conversation holds what one session file gave. When another file of the

@@ -476,22 +476,6 @@ std::optional<std::int64_t> fileLength(const fs::path& file) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-// Whether two copy files hold the same bytes. Copies of the same content are made by the same
-// compressor (the content's length chooses it), so equal content gives equal copies.
-bool sameBytes(const fs::path& a, const fs::path& b) {
-    auto left = files::InputFile::open(a, files::Links::refuse);
-    auto right = files::InputFile::open(b, files::Links::refuse);
-    if (!left || !right || left->size() != right->size()) return false;
-    std::string x(readChunk, '\0'), y(readChunk, '\0');
-    for (std::int64_t at = 0; at < left->size();) {
-        std::int64_t n = left->readAt(at, x.data(), x.size());
-        if (n <= 0 || right->readAt(at, y.data(), static_cast<std::size_t>(n)) != n) return false;
-        if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) != 0) return false;
-        at += n;
-    }
-    return true;
-}
-
 // The digest of what a copy inflates to; nothing when it cannot be read, is damaged or holds more
 // than `limit` bytes.
 std::optional<std::array<std::uint8_t, 32>> inflatedDigest(const fs::path& copy, std::int64_t limit) {
@@ -508,9 +492,11 @@ std::optional<std::array<std::uint8_t, 32>> inflatedDigest(const fs::path& copy,
 }
 
 // Whether two copies of a content of `size` bytes hold the same content: the same bytes, or, for
-// copies an older run made with another compressor, the same inflated digest.
+// copies an older run made with another compressor, the same inflated digest. Copies of the
+// same content are made by the same compressor (the content's length chooses it), so equal
+// content gives equal copies.
 bool sameContent(const fs::path& a, const fs::path& b, std::int64_t size) {
-    if (sameBytes(a, b)) return true;
+    if (files::sameBytes(a, b)) return true;
     auto left = inflatedDigest(a, size);
     return left && left == inflatedDigest(b, size);
 }

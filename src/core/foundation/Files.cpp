@@ -216,6 +216,21 @@ std::optional<fs::path> keepAside(const fs::path& file, std::string_view label) 
     return aside;
 }
 
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    auto left = InputFile::open(a, Links::refuse);
+    auto right = InputFile::open(b, Links::refuse);
+    if (!left || !right || left->size() != right->size()) return false;
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    std::string x(piece, '\0'), y(piece, '\0');
+    for (std::int64_t at = 0; at < left->size();) {
+        const std::int64_t n = left->readAt(at, x.data(), x.size());
+        if (n <= 0 || right->readAt(at, y.data(), static_cast<std::size_t>(n)) != n) return false;
+        if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) != 0) return false;
+        at += n;
+    }
+    return true;
+}
+
 ReadFailure whyNotOpened(const fs::path& file, Links links) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) return ReadFailure::missing;

@@ -50,6 +50,10 @@ std::optional<std::filesystem::path> moveAsideUnreadable(const std::filesystem::
 // a copy where links are refused) while the file itself stays. Returns the new path.
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string_view label);
 
+// Whether two regular files hold the same bytes, compared in pieces (neither is held whole).
+// Links are not followed; false when either cannot be read.
+bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Whether a symbolic link in a path's last component is opened. Files inside the archive are
 // read with `refuse`: a link there points into another entry or out of the archive.
 enum class Links { follow, refuse };
