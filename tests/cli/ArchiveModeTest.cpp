@@ -560,7 +560,9 @@ TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
             if (e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) aside.push_back(e.path());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(fs::symlink_status(aside[0]).type(), type);
-        if (type == fs::file_type::regular) EXPECT_EQ(fs::file_size(aside[0]), size);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(aside[0]), size);
+        }
         EXPECT_EQ(first.err, "„settings.json“ ließ sich nicht lesen und wurde als „" + aside[0].string() +
                                  "“ beiseitegelegt.\n");
         EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);
