@@ -59,7 +59,7 @@ bench:
 fuzz:
 	@bash scripts/install-deps.sh run fuzz
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS) --target session_line_fuzz incremental_reader_fuzz claudeai_import_fuzz
+	@cmake --build --preset fuzz -j $(JOBS) --target session_line_fuzz incremental_reader_fuzz claudeai_import_fuzz needle_scan_fuzz
 	@bash scripts/run-fuzz.sh build/fuzz
 
 clean:

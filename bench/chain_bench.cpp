@@ -96,7 +96,7 @@ Setup& setup() {
             bool inChain = chainIndex < kChain;
             if (inChain) {
                 // Its first prompt names the chain predecessor; the rest of the file stays.
-                std::string rest = *files::readAll(target);
+                std::string rest = *files::readAll(target, SIZE_MAX);
                 files::writeAtomically(target, userLine(chainPrompt(n), 1) + rest);
             }
             writeRecord(s.paths.appSessionsRoot, n, false,
@@ -193,7 +193,7 @@ void BM_ArchivedPromptsDecodedWhole(benchmark::State& state) {
         double t = secondsOf([&] {
             found = 0;
             for (std::size_t n = 0; n < kArchived; ++n) {
-                auto bytes = files::readAll(s.paths.cacheDir / ("code_" + cliOf(n) + ".json"));
+                auto bytes = files::readAll(s.paths.cacheDir / ("code_" + cliOf(n) + ".json"), SIZE_MAX);
                 auto c = bytes ? decodeConversation(*bytes) : std::nullopt;
                 if (!c) continue;
                 for (const auto& m : c->messages)

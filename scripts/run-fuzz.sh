@@ -11,7 +11,7 @@ corpus=${FUZZ_CORPUS:-$(cd "$(dirname "$0")/.." && pwd)/../shared/corpus}
 [ -d "$corpus" ] || { echo "run-fuzz: no corpus at $corpus" >&2; exit 1; }
 
 status=0
-for target in session_line_fuzz incremental_reader_fuzz claudeai_import_fuzz; do
+for target in session_line_fuzz incremental_reader_fuzz claudeai_import_fuzz needle_scan_fuzz; do
   case $target in
     claudeai_import_fuzz) seeds=("$corpus/claude-ai") ;;
     *) seeds=("$corpus/claude-code") ;;

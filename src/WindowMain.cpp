@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "DesktopChooser.h"
 #include "WindowProgram.h"
@@ -82,8 +83,13 @@ extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int 
 
     // The login agent follows the setting; systemctl may be slow, so it runs off the main
     // thread, and its error text is dropped (the settings window shows the agent's state).
-    QThreadPool::globalInstance()->start(
-        [] { brinquell::BackgroundService::apply(brinquell::BackgroundService::isWanted()); });
+    QThreadPool::globalInstance()->start([] {
+        try {
+            brinquell::BackgroundService::apply(brinquell::BackgroundService::isWanted());
+        } catch (const std::exception&) {
+            // Nothing may leave the pool's thread; the next start tries again.
+        }
+    });
 
     int status = 0;
     {

@@ -287,9 +287,12 @@ TEST_F(ArchiveModeFixture, ADamagedCacheOfAnArchivedSessionIsRebuiltFromItsRawCo
     const fs::path otherFile = projects / "p" / (otherId + ".jsonl");
     const fs::path cache = codeArchive / ("code_" + id + ".json");
     const fs::path otherCache = codeArchive / ("code_" + otherId + ".json");
+    // What stood in the cache's place is set aside, named on the error output and counted as an
+    // error once; a cache that is simply gone is no error.
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> damage;
+        bool setAside = true;
     };
     const std::vector<Case> cases = {
         {"cut short", [](const fs::path& f) { std::string t = readFile(f); writeFile(f, t.substr(0, t.size() / 2)); }},
@@ -298,7 +301,7 @@ TEST_F(ArchiveModeFixture, ADamagedCacheOfAnArchivedSessionIsRebuiltFromItsRawCo
         {"folder", [](const fs::path& f) { fs::remove(f); fs::create_directories(f / "inner"); }},
         {"fifo", [](const fs::path& f) { fs::remove(f); ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
         {"dangling link", [&](const fs::path& f) { fs::remove(f); fs::create_symlink(tmp / "nowhere", f); }},
-        {"gone", [](const fs::path& f) { fs::remove(f); }},
+        {"gone", [](const fs::path& f) { fs::remove(f); }, false},
         {"another session's cache", [&](const fs::path& f) { fs::copy_file(otherCache, f, fs::copy_options::overwrite_existing); }},
         {"a link to another session's cache", [&](const fs::path& f) { fs::remove(f); fs::create_symlink(otherCache, f); }},
     };
@@ -319,11 +322,15 @@ TEST_F(ArchiveModeFixture, ADamagedCacheOfAnArchivedSessionIsRebuiltFromItsRawCo
         archiveSessions();
         c.damage(cache);
         auto second = pass();
-        EXPECT_EQ(second.status, 0) << second.out << second.err;
+        EXPECT_EQ(second.status, c.setAside ? 1 : 0) << second.out << second.err;
         auto line = parseLine(second.out);
         ASSERT_TRUE(line) << second.out;
         EXPECT_EQ(line->sessions, 2);
-        EXPECT_EQ(line->failed, 0);
+        EXPECT_EQ(line->failed, c.setAside ? 1 : 0);
+        EXPECT_EQ(second.err.find("„" + cache.filename().string() + "“ ließ sich nicht lesen und wurde als „" +
+                                  cache.string() + ".unreadable-") == 0,
+                  c.setAside)
+            << second.err;
         // Every reader of the archive finds each session again, under its own id alone.
         for (const auto& [session, words, notFor] :
              {std::tuple{id, "Kolibriflug", otherId}, std::tuple{otherId, "Zaunkönig", id}}) {
@@ -357,6 +364,153 @@ TEST_F(ArchiveModeFixture, ADamagedCacheOfAnArchivedSessionIsRebuiltFromItsRawCo
     EXPECT_NE(readFile(codeArchive / "manifest.json").find(file.string()), std::string::npos);
 }
 
+// Own files in the archive that are no files (a FIFO, a link to /dev/zero) or far larger than
+// they can be (sparse: no room on the disk, but a reader would hold all of it): nothing waits or
+// reads them whole. The commands pass them over and say so; the pass sets each aside, names it
+// and counts it as an error, brings back what it held from the other files, and the next pass
+// finds everything in order.
+TEST_F(ArchiveModeFixture, OwnFilesThatAreNoFilesOrFarTooLargeAreSetAsideAndCounted) {
+    const std::string id = "a1b2c3d4-0000-4000-8000-000000000001";
+    const std::string otherId = "e5f6a7b8-0000-4000-8000-000000000002";
+    const fs::path file = projects / "p" / (id + ".jsonl");
+    const fs::path cache = codeArchive / ("code_" + id + ".json");
+    const fs::path manifest = codeArchive / "manifest.json";
+    const fs::path rawManifest = raw / "manifest.json";
+    const auto exe = test::brinquellExe().string();
+    auto run = [&](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), exe);
+        return test::runProcess(argv, env());
+    };
+    using Damage = std::function<void(const fs::path&)>;
+    const Damage fifo = [](const fs::path& f) { fs::remove(f); ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); };
+    const Damage zero = [](const fs::path& f) { fs::remove(f); fs::create_symlink("/dev/zero", f); };
+    // Far beyond what the small session's cache, or any manifest, can hold.
+    const Damage giant = [](const fs::path& f) { fs::resize_file(f, std::uintmax_t{1} << 30); };
+    struct Case {
+        const char* name;
+        fs::path target;
+        Damage damage;
+        bool metByCommands;  // the commands read it (the raw backup's manifest they need not)
+    };
+    const std::vector<Case> cases = {
+        {"cache: fifo", cache, fifo, true},
+        {"cache: link to /dev/zero", cache, zero, true},
+        {"cache: sparse giant", cache, giant, true},
+        {"manifest: fifo", manifest, fifo, true},
+        {"manifest: link to /dev/zero", manifest, zero, true},
+        {"manifest: sparse giant", manifest, giant, true},
+        {"raw manifest: fifo", rawManifest, fifo, false},
+        {"raw manifest: link to /dev/zero", rawManifest, zero, false},
+        {"raw manifest: sparse giant", rawManifest, giant, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::remove_all(projects);
+        writeFile(file, test::sessionUserLine("u1", "Kolibriflug im Garten") + test::sessionAssistantLine("a1", "Antwort"));
+        writeFile(projects / "p" / (otherId + ".jsonl"),
+                  test::sessionUserLine("u2", "Zaunkönig am Zaun") + test::sessionAssistantLine("a2", "Antwort"));
+        ASSERT_EQ(pass().status, 0);
+        fs::remove(file);  // only in the archive now, beside a live session
+        c.damage(c.target);
+
+        auto found = run({"--cli", "suche", "Antwort"});
+        EXPECT_EQ(found.status, 0) << found.err;
+        EXPECT_NE(found.out.find(otherId.substr(0, 8)), std::string::npos) << found.out;
+        if (c.metByCommands) {
+            EXPECT_NE(found.err.find("Übergangen: „" + c.target.string() + "“ im Archiv ist "), std::string::npos)
+                << found.err;
+            // The history of the session whose cache it is, or of any when it is the manifest.
+            auto history = run({"--cli", "verlauf", (c.target == cache ? id : otherId).substr(0, 8)});
+            EXPECT_NE(history.err.find("Übergangen: „" + c.target.string() + "“"), std::string::npos) << history.err;
+        } else {
+            EXPECT_NE(found.out.find(id.substr(0, 8)), std::string::npos) << found.out;
+        }
+
+        auto second = run({"--archive"});
+        EXPECT_EQ(second.status, 1) << second.out << second.err;
+        auto line = parseLine(second.out);
+        ASSERT_TRUE(line) << second.out << second.err;
+        EXPECT_EQ(line->sessions, 2);
+        EXPECT_EQ(line->failed, 1);
+        const std::string named = "„" + c.target.filename().string() + "“ ließ sich nicht lesen und wurde als „" +
+                                  c.target.string() + ".unreadable-";
+        EXPECT_EQ(second.err.find(named), 0u) << second.err;
+        std::size_t aside = 0;
+        for (const auto& e : fs::directory_iterator(c.target.parent_path()))
+            aside += e.path().filename().string().rfind(c.target.filename().string() + ".unreadable-", 0) == 0;
+        EXPECT_EQ(aside, 1u);
+
+        auto third = run({"--archive"});
+        EXPECT_EQ(third.status, 0) << third.out << third.err;
+        auto again = parseLine(third.out);
+        ASSERT_TRUE(again) << third.out;
+        EXPECT_EQ(again->sessions, 2);
+        EXPECT_EQ(again->failed, 0);
+        auto after = run({"--cli", "suche", "Kolibriflug"});
+        EXPECT_NE(after.out.find(id.substr(0, 8)), std::string::npos) << after.out << after.err;
+    }
+}
+
+// A manifest entry whose conversation id is not its session's (one no session has, or another
+// conversation's with a copy of this session's cache under that name, or none at all) hides
+// nothing: the commands find the archived session under its own id before any pass, and the
+// pass puts the right id back without counting an error.
+TEST_F(ArchiveModeFixture, AManifestEntryWithAWrongIdHidesNoSession) {
+    const std::string id = "a1b2c3d4-0000-4000-8000-000000000001";
+    const std::string otherId = "e5f6a7b8-0000-4000-8000-000000000002";
+    const fs::path file = projects / "p" / (id + ".jsonl");
+    const fs::path manifest = codeArchive / "manifest.json";
+    const fs::path cache = codeArchive / ("code_" + id + ".json");
+    const auto exe = test::brinquellExe().string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> conversationId;
+        std::optional<fs::path> copyOfCache;  // where a copy of the session's cache is put
+    };
+    const std::vector<Case> cases = {
+        {"an id no session has", "zzz", std::nullopt},
+        {"a claude.ai id with a copy of the cache under its name", "claude:zzz", codeArchive / "claude_zzz.json"},
+        {"another session's id", "code:" + otherId, std::nullopt},
+        {"no id", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::remove_all(projects);
+        writeFile(file,
+                  test::sessionUserLine("u1", "Kolibriflug im Garten") + test::sessionAssistantLine("a1", "Antwort"));
+        writeFile(projects / "p" / (otherId + ".jsonl"),
+                  test::sessionUserLine("u2", "Zaunkönig am Zaun") + test::sessionAssistantLine("a2", "Antwort"));
+        ASSERT_EQ(pass().status, 0);
+        fs::remove(file);
+        auto entries = nlohmann::json::parse(readFile(manifest));
+        ASSERT_TRUE(entries.contains(file.string()));
+        if (c.conversationId) entries[file.string()]["conversationId"] = *c.conversationId;
+        else entries[file.string()].erase("conversationId");
+        writeFile(manifest, entries.dump());
+        if (c.copyOfCache) fs::copy_file(cache, *c.copyOfCache);
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "before a pass" : "after a pass");
+            auto found = test::runProcess({exe, "--cli", "suche", "Kolibriflug"}, env());
+            EXPECT_NE(found.out.find(id.substr(0, 8)), std::string::npos) << found.out << found.err;
+            EXPECT_NE(found.out.find("archiviert"), std::string::npos) << found.out;
+            auto history = test::runProcess({exe, "--cli", "verlauf", id.substr(0, 8)}, env());
+            EXPECT_EQ(history.status, 0) << history.err;
+            EXPECT_NE(history.out.find("Kolibriflug"), std::string::npos) << history.out << history.err;
+            if (round == 1) break;
+            auto repaired = pass();
+            EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+            auto line = parseLine(repaired.out);
+            ASSERT_TRUE(line) << repaired.out;
+            EXPECT_EQ(line->sessions, 2);
+            EXPECT_EQ(line->failed, 0);
+            EXPECT_EQ(nlohmann::json::parse(readFile(manifest))[file.string()]["conversationId"], "code:" + id);
+        }
+    }
+}
+
 TEST_F(ArchiveModeFixture, ADataFolderThatCannotBeMadeIsNamedAndFails) {
     writeFile(tmp / "blocker", "a file where a folder should be");
     auto env = this->env();
@@ -370,9 +524,10 @@ TEST_F(ArchiveModeFixture, ADataFolderThatCannotBeMadeIsNamedAndFails) {
     EXPECT_FALSE(fs::exists(config / "brinquell" / "settings.json"));
 }
 
-// A settings file that does not decode, or one far too large to be real (which is not even
-// read), is kept aside by the pass, named once on its error output and counted as an error; the
-// pass runs with the defaults and the next pass finds everything in order.
+// A settings file that does not decode, one far too large to be real (which is not even read),
+// or something that is no file at all in its place (a FIFO, which no reader may wait on, or a
+// link to a device) is kept aside by the pass, named once on its error output and counted as an
+// error; the pass runs with the defaults and the next pass finds everything in order.
 TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
     const fs::path file = config / "brinquell" / "settings.json";
     struct Case {
@@ -383,6 +538,8 @@ TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
         {"does not decode", [&] { writeFile(file, R"({"rawBackupMode":"off")"); }},
         // Sparse: it takes no room on the disk, but a reader would hold all of it.
         {"far too large", [&] { writeFile(file, R"({"rawBackupMode":"off"})"); fs::resize_file(file, 64 << 20); }},
+        {"a FIFO", [&] { fs::create_directories(file.parent_path()); ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { fs::create_directories(file.parent_path()); fs::create_symlink("/dev/zero", file); }},
     };
     writeFile(projects / "p" / "s.jsonl", test::sessionUserLine("u1", "Hallo") + test::sessionAssistantLine("a1", "Antwort"));
     for (const Case& c : cases) {
@@ -390,7 +547,8 @@ TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
         fs::remove_all(config);
         fs::remove_all(data);
         c.damage();
-        const auto size = fs::file_size(file);
+        const auto type = fs::symlink_status(file).type();
+        const auto size = type == fs::file_type::regular ? fs::file_size(file) : 0;
         auto first = pass();
         EXPECT_EQ(first.status, 1) << first.out << first.err;
         auto line = parseLine(first.out);
@@ -401,7 +559,10 @@ TEST_F(ArchiveModeFixture, DamagedSettingsAreKeptAsideAndReportedOnce) {
         for (const auto& e : fs::directory_iterator(file.parent_path()))
             if (e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) aside.push_back(e.path());
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(fs::file_size(aside[0]), size);
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(), type);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(aside[0]), size);
+        }
         EXPECT_EQ(first.err, "„settings.json“ ließ sich nicht lesen und wurde als „" + aside[0].string() +
                                  "“ beiseitegelegt.\n");
         EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -333,12 +334,28 @@ TEST_F(CodeArchiveFixture, ASessionThatShrankKeepsTheCacheOfItsLongerForm) {
     ASSERT_TRUE(longForm);
     EXPECT_EQ(longForm->messages.size(), longCount);
 
-    // Growing again replaces nothing kept; live watching keeps a longer form the same way.
-    test::writeFile(file, longer);
-    ASSERT_EQ(load()[0].messages.size(), longCount);
-    EXPECT_EQ(kept().size(), 1u);
+    // Growing again replaces nothing kept; shrinking and growing again and again, by a load or
+    // by live watching, keeps that longer form once.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        test::writeFile(file, longer);
+        ASSERT_EQ(load()[0].messages.size(), longCount);
+        test::writeFile(file, shorter);
+        if (cycle == 1) CodeArchive::store(*ClaudeCodeImporter::parse(file, images), file, cache);
+        else load();
+    }
+    aside = kept();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(decodeConversation(test::readFile(aside[0]))->messages.size(), longCount);
+
+    // Another longer form is another content: kept beside the first.
+    test::writeFile(
+        file,
+        shorter +
+            R"({"parentUuid":"a1","type":"user","uuid":"u3","timestamp":"2026-01-01T10:02:00Z","cwd":"/w","message":{"role":"user","content":"Eine andere Frage"}}
+)");
+    load();
     test::writeFile(file, shorter);
-    CodeArchive::store(*ClaudeCodeImporter::parse(file, images), file, cache);
+    load();
     EXPECT_EQ(kept().size(), 2u);
 }
 
@@ -444,6 +461,57 @@ TEST_F(CodeArchiveFixture, ArchiveFilesOfAnotherSessionAreDamage) {
     }
 }
 
+// What the load sets aside it names: a cache beyond what its session can give is not read (a
+// sparse gigabyte costs nothing), and a raw copy is inflated no further than the size its entry
+// records (a few kilobytes of DEFLATE can stand for gigabytes); one that goes past it is set
+// aside uninflated and the session, with nothing else to come back from, counts as lost.
+TEST_F(CodeArchiveFixture, FilesBeyondWhatTheirSessionCanHoldAreSetAsideUnread) {
+    const std::string a = "a1a1a1a1-0000-4000-8000-000000000001";
+    const fs::path file = writeSession("p", a, "Kolibri im Garten");
+    const std::string content = test::readFile(file);
+    const fs::path cacheA = cache / CodeArchive::cacheFileName("code:" + a);
+    const fs::path rawA = cache / "raw" / ("p__" + a + ".jsonl.zlib");
+    EXPECT_EQ(CodeArchive::cacheByteLimit(static_cast<std::int64_t>(content.size())),
+              CodeArchive::kCacheGrowth * content.size() + CodeArchive::kCacheRoom);
+    auto asideOf = [](const fs::path& f, const std::vector<fs::path>& list) {
+        return std::count_if(list.begin(), list.end(), [&](const fs::path& p) {
+            return p.string().rfind(f.string() + ".unreadable-", 0) == 0;
+        });
+    };
+    struct Case {
+        const char* name;
+        std::string copy;  // what the raw copy holds, compressed
+        bool rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"a copy of the session", RawArchive::compress(content), true},
+        {"a copy far longer than the session", RawArchive::compress(content + std::string(std::size_t{64} << 20, '\n')),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::remove_all(cache);
+        writeSession("p", a, "Kolibri im Garten");
+        ASSERT_EQ(load().size(), 1u);
+        RawArchive::sync(ClaudeCodeImporter::listSessionFiles(root), cache / "raw", {});
+        fs::remove_all(root);
+        fs::resize_file(cacheA, std::uintmax_t{1} << 30);
+        test::writeFile(rawA, c.copy);
+
+        std::size_t lost = 99;
+        std::vector<fs::path> setAside;
+        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, nullptr, &lost, &setAside);
+        EXPECT_EQ(list.size(), c.rebuilt ? 1u : 0u);
+        EXPECT_EQ(lost, c.rebuilt ? 0u : 1u);
+        EXPECT_EQ(asideOf(cacheA, setAside), 1);
+        EXPECT_EQ(asideOf(rawA, setAside), c.rebuilt ? 0 : 1);
+        EXPECT_EQ(setAside.size(), c.rebuilt ? 1u : 2u);
+        for (const auto& aside : setAside) EXPECT_TRUE(fs::exists(aside)) << aside;
+        EXPECT_TRUE(manifest().count((root / "p" / (a + ".jsonl")).string()));
+    }
+}
+
 TEST_F(CodeArchiveFixture, StopRequests) {
     const std::size_t width = ThreadPool::defaultThreadCount();
     const std::size_t count = width * 3 + 4;
@@ -480,6 +548,35 @@ TEST_F(CodeArchiveFixture, StopRequests) {
     finished = 0;
     list = load([&] { return ++calls == 2; }, [&](std::size_t done, std::size_t) { finished = done; });
     EXPECT_EQ(finished, count + 1);
+}
+
+// A progress report that throws (memory running out, say) ends the load only once every file in
+// work has ended, as the workers report into the load's own frame; the exception comes through,
+// no further file starts, and the next load finds everything in order.
+TEST_F(CodeArchiveFixture, AProgressReportThatThrowsEndsTheLoadAfterItsWorkers) {
+    const std::size_t width = ThreadPool::defaultThreadCount();
+    const std::size_t count = width * 4;
+    // Long enough that the other files are still in work when the first one is reported.
+    std::string answers;
+    for (int i = 0; i < 2000; ++i)
+        answers += R"({"type":"assistant","uuid":"a)" + std::to_string(i) +
+                   R"(","message":{"role":"assistant","content":[{"type":"text","text":"Antwort"}]}})" + "\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const fs::path file = writeSession("p", "s" + std::to_string(i), "Frage " + std::to_string(i));
+        test::writeFile(file, test::readFile(file) + answers);
+    }
+    std::size_t reports = 0;
+    EXPECT_THROW(load({},
+                      [&](std::size_t, std::size_t) {
+                          ++reports;
+                          throw std::runtime_error("report");
+                      }),
+                 std::runtime_error);
+    EXPECT_EQ(reports, 1u);
+    std::size_t cached = 0;
+    for (const auto& e : fs::directory_iterator(cache)) cached += e.path().filename().string().rfind("code_", 0) == 0;
+    EXPECT_EQ(cached, std::min(width, count));
+    EXPECT_EQ(load().size(), count);
 }
 
 // One session file name in two project folders gives one conversation id and one cache file.

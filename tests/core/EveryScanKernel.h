@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sessions/ScanKernels.h"
+#include "scan/ScanKernels.h"
 
 // A fixture for tests that run once with each kernel of the search's byte scan that this machine
 // has, the portable one on every machine: each must give the answers the test expects. Suites

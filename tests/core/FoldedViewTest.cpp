@@ -6,7 +6,7 @@
 
 #include "EveryScanKernel.h"
 #include "foundation/JsonRead.h"
-#include "sessions/FoldedView.h"
+#include "scan/FoldedView.h"
 
 using namespace brinquell;
 

@@ -8,6 +8,10 @@
 #include <utf8proc.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "TestSupport.h"
@@ -322,13 +326,18 @@ TEST(Files, InputFileRefusesWhatIsNotARegularFile) {
 }
 
 // A bounded read refuses a file beyond its limit from the size alone (a sparse gigabyte costs
-// nothing), tells the causes apart, and with Links::refuse opens no link.
+// nothing), tells the causes apart, with Links::refuse opens no link, and never waits on a FIFO
+// or reads a device: what is no file is told apart from a file that cannot be read.
 TEST(Files, BoundedReadsRefuseLargeFilesAndLinksBeforeReading) {
     test::TempDir dir;
     test::writeFile(dir / "small", "12345");
     test::writeFile(dir / "huge", "{}");
     std::filesystem::resize_file(dir / "huge", std::uintmax_t{1} << 30);
     std::filesystem::create_symlink(dir / "small", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
     using files::Links;
     using files::ReadFailure;
     struct Case {
@@ -343,11 +352,16 @@ TEST(Files, BoundedReadsRefuseLargeFilesAndLinksBeforeReading) {
         {"small", 4, Links::follow, std::nullopt, ReadFailure::tooLarge},
         {"huge", 64 << 20, Links::follow, std::nullopt, ReadFailure::tooLarge},
         {"link", 5, Links::follow, "12345", ReadFailure::missing},
-        {"link", 5, Links::refuse, std::nullopt, ReadFailure::unreadable},
+        {"link", 5, Links::refuse, std::nullopt, ReadFailure::notAFile},
         {"absent", 5, Links::follow, std::nullopt, ReadFailure::missing},
+        {"fifo", 5, Links::follow, std::nullopt, ReadFailure::notAFile},
+        {"zero", 5, Links::follow, std::nullopt, ReadFailure::notAFile},
+        {"zero", 5, Links::refuse, std::nullopt, ReadFailure::notAFile},
+        {"folder", 5, Links::follow, std::nullopt, ReadFailure::notAFile},
+        {"dangling", 5, Links::follow, std::nullopt, ReadFailure::unreadable},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit) + (c.links == Links::refuse ? " refuse" : ""));
         ReadFailure why = ReadFailure::missing;
         EXPECT_EQ(files::readAll(dir / c.name, c.limit, c.links, &why), c.bytes);
         if (!c.bytes) EXPECT_EQ(why, c.why);
@@ -376,6 +390,59 @@ TEST(ThreadPool, ParallelForRunsEveryIndexOnceEvenWhenNested) {
     for (auto& h : hits) EXPECT_EQ(h.load(), 1);
     EXPECT_EQ(pool.submit([] { return 42; }).get(), 42);
     EXPECT_GE(ThreadPool::defaultThreadCount(), 2u);
+}
+
+// A body that throws, on the calling thread or on a helper: no further index is handed out, every
+// call that began has ended when the exception reaches the caller, and it is the first one thrown.
+TEST(ThreadPool, ParallelForStopsWaitsAndRethrowsWhenTheBodyThrows) {
+    for (const bool callerThrows : {true, false}) {
+        SCOPED_TRACE(callerThrows ? "thrown on the caller" : "thrown on a helper");
+        constexpr std::size_t count = 1'000'000;
+        const auto caller = std::this_thread::get_id();
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool partnerIn = false, thrown = false;
+        std::atomic<std::size_t> calls{0}, inside{0};
+        std::atomic<bool> first{true};
+        // One thread throws from its first call once the other is inside one of its own; the
+        // other leaves that call only after the throw, and every call after is a plain one.
+        const std::function<void(std::size_t)> body = [&](std::size_t) {
+            ++inside;
+            ++calls;
+            const bool onCaller = std::this_thread::get_id() == caller;
+            if (onCaller == callerThrows && first.exchange(false)) {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return partnerIn; });
+                thrown = true;
+                changed.notify_all();
+                --inside;
+                throw std::runtime_error("first");
+            }
+            if (onCaller != callerThrows) {
+                std::unique_lock lock(mutex);
+                if (!partnerIn) {
+                    partnerIn = true;
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return thrown; });
+                }
+            }
+            --inside;
+        };
+        std::size_t insideWhenCaught = 0;
+        {
+            ThreadPool pool(2);
+            try {
+                pool.parallelFor(count, body);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& e) {
+                insideWhenCaught = inside.load();
+                EXPECT_STREQ(e.what(), "first");
+            }
+        }
+        EXPECT_EQ(insideWhenCaught, 0u);
+        // Far from every index: the other thread stopped soon after the throw.
+        EXPECT_LT(calls.load(), count / 2);
+    }
 }
 
 TEST(Date, FileModificationDatesRoundTrip) {

@@ -10,8 +10,8 @@
 #include "EveryScanKernel.h"
 #include "foundation/Text.h"
 #include "model/SearchQuery.h"
-#include "sessions/FoldedView.h"
-#include "sessions/NeedleScan.h"
+#include "scan/FoldedView.h"
+#include "scan/NeedleScan.h"
 
 using namespace brinquell;
 

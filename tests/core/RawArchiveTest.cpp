@@ -463,6 +463,50 @@ TEST_F(RawArchiveFixture, ADamagedCopyIsMadeAgainWhileItsSourceIsUnchanged) {
     EXPECT_EQ(RawArchive::decompress(readFile(copy)), readFile(f));
 }
 
+// A copy holds no more than the size its entry records: one made while its file grows holds the
+// file as listed (the growth is copied by the next sync), and one that inflates past its size (a
+// few kilobytes of DEFLATE can stand for gigabytes) is given up as soon as it does: an old
+// entry's copy is set aside and made again, a put-back refuses it and writes nothing.
+TEST_F(RawArchiveFixture, ACopyInflatesNoFurtherThanTheSizeItsEntryRecords) {
+    fs::path f = session("p", "s.jsonl", sessionLines(11, 50));
+    const std::string listedBytes = readFile(f);
+    const auto atListing = listed(f);
+    writeFile(f, listedBytes + sessionLines(12, 50));
+    ASSERT_EQ(RawArchive::sync({atListing}, raw, {}).copied, 1);
+    const fs::path copy = raw / "p__s.jsonl.zlib";
+    EXPECT_EQ(RawArchive::decompress(readFile(copy)), listedBytes);
+    EXPECT_EQ(RawArchive::sync({listed(f)}, raw, {}).copied, 1);
+    EXPECT_EQ(RawArchive::decompress(readFile(copy)), readFile(f));
+
+    // 64 MiB of one byte: a small copy, far longer than the session.
+    const std::string bomb = RawArchive::compress(std::string(std::size_t{64} << 20, 'x'));
+    auto manifest = nlohmann::json::parse(readFile(raw / "manifest.json"));
+    manifest[f.string()].erase("fileSize");
+    writeFile(raw / "manifest.json", manifest.dump());
+    writeFile(copy, bomb);
+    auto result = RawArchive::sync({listed(f)}, raw, {});
+    EXPECT_EQ(result.copied, 1);
+    ASSERT_EQ(result.setAside.size(), 1u);
+    EXPECT_EQ(result.setAside[0].rfind(copy.string() + ".unreadable-", 0), 0u);
+    EXPECT_EQ(readFile(result.setAside[0]), bomb);
+    EXPECT_EQ(RawArchive::decompress(readFile(copy)), readFile(f));
+
+    const auto e = *RawArchive::entry("s.jsonl", raw);
+    fs::remove(f);
+    writeFile(copy, bomb);
+    try {
+        RawArchive::restore(e, raw);
+        ADD_FAILURE() << "put back";
+    } catch (const RawArchive::RestoreError& err) {
+        EXPECT_EQ(err.kind(), RawArchive::RestoreError::Kind::missingCopy);
+    }
+    EXPECT_FALSE(fs::exists(f));
+    for (auto& left : fs::directory_iterator(f.parent_path())) ADD_FAILURE() << "left behind: " << left.path();
+    RawArchive::CopyFailure why = RawArchive::CopyFailure::missing;
+    EXPECT_FALSE(RawArchive::inflateCopy(copy, e.size, &why));
+    EXPECT_EQ(why, RawArchive::CopyFailure::tooLarge);
+}
+
 TEST_F(RawArchiveFixture, AGarbledManifestIsRebuiltFromTheCopiesInTheFolder) {
     // A session that was copied, shrank, and then was deleted; and one that is still there.
     fs::path gone = session("-home-u-p", "gone.jsonl", sessionLines(9, 80));

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "sessions/SessionFileScan.h"
+#include "scan/SessionFileScan.h"
 
 using namespace brinquell;
 

@@ -9,6 +9,7 @@
 
 #include "base/QtValues.h"
 #include "flows/Dialogs.h"
+#include "foundation/SystemError.h"
 #include "foundation/Text.h"
 #include "texts/SessionText.h"
 
@@ -114,12 +115,19 @@ void SessionRestore::copy(const RawArchive::Entry& entry, std::function<void(boo
     // the copy has ended.
     post([self = QPointer<SessionRestore>(this), dialogsObject = dialogsObject_, dialogs = &dialogs_, entry,
           rawDir = rawDir_, done] {
+        // Nothing may leave the pool's thread: a copy that fails for any reason says so.
         Outcome outcome;
         try {
             outcome.written = RawArchive::restore(entry, rawDir);
-            outcome.folder = RawArchive::workingDirectory(*outcome.written);
         } catch (const RawArchive::RestoreError& e) {
             outcome.error = describe(e);
+        } catch (const std::exception& e) {
+            outcome.error = qtv::str(SystemError::message(e));
+        }
+        try {
+            if (outcome.written) outcome.folder = RawArchive::workingDirectory(*outcome.written);
+        } catch (const std::exception&) {
+            // The file is back; only the folder to resume in is not known.
         }
         onMainThread([self, dialogsObject, dialogs, outcome, done] {
             Dialogs* alive = self || dialogsObject ? dialogs : nullptr;

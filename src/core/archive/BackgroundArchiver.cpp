@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/AppPaths.h"
 #include "archive/ArchiveLock.h"
@@ -37,6 +39,14 @@ void holdForTest(const std::function<bool()>& shouldStop) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!shouldStop() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The line that names a file of ours the pass found damaged and set aside at `aside`
+// ("<name>.unreadable-<time>").
+std::string setAsideLine(const std::filesystem::path& aside) {
+    std::string name = aside.filename().string();
+    if (auto at = name.rfind(".unreadable-"); at != std::string::npos) name.resize(at);
+    return "„" + name + "“ ließ sich nicht lesen und wurde als „" + aside.string() + "“ beiseitegelegt.\n";
 }
 
 }  // namespace
@@ -71,9 +81,7 @@ int run() {
     std::int64_t damagedSettings = 0;
     auto& settings = SettingsFile::standard();
     if (auto aside = settings.setAsideIfUndecodable()) {
-        std::string message = "„" + settings.path().filename().string() + "“ ließ sich nicht lesen und wurde als „" +
-                              aside->string() + "“ beiseitegelegt.\n";
-        std::fputs(message.c_str(), stderr);
+        std::fputs(setAsideLine(*aside).c_str(), stderr);
         damagedSettings = 1;
     }
 
@@ -81,14 +89,21 @@ int run() {
     auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
     holdForTest(shouldStop);
     std::size_t failedWrites = 0, lostSessions = 0;
-    auto conversations = CodeArchive::load(root, archiveDir, shouldStop, [](std::size_t, std::size_t) {}, std::nullopt,
-                                           nullptr, &failedWrites, &lostSessions);
+    std::vector<std::filesystem::path> setAside;
+    auto conversations = CodeArchive::load(
+        root, archiveDir, shouldStop, [](std::size_t, std::size_t) {}, std::nullopt, nullptr, &failedWrites,
+        &lostSessions, &setAside);
     auto raw = RawBackup::sync(root, shouldStop);
     bool stopped = shouldStop();
+    // Each own file found damaged (not decoding, far larger than it can be, or no file at all)
+    // was set aside and is named once, as the settings are.
+    for (const auto& aside : raw.setAside) setAside.emplace_back(aside);
+    for (const auto& aside : setAside) std::fputs(setAsideLine(aside).c_str(), stderr);
     // A cache file or manifest that could not be written (a full disk) is an error like a failed
     // copy: the pass must not report it as done.
-    // So is an archived session that neither its cache file nor any raw copy gives back.
-    std::int64_t failed = raw.failed + static_cast<std::int64_t>(failedWrites + lostSessions) +
+    // So is an archived session that neither its cache file nor any raw copy gives back, and so
+    // is every damaged file set aside.
+    std::int64_t failed = raw.failed + static_cast<std::int64_t>(failedWrites + lostSessions + setAside.size()) +
                           (raw.manifestWriteFailed ? 1 : 0) + damagedSettings;
     std::string text = resultText(conversations.size(), raw.copied, failed, stopped);
 

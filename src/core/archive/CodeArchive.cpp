@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <deque>
+#include <cstring>
+#include <exception>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <unordered_map>
 
@@ -79,16 +82,13 @@ struct ManifestRead {
     Manifest whole;      // empty unless it decoded
     bool decoded = true; // also true when there was no manifest
     Manifest salvaged;   // decodable entries of a manifest that did not decode
+    std::optional<fs::path> setAside;  // where one that did not decode was moved
 };
 
 // The archive's own files are read without following a link (one in the archive points into
 // another entry or out of it); a manifest larger than any real one is not read at all.
 std::optional<std::string> readManifestBytes(const fs::path& file) {
     return files::readAll(file, files::ownFileLimit(), files::Links::refuse);
-}
-
-std::optional<std::string> readEntryFile(const fs::path& file) {
-    return files::readAll(file, SIZE_MAX, files::Links::refuse);
 }
 
 ManifestRead readForUpdate(const fs::path& file) {
@@ -103,26 +103,49 @@ ManifestRead readForUpdate(const fs::path& file) {
         read.salvaged = salvageManifest(*bytes);
     }
     read.decoded = false;
-    files::moveAsideUnreadable(file);
+    read.setAside = files::moveAsideUnreadable(file);
     return read;
 }
 
-std::optional<Conversation> readCacheFile(const fs::path& file) {
-    auto bytes = readEntryFile(file);
-    if (!bytes) return std::nullopt;
-    return decodeConversation(*bytes);
+// A cache file's conversation, read only within its bound. `damaged` tells a file that is there
+// but holds no conversation it can (no file, past the bound, or not decoding) from one that is
+// missing or could not be read now; a file that takes more memory than there is counts as the
+// latter, as it may serve another time.
+std::optional<Conversation> readCacheFile(const fs::path& file, std::uint64_t limit, bool* damaged = nullptr) {
+    if (damaged) *damaged = false;
+    files::ReadFailure why = files::ReadFailure::missing;
+    auto bytes = files::readAll(file, static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX)),
+                                files::Links::refuse, &why);
+    if (!bytes) {
+        if (damaged) *damaged = why == files::ReadFailure::tooLarge || why == files::ReadFailure::notAFile;
+        return std::nullopt;
+    }
+    std::optional<Conversation> conversation;
+    try {
+        conversation = decodeConversation(*bytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!conversation && damaged) *damaged = true;
+    return conversation;
 }
 
-// The cache file of `id` counts only when it holds that conversation: one that holds another
-// (a cache copied over another's) is damaged like one that does not decode. With
-// `setDamageAside`, a damaged file that could be read is moved aside before anything replaces it.
-std::optional<Conversation> readCache(const fs::path& cacheDir, const std::string& id, bool setDamageAside = false) {
+// The cache file of `id`, read within the bound that its session file of `sessionBytes` sets,
+// counts only when it holds that conversation: one that holds another (a cache copied over
+// another's) is damaged like one that does not decode, is far too large for its session or is
+// no file at all. With `setAside`, a damaged file is moved aside before anything replaces it,
+// and where it went is added there.
+std::optional<Conversation> readCache(const fs::path& cacheDir, const std::string& id, std::int64_t sessionBytes,
+                                      std::vector<fs::path>* setAside = nullptr) {
     const fs::path file = cacheDir / cacheFileName(id);
-    auto bytes = readEntryFile(file);
-    if (!bytes) return std::nullopt;
-    auto conversation = decodeConversation(*bytes);
-    if (conversation && conversation->id != id) conversation.reset();
-    if (!conversation && setDamageAside) files::moveAsideUnreadable(file);
+    bool damaged = false;
+    auto conversation = readCacheFile(file, cacheByteLimit(sessionBytes), &damaged);
+    if (conversation && conversation->id != id) {
+        conversation.reset();
+        damaged = true;
+    }
+    if (damaged && setAside)
+        if (auto aside = files::moveAsideUnreadable(file)) setAside->push_back(std::move(*aside));
     return conversation;
 }
 
@@ -138,8 +161,13 @@ std::vector<Entry> rediscoverEntries(const fs::path& cacheDir, const fs::path& r
         if (e.conversationId) named.insert(cacheFileName(*e.conversationId));
     const fs::path rawDir = cacheDir / "raw";
     std::map<std::string, std::string> rawSources;  // session file name → source path
-    for (const auto& [key, e] : RawArchive::loadManifest(rawDir))
-        if (key == e.source) rawSources.emplace(fs::path(e.source).filename().string(), e.source);
+    std::map<std::string, std::int64_t> rawSizes;   // session file name → the largest size copied
+    for (const auto& [key, e] : RawArchive::loadManifest(rawDir)) {
+        const std::string name = fs::path(e.source).filename().string();
+        if (key == e.source) rawSources.emplace(name, e.source);
+        auto [size, isNew] = rawSizes.try_emplace(name, e.size);
+        if (!isNew) size->second = std::max(size->second, e.size);
+    }
     // Copies the raw manifest does not name: "<project folder>__<session file>.zlib".
     std::error_code rawError;
     for (fs::directory_iterator copy(rawDir, rawError); !rawError && copy != fs::directory_iterator();
@@ -155,7 +183,12 @@ std::vector<Entry> rediscoverEntries(const fs::path& cacheDir, const fs::path& r
     for (fs::directory_iterator it(cacheDir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name == "manifest.json" || name[0] == '.' || !text::endsWith(name, ".json") || named.count(name)) continue;
-        auto conversation = readCacheFile(it->path());
+        // Bounded by what a session of the size its raw copy records can give, when there is one.
+        auto rawSize = rawSizes.find(name.substr(5, name.size() - 10) + ".jsonl");
+        auto conversation =
+            text::startsWith(name, "code_")
+                ? readCacheFile(it->path(), cacheByteLimit(rawSize != rawSizes.end() ? rawSize->second : -1))
+                : std::nullopt;
         if (!conversation || cacheFileName(conversation->id) != name || !text::startsWith(conversation->id, "code:"))
             continue;
         const std::string sessionName = conversation->id.substr(5) + ".jsonl";
@@ -176,19 +209,20 @@ bool writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
     return files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest));
 }
 
-// A cache file that can be read but is not its conversation's is moved aside before anything
-// replaces it.
-std::optional<Conversation> readCacheKeepingDamage(const fs::path& cacheDir, const std::string& id) {
-    return readCache(cacheDir, id, true);
-}
-
 // A session file that became shorter than when its cache was written lost part of its content:
 // the cache of the longer form stays beside the new one, so nothing once read is lost. The
-// library then shows the file as it is now, as the raw backup offers its newest copy.
+// library then shows the file as it is now, as the raw backup offers its newest copy. A session
+// that shrinks and grows back again and again keeps each longer form once: one already kept
+// with the same bytes is not kept again.
 void keepLongerCache(const fs::path& cacheDir, const std::optional<Entry>& old, const std::string& id,
                      std::int64_t newSize) {
     if (!old || old->conversationId != id || newSize >= old->size) return;
-    files::keepAside(cacheDir / cacheFileName(id), "longer");
+    const fs::path file = cacheDir / cacheFileName(id);
+    const std::string keptPrefix = file.filename().string() + ".longer-";
+    std::error_code ec;
+    for (fs::directory_iterator it(cacheDir, ec), end; !ec && it != end; it.increment(ec))
+        if (text::startsWith(it->path().filename().string(), keptPrefix) && files::sameBytes(it->path(), file)) return;
+    files::keepAside(file, "longer");
 }
 
 // The cache file of a conversation holds what one session file gave. When another file of the
@@ -216,46 +250,67 @@ bool writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uin
     return files::writeAtomically(file, bytes);
 }
 
+// One raw copy of a session file, with the size its entry records (nothing for a copy of the
+// standard name that no entry names).
+struct RawCopy {
+    std::string name;
+    std::optional<std::int64_t> size;
+};
+
 // The raw copies of the session file `path`, newest first: those the raw folder's manifest
 // names for it, then the copy of its standard name when no entry names that one.
-std::vector<std::string> rawCopiesOf(const fs::path& rawDir, const std::string& path) {
+std::vector<RawCopy> rawCopiesOf(const fs::path& rawDir, const std::string& path) {
     std::vector<RawArchive::Entry> entries;
     for (const auto& [key, e] : RawArchive::loadManifest(rawDir))
         if (e.source == path) entries.push_back(e);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const RawArchive::Entry& a, const RawArchive::Entry& b) { return a.modified > b.modified; });
-    std::vector<std::string> names;
+    std::vector<RawCopy> copies;
     for (const auto& e : entries)
-        if (!e.file.empty() && e.file.find('/') == std::string::npos && e.file[0] != '.') names.push_back(e.file);
+        if (!e.file.empty() && e.file.find('/') == std::string::npos && e.file[0] != '.')
+            copies.push_back({e.file, e.size});
     const std::string standard = RawArchive::copyName(path);
-    if (std::find(names.begin(), names.end(), standard) == names.end()) names.push_back(standard);
-    return names;
+    if (std::none_of(copies.begin(), copies.end(), [&](const RawCopy& c) { return c.name == standard; }))
+        copies.push_back({standard, std::nullopt});
+    return copies;
 }
 
 // The conversation of a session whose file is gone and whose cache file cannot be read, made
 // again from the newest raw copy that decodes and gives that conversation; its cache file is
 // written anew (whatever stood in its place is moved aside first). Nothing when no copy serves.
-std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const std::string& path,
-                                               const std::string& id, const fs::path& imageDir,
-                                               std::uint64_t loadStamp, bool& writeFailed) {
+// A copy is inflated no further than the size its entry records (else than `sessionBytes`, the
+// size the conversation archive knows): one that goes past it, or is no file, is set aside and
+// where it went added to `setAside`.
+std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const std::string& path, const std::string& id,
+                                               std::int64_t sessionBytes, const fs::path& imageDir,
+                                               std::uint64_t loadStamp, bool& writeFailed,
+                                               std::vector<fs::path>& setAside) {
     const fs::path rawDir = cacheDir / "raw";
     const std::string sessionId = fs::path(path).stem().string();
-    for (const auto& name : rawCopiesOf(rawDir, path)) {
-        auto compressed = readEntryFile(rawDir / name);
-        if (!compressed) continue;
-        std::string content;
+    for (const auto& copy : rawCopiesOf(rawDir, path)) {
+        const std::int64_t bound = copy.size           ? *copy.size
+                                   : sessionBytes >= 0 ? sessionBytes
+                                                       : static_cast<std::int64_t>(kLimitWithoutSize);
+        RawArchive::CopyFailure why = RawArchive::CopyFailure::missing;
+        std::optional<std::string> content;
         try {
-            content = RawArchive::decompress(*compressed);
-        } catch (const std::exception&) {
+            content = RawArchive::inflateCopy(rawDir / copy.name, bound, &why);
+        } catch (const std::bad_alloc&) {
+            continue;
+        }
+        if (!content) {
+            if (why == RawArchive::CopyFailure::tooLarge || why == RawArchive::CopyFailure::notAFile)
+                if (auto aside = files::moveAsideUnreadable(rawDir / copy.name)) setAside.push_back(std::move(*aside));
             continue;
         }
         // A copy in this session's place that holds another session is not this session's.
-        if (RawArchive::namesAnotherSession(content, sessionId)) continue;
-        auto conversation = ClaudeCodeImporter::parseContent(path, content, imageDir);
+        if (RawArchive::namesAnotherSession(*content, sessionId)) continue;
+        auto conversation = ClaudeCodeImporter::parseContent(path, *content, imageDir);
         if (!conversation || conversation->id != id) continue;
         const fs::path file = cacheDir / cacheFileName(id);
         struct stat st {};
-        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) files::moveAsideUnreadable(file);
+        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            if (auto aside = files::moveAsideUnreadable(file)) setAside.push_back(std::move(*aside));
         if (!writeCacheForLoad(cacheDir, *conversation, loadStamp)) writeFailed = true;
         return conversation;
     }
@@ -309,6 +364,7 @@ struct FileResult {
     std::optional<Entry> entry;  // nothing only when the work failed unexpectedly
     std::optional<Conversation> conversation;
     bool writeFailed = false;    // its cache file could not be written
+    std::vector<fs::path> setAside;  // where a damaged cache file went
 };
 
 // `cacheOwner`: the path of the session file whose conversation the old manifest says the cache
@@ -323,7 +379,7 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
                 result.entry = old;
                 return result;
             }
-            if (auto cached = readCacheKeepingDamage(cacheDir, *old->conversationId)) {
+            if (auto cached = readCache(cacheDir, *old->conversationId, file.size, &result.setAside)) {
                 result.entry = old;
                 result.conversation = std::move(cached);
                 return result;
@@ -335,7 +391,7 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
             // A read error is no result: what was known stays, and the next load tries again.
             result.entry = old;
             if (old && old->conversationId && namesConversationOf(*old, file.url.string()))
-                result.conversation = readCache(cacheDir, *old->conversationId);
+                result.conversation = readCache(cacheDir, *old->conversationId, old->size);
             return result;
         }
         if (conversation) {
@@ -426,10 +482,16 @@ std::optional<Manifest> decodeManifest(std::string_view text) {
 
 std::optional<std::string> conversationOf(const std::string& key, const Entry& entry) {
     if (!entry.conversationId) return std::nullopt;
-    // A conversation that no session file gives names no other session.
-    if (entry.path == key && (namesConversationOf(entry, key) || !text::startsWith(*entry.conversationId, "code:")))
-        return entry.conversationId;
-    return Library::conversationIdForSessionFile(key);
+    // A Claude Code conversation is named after its session file, so the key alone tells which
+    // it is: one that names another would hide this session and show that one in its place.
+    if (text::startsWith(*entry.conversationId, "code:")) return Library::conversationIdForSessionFile(key);
+    return entry.conversationId;
+}
+
+std::uint64_t cacheByteLimit(std::int64_t sessionBytes) {
+    if (sessionBytes < 0) return kLimitWithoutSize;
+    constexpr std::uint64_t most = (std::numeric_limits<std::uint64_t>::max() - kCacheRoom) / kCacheGrowth;
+    return std::min<std::uint64_t>(static_cast<std::uint64_t>(sessionBytes), most) * kCacheGrowth + kCacheRoom;
 }
 
 Manifest salvageManifest(std::string_view text) {
@@ -450,7 +512,7 @@ Manifest salvageManifest(std::string_view text) {
 std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, const StopTest& shouldStop,
                                const Progress& progress, const std::optional<fs::path>& imageDir,
                                std::vector<ClaudeCodeImporter::SessionFile>* listing, std::size_t* failedWrites,
-                               std::size_t* lostSessions) {
+                               std::size_t* lostSessions, std::vector<fs::path>* setAside) {
     std::size_t writeFailures = 0;
     files::ensureDirectory(cacheDir);
     const fs::path images = imageDir ? *imageDir : ImageStore::directory();
@@ -462,6 +524,9 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
         start = readForUpdate(manifestPath(cacheDir));
         loadStamp = cacheWrites().now();
     }
+    // Where the damaged files this load found were moved.
+    std::vector<fs::path> setAsideHere;
+    if (start.setAside) setAsideHere.push_back(*start.setAside);
     // What this load found on disk, to tell entries written meanwhile by a store.
     const Manifest snapshot = start.whole;
     // A manifest that did not decode counts as empty for the listed files (they are parsed
@@ -499,53 +564,77 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     std::vector<Conversation> conversations;
     Manifest fresh;
 
+    // Each started file's result has its slot; a worker fills it and names it as finished. Both
+    // are made before any work starts, so a worker only moves and appends: it cannot throw.
+    std::vector<FileResult> results(files.size());
+    std::vector<std::size_t> finishedOrder;
+    finishedOrder.reserve(files.size());
+    std::size_t taken = 0;  // of finishedOrder, by this thread
     std::mutex doneMutex;
     std::condition_variable doneCv;
-    std::deque<FileResult> done;
     const std::size_t width = ThreadPool::defaultThreadCount();
     std::size_t next = 0;
     std::size_t running = 0;  // every started job has reported before this function returns
     std::size_t finished = 0;
+    // An exception on this thread (from the stop test, the progress report or memory running
+    // out) starts no further file; it is rethrown once every started job has ended, as they
+    // use this frame.
+    std::exception_ptr failure;
     {
         ThreadPool& pool = archivePool();
         auto addNext = [&]() -> bool {
+            if (failure) return false;
             if (shouldStop && shouldStop()) return false;
             if (next >= files.size()) return false;
-            const auto& file = files[next++];
+            const std::size_t slot = next;
+            const auto& file = files[next];
             std::optional<Entry> oldEntry;
             if (auto it = old.find(file.url.string()); it != old.end()) oldEntry = it->second;
             std::optional<std::string> owner;
             if (auto it = cacheOwners.find("code:" + file.url.stem().string()); it != cacheOwners.end())
                 owner = it->second;
-            ++running;
-            pool.post([&, file, oldEntry = std::move(oldEntry), owner = std::move(owner)] {
-                FileResult result = processFile(file, oldEntry, owner, cacheDir, images, loadStamp);
+            auto job = [&, slot, oldEntry = std::move(oldEntry), owner = std::move(owner)] {
+                FileResult result = processFile(files[slot], oldEntry, owner, cacheDir, images, loadStamp);
                 std::lock_guard lock(doneMutex);
-                done.push_back(std::move(result));
+                results[slot] = std::move(result);
+                finishedOrder.push_back(slot);
                 doneCv.notify_one();
-            });
+            };
+            pool.post(std::move(job));
+            ++next;
+            ++running;
             return true;
         };
 
-        for (std::size_t started = 0; started < width && addNext(); ++started) {
+        try {
+            for (std::size_t started = 0; started < width && addNext(); ++started) {}
+        } catch (...) {
+            failure = std::current_exception();
         }
         while (running > 0) {
-            FileResult result;
+            std::size_t slot = 0;
             {
                 std::unique_lock lock(doneMutex);
-                doneCv.wait(lock, [&] { return !done.empty(); });
-                result = std::move(done.front());
-                done.pop_front();
+                doneCv.wait(lock, [&] { return taken < finishedOrder.size(); });
+                slot = finishedOrder[taken++];
             }
             --running;
-            ++finished;
-            if (progress) progress(finished, files.size());
-            if (result.writeFailed) ++writeFailures;
-            if (result.entry) fresh[result.entry->path] = *result.entry;
-            if (result.conversation) conversations.push_back(std::move(*result.conversation));
-            addNext();
+            if (failure) continue;
+            try {
+                FileResult result = std::move(results[slot]);
+                ++finished;
+                if (progress) progress(finished, files.size());
+                if (result.writeFailed) ++writeFailures;
+                for (auto& aside : result.setAside) setAsideHere.push_back(std::move(aside));
+                if (result.entry) fresh[result.entry->path] = *result.entry;
+                if (result.conversation) conversations.push_back(std::move(*result.conversation));
+                addNext();
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
     }
+    if (failure) std::rethrow_exception(failure);
 
     // Files a stop left unstarted keep their entries; a smaller namesake keeps none.
     for (const auto& [path, entry] : old)
@@ -555,17 +644,38 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     std::set<std::string> loadedIds;
     for (const auto& c : conversations) loadedIds.insert(c.id);
     std::size_t lost = 0;
+    std::optional<RawArchive::Manifest> rawManifest;  // read only when a size is unknown
     for (const auto& [path, stored] : vanishedSource) {
-        if (listed.count(path) || !stored.conversationId) continue;
+        if (listed.count(path)) continue;
         Entry entry = stored;
         entry.path = path;
+        // The session file's size bounds what its cache and copies can hold; an entry that does
+        // not know it (one found again after the manifest was lost) asks the raw backup.
+        std::int64_t sessionBytes = stored.size;
+        if (sessionBytes < 0) {
+            if (!rawManifest) rawManifest = RawArchive::loadManifest(cacheDir / "raw");
+            for (const auto& [key, e] : *rawManifest)
+                if (e.source == path) sessionBytes = std::max(sessionBytes, e.size);
+        }
+        // The conversation follows from the entry's own files. An id no session file gives
+        // stands only where its cache holds it; one that names nothing of its own (no session's
+        // id, another conversation's copy under its name), or no id at all while the session's
+        // own cache is there, stands for that session: a wrong id must not hide it for good.
+        const std::string own = Library::conversationIdForSessionFile(path);
         entry.conversationId = conversationOf(path, stored);
-        if (loadedIds.count(*entry.conversationId)) continue;
-        auto cached = readCacheKeepingDamage(cacheDir, *entry.conversationId);
+        std::optional<Conversation> cached;
+        if (entry.conversationId && *entry.conversationId != own) {
+            cached = readCache(cacheDir, *entry.conversationId, sessionBytes);
+            if (!cached) entry.conversationId = own;
+        }
+        if (!entry.conversationId && existsAnything(cacheDir / cacheFileName(own))) entry.conversationId = own;
+        if (!entry.conversationId || loadedIds.count(*entry.conversationId)) continue;
+        if (!cached) cached = readCache(cacheDir, *entry.conversationId, sessionBytes, &setAsideHere);
         if (!cached) {
             // The cache file is all that is left of the session besides its raw copies.
             bool writeFailed = false;
-            cached = rebuildFromRawCopy(cacheDir, path, *entry.conversationId, images, loadStamp, writeFailed);
+            cached = rebuildFromRawCopy(cacheDir, path, *entry.conversationId, sessionBytes, images, loadStamp,
+                                        writeFailed, setAsideHere);
             if (writeFailed) ++writeFailures;
         }
         if (!cached) {
@@ -585,6 +695,7 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
         // Entries that differ from what this load found were written by a store meanwhile: they
         // are newer than anything this load knows and are kept.
         ManifestRead now = readForUpdate(manifestPath(cacheDir));
+        if (now.setAside) setAsideHere.push_back(*now.setAside);
         const Manifest& onDisk = now.decoded ? now.whole : now.salvaged;
         for (const auto& [path, entry] : onDisk) {
             auto it = snapshot.find(path);
@@ -594,6 +705,7 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     }
     if (failedWrites) *failedWrites = writeFailures;
     if (lostSessions) *lostSessions = lost;
+    if (setAside) *setAside = std::move(setAsideHere);
     return conversations;
 }
 

@@ -48,20 +48,23 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 // others are parsed (at most max(2, processors - 1) at a time) and cached, and conversations of
 // vanished files come back with isArchived set. Writes the manifest at the end. Never fails.
 // `shouldStop` and `progress` are called on the calling thread only; while `shouldStop` answers
-// true no further file is started (a file already started is finished). Images go to `imageDir`, by default the data directory's
-// image folder. `listing`, when given, receives the session files as this load listed them
-// (before reading any), so that a watcher can take growth after that moment for news.
-// Of session files of one name in several project folders only the larger one (the first
-// listed at equal sizes) is read and cached, as the session index chooses. `failedWrites`, when
-// given, receives the number of cache files and manifests that could not be written. A session
+// true no further file is started (a file already started is finished). Images go to `imageDir`, by default the data
+// directory's image folder. `listing`, when given, receives the session files as this load listed them (before reading
+// any), so that a watcher can take growth after that moment for news. Of session files of one name in several project
+// folders only the larger one (the first listed at equal sizes) is read and cached, as the session index chooses.
+// `failedWrites`, when given, receives the number of cache files and manifests that could not be written. A session
 // whose file is gone and whose cache file cannot be read is made again from its newest raw copy
 // that decodes; `lostSessions`, when given, receives the number of those for which none did
-// (their entries stay in the manifest).
+// (their entries stay in the manifest). `setAside`, when given, receives where the damaged files
+// the load found were moved ("<name>.unreadable-<time>"): a manifest that did not decode, was no
+// file or was far too large, cache files that were not their conversation's, no files or larger
+// than their sessions can give, and raw copies that were no files or inflated past their size.
 std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
                                const StopTest& shouldStop = {}, const Progress& progress = {},
                                const std::optional<std::filesystem::path>& imageDir = std::nullopt,
                                std::vector<ClaudeCodeImporter::SessionFile>* listing = nullptr,
-                               std::size_t* failedWrites = nullptr, std::size_t* lostSessions = nullptr);
+                               std::size_t* failedWrites = nullptr, std::size_t* lostSessions = nullptr,
+                               std::vector<std::filesystem::path>* setAside = nullptr);
 
 // Records one conversation that live watching has just read from `sessionFile`: its cache file
 // and its manifest entry; nothing when a namesake in another project folder is the file a load
@@ -88,11 +91,24 @@ std::optional<Manifest> decodeManifest(std::string_view json);
 // The entries of a manifest that did not decode as a whole which still decode one by one.
 Manifest salvageManifest(std::string_view json);
 
-// The conversation the manifest entry kept under `key` stands for; nothing when it names none.
-// An entry that speaks of its own session file (kept under its path, naming the conversation
-// that file gives, "code:" + its name, or one no session file gives) names its own; any other
-// is taken for what its key says, since one that names another session's conversation would
-// hide that session and show it in this one's place.
+// The conversation the manifest entry kept under `key` names; nothing when it names none. A
+// Claude Code conversation is the one its session file gives, "code:" + the file's name,
+// whatever Claude Code id the entry names (one that names another session's would hide this
+// session and show that one in its place). Any other id is returned as it is: it stands only
+// where its own cache file holds it, else the entry stands for its session file's conversation.
 std::optional<std::string> conversationOf(const std::string& key, const Entry& entry);
+
+// What a cache file may hold, from the size of the session file it was made from. A session file
+// gives its text with each record's fields around it: the most measured is about 4.2 times the
+// file (one of nothing but empty tool calls, each 20 bytes becoming about 87), so twice that, and
+// room for a file that grew between its listing and its reading, is more than any real cache.
+inline constexpr std::uint64_t kCacheGrowth = 8;
+inline constexpr std::uint64_t kCacheRoom = std::uint64_t{64} << 20;
+// Where no size is known (an entry found again after its manifest was lost, with no raw copy to
+// tell): what a session is taken to be able to hold, for its cache and for its raw copy alike.
+inline constexpr std::uint64_t kLimitWithoutSize = std::uint64_t{1} << 30;
+// The most bytes the cache of a session whose file held `sessionBytes` can hold (negative:
+// unknown). A cache file beyond it is damage, not data: it is set aside unread.
+std::uint64_t cacheByteLimit(std::int64_t sessionBytes);
 
 }  // namespace brinquell::CodeArchive

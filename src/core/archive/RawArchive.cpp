@@ -45,11 +45,15 @@ struct StreamStopped {};
 // Receives the bytes a stream produces, as they come.
 using StreamSink = std::function<void(std::string_view)>;
 
-// Where a streamed copy failed: reading the source, decoding its bytes, or writing the result.
+// Where a streamed copy failed: reading the source, decoding its bytes, writing the result, or
+// inflating past the length the copy can hold.
 struct StreamFailure {
-    enum class Where { read, data, write } where;
+    enum class Where { read, data, write, tooLarge } where;
     int error = 0;  // errno for read and write
 };
+
+// No bound on the bytes a stream reads or gives.
+constexpr std::int64_t unbounded = -1;
 
 // A file up to this size is compressed in one piece, which is several times faster than the
 // streamed compressor and gives the same kind of stream (one raw DEFLATE stream, level 6). Larger
@@ -64,7 +68,7 @@ struct CompressorFree {
 // bytes written (only counted when `outFd` is -1), or nothing when the file grew past the limit
 // while it was read (the caller streams it then). Throws like stream().
 std::optional<std::int64_t> compressWhole(const files::InputFile& in, int outFd,
-                                          const std::function<bool()>& shouldStop) {
+                                          const std::function<bool()>& shouldStop, std::int64_t limit) {
     thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(6));
     if (!compressor) throw StreamFailure{StreamFailure::Where::write, ENOMEM};
     // One byte more than the limit tells a file that grew past it.
@@ -79,6 +83,8 @@ std::optional<std::int64_t> compressWhole(const files::InputFile& in, int outFd,
         if (used > 0 && static_cast<std::int64_t>(used) < in.size() && shouldStop && shouldStop())
             throw StreamStopped{};
         std::size_t want = std::min(bytes.size() - used, readChunk);
+        if (limit != unbounded) want = std::min(want, static_cast<std::size_t>(limit) - used);
+        if (want == 0) break;
         std::int64_t n = in.readAt(static_cast<std::int64_t>(used), bytes.data() + used, want);
         if (n < 0) throw StreamFailure{StreamFailure::Where::read, errno};
         if (n == 0) break;
@@ -96,11 +102,13 @@ std::optional<std::int64_t> compressWhole(const files::InputFile& in, int outFd,
 // Streams the whole of `in` through the filter into `outFd` in constant memory; returns the
 // bytes written (only counted when `outFd` is -1). Throws StreamFailure, or StreamStopped when
 // `shouldStop` answers true between two chunks (a file of several GB is not copied to its end
-// when the program quits).
-std::int64_t stream(const files::InputFile& in, int outFd, Operation op,
-                    const std::function<bool()>& shouldStop = {}, const StreamSink& sink = {}) {
+// when the program quits). With a `limit`, compressing takes at most that many bytes of `in`,
+// and inflating that gives more fails (tooLarge) as soon as it does: a copy holds no more than
+// its entry says, and a small copy that would inflate to gigabytes is given up at once.
+std::int64_t stream(const files::InputFile& in, int outFd, Operation op, const std::function<bool()>& shouldStop = {},
+                    const StreamSink& sink = {}, std::int64_t limit = unbounded) {
     if (op == Operation::compress && in.size() <= wholeCompressLimit)
-        if (auto written = compressWhole(in, outFd, shouldStop)) return *written;
+        if (auto written = compressWhole(in, outFd, shouldStop, limit)) return *written;
     z_stream z{};
     int rc = op == Operation::compress
                  ? deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY)
@@ -120,6 +128,8 @@ std::int64_t stream(const files::InputFile& in, int outFd, Operation op,
 
     auto emit = [&](std::size_t produced) {
         if (produced == 0) return;
+        if (op == Operation::decompress && limit != unbounded && total + static_cast<std::int64_t>(produced) > limit)
+            throw StreamFailure{StreamFailure::Where::tooLarge, 0};
         if (outFd >= 0 && !files::writeAll(outFd, out.data(), produced))
             throw StreamFailure{StreamFailure::Where::write, errno};
         if (sink) sink(std::string_view(reinterpret_cast<const char*>(out.data()), produced));
@@ -129,7 +139,11 @@ std::int64_t stream(const files::InputFile& in, int outFd, Operation op,
     while (true) {
         // Between two chunks of a file (a small file is not asked about again).
         if (offset > 0 && offset < in.size() && shouldStop && shouldStop()) throw StreamStopped{};
-        std::int64_t n = in.readAt(offset, chunk.data(), chunk.size());
+        std::size_t want = chunk.size();
+        if (op == Operation::compress && limit != unbounded)
+            want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), limit - offset));
+        if (want == 0) break;
+        std::int64_t n = in.readAt(offset, chunk.data(), want);
         if (n < 0) throw StreamFailure{StreamFailure::Where::read, errno};
         if (n == 0) break;
         offset += n;
@@ -194,6 +208,8 @@ std::int64_t stream(const files::InputFile& in, int outFd, Operation op,
 }
 
 std::system_error asSystemError(const StreamFailure& f) {
+    if (f.where == StreamFailure::Where::tooLarge)
+        return std::system_error(std::make_error_code(std::errc::file_too_large));
     if (f.where == StreamFailure::Where::data)
         return std::system_error(std::make_error_code(std::errc::illegal_byte_sequence),
                                  "damaged or incomplete DEFLATE stream");
@@ -208,7 +224,7 @@ bool syncAndClose(int fd) {
 
 // The streaming copy: a hidden temporary file beside `to`, swapped in on success.
 std::int64_t transform(const fs::path& from, const fs::path& to, Operation op,
-                       const std::function<bool()>& shouldStop = {}) {
+                       const std::function<bool()>& shouldStop = {}, std::int64_t limit = unbounded) {
     auto in = files::InputFile::open(from);
     if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), from.string());
     fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
@@ -217,7 +233,7 @@ std::int64_t transform(const fs::path& from, const fs::path& to, Operation op,
     if (fd < 0) throw std::system_error(errno ? errno : EIO, std::generic_category(), temp.string());
     std::int64_t total = 0;
     try {
-        total = stream(*in, fd, op, shouldStop);
+        total = stream(*in, fd, op, shouldStop, {}, limit);
     } catch (const StreamFailure& f) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -440,13 +456,16 @@ std::string encodeManifest(const Manifest& manifest) {
     return json::dump(top);
 }
 
-// The length a copy inflates to; nothing when it cannot be read or is damaged.
-std::optional<std::int64_t> inflatedLength(const fs::path& copy) {
+// The length a copy inflates to; nothing when it cannot be read, is damaged or would inflate past
+// `limit` (then `tooLarge` is set).
+std::optional<std::int64_t> inflatedLength(const fs::path& copy, std::int64_t limit = unbounded,
+                                           bool* tooLarge = nullptr) {
     auto in = files::InputFile::open(copy, files::Links::refuse);
     if (!in) return std::nullopt;
     try {
-        return stream(*in, -1, Operation::decompress);
-    } catch (const StreamFailure&) {
+        return stream(*in, -1, Operation::decompress, {}, {}, limit);
+    } catch (const StreamFailure& f) {
+        if (tooLarge) *tooLarge = f.where == StreamFailure::Where::tooLarge;
         return std::nullopt;
     }
 }
@@ -457,41 +476,29 @@ std::optional<std::int64_t> fileLength(const fs::path& file) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-// Whether two copy files hold the same bytes. Copies of the same content are made by the same
-// compressor (the content's length chooses it), so equal content gives equal copies.
-bool sameBytes(const fs::path& a, const fs::path& b) {
-    auto left = files::InputFile::open(a, files::Links::refuse);
-    auto right = files::InputFile::open(b, files::Links::refuse);
-    if (!left || !right || left->size() != right->size()) return false;
-    std::string x(readChunk, '\0'), y(readChunk, '\0');
-    for (std::int64_t at = 0; at < left->size();) {
-        std::int64_t n = left->readAt(at, x.data(), x.size());
-        if (n <= 0 || right->readAt(at, y.data(), static_cast<std::size_t>(n)) != n) return false;
-        if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) != 0) return false;
-        at += n;
-    }
-    return true;
-}
-
-// The digest of what a copy inflates to; nothing when it cannot be read or is damaged.
-std::optional<std::array<std::uint8_t, 32>> inflatedDigest(const fs::path& copy) {
+// The digest of what a copy inflates to; nothing when it cannot be read, is damaged or holds more
+// than `limit` bytes.
+std::optional<std::array<std::uint8_t, 32>> inflatedDigest(const fs::path& copy, std::int64_t limit) {
     auto in = files::InputFile::open(copy, files::Links::refuse);
     if (!in) return std::nullopt;
     Sha256 digest;
     try {
-        stream(*in, -1, Operation::decompress, {}, [&](std::string_view piece) { digest.update(piece); });
+        stream(
+            *in, -1, Operation::decompress, {}, [&](std::string_view piece) { digest.update(piece); }, limit);
     } catch (const StreamFailure&) {
         return std::nullopt;
     }
     return digest.finish();
 }
 
-// Whether two copies hold the same content: the same bytes, or, for copies an older run made
-// with another compressor, the same inflated digest.
-bool sameContent(const fs::path& a, const fs::path& b) {
-    if (sameBytes(a, b)) return true;
-    auto left = inflatedDigest(a);
-    return left && left == inflatedDigest(b);
+// Whether two copies of a content of `size` bytes hold the same content: the same bytes, or, for
+// copies an older run made with another compressor, the same inflated digest. Copies of the
+// same content are made by the same compressor (the content's length chooses it), so equal
+// content gives equal copies.
+bool sameContent(const fs::path& a, const fs::path& b, std::int64_t size) {
+    if (files::sameBytes(a, b)) return true;
+    auto left = inflatedDigest(a, size);
+    return left && left == inflatedDigest(b, size);
 }
 
 // Whether a copy of a longer form of `source` kept earlier already holds what `current` holds:
@@ -499,7 +506,7 @@ bool sameContent(const fs::path& a, const fs::path& b) {
 bool keptBefore(const Manifest& manifest, const fs::path& dir, const std::string& source, const Entry& current) {
     for (const auto& [key, e] : manifest) {
         if (key == source || e.source != source || e.size != current.size || e.file == current.file) continue;
-        if (sameContent(dir / e.file, dir / current.file)) return true;
+        if (sameContent(dir / e.file, dir / current.file, current.size)) return true;
     }
     return false;
 }
@@ -513,7 +520,7 @@ std::vector<std::string> dropKeptDuplicates(Manifest& manifest, const fs::path& 
     const std::string prefix = keptKey(source, "");
     for (auto it = manifest.lower_bound(prefix); it != manifest.end() && text::startsWith(it->first, prefix);) {
         const Entry& e = it->second;
-        if (e.source == source && e.size == size && e.file != name && sameContent(dir / e.file, dir / name)) {
+        if (e.source == source && e.size == size && e.file != name && sameContent(dir / e.file, dir / name, size)) {
             dropped.push_back(e.file);
             it = manifest.erase(it);
         } else {
@@ -525,12 +532,16 @@ std::vector<std::string> dropKeptDuplicates(Manifest& manifest, const fs::path& 
 
 // Whether the entry's copy is there and whole: of the length it was written with, or, for an
 // entry of an older run that has no length, inflating to the source's size (the length is then
-// recorded, so this is done once).
-bool copyIsWhole(const fs::path& dir, Entry& entry) {
+// recorded, so this is done once). A copy that would inflate past that size is set aside (its new
+// path added to `setAside`) and never inflated further.
+bool copyIsWhole(const fs::path& dir, Entry& entry, std::vector<std::string>& setAside) {
     auto length = fileLength(dir / entry.file);
     if (!length) return false;
     if (entry.fileSize) return *length == *entry.fileSize;
-    auto inflated = inflatedLength(dir / entry.file);
+    bool tooLarge = false;
+    auto inflated = inflatedLength(dir / entry.file, entry.size, &tooLarge);
+    if (tooLarge)
+        if (auto aside = files::moveAsideUnreadable(dir / entry.file)) setAside.push_back(aside->string());
     if (!inflated || *inflated != entry.size) return false;
     entry.fileSize = *length;
     return true;
@@ -640,7 +651,13 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
     ManifestRead read = readManifest(into);
     // Kept aside before the first write replaces it; its decodable entries carry on. When it
     // cannot be moved, it is not written over either (the copies are still made).
-    bool mayWrite = !read.damaged || files::moveAsideUnreadable(into / std::string(manifestName)).has_value();
+    SyncResult result;
+    bool mayWrite = true;
+    if (read.damaged) {
+        auto aside = files::moveAsideUnreadable(into / std::string(manifestName));
+        mayWrite = aside.has_value();
+        if (aside) result.setAside.push_back(aside->string());
+    }
     Manifest manifest = std::move(read.entries);
     if (read.damaged) {
         // The projects folder, from the files given or else from an entry that survived.
@@ -650,7 +667,6 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
             if (it->first == it->second.source) root = fs::path(it->second.source).parent_path().parent_path();
         if (root) rediscoverCopies(into, *root, manifest);
     }
-    SyncResult result;
     // The manifest grows with every file ever copied: rewriting it after a fixed number of
     // copies makes a first pass over many small sessions quadratic. It is rewritten by time.
     auto now = [&] { return clock ? clock() : std::chrono::steady_clock::now(); };
@@ -674,7 +690,7 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         if (auto it = manifest.find(key); it != manifest.end()) {
             Entry& old = it->second;
             if (old.size == file.size && std::fabs(file.modified.seconds - old.modified.seconds) < 1.0 &&
-                copyIsWhole(into, old)) {
+                copyIsWhole(into, old, result.setAside)) {
                 ++result.unchanged;
                 continue;
             }
@@ -693,7 +709,10 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         std::string name = copyName(file.url);
         std::int64_t written = 0;
         try {
-            written = transform(file.url, into / name, Operation::compress, shouldStop);
+            // No more than the size listed, which the entry records: a copy never holds more
+            // than its entry says, so one that inflates past it is damage. Growth since the
+            // listing is copied by the next sync, as the file's date has changed.
+            written = transform(file.url, into / name, Operation::compress, shouldStop, file.size);
         } catch (const StreamStopped&) {
             if (kept) ::unlink((into / kept->file).c_str());
             break;  // the old copy, if any, stays as it was
@@ -762,13 +781,17 @@ fs::path restore(const Entry& entry, const fs::path& from, const std::optional<f
     if (entry.mode) ::fchmod(fd, static_cast<mode_t>(*entry.mode & 0777));
     SessionNames names(fs::path(entry.source).stem().string());
     try {
-        stream(*in, fd, Operation::decompress, {}, [&](std::string_view piece) { names.feed(piece); });
+        // Never more than the entry records: a copy that inflates past it is damaged.
+        stream(
+            *in, fd, Operation::decompress, {}, [&](std::string_view piece) { names.feed(piece); }, entry.size);
     } catch (const StreamFailure& f) {
         ::close(fd);
         ::unlink(temp.c_str());
-        // A folder that refuses the bytes is not a damaged copy.
+        // A folder that refuses the bytes is not a damaged copy; a copy that holds more than its
+        // session file did is not that session's copy.
         if (f.where == StreamFailure::Where::write)
             throw RestoreError(Kind::writeFailed, SystemError::describe(f.error));
+        if (f.where == StreamFailure::Where::tooLarge) throw RestoreError(Kind::missingCopy);
         throw RestoreError(Kind::unreadable);
     }
     // Another session's bytes in this session's copy are not put back in its place.
@@ -909,6 +932,30 @@ std::int64_t compressFile(const fs::path& from, const fs::path& to) { return tra
 
 std::int64_t decompressFile(const fs::path& from, const fs::path& to) {
     return transform(from, to, Operation::decompress);
+}
+
+std::optional<std::string> inflateCopy(const fs::path& copy, std::int64_t limit, CopyFailure* why) {
+    auto failed = [why](CopyFailure failure) -> std::optional<std::string> {
+        if (why) *why = failure;
+        return std::nullopt;
+    };
+    auto in = files::InputFile::open(copy, files::Links::refuse);
+    if (!in) {
+        switch (files::whyNotOpened(copy, files::Links::refuse)) {
+            case files::ReadFailure::missing: return failed(CopyFailure::missing);
+            case files::ReadFailure::notAFile: return failed(CopyFailure::notAFile);
+            default: return failed(CopyFailure::unreadable);
+        }
+    }
+    std::string content;
+    try {
+        stream(
+            *in, -1, Operation::decompress, {}, [&](std::string_view piece) { content.append(piece); }, limit);
+    } catch (const StreamFailure& f) {
+        if (f.where == StreamFailure::Where::tooLarge) return failed(CopyFailure::tooLarge);
+        return failed(f.where == StreamFailure::Where::read ? CopyFailure::unreadable : CopyFailure::damaged);
+    }
+    return content;
 }
 
 }  // namespace brinquell::RawArchive

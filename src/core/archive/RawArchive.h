@@ -57,6 +57,9 @@ struct SyncResult {
     int failed = 0;
     std::int64_t bytesWritten = 0;
     bool manifestWriteFailed = false;   // the manifest could not be written (once or more)
+    // Where what was found damaged was set aside: a manifest that did not decode, was no file or
+    // was far too large, and copies that inflated past the size their entries record.
+    std::vector<std::string> setAside;
     // Why copies or the manifest failed, each cause once (the system's description of the
     // error), so that a folder that refuses every file is one problem, not one per file.
     std::set<std::string> failureCauses;
@@ -132,6 +135,14 @@ int removeStaleTemporaryFiles(const std::filesystem::path& dir);
 // In-memory raw DEFLATE; decompress throws std::runtime_error on a damaged or cut stream.
 std::string compress(std::string_view bytes);
 std::string decompress(std::string_view bytes);
+// The content of the copy file `copy`, inflated in pieces and given up as soon as it would hold
+// more than `limit` bytes (negative: no bound): a copy holds its session file as its entry
+// records it, so anything longer is damage however small the copy is. Nothing on every failure,
+// and `why` tells which.
+enum class CopyFailure { missing, unreadable, notAFile, damaged, tooLarge };
+std::optional<std::string> inflateCopy(const std::filesystem::path& copy, std::int64_t limit,
+                                       CopyFailure* why = nullptr);
+
 // Streamed through a temporary file beside `to` that replaces it on success; returns the bytes
 // written. Throws std::system_error or std::runtime_error.
 std::int64_t compressFile(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -4,8 +4,12 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/AppPaths.h"
+#include <cerrno>
+#include <new>
+
 #include "archive/RawBackup.h"
+#include "foundation/SystemError.h"
+#include "platform/AppPaths.h"
 
 namespace brinquell {
 
@@ -57,7 +61,21 @@ void RawBackupLoop::loop() {
         return stopping_;
     };
     while (!stopRequested()) {
-        auto result = pass_(stopRequested);
+        // Nothing may leave this thread: a pass that throws (memory running out) is a failed
+        // pass, reported as such, and the loop goes on.
+        RawArchive::SyncResult result;
+        try {
+            result = pass_(stopRequested);
+        } catch (const std::bad_alloc&) {
+            result.failed = 1;
+            result.failureCauses.insert(SystemError::describe(ENOMEM));
+        } catch (const std::exception& e) {
+            result.failed = 1;
+            result.failureCauses.insert(SystemError::message(e));
+        } catch (...) {
+            result.failed = 1;
+            result.failureCauses.insert(SystemError::describe(EIO));
+        }
         if (report_ && !stopRequested()) report_(result);
         auto deadline = bootTime() + interval_;
         std::unique_lock lock(mutex_);

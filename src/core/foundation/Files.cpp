@@ -194,33 +194,74 @@ std::optional<fs::path> keepAside(const fs::path& file, std::string_view label) 
     if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
     fs::path aside = freeAsideName(file, label);
     if (::link(file.c_str(), aside.c_str()) == 0) return aside;
-    auto bytes = readAll(file);
-    if (!bytes || !writeAtomically(aside, *bytes)) return std::nullopt;
+    // Copied in pieces: the file may be far larger than what the program should hold at once.
+    auto in = InputFile::open(file, Links::refuse);
+    if (!in) return std::nullopt;
+    bool readFailed = false;
+    const bool written = writeAtomically(aside, [&](const PieceWriter& write) {
+        std::string piece(std::size_t{1} << 20, '\0');
+        for (std::int64_t at = 0;;) {
+            const std::int64_t n = in->readAt(at, piece.data(), piece.size());
+            if (n == 0) return;
+            if (n < 0) {
+                readFailed = true;
+                return;
+            }
+            write(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+            at += n;
+        }
+    });
+    if (written && readFailed) ::unlink(aside.c_str());
+    if (!written || readFailed) return std::nullopt;
     return aside;
 }
 
-std::optional<std::string> readAll(const fs::path& file) {
-    auto in = InputFile::open(file);
-    if (!in) return std::nullopt;
-    return in->readFrom(0);
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    auto left = InputFile::open(a, Links::refuse);
+    auto right = InputFile::open(b, Links::refuse);
+    if (!left || !right || left->size() != right->size()) return false;
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    std::string x(piece, '\0'), y(piece, '\0');
+    for (std::int64_t at = 0; at < left->size();) {
+        const std::int64_t n = left->readAt(at, x.data(), x.size());
+        if (n <= 0 || right->readAt(at, y.data(), static_cast<std::size_t>(n)) != n) return false;
+        if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) != 0) return false;
+        at += n;
+    }
+    return true;
 }
 
-std::optional<std::string> readAll(const fs::path& file, std::size_t limit, Links links, ReadFailure* why) {
+ReadFailure whyNotOpened(const fs::path& file, Links links) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return ReadFailure::missing;
+    if (S_ISLNK(st.st_mode)) {
+        if (links == Links::refuse) return ReadFailure::notAFile;
+        // A dangling link is the user's, not an absent file: nothing is written over it either.
+        if (::stat(file.c_str(), &st) != 0) return ReadFailure::unreadable;
+    }
+    return S_ISREG(st.st_mode) ? ReadFailure::unreadable : ReadFailure::notAFile;
+}
+
+std::optional<std::string> readAll(const InputFile& in, std::size_t limit, ReadFailure* why) {
     auto failed = [why](ReadFailure failure) -> std::optional<std::string> {
         if (why) *why = failure;
         return std::nullopt;
     };
-    auto in = InputFile::open(file, links);
-    if (!in) {
-        struct stat st {};
-        return failed(::lstat(file.c_str(), &st) == 0 ? ReadFailure::unreadable : ReadFailure::missing);
-    }
-    if (in->size() < 0 || static_cast<std::uint64_t>(in->size()) > limit) return failed(ReadFailure::tooLarge);
+    if (in.size() < 0 || static_cast<std::uint64_t>(in.size()) > limit) return failed(ReadFailure::tooLarge);
     // One byte beyond the limit tells a file that grew since it was opened.
-    auto bytes = in->readFrom(0, limit == SIZE_MAX ? limit : limit + 1);
+    auto bytes = in.readFrom(0, limit == SIZE_MAX ? limit : limit + 1);
     if (!bytes) return failed(ReadFailure::unreadable);
     if (bytes->size() > limit) return failed(ReadFailure::tooLarge);
     return bytes;
+}
+
+std::optional<std::string> readAll(const fs::path& file, std::size_t limit, Links links, ReadFailure* why) {
+    auto in = InputFile::open(file, links);
+    if (!in) {
+        if (why) *why = whyNotOpened(file, links);
+        return std::nullopt;
+    }
+    return readAll(*in, limit, why);
 }
 
 namespace {

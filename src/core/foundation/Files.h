@@ -50,21 +50,34 @@ std::optional<std::filesystem::path> moveAsideUnreadable(const std::filesystem::
 // a copy where links are refused) while the file itself stays. Returns the new path.
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string_view label);
 
-// Reads a whole own file (regular files only); nothing when it is missing or unreadable.
-std::optional<std::string> readAll(const std::filesystem::path& file);
+// Whether two regular files hold the same bytes, compared in pieces (neither is held whole).
+// Links are not followed; false when either cannot be read.
+bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Whether a symbolic link in a path's last component is opened. Files inside the archive are
 // read with `refuse`: a link there points into another entry or out of the archive.
 enum class Links { follow, refuse };
 
 // Why a bounded read gave nothing.
-enum class ReadFailure { missing, unreadable, tooLarge };
+enum class ReadFailure {
+    missing,     // nothing of that name
+    unreadable,  // a file that could not be opened or read (permissions, an I/O error)
+    tooLarge,    // more bytes than the file can hold
+    notAFile,    // a FIFO, a device, a folder or a socket, or a link where links are refused
+};
 
-// Reads a whole own file of at most `limit` bytes (regular files only). A larger file is refused
-// from its size before anything is read, so a huge file costs neither time nor memory. A link
-// refused by `links` counts as unreadable. Nothing on every failure, and `why` tells which.
+class InputFile;
+
+// The one way the program reads a whole file of its own: opened without blocking (a FIFO in its
+// place never hangs the reader), only when it is a regular file, and only when it holds at most
+// `limit` bytes. A larger file is refused from its size before anything is read, so a huge or
+// sparse file costs neither time nor memory. Nothing on every failure, and `why` tells which.
 std::optional<std::string> readAll(const std::filesystem::path& file, std::size_t limit, Links links = Links::follow,
                                    ReadFailure* why = nullptr);
+// The same for a file already opened (a reader that looks at it between opening and reading).
+std::optional<std::string> readAll(const InputFile& file, std::size_t limit, ReadFailure* why = nullptr);
+// Why a file could not be opened with `links`: missing, notAFile or unreadable.
+ReadFailure whyNotOpened(const std::filesystem::path& file, Links links);
 
 // The most bytes one of the program's own list files (collections, favourites, the archives'
 // manifests) may hold: 256 MiB. The largest plausible real one, many thousands of entries with

@@ -56,32 +56,47 @@ void ThreadPool::parallelFor(std::size_t count, const std::function<void(std::si
     if (parallelism == 0) parallelism = size();
     struct State {
         std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
         std::mutex mutex;
         std::condition_variable idle;
         std::size_t running = 0;
         bool closed = false;
+        std::exception_ptr error;  // the first one thrown
     };
     auto state = std::make_shared<State>();
     const auto* bodyPtr = &body;
+    // Takes indices until none is left or a call has thrown; an exception stays here, on the
+    // thread that met it, until the caller rethrows it.
+    auto work = [count](State& s, const std::function<void(std::size_t)>& run) {
+        try {
+            for (std::size_t i; !s.failed.load(std::memory_order_acquire) && (i = s.next.fetch_add(1)) < count;) run(i);
+        } catch (...) {
+            std::lock_guard lock(s.mutex);
+            if (!s.error) s.error = std::current_exception();
+            s.failed.store(true, std::memory_order_release);
+        }
+    };
     // Helpers that start after the caller finished never touch `body`; the caller waits only for
     // those that did start, so nested calls from worker threads cannot deadlock.
     std::size_t helpers = std::min(parallelism, count) - 1;
     for (std::size_t h = 0; h < helpers; ++h) {
-        post([state, bodyPtr, count] {
+        post([state, bodyPtr, work] {
             {
                 std::lock_guard lock(state->mutex);
                 if (state->closed) return;
                 ++state->running;
             }
-            for (std::size_t i; (i = state->next.fetch_add(1)) < count;) (*bodyPtr)(i);
+            work(*state, *bodyPtr);
             std::lock_guard lock(state->mutex);
             if (--state->running == 0) state->idle.notify_all();
         });
     }
-    for (std::size_t i; (i = state->next.fetch_add(1)) < count;) body(i);
+    work(*state, body);
+    // Whether the work ended or failed, `body` lives until every helper that started has left it.
     std::unique_lock lock(state->mutex);
     state->closed = true;
     state->idle.wait(lock, [&] { return state->running == 0; });
+    if (state->error) std::rethrow_exception(state->error);
 }
 
 }  // namespace brinquell

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -29,6 +30,8 @@ public:
 
     std::size_t size() const { return workers_.size(); }
 
+    // A job must not throw (nothing would catch it): work whose failure the caller wants to see
+    // goes through submit(), or carries its exception back itself.
     void post(std::function<void()> job);
 
     template <typename F>
@@ -42,6 +45,8 @@ public:
 
     // Runs body(i) for i in [0, count) on up to `parallelism` workers (the pool's size when 0)
     // and the calling thread; returns when all are done. Safe to call from a worker thread.
+    // When a call throws, on whichever thread, no further index is handed out; once every call
+    // that began has ended, the first exception is rethrown here.
     void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body,
                      std::size_t parallelism = 0);
 

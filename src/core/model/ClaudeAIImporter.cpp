@@ -497,7 +497,7 @@ std::size_t countNewChats(std::string_view conversations, const fs::path& into) 
     std::set<std::pair<std::string, std::string>> known;
     std::error_code ec;
     for (fs::directory_iterator it(into, ec), end; !ec && it != end; it.increment(ec)) {
-        auto bytes = files::readAll(it->path() / "conversations.json");
+        auto bytes = files::readAll(it->path() / "conversations.json", inflateLimit());
         if (!bytes) continue;
         known.merge(chatDigests(*bytes, false));
     }
@@ -611,7 +611,8 @@ std::vector<Conversation> loadAll(const fs::path& storeDir) {
     std::vector<std::string> order;
     for (const auto& name : names) {
         fs::path folder = storeDir / name;
-        auto bytes = files::readAll(folder / "conversations.json");
+        // No larger than what an import takes on this machine: one beyond cannot be parsed here.
+        auto bytes = files::readAll(folder / "conversations.json", inflateLimit());
         if (!bytes) continue;
         auto projects = loadProjects(folder / "projects.json");
         for (auto& c : parse(*bytes, projects)) {

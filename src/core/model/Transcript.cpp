@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
-#include <ranges>
 
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
@@ -107,8 +106,14 @@ std::vector<TranscriptRow> rows(const Conversation& conversation) { return rows(
 
 std::vector<TranscriptRow> rows(const Conversation& conversation, std::size_t firstMessage) {
     const auto& all = conversation.messages;
-    const auto messages = std::ranges::subrange(all.begin() + static_cast<std::ptrdiff_t>(std::min(firstMessage, all.size())),
-                                                all.end());
+    // A plain pair of iterators: clang 14 does not take std::ranges::subrange of Debian 12's
+    // standard library, and the fuzz build is made with it.
+    struct Messages {
+        MessageList::const_iterator first, last;
+        MessageList::const_iterator begin() const { return first; }
+        MessageList::const_iterator end() const { return last; }
+    };
+    const Messages messages{all.begin() + static_cast<std::ptrdiff_t>(std::min(firstMessage, all.size())), all.end()};
     // Counted first, so a long session's rows are placed once.
     std::size_t count = 0;
     for (const auto& message : messages) {

@@ -26,6 +26,9 @@ namespace {
 constexpr std::string_view executablePlaceholder = "@BRINQUELL_EXECUTABLE@";
 // systemctl talks to a local manager; one that does not answer within this is taken as absent.
 constexpr std::chrono::seconds systemctlDeadline{30};
+// The units and their templates are a few hundred bytes; a file of that name beyond this is no
+// unit of ours and is not read.
+constexpr std::size_t unitFileLimit = std::size_t{1} << 20;
 
 fs::path ownExecutable() {
     std::error_code ec;
@@ -137,7 +140,8 @@ std::optional<std::string> unquotedFromUnit(std::string_view word) {
 }
 
 bool sameContent(const fs::path& file, const std::string& text) {
-    auto current = files::readAll(file);
+    // Larger than the text it cannot hold the text.
+    auto current = files::readAll(file, text.size());
     return current && *current == text;
 }
 
@@ -194,7 +198,7 @@ std::optional<std::string> serviceText(std::string_view serviceTemplate, const f
 }
 
 std::optional<fs::path> unitProgram(const Places& places) {
-    auto text = files::readAll(places.unitDirectory / serviceName());
+    auto text = files::readAll(places.unitDirectory / serviceName(), unitFileLimit);
     if (!text) return std::nullopt;
     constexpr std::string_view key = "\nExecStart=";
     auto at = text->find(key);
@@ -225,8 +229,8 @@ std::optional<std::string> apply(bool wish, const Places& places) {
     bool enabled = trimmed(systemctl(places, {"is-enabled", timerName()}).out) == "enabled";
 
     if (wish) {
-        auto serviceTemplate = files::readAll(*templates / serviceName());
-        auto timerTemplate = files::readAll(*templates / timerName());
+        auto serviceTemplate = files::readAll(*templates / serviceName(), unitFileLimit);
+        auto timerTemplate = files::readAll(*templates / timerName(), unitFileLimit);
         if (!serviceTemplate || !timerTemplate) return SystemError::describe(EIO);
         auto service = serviceText(*serviceTemplate, places.executable);
         if (!service)

@@ -98,14 +98,24 @@ bool withTimeout(const SecretFunctions* api, const std::function<void(GCancellab
             api->g_cancellable_cancel(cancellable);
         }
     });
-    body(cancellable);
-    {
-        std::lock_guard lock(mutex);
-        done = true;
+    // The watchdog uses this frame: it is ended and joined before the frame goes, also when
+    // `body` throws.
+    auto finish = [&] {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        cv.notify_all();
+        watchdog.join();
+        api->g_object_unref(cancellable);
+    };
+    try {
+        body(cancellable);
+    } catch (...) {
+        finish();
+        throw;
     }
-    cv.notify_all();
-    watchdog.join();
-    api->g_object_unref(cancellable);
+    finish();
     return fired;
 }
 

@@ -49,14 +49,18 @@ Signature signatureOf(const fs::path& file) {
 
 // Reads the object; an absent file is empty, an undecodable one is empty too (and reported), so
 // is one that exists but cannot be read (and reported). A file beyond the limit is not read at
-// all and counts as one that does not decode.
+// all and counts as one that does not decode, and so does a FIFO or a device in its place (a
+// link to /dev/zero, say): it holds no settings either. A folder there is left alone, as a file
+// that cannot be read.
 nlohmann::json readObject(const fs::path& file, bool* undecodable = nullptr, bool* unreadable = nullptr) {
     if (undecodable) *undecodable = false;
     if (unreadable) *unreadable = false;
     files::ReadFailure why = files::ReadFailure::missing;
     auto bytes = files::readAll(file, SettingsFile::kByteLimit, files::Links::follow, &why);
     if (!bytes) {
-        if (undecodable) *undecodable = why == files::ReadFailure::tooLarge;
+        std::error_code ec;
+        if (why == files::ReadFailure::notAFile && fs::is_directory(file, ec)) why = files::ReadFailure::unreadable;
+        if (undecodable) *undecodable = why == files::ReadFailure::tooLarge || why == files::ReadFailure::notAFile;
         if (unreadable) *unreadable = why == files::ReadFailure::unreadable;
         return nlohmann::json::object();
     }

@@ -1,13 +1,16 @@
 #include "sessions/SessionIndex.h"
 
+#include <sys/stat.h>
 #include <utf8proc.h>
 
 #include <algorithm>
 #include <unordered_set>
 
+#include "archive/RawArchive.h"
 #include "foundation/Files.h"
 #include "foundation/JsonRead.h"
 #include "foundation/Text.h"
+#include "model/Library.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFile.h"
 
@@ -160,13 +163,27 @@ void SessionIndex::orderByDate(std::vector<ChatMessage>& messages) {
 namespace {
 
 // The cache file of `conversationId`, when it holds that conversation: a link in its place is
-// not followed, and another conversation copied over it is not this one.
-std::optional<Conversation> decodeCacheFile(const fs::path& file, std::string_view conversationId) {
-    auto bytes = files::readAll(file, SIZE_MAX, files::Links::refuse);
-    if (!bytes) return std::nullopt;
+// not followed, and another conversation copied over it is not this one. Never more than
+// `limit` bytes are read; a file beyond that, or one that is no file, is noted in `index`.
+std::optional<Conversation> decodeCacheFile(SessionIndex& index, const fs::path& file, std::string_view conversationId,
+                                            std::uint64_t limit) {
+    files::ReadFailure why = files::ReadFailure::missing;
+    auto bytes = files::readAll(file, static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX)),
+                                files::Links::refuse, &why);
+    if (!bytes) {
+        if (why == files::ReadFailure::tooLarge) index.noteRefused(file, SessionIndex::Refused::Why::tooLarge);
+        if (why == files::ReadFailure::notAFile) index.noteRefused(file, SessionIndex::Refused::Why::notAFile);
+        return std::nullopt;
+    }
     auto conversation = decodeConversation(*bytes);
     if (!conversation || conversation->id != conversationId) return std::nullopt;
     return conversation;
+}
+
+void keepLargest(std::map<std::string, std::int64_t>& sizes, const std::string& cli, std::int64_t size) {
+    if (size < 0) return;
+    auto [it, isNew] = sizes.try_emplace(cli, size);
+    if (!isNew) it->second = std::max(it->second, size);
 }
 
 }  // namespace
@@ -204,20 +221,65 @@ SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
         else if (it->second.size < file.size) it->second = std::move(file);
     }
 
-    if (auto bytes = files::readAll(CodeArchive::manifestPath(cacheDir), files::ownFileLimit(), files::Links::refuse)) {
+    files::ReadFailure why = files::ReadFailure::missing;
+    const fs::path manifestFile = CodeArchive::manifestPath(cacheDir);
+    if (auto bytes = files::readAll(manifestFile, files::ownFileLimit(), files::Links::refuse, &why)) {
         if (auto decoded = CodeArchive::decodeManifest(*bytes)) manifest = std::move(*decoded);
+    } else if (why == files::ReadFailure::notAFile) {
+        noteRefused(manifestFile, Refused::Why::notAFile);
+    } else if (why == files::ReadFailure::tooLarge) {
+        noteRefused(manifestFile, Refused::Why::tooLarge);
     }
 
     std::unordered_set<std::string> livePaths;
-    for (const auto& [cli, file] : live) livePaths.insert(file.url.string());
+    for (const auto& [cli, file] : live) {
+        livePaths.insert(file.url.string());
+        keepLargest(sessionBytes_, cli, file.size);
+    }
     for (const auto& [path, entry] : manifest) {
-        if (livePaths.count(path)) continue;
-        const auto conversationId = CodeArchive::conversationOf(path, entry);
-        if (!conversationId || !text::startsWith(*conversationId, "code:")) continue;
-        std::string cli = conversationId->substr(5);
-        if (holdsNul(cli) || live.count(cli)) continue;
+        // A session file's conversation is named after the file, whatever the entry says.
+        const std::string own = Library::conversationIdForSessionFile(path);
+        std::string cli = own.substr(5);
+        keepLargest(sessionBytes_, cli, entry.size);
+        if (cli.empty() || livePaths.count(path) || holdsNul(cli) || live.count(cli)) continue;
+        // An entry that names another conversation or none stands for its own session while that
+        // session's cache file is there: a wrong id must not hide it.
+        if (entry.conversationId != own) {
+            struct stat st {};
+            if (::lstat(cacheFile(own).c_str(), &st) != 0) continue;
+        }
         archivedCli.insert(std::move(cli));
     }
+}
+
+std::uint64_t SessionIndex::cacheLimit(const std::string& cli) {
+    if (auto it = sessionBytes_.find(cli); it != sessionBytes_.end()) return CodeArchive::cacheByteLimit(it->second);
+    {
+        std::lock_guard guard(lock_);
+        if (rawSessionBytes_) {
+            auto it = rawSessionBytes_->find(cli);
+            return CodeArchive::cacheByteLimit(it != rawSessionBytes_->end() ? it->second : -1);
+        }
+    }
+    std::map<std::string, std::int64_t> sizes;
+    for (const auto& [key, e] : RawArchive::loadManifest(cacheDir / "raw"))
+        keepLargest(sizes, fs::path(e.source).stem().string(), e.size);
+    std::lock_guard guard(lock_);
+    if (!rawSessionBytes_) rawSessionBytes_ = std::move(sizes);
+    auto it = rawSessionBytes_->find(cli);
+    return CodeArchive::cacheByteLimit(it != rawSessionBytes_->end() ? it->second : -1);
+}
+
+void SessionIndex::noteRefused(const fs::path& file, Refused::Why why) {
+    std::lock_guard guard(lock_);
+    for (const auto& r : refused_)
+        if (r.file == file) return;
+    refused_.push_back({file, why});
+}
+
+std::vector<SessionIndex::Refused> SessionIndex::refused() {
+    std::lock_guard guard(lock_);
+    return refused_;
 }
 
 std::string SessionIndex::key(std::string_view cli) const {
@@ -308,13 +370,14 @@ std::shared_ptr<const Conversation> SessionIndex::conversation(const std::string
         if (entry != manifest.end() && entry->second.conversationId == "code:" + cli &&
             entry->second.modified == file.modified && entry->second.size == file.size &&
             entry->second.version == CodeArchive::kCurrentVersion)
-            if (auto cached = decodeCacheFile(cacheFile(*entry->second.conversationId), *entry->second.conversationId))
+            if (auto cached = decodeCacheFile(*this, cacheFile(*entry->second.conversationId),
+                                              *entry->second.conversationId, cacheLimit(cli)))
                 result = std::make_shared<Conversation>(std::move(*cached));
         if (!result) {
             if (auto parsed = ClaudeCodeImporter::parse(file.url, std::nullopt))
                 result = std::make_shared<Conversation>(std::move(*parsed));
         }
-    } else if (auto cached = decodeCacheFile(cacheFile("code:" + cli), "code:" + cli)) {
+    } else if (auto cached = decodeCacheFile(*this, cacheFile("code:" + cli), "code:" + cli, cacheLimit(cli))) {
         cached->isArchived = true;
         result = std::make_shared<Conversation>(std::move(*cached));
     }

@@ -139,13 +139,35 @@ public:
     // The conversation's cache file in the archive.
     std::filesystem::path cacheFile(std::string_view conversationId) const;
 
+    // The most bytes the cache file of a CLI id can hold (CodeArchive::cacheByteLimit), from the
+    // largest size its session file is known to have had: in the manifest, live, or else as the
+    // raw backup recorded it. Safe from any thread.
+    std::uint64_t cacheLimit(const std::string& cli);
+
+    // A file of the archive that was not read because it is no file or is larger than it can be
+    // (a cache than its session can give, the manifest than any real one). The index only reads:
+    // the archiving pass sets such files aside.
+    struct Refused {
+        enum class Why { notAFile, tooLarge };
+        std::filesystem::path file;
+        Why why = Why::tooLarge;
+        bool operator==(const Refused&) const = default;
+    };
+    // Notes one such file (each once); safe from any thread.
+    void noteRefused(const std::filesystem::path& file, Refused::Why why);
+    // Every such file met so far, in the order they were met.
+    std::vector<Refused> refused();
+
 private:
     CLIError ambiguous(const std::string& input, const std::vector<std::string>& matches) const;
 
-    std::mutex lock_;   // guards the caches; never held while a file is read
+    std::mutex lock_;  // guards the caches and the refused files; never held while a file is read
     std::map<std::string, RawHead> heads_;
     std::map<std::string, std::shared_ptr<const Conversation>> conversations_;
     std::map<std::string, std::optional<std::string>> archivedPrompts_;   // CLI ids without live file
+    std::map<std::string, std::int64_t> sessionBytes_;  // CLI id → the largest size its file is known to have had
+    std::optional<std::map<std::string, std::int64_t>> rawSessionBytes_;  // the same from the raw backup, read once
+    std::vector<Refused> refused_;
 
     // The first real prompt of a CLI id without live file, from the head of its archived copy;
     // cached.

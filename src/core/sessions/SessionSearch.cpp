@@ -11,9 +11,9 @@
 #include "foundation/ThreadPool.h"
 #include "model/ClaudeCodeImporter.h"
 #include "model/SearchQuery.h"
-#include "sessions/NeedleScan.h"
+#include "scan/NeedleScan.h"
 #include "sessions/Noise.h"
-#include "sessions/SessionFileScan.h"
+#include "scan/SessionFileScan.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/Turns.h"
 
@@ -46,6 +46,7 @@ struct Source {
     bool isCache = false;   // a cache file of the archive, else a live session file
     bool archived = false;  // only the archive holds it
     std::int64_t size = 0;
+    std::uint64_t limit = 0;  // a cache file's: the most it can hold (SessionIndex::cacheLimit)
 };
 
 }  // namespace
@@ -83,16 +84,30 @@ bool allTermsIn(const std::string& folded, const std::vector<std::string>& terms
     return true;
 }
 
-std::optional<Conversation> loadSource(const Source& source, const SearchRequest& request,
-                                      const NeedleScan::Needles& needles, SessionFileScan::Buffer& buffer) {
+// Notes in the index a cache file that was not read because it is no file or larger than its
+// session can give.
+void noteRefused(SessionIndex& index, const fs::path& file, files::ReadFailure why) {
+    if (why == files::ReadFailure::notAFile) index.noteRefused(file, SessionIndex::Refused::Why::notAFile);
+    if (why == files::ReadFailure::tooLarge) index.noteRefused(file, SessionIndex::Refused::Why::tooLarge);
+}
+
+std::optional<Conversation> loadSource(const Source& source, SessionIndex& index, const SearchRequest& request,
+                                       const NeedleScan::Needles& needles, SessionFileScan::Buffer& buffer) {
     if (source.isCache) {
         // Read, never mapped: a cache file cut short in place by another program (a backup
         // restored over it) would end the whole process with a bus error once mapped. Never
-        // through a link, and only the session's own conversation counts.
+        // through a link, never more than its session can give, and only the session's own
+        // conversation counts.
         auto file = files::InputFile::open(source.url, files::Links::refuse);
-        if (!file) return std::nullopt;
+        if (!file) {
+            noteRefused(index, source.url, files::whyNotOpened(source.url, files::Links::refuse));
+            return std::nullopt;
+        }
         if (request.afterCacheOpened) request.afterCacheOpened(source.url);
-        auto bytes = file->readFrom(0, static_cast<std::size_t>(file->size()));
+        files::ReadFailure why = files::ReadFailure::missing;
+        auto bytes =
+            files::readAll(*file, static_cast<std::size_t>(std::min<std::uint64_t>(source.limit, SIZE_MAX)), &why);
+        if (!bytes) noteRefused(index, source.url, why);
         if (!bytes || !NeedleScan::containsAll(*bytes, needles)) return std::nullopt;
         auto conversation = decodeConversation(*bytes);
         if (!conversation || conversation->id != "code:" + source.cli) return std::nullopt;
@@ -106,7 +121,7 @@ std::optional<Conversation> loadSource(const Source& source, const SearchRequest
 
 void searchSource(const Source& source, SessionIndex& index, const SearchRequest& request, const SearchQuery& query,
                   const NeedleScan::Needles& needles, SessionFileScan::Buffer& buffer, std::vector<Hit>& out) {
-    auto conversation = loadSource(source, request, needles, buffer);
+    auto conversation = loadSource(source, index, request, needles, buffer);
     if (!conversation) return;
     std::optional<std::string> key;
     const AppSession* app = nullptr;
@@ -168,16 +183,16 @@ std::vector<Hit> searchHits(SessionIndex& index, const SearchRequest& request, c
         std::string conversationId;
         if (isCurrent(index, file, conversationId)) {
             fs::path cache = index.cacheFile(conversationId);
-            sources.push_back({cli, cache, true, false, fileSize(cache)});
+            sources.push_back({cli, cache, true, false, fileSize(cache), index.cacheLimit(cli)});
         } else {
-            sources.push_back({cli, file.url, false, false, file.size});
+            sources.push_back({cli, file.url, false, false, file.size, 0});
             ++fresh;
         }
     }
     for (const auto& cli : index.archivedCli) {
         if (request.excluded.count(cli)) continue;
         fs::path cache = index.cacheFile("code:" + cli);
-        sources.push_back({cli, cache, true, true, fileSize(cache)});
+        sources.push_back({cli, cache, true, true, fileSize(cache), index.cacheLimit(cli)});
     }
     if (note)
         note("Durchsuche " + std::to_string(sources.size()) + " Verläufe (" + std::to_string(index.archivedCli.size()) +

@@ -7,6 +7,10 @@
 
 // The commands of the command-line tool; each prints its own result and throws its failures.
 // Each lives in a source file of its own.
+namespace brinquell {
+class SessionIndex;
+}
+
 namespace brinquell::Commands {
 
 void kette(const Arguments& arguments, const CLI::IO& io);
@@ -17,5 +21,10 @@ void suche(const Arguments& arguments, const CLI::IO& io);
 // The session id a command was given (the first positional argument); throws
 // CLI::missingSessionId() when there is none.
 const std::string& requireSessionId(const Arguments& arguments);
+
+// One note on the error stream for each file of the archive that `index` did not read (no file,
+// or larger than it can be), so that a session missing from the output is not missing unsaid.
+// The commands only read; the archiving pass sets such files aside.
+void noteRefusedFiles(SessionIndex& index, const CLI::IO& io);
 
 }  // namespace brinquell::Commands

@@ -113,6 +113,18 @@ json rename(const json& value, const std::string* key) {
 
 using Handler = std::function<std::string(const json& arguments)>;
 
+// One line for each file of the archive the index did not read (no file, or larger than it can
+// be), so that a session missing from the answer is not missing unsaid; empty when there is none.
+std::string passedOver(SessionIndex& index) {
+    std::string out;
+    for (const auto& refused : index.refused())
+        out +=
+            "\n[Not read: " + quoted(refused.file.string()) + " in the archive " +
+            (refused.why == SessionIndex::Refused::Why::notAFile ? "is no regular file." : "is too large to be real.") +
+            "]";
+    return out;
+}
+
 std::string searchSessions(const json& arguments) {
     auto query = stringArgument(arguments, "query");
     if (!query) throw CLIError("query is required.");
@@ -127,7 +139,8 @@ std::string searchSessions(const json& arguments) {
     if (auto p = stringArgument(arguments, "project")) project = text::fold(*p);
 
     SessionIndex index;
-    return wrap("search_sessions", search(index, *query, limit, project, since));
+    const std::string found = search(index, *query, limit, project, since);
+    return wrap("search_sessions", found + passedOver(index));
 }
 
 std::string readSession(const json& arguments) {
@@ -138,7 +151,8 @@ std::string readSession(const json& arguments) {
     const std::int64_t count = intArgument(arguments, "max_turns").value_or(kDefaultTurns);
 
     SessionIndex index;
-    return wrap("read_session", read(index, *id, query, from, count));
+    const std::string turns = read(index, *id, query, from, count);
+    return wrap("read_session", turns + passedOver(index));
 }
 
 std::string sessionChain(const json& arguments) {

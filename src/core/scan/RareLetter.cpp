@@ -1,4 +1,4 @@
-#include "sessions/RareLetter.h"
+#include "scan/RareLetter.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 
 #include "foundation/JsonEscape.h"
 #include "foundation/Text.h"
-#include "sessions/FoldedCharacters.h"
-#include "sessions/ScanKernels.h"
+#include "scan/FoldedCharacters.h"
+#include "scan/ScanKernels.h"
 
 namespace brinquell {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -46,6 +47,9 @@ inline char* write(char32_t c, char* out) {
     const std::size_t length = (e >> 8) & 0xFF;
     if (length == detail::kLong) return detail::writeLong(c, out);
     const std::uint64_t bytes = e >> 16;
+    // The mapping's first byte is the entry's lowest: copied as it lies in memory, it comes first
+    // only on a little-endian machine.
+    static_assert(std::endian::native == std::endian::little, "the folded view copies table entries bytewise");
     std::memcpy(out, &bytes, 8);
     return out + length;
 }

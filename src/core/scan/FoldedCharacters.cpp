@@ -1,4 +1,4 @@
-#include "sessions/FoldedCharacters.h"
+#include "scan/FoldedCharacters.h"
 
 #include <cstdlib>
 #include <string>

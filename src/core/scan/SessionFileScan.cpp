@@ -1,4 +1,4 @@
-#include "sessions/SessionFileScan.h"
+#include "scan/SessionFileScan.h"
 
 #include <algorithm>
 #include <cstring>

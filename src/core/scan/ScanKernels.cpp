@@ -1,4 +1,4 @@
-#include "sessions/ScanKernels.h"
+#include "scan/ScanKernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "sessions/RareLetter.h"
+#include "scan/RareLetter.h"
 
 namespace brinquell::ScanKernels {
 

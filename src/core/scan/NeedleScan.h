@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sessions/RareLetter.h"
+#include "scan/RareLetter.h"
 
 namespace brinquell {
 

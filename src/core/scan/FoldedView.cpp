@@ -1,11 +1,11 @@
-#include "sessions/FoldedView.h"
+#include "scan/FoldedView.h"
 
 #include <cstring>
 
 #include "foundation/JsonEscape.h"
 #include "foundation/Text.h"
-#include "sessions/FoldedCharacters.h"
-#include "sessions/ScanKernels.h"
+#include "scan/FoldedCharacters.h"
+#include "scan/ScanKernels.h"
 
 namespace brinquell::FoldedView {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "sessions/NeedleScan.h"
+#include "scan/NeedleScan.h"
 
 // Reading a live session file for the needle scan, in blocks.
 namespace brinquell::SessionFileScan {

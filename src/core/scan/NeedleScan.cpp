@@ -1,4 +1,4 @@
-#include "sessions/NeedleScan.h"
+#include "scan/NeedleScan.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
 #include "model/SearchQuery.h"
-#include "sessions/FoldedCharacters.h"
-#include "sessions/FoldedView.h"
+#include "scan/FoldedCharacters.h"
+#include "scan/FoldedView.h"
 
 namespace brinquell {
 
