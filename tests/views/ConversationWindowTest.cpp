@@ -852,7 +852,9 @@ private slots:
         window()->resize(900, 860);
         QTRY_VERIFY(transcript()->columnWidth() < column);
         QTRY_VERIFY_WITH_TIMEOUT(recut.count() > 0, kTimeout);
-        shortLines = shortLinesBeforeCuts(row);
+        // (Until the list has laid the new parts out, none of its cuts may be in view.)
+        const QString none = QStringLiteral("no cut inside a line was in view");
+        QTRY_VERIFY_WITH_TIMEOUT(!(shortLines = shortLinesBeforeCuts(row)).contains(none), kTimeout);
         QVERIFY2(shortLines.isEmpty(), qPrintable(shortLines.join(u'\n')));
     }
 
