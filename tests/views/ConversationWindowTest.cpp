@@ -947,7 +947,17 @@ private slots:
                 cells->x() <= x + 0.5 && cells->x() + cells->width() >= x + scroller->width() - 0.5,
                 qPrintable(QStringLiteral("%1..%2 for %3").arg(cells->x()).arg(cells->x() + cells->width()).arg(x)));
             QVERIFY2(laidOut() > 0 && laidOut() < 60, qPrintable(QString::number(laidOut())));
-            if (x == tableWidth / 2) shoot(QStringLiteral("wide-table"), [&](const QImage&, ColorScheme) {});
+            if (x == tableWidth / 2) {
+                // Every slice in view follows the sideways scroll; the ones moved together are
+                // written a few a turn.
+                QTRY_VERIFY([&] {
+                    for (QQuickItem* block : madeBlocks(int(transcript()->blocks()[std::size_t(first)].row)))
+                        if (QQuickItem* text = named(block, QStringLiteral("tableText")); text && text->property("length").toInt() == 0)
+                            return false;
+                    return true;
+                }());
+                shoot(QStringLiteral("wide-table"), [&](const QImage&, ColorScheme) {});
+            }
         }
     }
 
