@@ -253,6 +253,9 @@ void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
     const double before = bench::residentMb();
     Heartbeat beat;
     beat.start();
+    // Each step's stall on its own (to stderr), to find the step that made the chat slow.
+    Heartbeat step;
+    step.start();
     program.appState().setSelectedConversationId(QString::fromStdString(chat.id));
     runUntil([&] {
         w.frame();
@@ -261,6 +264,10 @@ void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
         return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(chat.id) &&
                w.view->property("opened").toBool();
     });
+    auto stepDone = [&](const char* what) {
+        std::fprintf(stderr, "%s %s: %.1f ms\n", chat.name.c_str(), what, step.stop());
+        step.start();
+    };
     auto settle = [&] {
         for (int k = 0; k < 10; ++k) w.frame();
         runUntil([&] {
@@ -273,6 +280,7 @@ void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         QCoreApplication::sendEvent(w.list, &press);
         settle();
+        stepDone(k == Qt::Key_End ? "End" : "Home");
     };
     // Sideways: every scroller of a code part or a table slice in view, to `at` of its width.
     auto sideways = [&](double at) {
@@ -283,8 +291,10 @@ void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
                 for (QQuickItem* child : item->childItems()) walk(child);
             };
             beat.unmeasured([&] {
-                walk(w.list);
-                return 0;
+                return step.unmeasured([&] {
+                    walk(w.list);
+                    return 0;
+                });
             });
             for (QQuickItem* scroller : found) {
                 const double width = scroller->property("contentWidth").toDouble() - scroller->width();
@@ -292,8 +302,10 @@ void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
             }
         }
         settle();
+        stepDone(at == 1.0 ? "sideways to the end" : "sideways to the middle");
     };
     settle();
+    stepDone("open");
     key(Qt::Key_End);
     key(Qt::Key_Home);
     auto* transcript = w.screen()->transcript();
@@ -301,10 +313,12 @@ void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
         // Thinking shown, the group opened as a click on its summary opens it.
         program.settings().setShowThinking(true);
         settle();
+        stepDone("thinking shown");
         for (const auto& row : transcript->rows())
             if (row.kind.kase == TranscriptRow::Kind::Case::activity && transcript->rowState())
                 transcript->rowState()->setExpanded(QString::fromStdString(row.id), true);
         settle();
+        stepDone("group opened");
         key(Qt::Key_End);
         key(Qt::Key_Home);
     } else {
@@ -318,6 +332,7 @@ void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
         }
         w.list->setProperty("contentY", top);
         settle();
+        stepDone("wheel down and back");
         sideways(0.5);
     }
     chat.maxStallMs = beat.stop();
@@ -385,6 +400,7 @@ int main(int argc, char** argv) {
     const std::string stem = "5e4d3c2b-1a09-4f8e-8d7c-6b5a4f3e2d1c";
     const fs::path file = base.path() / "home" / ".claude" / "projects" / "-bench" / (stem + ".jsonl");
     // The size in MB may be given as the first argument (a quicker look while working on it).
+    // Usage: conversation_window_bench [MB [codeline|wide_table|thinking|edges]]
     const std::uint64_t mb = argc > 1 && std::atoi(argv[1]) > 0 ? std::uint64_t(std::atoi(argv[1])) : 200;
     const auto generated = bench::writeSession(file, mb << 20, 11, bench::SessionShape::realistic);
     const std::string hostileStem = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
@@ -439,6 +455,19 @@ int main(int argc, char** argv) {
     Window w{program};
     w.frame();
     note("loaded");
+
+    // A second argument names the edge chats to measure alone ("edges" for all three), for a look
+    // at them while working on them (under a profiler, say): nothing else is measured.
+    if (argc > 2) {
+        const std::string only = argv[2];
+        for (auto& chat : edges) {
+            if (only != "edges" && only != chat.name) continue;
+            measureEdgeChat(w, program, chat);
+            std::printf("{\"%s_max_stall_ms\":%.1f,\"%s_rss_added_mb\":%.1f}\n", chat.name.c_str(), chat.maxStallMs,
+                        chat.name.c_str(), chat.rssAddedMb);
+        }
+        return 0;
+    }
 
     Heartbeat beat;
     beat.start();

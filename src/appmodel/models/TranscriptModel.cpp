@@ -36,9 +36,9 @@ QVariantMap blockMap(const MessageBlock& b) {
     } else if (b.isAttachment() || b.isImage()) {
         m.insert(QStringLiteral("name"), qtv::str(b.value));
         m.insert(QStringLiteral("content"), b.content ? QVariant(qtv::str(*b.content)) : QVariant());
-    } else {
-        m.insert(QStringLiteral("text"), qtv::str(b.value));
     }
+    // A thinking text is no part of the group's line: an opened group shows it in rows of its
+    // own (Thinking blocks), so the megabytes a long one may hold are never copied here.
     return m;
 }
 

@@ -96,7 +96,7 @@ public:
         ToolIsErrorRole,
         ToolImagesRole,
         ToolHasImagesRole,
-        BlocksRole,       // a tool group's thinking and tool blocks (list of maps)
+        BlocksRole,       // a tool group's thinking and tool blocks (list of maps; no thinking texts)
         ImagesRole,       // a prompt's image strip: the stored names
         LabelRole,        // code: the language, or "code"
         MarkerRole,       // list item: "•" or "12." (shown on its first part only)

@@ -8,8 +8,8 @@ import Brinquell
 // of the transcript's list after it (ThinkingBlock, ToolCallBlock).
 // Collapsed, the last three images of its calls sit beside the summary, with "+N" for the rest.
 // Properties, named as the transcript's roles: `rowId`, `summary`, `blocks` (list of maps:
-// kind "thinking" with text; kind "tool" with name, summary, output and images (each absent or
-// a value), isError),
+// kind "thinking", its text left out (an opened group shows it in rows of its own); kind "tool"
+// with name, summary, hasOutput and images (absent or a value), isError),
 // `isCurrentMatch`; and `highlight`, `rowState` (RowViewState of the list). Whether the group
 // is open lives in `rowState` under the row id, so a recycled delegate shows the row as the
 // reader left it.
