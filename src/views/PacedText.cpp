@@ -102,17 +102,26 @@ void PacedText::viewMoved() {
     fill();
 }
 
-int PacedText::tableWidth() const { return slice_.value<BlockMetrics::TableSlice>().width(); }
+const BlockMetrics::TableSlice& PacedText::table() const {
+    // Read in place: a slice of a wide row holds a thousand cells, and the view asks for its
+    // columns whenever it moves.
+    static const BlockMetrics::TableSlice none;
+    return slice_.metaType() == QMetaType::fromType<BlockMetrics::TableSlice>()
+               ? *static_cast<const BlockMetrics::TableSlice*>(slice_.constData())
+               : none;
+}
+
+int PacedText::tableWidth() const { return table().width(); }
 
 qreal PacedText::expectedHeight() const {
-    const auto slice = slice_.value<BlockMetrics::TableSlice>();
+    const BlockMetrics::TableSlice& slice = table();
     QFont font = target_ ? target_->property("font").value<QFont>() : QFont();
     if (slice.size > 0) font.setPointSizeF(slice.size * Theme::kPointsPerPixel);
     return static_cast<qreal>(slice.rows.size()) * (QFontMetricsF(font).height() + 2 * BlockMetrics::kCellPaddingV);
 }
 
 std::pair<int, int> PacedText::columnsInView() const {
-    const auto slice = slice_.value<BlockMetrics::TableSlice>();
+    const BlockMetrics::TableSlice& slice = table();
     const int count = static_cast<int>(slice.widths.size());
     if (viewWidth_ <= 0) return {0, count};
     const qreal left = viewX_ - viewWidth_, right = viewX_ + 2 * viewWidth_;
@@ -136,8 +145,7 @@ void PacedText::setFilled(bool filled) {
 int PacedText::cost() const {
     if (slice_.isValid()) {
         const auto columns = columnsInView();
-        return static_cast<int>(slice_.value<BlockMetrics::TableSlice>().rows.size()) *
-               (columns.second - columns.first);
+        return static_cast<int>(table().rows.size()) * (columns.second - columns.first);
     }
     return static_cast<int>(std::min<qsizetype>(text_.size() - written_, kPartChars) / kCharsPerCell);
 }
@@ -225,18 +233,22 @@ bool PacedText::writeText() {
 void PacedText::writeSlice() {
     QTextDocument* document = documentOf(target_);
     if (!document) return;
-    auto slice = slice_.value<BlockMetrics::TableSlice>();
-    // Only the columns about the view: the rest of a wide table is not laid out.
+    const BlockMetrics::TableSlice& whole = table();
+    // Only the columns about the view: the rest of a wide table is neither copied nor laid out.
     const auto columns = columnsInView();
     qreal x = 0;
-    for (int c = 0; c < columns.first; ++c) x += slice.widths[static_cast<std::size_t>(c)];
-    if (columns.first > 0 || columns.second < static_cast<int>(slice.widths.size())) {
-        const auto from = static_cast<std::ptrdiff_t>(columns.first), to = static_cast<std::ptrdiff_t>(columns.second);
-        slice.widths = std::vector<int>(slice.widths.begin() + from, slice.widths.begin() + to);
-        for (auto& row : slice.rows)
-            row = std::vector<StyledText>(row.begin() + std::min<std::ptrdiff_t>(from, std::ssize(row)),
-                                          row.begin() + std::min<std::ptrdiff_t>(to, std::ssize(row)));
-    }
+    for (int c = 0; c < columns.first; ++c) x += whole.widths[static_cast<std::size_t>(c)];
+    const auto from = static_cast<std::ptrdiff_t>(columns.first), to = static_cast<std::ptrdiff_t>(columns.second);
+    BlockMetrics::TableSlice slice;
+    slice.header = whole.header;
+    slice.closes = whole.closes;
+    slice.size = whole.size;
+    slice.style = whole.style;
+    slice.widths.assign(whole.widths.begin() + from, whole.widths.begin() + to);
+    slice.rows.reserve(whole.rows.size());
+    for (const auto& row : whole.rows)
+        slice.rows.emplace_back(row.begin() + std::min<std::ptrdiff_t>(from, std::ssize(row)),
+                                row.begin() + std::min<std::ptrdiff_t>(to, std::ssize(row)));
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     // Emptied first, then given the columns' width, then filled: the table is laid out once, at

@@ -9,6 +9,10 @@
 
 namespace brinquell {
 
+namespace BlockMetrics {
+struct TableSlice;
+}
+
 // Fills a TextEdit's document a share at a time (registered in QmlTypes.h as PacedText), so that
 // what a list brings into view at once never holds the window: items made together take turns
 // of the event loop, a few hundred cells' worth each. It fills one of two things:
@@ -112,6 +116,8 @@ private:
     QString text_;
     qsizetype written_ = 0;  // of the text
     QVariant slice_;
+    // The slice `slice_` holds (an empty one when it holds none).
+    const BlockMetrics::TableSlice& table() const;
     bool windowed_ = false;
     qreal viewX_ = 0;
     qreal viewWidth_ = 0;
