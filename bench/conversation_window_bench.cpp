@@ -350,14 +350,17 @@ struct HugeAnswer {
     bool endReached = false;
 };
 
+// `idle`: then left alone for 50 s and measured (else only End is).
 HugeAnswer measureHugeAnswer(Window& w, WindowProgram& program, const std::string& name, const std::string& id,
-                             const fs::path& file) {
+                             const fs::path& file, bool idle = true) {
     HugeAnswer out;
     out.name = name;
     out.fileMb = double(fs::file_size(file)) / 1048576.0;
     const double before = bench::residentMb();
     QElapsedTimer clock;
     clock.start();
+    Heartbeat beat;
+    beat.start();
     program.appState().setSelectedConversationId(QString::fromStdString(id));
     // End as soon as the list takes keys, then the end must be in view within a second.
     runUntil([&] {
@@ -367,6 +370,7 @@ HugeAnswer measureHugeAnswer(Window& w, WindowProgram& program, const std::strin
                 w.view->property("opened").toBool()) ||
                clock.elapsed() > 1000;
     });
+    const double openedMs = double(clock.elapsed());
     if (w.list && w.view->property("opened").toBool()) {
         w.list->forceActiveFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
@@ -376,7 +380,16 @@ HugeAnswer measureHugeAnswer(Window& w, WindowProgram& program, const std::strin
             return w.view->property("atBottom").toBool() || clock.elapsed() > 1000;
         });
         out.endReached = w.view->property("atBottom").toBool() && clock.elapsed() <= 1000;
+        // When the end came, if later (to stderr): what took the time.
+        runUntil([&] {
+            w.frame();
+            return w.view->property("atBottom").toBool() || clock.elapsed() > 5000;
+        });
+        std::fprintf(stderr, "%s: opened after %.0f ms, at the end after %lld ms%s, longest stall %.1f ms\n",
+                     name.c_str(), openedMs, clock.elapsed(),
+                     w.view->property("atBottom").toBool() ? "" : " (not reached)", beat.stop());
     }
+    if (!idle) return out;
     runFor(30000);
     w.frame();
     out.rssAddedMb = bench::residentMb() - before;
@@ -400,7 +413,7 @@ int main(int argc, char** argv) {
     const std::string stem = "5e4d3c2b-1a09-4f8e-8d7c-6b5a4f3e2d1c";
     const fs::path file = base.path() / "home" / ".claude" / "projects" / "-bench" / (stem + ".jsonl");
     // The size in MB may be given as the first argument (a quicker look while working on it).
-    // Usage: conversation_window_bench [MB [codeline|wide_table|thinking|edges]]
+    // Usage: conversation_window_bench [MB [codeline|wide_table|thinking|edges|code_blocks|prose]]
     const std::uint64_t mb = argc > 1 && std::atoi(argv[1]) > 0 ? std::uint64_t(std::atoi(argv[1])) : 200;
     const auto generated = bench::writeSession(file, mb << 20, 11, bench::SessionShape::realistic);
     const std::string hostileStem = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
@@ -456,10 +469,16 @@ int main(int argc, char** argv) {
     w.frame();
     note("loaded");
 
-    // A second argument names the edge chats to measure alone ("edges" for all three), for a look
-    // at them while working on them (under a profiler, say): nothing else is measured.
+    // A second argument names the edge chats to measure alone ("edges" for all three), or a huge
+    // answer's End, for a look at them while working on them (under a profiler, say): nothing
+    // else is measured.
     if (argc > 2) {
         const std::string only = argv[2];
+        for (const auto& chat : hugeChats) {
+            if (only != chat.name) continue;
+            const auto measured = measureHugeAnswer(w, program, chat.name, chat.id, chat.file, false);
+            std::printf("{\"end_reaches_last_block\":%s}\n", measured.endReached ? "true" : "false");
+        }
         for (auto& chat : edges) {
             if (only != "edges" && only != chat.name) continue;
             measureEdgeChat(w, program, chat);

@@ -461,6 +461,10 @@ private slots:
         geometry.monoFamily = QStringLiteral("monospace");
         const auto parts = TextCuts::cut(styled, geometry);
         QVERIFY(parts.size() >= 5);
+        // Asked to stop (the view that wanted it is gone), it lays the line out no further.
+        CancelToken stop;
+        stop.cancel();
+        QCOMPARE(TextCuts::cut(styled, geometry, stop).size(), std::size_t(1));
         RichTextStyle style;
         style.monoFamily = geometry.monoFamily;
         // Laid out as the window's text items lay out: with design metrics, the font's size

@@ -37,13 +37,13 @@ std::vector<std::size_t> utf16Offsets(std::string_view s) {
 
 // The bytes [begin, end) of `text` where its visual lines start, laid out at `geometry`.
 std::vector<std::size_t> wrapStarts(const StyledText& text, std::size_t begin, std::size_t end,
-                                    const Geometry& geometry) {
+                                    const Geometry& geometry, const CancelToken& cancel) {
     std::vector<std::size_t> starts{begin};
     std::size_t at = begin;
     const QTextOption option = layoutOption();
     // The text item is given geometry.font and shows it rounded.
     const QFont font = shownFont(geometry.font);
-    while (at < end) {
+    while (at < end && !cancel.isCancelled()) {
         const std::size_t windowEnd =
             end - at <= kWindowBytes ? end : charStart(text.plain, at + kWindowBytes);
         const std::string_view window(text.plain.data() + at, windowEnd - at);
@@ -94,11 +94,12 @@ std::vector<std::size_t> wrapStarts(const StyledText& text, std::size_t begin, s
 }
 
 // Where a line longer than one part is cut, as positions inside (begin, end).
-std::vector<std::size_t> lineCuts(const StyledText& text, std::size_t begin, std::size_t end, const Geometry& geometry) {
+std::vector<std::size_t> lineCuts(const StyledText& text, std::size_t begin, std::size_t end, const Geometry& geometry,
+                                  const CancelToken& cancel) {
     std::vector<std::size_t> cuts;
     if (geometry.width > 0) {
         // Whole visual lines go together, as many as fit the limit (at least one).
-        const auto starts = wrapStarts(text, begin, end, geometry);
+        const auto starts = wrapStarts(text, begin, end, geometry, cancel);
         std::size_t piece = begin;
         for (std::size_t i = 1; i < starts.size(); ++i) {
             const std::size_t next = i + 1 < starts.size() ? starts[i + 1] : end;
@@ -158,7 +159,7 @@ bool isLong(std::string_view text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kPartLines;
 }
 
-std::vector<Part> cut(const StyledText& text, const Geometry& geometry) {
+std::vector<Part> cut(const StyledText& text, const Geometry& geometry, const CancelToken& cancel) {
     const std::string_view s = text.plain;
     if (!isLong(s)) return {Part{0, s.size()}};
     std::vector<Part> parts;
@@ -173,7 +174,7 @@ std::vector<Part> cut(const StyledText& text, const Geometry& geometry) {
             // last piece gathers the lines after it.
             if (at > start) parts.push_back({start, at - 1});
             start = at;
-            for (std::size_t cutAt : lineCuts(text, at, end, geometry)) {
+            for (std::size_t cutAt : lineCuts(text, at, end, geometry, cancel)) {
                 parts.push_back({start, cutAt});
                 start = cutAt;
             }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/ThreadPool.h"
 #include "markdown/StyledText.h"
 
 namespace brinquell::TextCuts {
@@ -55,8 +56,9 @@ bool isLong(std::string_view text);
 // Whole lines go together up to the limits. A line too long for one part is cut where it wraps
 // at `geometry`'s width, so that every part but the last ends with a full line and nothing shows
 // where the text was cut; without a width, after a space near the limit, else between two
-// characters. A short text is one part.
-std::vector<Part> cut(const StyledText& text, const Geometry& geometry);
+// characters. A short text is one part. Laying a long line out takes long: once `cancel` is
+// cancelled, the parts are no longer where the text wraps (to be thrown away).
+std::vector<Part> cut(const StyledText& text, const Geometry& geometry, const CancelToken& cancel = CancelToken());
 
 // The same for text drawn as it is, without styling (code, which does not wrap).
 std::vector<Part> cutPlain(std::string_view text);

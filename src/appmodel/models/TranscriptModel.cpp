@@ -78,6 +78,7 @@ TranscriptModel::~TranscriptModel() {
     // The jobs in flight end at their next row; the queues then wait only for those.
     cancel_.cancel();
     readCancel_.cancel();
+    cutCancel_.cancel();
 }
 
 // ---- Reading a conversation
@@ -311,6 +312,9 @@ void TranscriptModel::setColumnWidth(qreal width) {
 
 void TranscriptModel::recutLongTexts() {
     const quint64 generation = ++cutGeneration_;
+    // The cuts for the former geometry are not wanted any more.
+    cutCancel_.cancel();
+    cutCancel_ = CancelToken();
     const TranscriptGeometry g = geometry();
     struct Job {
         std::size_t row;
@@ -324,9 +328,14 @@ void TranscriptModel::recutLongTexts() {
     // messages kept alive by the conversation.
     std::vector<TranscriptRow> rows;
     for (const auto& j : jobs) rows.push_back(rows_[j.row]);
-    reads_->post([this, generation, g, jobs = std::move(jobs), rows = std::move(rows), keep = conversation_] {
+    reads_->post([this, generation, g, cancel = cutCancel_, jobs = std::move(jobs), rows = std::move(rows),
+                  keep = conversation_] {
         std::vector<Job> done;
-        for (std::size_t i = 0; i < jobs.size(); ++i) done.push_back({jobs[i].row, TranscriptBlocks::recut(*jobs[i].plan, rows[i], g)});
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            auto plan = TranscriptBlocks::recut(*jobs[i].plan, rows[i], g, cancel);
+            if (!plan) return;
+            done.push_back({jobs[i].row, std::move(plan)});
+        }
         QMetaObject::invokeMethod(
             this,
             [this, generation, jobs, done = std::move(done)] {

@@ -319,6 +319,7 @@ private:
     quint64 readGeneration_ = 0;
     CancelToken readCancel_;
     quint64 cutGeneration_ = 0;
+    CancelToken cutCancel_;  // the cutting anew in flight
 
     SearchQuery query_;  // the query the matches are for
     QString appliedQuery_;  // its text

@@ -77,11 +77,11 @@ TextCuts::Geometry geometryOf(const TranscriptRow& row, const MarkdownBlock* mar
 
 // `markdown`: the text's inline Markdown is read; else it is shown as written (a thinking text).
 void planLong(TextPlan& plan, std::uint32_t item, std::string_view text, const TextCuts::Geometry& geometry,
-              bool markdown = true) {
+              const CancelToken& cancel, bool markdown = true) {
     if (!TextCuts::isLong(text)) return;
     TextPlan::Long entry;
     entry.styled = markdown ? InlineMarkdown::parse(text) : StyledText::fromPlain(std::string(text));
-    entry.parts = TextCuts::cut(entry.styled, geometry);
+    entry.parts = TextCuts::cut(entry.styled, geometry, cancel);
     if (entry.parts.size() > 1) plan.longTexts.emplace(item, std::move(entry));
 }
 
@@ -96,11 +96,12 @@ void indexWideLines(TextPlan& plan, std::uint32_t item, std::string_view code, c
     }
 }
 
-void cutAll(TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& g) {
+void cutAll(TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& g, const CancelToken& cancel) {
     plan.cutWidth = g.column;
     for (auto& [item, entry] : plan.longTexts) {
         const MarkdownBlock* block = plan.markdown ? &(*plan.markdown)[item] : nullptr;
-        entry.parts = TextCuts::cut(entry.styled, geometryOf(row, block, g));
+        if (cancel.isCancelled()) return;
+        entry.parts = TextCuts::cut(entry.styled, geometryOf(row, block, g), cancel);
     }
 }
 
@@ -133,7 +134,7 @@ std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptG
         const auto& blocks = k.message().blocks;
         for (std::uint32_t i = 0; i < blocks.size(); ++i) {
             if (cancel.isCancelled()) return nullptr;
-            if (blocks[i].isText()) planLong(*out, i, blocks[i].value, geometryOf(row, nullptr, geometry));
+            if (blocks[i].isText()) planLong(*out, i, blocks[i].value, geometryOf(row, nullptr, geometry), cancel);
         }
     } else if (k.kase == Case::assistantText) {
         auto markdown = std::make_shared<std::vector<MarkdownBlock>>(MarkdownParser::parseUncached(k.text()));
@@ -143,7 +144,7 @@ std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptG
         for (std::uint32_t i = 0; i < markdown->size(); ++i) {
             if (cancel.isCancelled()) return nullptr;
             const MarkdownBlock& b = (*markdown)[i];
-            if (isRunningText(b.kind)) planLong(*out, i, b.text, geometryOf(row, &b, geometry));
+            if (isRunningText(b.kind)) planLong(*out, i, b.text, geometryOf(row, &b, geometry), cancel);
             else if (b.kind == MarkdownBlock::Kind::code) indexWideLines(*out, i, b.text, geometry.code);
             else if (b.kind == MarkdownBlock::Kind::table) {
                 std::vector<std::vector<StyledText>> rows;
@@ -161,15 +162,20 @@ std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptG
         const auto steps = k.blocks();
         for (std::uint32_t i = 0; i < steps.size(); ++i) {
             if (cancel.isCancelled()) return nullptr;
-            if (steps[i].isThinking()) planLong(*out, i, steps[i].value, geometryOf(row, nullptr, geometry), false);
+            if (steps[i].isThinking())
+                planLong(*out, i, steps[i].value, geometryOf(row, nullptr, geometry), cancel, false);
         }
     }
+    // A text cut part-way is cut wrong.
+    if (cancel.isCancelled()) return nullptr;
     return out;
 }
 
-std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& geometry) {
+std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow& row,
+                                      const TranscriptGeometry& geometry, const CancelToken& cancel) {
     auto out = std::make_shared<TextPlan>(plan);
-    cutAll(*out, row, geometry);
+    cutAll(*out, row, geometry, cancel);
+    if (cancel.isCancelled()) return nullptr;
     if (!plan.wideLines.empty() && plan.codeFont != geometry.code && plan.markdown) {
         out->wideLines.clear();
         for (std::uint32_t i = 0; i < plan.markdown->size(); ++i)

@@ -73,8 +73,9 @@ namespace TranscriptBlocks {
 std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptGeometry& geometry,
                                      const CancelToken& cancel = CancelToken());
 // The same plan with its long texts cut anew at `geometry`, and its wide code lines indexed anew
-// when the code font differs (the rest is shared).
-std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& geometry);
+// when the code font differs (the rest is shared); null once `cancel` is cancelled.
+std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow& row,
+                                      const TranscriptGeometry& geometry, const CancelToken& cancel = CancelToken());
 // Whether a row's plan has texts cut by the column's width, or code lines indexed in a font.
 bool hasLongTexts(const TextPlan& plan);
 
