@@ -949,14 +949,26 @@ private slots:
             QVERIFY2(laidOut() > 0 && laidOut() < 60, qPrintable(QString::number(laidOut())));
             if (x == tableWidth / 2) {
                 // Every slice in view follows the sideways scroll; the ones moved together are
-                // written a few a turn.
-                QTRY_VERIFY([&] {
+                // written a few a turn, and again in the other scheme's colours: each shot waits
+                // for all of them.
+                auto allWritten = [&] {
                     for (QQuickItem* block : madeBlocks(int(transcript()->blocks()[std::size_t(first)].row)))
                         if (QQuickItem* text = named(block, QStringLiteral("tableText")); text && text->property("length").toInt() == 0)
                             return false;
                     return true;
-                }());
-                shoot(QStringLiteral("wide-table"), [&](const QImage&, ColorScheme) {});
+                };
+                QTRY_VERIFY(allWritten());
+                QTest::mouseMove(window(), QPoint(window()->width() - 4, window()->height() - 4));
+                for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+                    program_->theme().setScheme(scheme);
+                    QTRY_VERIFY(allWritten());
+                    const QString suffix =
+                        scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+                    QVERIFY(window()->grabWindow().save(
+                        QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/conversation-wide-table") + suffix +
+                        QStringLiteral(".png")));
+                }
+                program_->theme().setScheme(ColorScheme::light);
             }
         }
     }
