@@ -21,6 +21,12 @@
 //     set against the chat's file size, huge_answer_file_mb); huge_answer_idle_growth_mb, what
 //     20 s more of idling added; end_reaches_last_block, whether End pressed at once shows the
 //     transcript's end within a second of the selection.
+//   - for three chats that go past the column (the edges): codeline_max_stall_ms and
+//     codeline_rss_added_mb, a code block of one line of 5 MB opened, End, Home, and scrolled
+//     sideways to its middle and its end; wide_table_max_stall_ms and wide_table_rss_added_mb, a
+//     table of 1,000 columns by 41 rows opened, End, Home, the wheel down and back, and sideways
+//     to its middle; thinking_open_stall_ms, a tool group whose thinking text is 6 MB opened with
+//     thinking shown (and thinking_rss_added_mb); edge_file_mb, each chat's file.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,6 +51,8 @@
 #include "screens/ConversationScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/LibraryStore.h"
+#include "stores/RowViewState.h"
+#include "stores/Settings.h"
 #include "theme/BrandFonts.h"
 
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
@@ -182,6 +190,158 @@ void writeHugeAnswer(const fs::path& file, const std::string& stem, bool prose) 
     out << line("user", 1, "Schreib alles auf.") << line("assistant", 2, answer);
 }
 
+// The chats that go past the column: a code line of 5 MB, a table of 1,000 columns by 41 rows,
+// a thinking text of 6 MB before two tool calls.
+void writeEdgeChat(const fs::path& file, const std::string& stem, const std::string& which) {
+    auto line = [&](const char* type, int n, const std::string& content) {
+        const std::string role = std::string(type) == "user" ? "user" : "assistant";
+        return R"({"parentUuid":null,"uuid":"edge-)" + std::to_string(n) + R"(","type":")" + type +
+               R"(","sessionId":")" + stem + R"(","timestamp":"2026-11-28T10:00:0)" + std::to_string(n) +
+               R"(.000Z","cwd":"/edge","message":{"role":")" + role + R"(","content":)" + content + "}}\n";
+    };
+    auto text = [](const std::string& t) { return R"([{"type":"text","text":")" + t + R"("}])"; };
+    std::ofstream out(file, std::ios::binary);
+    out << line("user", 1, text("Zeig es mir."));
+    if (which == "codeline") {
+        std::string code;
+        code.reserve(5u << 20);
+        for (int k = 0; code.size() < (5u << 20); ++k)
+            code += "QmFzZTY0IGRhdGEgd2l0aG91dCBzcGFjZXM" + std::to_string(k % 10);
+        out << line("assistant", 2, text("Die Zeile:\\n\\n```text\\n" + code + "\\n```\\n\\nSo weit."));
+    } else if (which == "wide_table") {
+        std::string table, rule;
+        for (int c = 1; c <= 1000; ++c) {
+            table += "| Spalte " + std::to_string(c) + " ";
+            rule += "|---";
+        }
+        table += "|\\n" + rule + "|\\n";
+        for (int r = 1; r <= 40; ++r) {
+            for (int c = 1; c <= 1000; ++c) table += "| " + std::to_string(r * c) + " ";
+            table += "|\\n";
+        }
+        out << line("assistant", 2, text(table + "\\nDas ist die Tabelle."));
+    } else {
+        std::string thought;
+        thought.reserve(6u << 20);
+        for (int p = 0; thought.size() < (6u << 20); ++p)
+            thought += "Gedanke " + std::to_string(p) +
+                       ": erst die Dateien lesen, dann die Zeilen zählen, dann das "
+                       "Ergebnis prüfen und am Ende alles zusammenfassen, Schritt für Schritt.\\n\\n";
+        out << line("assistant", 2,
+                    R"([{"type":"thinking","thinking":")" + thought +
+                        R"("},{"type":"tool_use","id":"e-1","name":"Bash","input":{"command":"ls"}},)"
+                        R"({"type":"tool_use","id":"e-2","name":"Read","input":{"file_path":"/edge/a.md"}},)"
+                        R"({"type":"text","text":"Fertig."}])");
+        out << line("user", 3,
+                    R"([{"type":"tool_result","tool_use_id":"e-1","content":"a.md"},)"
+                    R"({"type":"tool_result","tool_use_id":"e-2","content":"# A"}])");
+    }
+}
+
+struct EdgeChat {
+    std::string name, id;
+    fs::path file;
+    double fileMb = 0;
+    double maxStallMs = 0;
+    double rssAddedMb = 0;
+};
+
+// Opens an edge chat and does with it what a reader would: every step's stall is watched, and
+// what the chat added once it has settled.
+void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
+    chat.fileMb = double(fs::file_size(chat.file)) / 1048576.0;
+    const double before = bench::residentMb();
+    Heartbeat beat;
+    beat.start();
+    // Each step's stall on its own (to stderr), to find the step that made the chat slow.
+    Heartbeat step;
+    step.start();
+    program.appState().setSelectedConversationId(QString::fromStdString(chat.id));
+    runUntil([&] {
+        w.frame();
+        w.view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
+        w.list = w.view ? findItem(w.view, QStringLiteral("transcriptList")) : nullptr;
+        return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(chat.id) &&
+               w.view->property("opened").toBool();
+    });
+    auto stepDone = [&](const char* what) {
+        std::fprintf(stderr, "%s %s: %.1f ms\n", chat.name.c_str(), what, step.stop());
+        step.start();
+    };
+    auto settle = [&] {
+        for (int k = 0; k < 10; ++k) w.frame();
+        runUntil([&] {
+            w.frame();
+            return w.view->property("heldRow").toInt() == -1;
+        });
+    };
+    auto key = [&](Qt::Key k) {
+        w.list->forceActiveFocus();
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.list, &press);
+        settle();
+        stepDone(k == Qt::Key_End ? "End" : "Home");
+    };
+    // Sideways: every scroller of a code part or a table slice in view, to `at` of its width.
+    auto sideways = [&](double at) {
+        for (const char* name : {"codeScroller", "tableScroller"}) {
+            std::vector<QQuickItem*> found;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (item->objectName() == QLatin1String(name) && item->isVisible()) found.push_back(item);
+                for (QQuickItem* child : item->childItems()) walk(child);
+            };
+            beat.unmeasured([&] {
+                return step.unmeasured([&] {
+                    walk(w.list);
+                    return 0;
+                });
+            });
+            for (QQuickItem* scroller : found) {
+                const double width = scroller->property("contentWidth").toDouble() - scroller->width();
+                if (width > 0) scroller->setProperty("contentX", width * at);
+            }
+        }
+        settle();
+        stepDone(at == 1.0 ? "sideways to the end" : "sideways to the middle");
+    };
+    settle();
+    stepDone("open");
+    key(Qt::Key_End);
+    key(Qt::Key_Home);
+    auto* transcript = w.screen()->transcript();
+    if (chat.name == "thinking") {
+        // Thinking shown, the group opened as a click on its summary opens it.
+        program.settings().setShowThinking(true);
+        settle();
+        stepDone("thinking shown");
+        for (const auto& row : transcript->rows())
+            if (row.kind.kase == TranscriptRow::Kind::Case::activity && transcript->rowState())
+                transcript->rowState()->setExpanded(QString::fromStdString(row.id), true);
+        settle();
+        stepDone("group opened");
+        key(Qt::Key_End);
+        key(Qt::Key_Home);
+    } else {
+        sideways(0.5);
+        sideways(1.0);
+        // The wheel down a screen a frame and back.
+        const double top = w.list->property("contentY").toDouble();
+        for (int k = 0; k < 20; ++k) {
+            w.list->setProperty("contentY", w.list->property("contentY").toDouble() + w.list->height() / 2);
+            w.frame();
+        }
+        w.list->setProperty("contentY", top);
+        settle();
+        stepDone("wheel down and back");
+        sideways(0.5);
+    }
+    chat.maxStallMs = beat.stop();
+    runFor(2000);
+    w.frame();
+    chat.rssAddedMb = bench::residentMb() - before;
+    if (chat.name == "thinking") program.settings().setShowThinking(false);
+}
+
 struct HugeAnswer {
     std::string name;
     double fileMb = 0;
@@ -190,14 +350,17 @@ struct HugeAnswer {
     bool endReached = false;
 };
 
+// `idle`: then left alone for 50 s and measured (else only End is).
 HugeAnswer measureHugeAnswer(Window& w, WindowProgram& program, const std::string& name, const std::string& id,
-                             const fs::path& file) {
+                             const fs::path& file, bool idle = true) {
     HugeAnswer out;
     out.name = name;
     out.fileMb = double(fs::file_size(file)) / 1048576.0;
     const double before = bench::residentMb();
     QElapsedTimer clock;
     clock.start();
+    Heartbeat beat;
+    beat.start();
     program.appState().setSelectedConversationId(QString::fromStdString(id));
     // End as soon as the list takes keys, then the end must be in view within a second.
     runUntil([&] {
@@ -207,6 +370,7 @@ HugeAnswer measureHugeAnswer(Window& w, WindowProgram& program, const std::strin
                 w.view->property("opened").toBool()) ||
                clock.elapsed() > 1000;
     });
+    const double openedMs = double(clock.elapsed());
     if (w.list && w.view->property("opened").toBool()) {
         w.list->forceActiveFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
@@ -216,7 +380,16 @@ HugeAnswer measureHugeAnswer(Window& w, WindowProgram& program, const std::strin
             return w.view->property("atBottom").toBool() || clock.elapsed() > 1000;
         });
         out.endReached = w.view->property("atBottom").toBool() && clock.elapsed() <= 1000;
+        // When the end came, if later (to stderr): what took the time.
+        runUntil([&] {
+            w.frame();
+            return w.view->property("atBottom").toBool() || clock.elapsed() > 5000;
+        });
+        std::fprintf(stderr, "%s: opened after %.0f ms, at the end after %lld ms%s, longest stall %.1f ms\n",
+                     name.c_str(), openedMs, clock.elapsed(),
+                     w.view->property("atBottom").toBool() ? "" : " (not reached)", beat.stop());
     }
+    if (!idle) return out;
     runFor(30000);
     w.frame();
     out.rssAddedMb = bench::residentMb() - before;
@@ -240,6 +413,7 @@ int main(int argc, char** argv) {
     const std::string stem = "5e4d3c2b-1a09-4f8e-8d7c-6b5a4f3e2d1c";
     const fs::path file = base.path() / "home" / ".claude" / "projects" / "-bench" / (stem + ".jsonl");
     // The size in MB may be given as the first argument (a quicker look while working on it).
+    // Usage: conversation_window_bench [MB [codeline|wide_table|thinking|edges|code_blocks|prose]]
     const std::uint64_t mb = argc > 1 && std::atoi(argv[1]) > 0 ? std::uint64_t(std::atoi(argv[1])) : 200;
     const auto generated = bench::writeSession(file, mb << 20, 11, bench::SessionShape::realistic);
     const std::string hostileStem = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
@@ -259,6 +433,16 @@ int main(int argc, char** argv) {
         writeHugeAnswer(folder / (stem + ".jsonl"), stem, name == "prose");
         hugeChats.push_back({name, "code:" + stem, folder / (stem + ".jsonl")});
     }
+    std::vector<EdgeChat> edges;
+    for (const auto& [name, stem] :
+         {std::pair<std::string, std::string>{"codeline", "2b3c4d5e-6f70-4a8b-9c0d-1e2f3a4b5c6d"},
+          std::pair<std::string, std::string>{"wide_table", "3c4d5e6f-7081-4b9c-8d1e-2f3a4b5c6d7e"},
+          std::pair<std::string, std::string>{"thinking", "4d5e6f70-8192-4cad-9e2f-3a4b5c6d7e8f"}}) {
+        const fs::path folder = base.path() / "home" / ".claude" / "projects" / ("-edge-" + name);
+        fs::create_directories(folder);
+        writeEdgeChat(folder / (stem + ".jsonl"), stem, name);
+        edges.push_back({name, "code:" + stem, folder / (stem + ".jsonl")});
+    }
     QElapsedTimer phase;
     phase.start();
     auto note = [&](const char* what) {
@@ -277,11 +461,32 @@ int main(int argc, char** argv) {
                library.conversations().count(hostileId) == 1 &&
                std::all_of(hugeChats.begin(), hugeChats.end(),
                            [&](const auto& chat) { return library.conversations().count(chat.id) == 1; }) &&
+               std::all_of(edges.begin(), edges.end(),
+                           [&](const auto& chat) { return library.conversations().count(chat.id) == 1; }) &&
                library.isLive();
     });
     Window w{program};
     w.frame();
     note("loaded");
+
+    // A second argument names the edge chats to measure alone ("edges" for all three), or a huge
+    // answer's End, for a look at them while working on them (under a profiler, say): nothing
+    // else is measured.
+    if (argc > 2) {
+        const std::string only = argv[2];
+        for (const auto& chat : hugeChats) {
+            if (only != chat.name) continue;
+            const auto measured = measureHugeAnswer(w, program, chat.name, chat.id, chat.file, false);
+            std::printf("{\"end_reaches_last_block\":%s}\n", measured.endReached ? "true" : "false");
+        }
+        for (auto& chat : edges) {
+            if (only != "edges" && only != chat.name) continue;
+            measureEdgeChat(w, program, chat);
+            std::printf("{\"%s_max_stall_ms\":%.1f,\"%s_rss_added_mb\":%.1f}\n", chat.name.c_str(), chat.maxStallMs,
+                        chat.name.c_str(), chat.rssAddedMb);
+        }
+        return 0;
+    }
 
     Heartbeat beat;
     beat.start();
@@ -414,6 +619,13 @@ int main(int argc, char** argv) {
     for (const auto& chat : hugeChats) huge.push_back(measureHugeAnswer(w, program, chat.name, chat.id, chat.file));
     note("huge answers idled");
 
+    // The chats that go past the column.
+    for (auto& chat : edges) {
+        measureEdgeChat(w, program, chat);
+        std::fprintf(stderr, "%s: stall %.1f ms, added %.1f MB\n", chat.name.c_str(), chat.maxStallMs, chat.rssAddedMb);
+    }
+    note("edge chats shown");
+
     const double fileMb = double(generated.bytes) / 1048576.0;
     auto ratio = [&](double v) { return idleStall > 0 ? v / idleStall : 0.0; };
     auto each = [&](auto value) {
@@ -430,14 +642,20 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"open_ms\":%.1f,\"open_stall_ms\":%.1f,\"jump_ms\":%.1f,\"scroll_stall_ms\":%.1f,"
         "\"live_append_stall_ms\":%.1f,\"rss_added_mb\":%.1f,\"live_rss_added_mb\":%.1f,\"file_mb\":%.1f,\"rows\":%d,"
-        "\"idle_stall_ms\":%.1f,\"open_stall_x_idle\":%.1f,\"scroll_stall_x_idle\":%.1f,\"live_append_stall_x_idle\":%.1f,"
+        "\"idle_stall_ms\":%.1f,\"open_stall_x_idle\":%.1f,\"scroll_stall_x_idle\":%.1f,\"live_append_stall_x_idle\":%."
+        "1f,"
         "\"hostile_open_stall_ms\":%.1f,\"hostile_rss_added_mb\":%.1f,\"huge_answer_file_mb\":%s,"
-        "\"huge_answer_rss_added_mb\":%s,\"huge_answer_idle_growth_mb\":%s,\"end_reaches_last_block\":%s}\n",
+        "\"huge_answer_rss_added_mb\":%s,\"huge_answer_idle_growth_mb\":%s,\"end_reaches_last_block\":%s,"
+        "\"codeline_max_stall_ms\":%.1f,\"codeline_rss_added_mb\":%.1f,\"wide_table_max_stall_ms\":%.1f,"
+        "\"wide_table_rss_added_mb\":%.1f,\"thinking_open_stall_ms\":%.1f,\"thinking_rss_added_mb\":%.1f,"
+        "\"edge_file_mb\":{\"codeline\":%.1f,\"wide_table\":%.1f,\"thinking\":%.1f}}\n",
         openMs, openStall, jumpMs, scrollStall, appendStall, rssAdded, liveRssAdded, fileMb, rows, idleStall,
         ratio(openStall), ratio(scrollStall), ratio(appendStall), hostileStall, hostileRssAdded,
         each([&](const HugeAnswer& h) { return number(h.fileMb); }).c_str(),
         each([&](const HugeAnswer& h) { return number(h.rssAddedMb); }).c_str(),
         each([&](const HugeAnswer& h) { return number(h.idleGrowthMb); }).c_str(),
-        each([&](const HugeAnswer& h) { return std::string(h.endReached ? "true" : "false"); }).c_str());
+        each([&](const HugeAnswer& h) { return std::string(h.endReached ? "true" : "false"); }).c_str(),
+        edges[0].maxStallMs, edges[0].rssAddedMb, edges[1].maxStallMs, edges[1].rssAddedMb, edges[2].maxStallMs,
+        edges[2].rssAddedMb, edges[0].fileMb, edges[1].fileMb, edges[2].fileMb);
     return 0;
 }

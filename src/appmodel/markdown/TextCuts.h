@@ -2,11 +2,13 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextOption>
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "foundation/ThreadPool.h"
 #include "markdown/StyledText.h"
 
 namespace brinquell::TextCuts {
@@ -29,6 +31,16 @@ struct Geometry {
     bool operator==(const Geometry&) const = default;
 };
 
+// How the window's text items lay out: wrapped at word boundaries (anywhere within a word too
+// long for a line), with the fonts' design metrics, as Qt Quick's text items do unless they are
+// rendered natively. Every layout that must agree with what a text item shows uses this.
+QTextOption layoutOption(bool wrap = true);
+// The font a Qt Quick text item shows when it is given `font`: its point size to the nearest half
+// point, as the item rounds it.
+QFont shownFont(QFont font);
+// The width of `text` on one line in `font` (as a text item shows it), laid out that way.
+qreal advance(const QString& text, const QFont& font);
+
 // One part: the bytes [begin, end) of the text. Parts follow each other in order; the line
 // break between two parts that a line break separates belongs to neither.
 struct Part {
@@ -44,11 +56,16 @@ bool isLong(std::string_view text);
 // Whole lines go together up to the limits. A line too long for one part is cut where it wraps
 // at `geometry`'s width, so that every part but the last ends with a full line and nothing shows
 // where the text was cut; without a width, after a space near the limit, else between two
-// characters. A short text is one part.
-std::vector<Part> cut(const StyledText& text, const Geometry& geometry);
+// characters. A short text is one part. Laying a long line out takes long: once `cancel` is
+// cancelled, the parts are no longer where the text wraps (to be thrown away).
+std::vector<Part> cut(const StyledText& text, const Geometry& geometry, const CancelToken& cancel = CancelToken());
 
 // The same for text drawn as it is, without styling (code, which does not wrap).
 std::vector<Part> cutPlain(std::string_view text);
+
+// The parts of a code block in the transcript: whole lines up to the limits, and a line too long
+// for one part (CodeLines::kWideBytes or more) a part of its own, never cut: code lines do not wrap.
+std::vector<Part> cutCode(std::string_view text);
 
 // The piece [begin, end) of a styled text, with the runs cut to it.
 StyledText slice(const StyledText& text, Part part);

@@ -12,6 +12,7 @@
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
 #include "stores/AppState.h"
+#include "stores/RowViewState.h"
 #include "texts/ConversationHeaderText.h"
 #include "texts/SessionText.h"
 #include "theme/DateFormat.h"
@@ -36,9 +37,9 @@ QVariantMap blockMap(const MessageBlock& b) {
     } else if (b.isAttachment() || b.isImage()) {
         m.insert(QStringLiteral("name"), qtv::str(b.value));
         m.insert(QStringLiteral("content"), b.content ? QVariant(qtv::str(*b.content)) : QVariant());
-    } else {
-        m.insert(QStringLiteral("text"), qtv::str(b.value));
     }
+    // A thinking text is no part of the group's line: an opened group shows it in rows of its
+    // own (Thinking blocks), so the megabytes a long one may hold are never copied here.
     return m;
 }
 
@@ -78,6 +79,7 @@ TranscriptModel::~TranscriptModel() {
     // The jobs in flight end at their next row; the queues then wait only for those.
     cancel_.cancel();
     readCancel_.cancel();
+    cutCancel_.cancel();
 }
 
 // ---- Reading a conversation
@@ -93,7 +95,8 @@ TranscriptGeometry TranscriptModel::geometry() const {
 RichTextStyle TranscriptModel::style() const { return inlineStyle_ ? inlineStyle_->style() : RichTextStyle(); }
 
 TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversation> conversation,
-                                               std::size_t firstMessage, const CancelToken& cancel) const {
+                                               std::size_t firstMessage, const TranscriptBlocks::Openings& openings,
+                                               const CancelToken& cancel) const {
     Reading r;
     r.firstMessage = firstMessage;
     if (conversation) {
@@ -109,7 +112,7 @@ TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversatio
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
             r.starts.push_back(static_cast<std::uint32_t>(r.blocks.size()));
             auto more = TranscriptBlocks::blocks(static_cast<std::uint32_t>(i), r.rows[i],
-                                                 r.plans[i] ? *r.plans[i] : emptyPlan());
+                                                 r.plans[i] ? *r.plans[i] : emptyPlan(), openings);
             r.blocks.insert(r.blocks.end(), more.begin(), more.end());
         }
     }
@@ -139,12 +142,13 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
             for (const auto& b : conversation->messages[m].blocks) bytes += b.value.size();
     if (bytes <= kReadAtOnceBytes) {
         reading_ = false;
-        apply(read(std::move(conversation), firstMessage, CancelToken()));
+        apply(read(std::move(conversation), firstMessage, openings_, CancelToken()));
         return;
     }
     reading_ = true;
-    reads_->post([this, generation, cancel = readCancel_, conversation = std::move(conversation), firstMessage] {
-        Reading reading = read(conversation, firstMessage, cancel);
+    reads_->post([this, generation, cancel = readCancel_, conversation = std::move(conversation), firstMessage,
+                  openings = openings_] {
+        Reading reading = read(conversation, firstMessage, openings, cancel);
         if (cancel.isCancelled()) return;
         QMetaObject::invokeMethod(
             this,
@@ -285,6 +289,21 @@ void TranscriptModel::setPromptFont(const QFont& font) {
     recutLongTexts();
 }
 
+void TranscriptModel::setCodeFont(const QFont& font) {
+    if (font == geometry_.code) return;
+    // Wide code lines are indexed in it: rows read before it was known are indexed anew.
+    geometry_.code = font;
+    emit geometryChanged();
+    recutLongTexts();
+}
+
+void TranscriptModel::setThinkingFont(const QFont& font) {
+    if (font == geometry_.thinking) return;
+    geometry_.thinking = font;
+    emit geometryChanged();
+    recutLongTexts();
+}
+
 void TranscriptModel::setColumnWidth(qreal width) {
     if (qFuzzyCompare(width + 1, geometry_.column + 1)) return;
     geometry_.column = width;
@@ -294,6 +313,9 @@ void TranscriptModel::setColumnWidth(qreal width) {
 
 void TranscriptModel::recutLongTexts() {
     const quint64 generation = ++cutGeneration_;
+    // The cuts for the former geometry are not wanted any more.
+    cutCancel_.cancel();
+    cutCancel_ = CancelToken();
     const TranscriptGeometry g = geometry();
     struct Job {
         std::size_t row;
@@ -307,9 +329,14 @@ void TranscriptModel::recutLongTexts() {
     // messages kept alive by the conversation.
     std::vector<TranscriptRow> rows;
     for (const auto& j : jobs) rows.push_back(rows_[j.row]);
-    reads_->post([this, generation, g, jobs = std::move(jobs), rows = std::move(rows), keep = conversation_] {
+    reads_->post([this, generation, g, cancel = cutCancel_, jobs = std::move(jobs), rows = std::move(rows),
+                  keep = conversation_] {
         std::vector<Job> done;
-        for (std::size_t i = 0; i < jobs.size(); ++i) done.push_back({jobs[i].row, TranscriptBlocks::recut(*jobs[i].plan, rows[i], g)});
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            auto plan = TranscriptBlocks::recut(*jobs[i].plan, rows[i], g, cancel);
+            if (!plan) return;
+            done.push_back({jobs[i].row, std::move(plan)});
+        }
         QMetaObject::invokeMethod(
             this,
             [this, generation, jobs, done = std::move(done)] {
@@ -323,24 +350,90 @@ void TranscriptModel::recutLongTexts() {
 }
 
 void TranscriptModel::replaceBlocksOf(std::size_t row, std::shared_ptr<const TextPlan> plan) {
-    const auto before = TranscriptBlocks::blocks(static_cast<std::uint32_t>(row), rows_[row], planOf(row));
+    const bool reindexed = planOf(row).wideLines != plan->wideLines;
     plans_[row] = std::move(plan);
-    const auto after = TranscriptBlocks::blocks(static_cast<std::uint32_t>(row), rows_[row], planOf(row));
-    if (before == after) return;
-    // The parts of the row's long texts: the same number changes in place, more or fewer come or
-    // go at the row's end; the blocks after the row keep their items.
+    if (!relayRow(row) && reindexed) rowsChanged(row, row + 1, {TextRole, WideRole});
+}
+
+bool TranscriptModel::relayRow(std::size_t row) {
     const std::size_t start = rowStart_[row];
-    const std::size_t same = std::min(before.size(), after.size());
-    for (std::size_t i = 0; i < same; ++i) blocks_.replace(start + i, after[i]);
-    if (before.size() > same) {
-        for (std::size_t i = before.size(); i > same; --i) blocks_.remove(start + i - 1);
-    } else {
-        for (std::size_t i = same; i < after.size(); ++i) blocks_.insert(start + i, after[i]);
-    }
+    const std::vector<TranscriptBlock> before(blocks_.all().begin() + static_cast<std::ptrdiff_t>(start),
+                                              blocks_.all().begin() + static_cast<std::ptrdiff_t>(rowEnd(row)));
+    const auto after = TranscriptBlocks::blocks(static_cast<std::uint32_t>(row), rows_[row], planOf(row), openings_);
+    if (before == after) return false;
+    // The parts of the row's long texts, an opened group's steps. A block that stays what it was
+    // (its kind, text and part) at the row's start or end changes in place, where its text or its
+    // place in the row changed; the others between go and come, each as one range. A delegate is
+    // chosen by the block's kind, so a block never turns into another kind in place.
+    auto sameBlock = [](const TranscriptBlock& a, const TranscriptBlock& b) {
+        return a.kind == b.kind && a.item == b.item && a.part == b.part;
+    };
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && sameBlock(before[head], after[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           sameBlock(before[before.size() - 1 - tail], after[after.size() - 1 - tail]))
+        ++tail;
+    const bool moved = before.size() != after.size();
+    for (std::size_t i = 0; i < head; ++i)
+        // The last block before the new or gone ones changes its place in the row (its room below).
+        if (!(before[i] == after[i]) || (moved && i + 1 == head)) blocks_.replace(start + i, after[i]);
+    const std::size_t gone = before.size() - head - tail, come = after.size() - head - tail;
+    if (gone > 0) blocks_.removeRange(start + head, gone);
+    if (come > 0)
+        blocks_.insertRange(start + head,
+                            std::vector<TranscriptBlock>(after.begin() + static_cast<std::ptrdiff_t>(head),
+                                                         after.begin() + static_cast<std::ptrdiff_t>(head + come)));
+    for (std::size_t i = 0; i < tail; ++i)
+        if (!(before[before.size() - 1 - i] == after[after.size() - 1 - i]))
+            blocks_.replace(start + after.size() - 1 - i, after[after.size() - 1 - i]);
     const auto shift = static_cast<std::int64_t>(after.size()) - static_cast<std::int64_t>(before.size());
     for (std::size_t r = row + 1; r < rowStart_.size(); ++r)
         rowStart_[r] = static_cast<std::uint32_t>(static_cast<std::int64_t>(rowStart_[r]) + shift);
     hit_.reset();
+    return true;
+}
+
+RowViewState* TranscriptModel::rowState() const { return rowState_; }
+
+void TranscriptModel::setRowState(RowViewState* state) {
+    if (state == rowState_) return;
+    disconnect(rowStateConnection_);
+    rowState_ = state;
+    if (state) rowStateConnection_ = connect(state, &RowViewState::changed, this, &TranscriptModel::openingChanged);
+    emit rowStateChanged();
+    openingChanged(QString());
+}
+
+void TranscriptModel::setShowThinking(bool show) {
+    if (show == openings_.thinking) return;
+    openings_.thinking = show;
+    emit showThinkingChanged();
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (openings_.opens(rows_[r])) relayRow(r);
+}
+
+void TranscriptModel::openingChanged(const QString& key) {
+    // A part's state ("<row id>/tool/2") opens no group.
+    if (key.contains(QLatin1Char('/'))) return;
+    std::vector<std::string> keys;
+    if (key.isEmpty()) {
+        // Everything may have changed: each group that is open here or there.
+        keys.assign(openings_.groups.begin(), openings_.groups.end());
+        if (rowState_)
+            for (const auto& row : rows_)
+                if (row.kind.kase == Case::activity && rowState_->isExpanded(qtv::str(row.id))) keys.push_back(row.id);
+    } else {
+        keys.push_back(qtv::str(key));
+    }
+    for (const auto& id : keys) {
+        const bool open = rowState_ && rowState_->isExpanded(qtv::str(id));
+        if (open == (openings_.groups.count(id) > 0)) continue;
+        if (open) openings_.groups.insert(id);
+        else openings_.groups.erase(id);
+        const int row = rowOfId(id);
+        if (row >= 0) relayRow(static_cast<std::size_t>(row));
+    }
 }
 
 // ---- Search
@@ -626,6 +719,32 @@ QString TranscriptModel::toolOutput(const QString& rowId, int block) const {
     return b.isTool() && b.tool->output ? qtv::str(*b.tool->output) : QString();
 }
 
+QString TranscriptModel::codeText(int block) const {
+    const TranscriptBlock* b = blocks_.at(index(block));
+    if (!b || b->kind != BlockKind::Code || b->row >= rows_.size()) return {};
+    const TextPlan& plan = planOf(b->row);
+    if (!plan.markdown || b->item >= plan.markdown->size()) return {};
+    return qtv::str((*plan.markdown)[b->item].text);
+}
+
+TranscriptModel::WideSlice TranscriptModel::wideSlice(int block, double from, double to) const {
+    WideSlice out;
+    const TranscriptBlock* b = blocks_.at(index(block));
+    if (!b || b->row >= rows_.size()) return out;
+    const TextPlan& plan = planOf(b->row);
+    const CodeLines::Index* line = TranscriptBlocks::wideLine(*b, plan);
+    if (!line) return out;
+    out.lineWidth = line->width();
+    out.window = CodeLines::window(*line, from, to, std::max(0.0, to - from));
+    const std::string_view code = TranscriptBlocks::source(*b, rows_[b->row], plan);
+    const std::string_view piece =
+        code.substr(std::min(out.window.begin, code.size()),
+                    std::min(out.window.end, code.size()) - std::min(out.window.begin, code.size()));
+    if (query_.hasTerms()) out.text = MarkdownParser::highlightedPlain(piece, query_, style());
+    else out.text = InlineMarkdown::toRichText(StyledText::fromPlain(std::string(piece)), style());
+    return out;
+}
+
 QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
     const TranscriptBlock* block = blocks_.at(index);
     if (!block) return {};
@@ -655,11 +774,15 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                     return spacing > 0 ? BlockMetrics::withLineSpacing(rich, spacing) : rich;
                 }
                 case BlockKind::Code: {
+                    // A wide line is laid out a window at a time (wideSlice).
+                    if (TranscriptBlocks::wideLine(b, plan)) return QString();
                     const std::string_view code = TranscriptBlocks::source(b, row, plan);
                     if (highlight) return MarkdownParser::highlightedPlain(code, *highlight, style());
                     return InlineMarkdown::toRichText(StyledText::fromPlain(std::string(code)), style());
                 }
                 case BlockKind::Tag: return BlockMetrics::tagText(TranscriptBlocks::source(b, row, plan));
+                // Shown as written, in plain text.
+                case BlockKind::Thinking: return qtv::str(TranscriptBlocks::source(b, row, plan));
                 case BlockKind::PromptAttachment:
                     if (!k.source || b.item >= k.message().blocks.size()) return QString();
                     return qtv::str(k.message().blocks[b.item].value);
@@ -667,9 +790,7 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                 case BlockKind::Image: return k.source ? qtv::str(k.text()) : QString();
                 default: return QString();
             }
-        case PlainTextRole:
-            if (b.kind != BlockKind::Code || !plan.markdown || b.item >= plan.markdown->size()) return QString();
-            return qtv::str((*plan.markdown)[b.item].text);
+        case WideRole: return TranscriptBlocks::wideLine(b, plan) != nullptr;
         case ContentRole: {
             const std::optional<std::string>* content = nullptr;
             if (b.kind == BlockKind::Attachment && k.source) content = &k.content();
@@ -681,6 +802,24 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             if (k.kase != Case::user || !k.source || !k.message().automated) return QString();
             const AutomatedOrigin& origin = *k.message().automated;
             return qtv::str(origin.label(qtv::str(SessionText::isolated(origin.name.value_or("")))));
+        }
+        case ToolNameRole:
+        case ToolSummaryRole:
+        case ToolHasOutputRole:
+        case ToolIsErrorRole:
+        case ToolImagesRole:
+        case ToolHasImagesRole: {
+            const auto steps = k.blocks();
+            const ToolCall* call = b.kind == BlockKind::ToolCall && b.item < steps.size() && steps[b.item].isTool()
+                                       ? &*steps[b.item].tool
+                                       : nullptr;
+            if (role == ToolNameRole) return call ? qtv::str(call->name) : QString();
+            if (role == ToolSummaryRole) return call ? qtv::str(call->summary) : QString();
+            if (role == ToolHasOutputRole) return call && call->output.has_value();
+            if (role == ToolIsErrorRole) return call && call->isError;
+            // Absent and empty differ: a call with an image list, even an empty one, opens on a click.
+            if (role == ToolHasImagesRole) return call && call->images.has_value();
+            return call && call->images ? qtv::strings(*call->images) : QStringList();
         }
         case SummaryRole:
             return k.kase == Case::activity ? qtv::str(Transcript::activitySummary(k.blocks())) : QString();
@@ -761,10 +900,16 @@ QHash<int, QByteArray> TranscriptModel::roleNames() const {
         {RoleRole, "role"},
         {DateRole, "date"},
         {TextRole, "text"},
-        {PlainTextRole, "plainText"},
+        {WideRole, "wide"},
         {ContentRole, "content"},
         {AutomatedLabelRole, "automatedLabel"},
         {SummaryRole, "summary"},
+        {ToolNameRole, "toolName"},
+        {ToolSummaryRole, "toolSummary"},
+        {ToolHasOutputRole, "toolHasOutput"},
+        {ToolIsErrorRole, "toolIsError"},
+        {ToolImagesRole, "toolImages"},
+        {ToolHasImagesRole, "toolHasImages"},
         {BlocksRole, "blocks"},
         {ImagesRole, "images"},
         {LabelRole, "label"},
