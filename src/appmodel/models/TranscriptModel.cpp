@@ -1,13 +1,12 @@
 #include "models/TranscriptModel.h"
 
-#include <QThreadPool>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <algorithm>
 
 #include "base/QtValues.h"
-#include "foundation/FreedMemory.h"
+#include "base/ReleaseLater.h"
 #include "foundation/Text.h"
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
@@ -92,16 +91,18 @@ TranscriptGeometry TranscriptModel::geometry() const {
 RichTextStyle TranscriptModel::style() const { return inlineStyle_ ? inlineStyle_->style() : RichTextStyle(); }
 
 TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversation> conversation,
-                                               std::size_t firstMessage, const CancelToken& cancel) const {
+                                               std::size_t firstMessage, bool sameBefore,
+                                               const TranscriptGeometry& geometry, const CancelToken& cancel) const {
     Reading r;
     r.firstMessage = firstMessage;
+    r.sameBefore = sameBefore;
+    r.geometry = geometry;
     if (conversation) {
         r.rows = Transcript::rows(*conversation, firstMessage);
         r.plans.reserve(r.rows.size());
-        const TranscriptGeometry g = geometry();
         for (const auto& row : r.rows) {
             if (cancel.isCancelled()) return {};
-            r.plans.push_back(TranscriptBlocks::plan(row, g, cancel));
+            r.plans.push_back(TranscriptBlocks::plan(row, geometry, cancel));
         }
         // The blocks too: a long session has tens of thousands.
         r.starts.reserve(r.rows.size());
@@ -117,43 +118,52 @@ TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversatio
 }
 
 void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conversation) {
-    // A reading in flight read a value that this one replaces.
-    const quint64 generation = ++readGeneration_;
-    readCancel_.cancel();
-    readCancel_ = CancelToken();
-
+    // One reading at a time: a newer value waits for the one in flight (and replaces a value
+    // that waits already), then is read from where that one ends.
+    if (reading_) {
+        waiting_ = std::move(conversation);
+        hasWaiting_ = true;
+        return;
+    }
     // A growing session keeps its earlier messages: their rows stay as they are, so a live
     // append costs the messages that changed, not the session.
     std::size_t firstMessage = 0;
+    bool sameBefore = true;
     if (conversation_ && conversation) {
         const auto& before = conversation_->messages;
         const auto& after = conversation->messages;
-        while (firstMessage < before.size() && firstMessage < after.size() &&
-               (&before[firstMessage] == &after[firstMessage] || before[firstMessage] == after[firstMessage]))
-            ++firstMessage;
+        for (; firstMessage < before.size() && firstMessage < after.size(); ++firstMessage) {
+            if (after.shares(firstMessage, before, firstMessage)) continue;
+            if (!(before[firstMessage] == after[firstMessage])) break;
+            sameBefore = false;
+        }
     }
     std::size_t bytes = 0;
     if (conversation)
         for (std::size_t m = firstMessage; m < conversation->messages.size() && bytes <= kReadAtOnceBytes; ++m)
             for (const auto& b : conversation->messages[m].blocks) bytes += b.value.size();
     if (bytes <= kReadAtOnceBytes) {
-        reading_ = false;
-        apply(read(std::move(conversation), firstMessage, CancelToken()));
+        apply(read(std::move(conversation), firstMessage, sameBefore, geometry(), CancelToken()));
         return;
     }
     reading_ = true;
-    reads_->post([this, generation, cancel = readCancel_, conversation = std::move(conversation), firstMessage] {
-        Reading reading = read(conversation, firstMessage, cancel);
-        if (cancel.isCancelled()) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, reading = std::move(reading)]() mutable {
-                if (generation != readGeneration_) return;
-                reading_ = false;
-                apply(std::move(reading));
-            },
-            Qt::QueuedConnection);
-    });
+    reads_->post(
+        [this, cancel = readCancel_, conversation = std::move(conversation), firstMessage, sameBefore, g = geometry()] {
+            Reading reading = read(conversation, firstMessage, sameBefore, g, cancel);
+            if (cancel.isCancelled()) return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, reading = std::move(reading)]() mutable {
+                    reading_ = false;
+                    apply(std::move(reading));
+                    // What came meanwhile, from where the value just shown ends.
+                    if (hasWaiting_) {
+                        hasWaiting_ = false;
+                        setConversation(std::move(waiting_));
+                    }
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void TranscriptModel::apply(Reading reading) {
@@ -167,21 +177,36 @@ void TranscriptModel::apply(Reading reading) {
     matchRows_.clear();
     hit_.reset();
 
-    // The rows of the messages before the first changed one stay and point at the new value.
+    // The rows of the messages before the first changed one stay. Where they are the very
+    // messages of the new value, the rows from the first changed message on are found from the
+    // end (the work is the tail's); else every row is pointed at the new value.
     std::size_t firstRow = 0;
     if (previous && conversation_) {
         const auto& before = previous->messages;
         const auto& after = conversation_->messages;
-        std::size_t at = 0;
-        for (; firstRow < rows_.size(); ++firstRow) {
-            while (at < reading.firstMessage && rows_[firstRow].kind.source != &before[at]) ++at;
-            if (at >= reading.firstMessage) break;
-            rows_[firstRow].kind.source = &after[at];
+        if (reading.sameBefore) {
+            std::unordered_set<const ChatMessage*> changed;
+            for (std::size_t m = reading.firstMessage; m < before.size(); ++m) changed.insert(&before[m]);
+            firstRow = rows_.size();
+            while (firstRow > 0 && changed.count(rows_[firstRow - 1].kind.source) > 0) --firstRow;
+        } else {
+            std::size_t at = 0;
+            for (; firstRow < rows_.size(); ++firstRow) {
+                while (at < reading.firstMessage && rows_[firstRow].kind.source != &before[at]) ++at;
+                if (at >= reading.firstMessage) break;
+                rows_[firstRow].kind.source = &after[at];
+            }
         }
     }
     // The blocks of the rows from firstRow on are replaced; the end stays the last block.
     const std::size_t endAt = blocks_.size() > 0 ? blocks_.size() - 1 : 0;
     const std::size_t firstBlock = firstRow < rowStart_.size() ? rowStart_[firstRow] : endAt;
+    const int promptsLeaving = ConversationHeaderText::ownPromptCount(
+        std::span<const TranscriptRow>(rows_).subspan(std::min(firstRow, rows_.size())));
+    // The rows that leave, to tell which of the blocks that line up show something else.
+    std::vector<TranscriptRow> leaving(
+        std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(std::min(firstRow, rows_.size()))),
+        std::make_move_iterator(rows_.end()));
     rows_.resize(firstRow);
     plans_.resize(firstRow);
     rowStart_.resize(firstRow);
@@ -199,35 +224,45 @@ void TranscriptModel::apply(Reading reading) {
         tail.push_back(end);
         blocks_.setTailReplacingAll(0, std::move(tail));
     } else {
-        // The blocks that line up keep their items and report a change (their rows changed), the
-        // old rest leaves and the new rest comes in, each as one range.
+        // The blocks that line up keep their items; only those that show something else (their
+        // block or their row changed) report it. The old rest leaves and the new rest comes in,
+        // each as one range.
         const std::size_t oldTail = endAt - firstBlock;
         const std::size_t same = std::min(oldTail, tail.size());
-        for (std::size_t k = 0; k < same; ++k) blocks_.mutableAll()[firstBlock + k] = tail[k];
-        if (same > 0) emit dataChanged(index(static_cast<int>(firstBlock)), index(static_cast<int>(firstBlock + same - 1)));
+        auto& all = blocks_.mutableAll();
+        std::size_t changedFrom = same, changedTo = 0;
+        for (std::size_t k = 0; k < same; ++k) {
+            TranscriptBlock& was = all[firstBlock + k];
+            const TranscriptBlock& now = tail[k];
+            const std::size_t oldRow = was.row - firstRow, newRow = now.row - firstRow;
+            const bool differs = !(was == now) || oldRow >= leaving.size() || newRow >= rows_.size() - firstRow ||
+                                 !(leaving[oldRow] == rows_[now.row]);
+            was = now;
+            if (differs) {
+                changedFrom = std::min(changedFrom, k);
+                changedTo = k + 1;
+            }
+        }
+        if (changedTo > changedFrom)
+            emit dataChanged(index(static_cast<int>(firstBlock + changedFrom)),
+                             index(static_cast<int>(firstBlock + changedTo - 1)));
         blocks_.removeRange(firstBlock + same, oldTail - same);
         blocks_.insertRange(firstBlock + same, std::vector<TranscriptBlock>(tail.begin() + static_cast<std::ptrdiff_t>(same), tail.end()));
         blocks_.replace(blocks_.size() - 1, end);
     }
 
-    ownPrompts_ = ConversationHeaderText::ownPromptCount(rows_);
+    ownPrompts_ += ConversationHeaderText::ownPromptCount(std::span<const TranscriptRow>(rows_).subspan(firstRow)) -
+                   promptsLeaving;
     emit conversationChanged();
     updateMatches(true, current, firstRow);
     // The pending query's job matched rows that have changed since: it starts over on these.
     if (pendingQuery_) startMatching();
     if (!first) emit grew();
-    // Rows read at another width are cut anew.
-    recutLongTexts();
-    // When this model held the last reference, a long session's messages are freed off the
-    // main thread.
-    if (previous && previous != conversation_)
-        QThreadPool::globalInstance()->start([old = std::move(previous)]() mutable {
-            const bool last = old.use_count() == 1;
-            old.reset();
-            // A live session's every growth replaces it whole: what the old value held goes
-            // back to the system, so that the process grows by what was added only.
-            if (last) FreedMemory::giveBack();
-        });
+    // Rows read at another width than the list's now are cut anew.
+    if (!(reading.geometry == geometry())) recutLongTexts(firstRow, rows_.size());
+    // What only the old value held (the rows left it above) is freed off the main thread.
+    leaving.clear();
+    if (previous && previous != conversation_) ReleaseLater::release(std::move(previous));
 }
 
 const TextPlan& TranscriptModel::planOf(std::size_t row) const {
@@ -273,7 +308,7 @@ void TranscriptModel::setReadingFont(const QFont& font) {
     emit geometryChanged();
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1), {FontRole, TableSliceRole, IndentRole});
-    recutLongTexts();
+    recutLongTexts(0, rows_.size());
 }
 
 void TranscriptModel::setPromptFont(const QFont& font) {
@@ -281,38 +316,39 @@ void TranscriptModel::setPromptFont(const QFont& font) {
     geometry_.prompt = font;
     emit geometryChanged();
     if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {FontRole});
-    recutLongTexts();
+    recutLongTexts(0, rows_.size());
 }
 
 void TranscriptModel::setColumnWidth(qreal width) {
     if (qFuzzyCompare(width + 1, geometry_.column + 1)) return;
     geometry_.column = width;
     emit geometryChanged();
-    recutLongTexts();
+    recutLongTexts(0, rows_.size());
 }
 
-void TranscriptModel::recutLongTexts() {
-    const quint64 generation = ++cutGeneration_;
+void TranscriptModel::recutLongTexts(std::size_t first, std::size_t last) {
     const TranscriptGeometry g = geometry();
     struct Job {
         std::size_t row;
         std::shared_ptr<const TextPlan> plan;
     };
     std::vector<Job> jobs;
-    for (std::size_t r = 0; r < plans_.size(); ++r)
+    for (std::size_t r = first; r < std::min(last, plans_.size()); ++r)
         if (plans_[r] && TranscriptBlocks::hasLongTexts(*plans_[r])) jobs.push_back({r, plans_[r]});
     if (jobs.empty()) return;
     // Only the rows whose long texts were cut for another geometry; the rows are copied, their
     // messages kept alive by the conversation.
     std::vector<TranscriptRow> rows;
     for (const auto& j : jobs) rows.push_back(rows_[j.row]);
-    reads_->post([this, generation, g, jobs = std::move(jobs), rows = std::move(rows), keep = conversation_] {
+    reads_->post([this, g, jobs = std::move(jobs), rows = std::move(rows), keep = conversation_] {
         std::vector<Job> done;
-        for (std::size_t i = 0; i < jobs.size(); ++i) done.push_back({jobs[i].row, TranscriptBlocks::recut(*jobs[i].plan, rows[i], g)});
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            done.push_back({jobs[i].row, TranscriptBlocks::recut(*jobs[i].plan, rows[i], g)});
         QMetaObject::invokeMethod(
             this,
-            [this, generation, jobs, done = std::move(done)] {
-                if (generation != cutGeneration_) return;
+            [this, g, jobs, done = std::move(done)] {
+                // Cut for a geometry that has changed since: a newer job cuts them again.
+                if (!(g == geometry())) return;
                 for (std::size_t i = 0; i < done.size(); ++i)
                     if (jobs[i].row < plans_.size() && plans_[jobs[i].row] == jobs[i].plan)
                         replaceBlocksOf(jobs[i].row, done[i].plan);

@@ -221,6 +221,10 @@ private:
     struct Reading {
         std::shared_ptr<const Conversation> conversation;
         std::size_t firstMessage = 0;
+        // The messages before firstMessage are the very ones of the value shown: the rows that
+        // stay need not be pointed at the new value.
+        bool sameBefore = false;
+        TranscriptGeometry geometry;                           // where its long texts were cut
         std::vector<TranscriptRow> rows;                       // from the first changed message on
         std::vector<std::shared_ptr<const TextPlan>> plans;    // one per row
         // The rows' blocks, their row numbers counted from the first read row, and where each
@@ -228,11 +232,12 @@ private:
         std::vector<TranscriptBlock> blocks;
         std::vector<std::uint32_t> starts;
     };
-    Reading read(std::shared_ptr<const Conversation> conversation, std::size_t firstMessage,
-                 const CancelToken& cancel) const;
+    Reading read(std::shared_ptr<const Conversation> conversation, std::size_t firstMessage, bool sameBefore,
+                 const TranscriptGeometry& geometry, const CancelToken& cancel) const;
     void apply(Reading reading);
-    // Cuts the long texts of rows read at another width or font anew, off the main thread.
-    void recutLongTexts();
+    // Cuts the long texts of the rows [first, last) anew at the geometry as it stands, off the
+    // main thread.
+    void recutLongTexts(std::size_t first, std::size_t last);
     void replaceBlocksOf(std::size_t row, std::shared_ptr<const TextPlan> plan);
     TranscriptGeometry geometry() const;
 
@@ -268,10 +273,14 @@ private:
     TranscriptGeometry geometry_;
     QPointer<MarkdownText> inlineStyle_;
     QMetaObject::Connection styleConnection_;
+    // A value is being read off the main thread. One reading at a time: a newer value waits
+    // (`waiting_`; a still newer one takes its place) and is read, from where the shown one
+    // ends, once the reading in flight is applied. So a reading costs what grew since the last,
+    // however far the readings have fallen behind, and none is thrown away.
     bool reading_ = false;
-    quint64 readGeneration_ = 0;
+    std::shared_ptr<const Conversation> waiting_;
+    bool hasWaiting_ = false;
     CancelToken readCancel_;
-    quint64 cutGeneration_ = 0;
 
     SearchQuery query_;  // the query the matches are for
     QString appliedQuery_;  // its text
