@@ -21,6 +21,12 @@
 //     set against the chat's file size, huge_answer_file_mb); huge_answer_idle_growth_mb, what
 //     20 s more of idling added; end_reaches_last_block, whether End pressed at once shows the
 //     transcript's end within a second of the selection.
+//   - for three chats that go past the column (the edges): codeline_max_stall_ms and
+//     codeline_rss_added_mb, a code block of one line of 5 MB opened, End, Home, and scrolled
+//     sideways to its middle and its end; wide_table_max_stall_ms and wide_table_rss_added_mb, a
+//     table of 1,000 columns by 41 rows opened, End, Home, the wheel down and back, and sideways
+//     to its middle; thinking_open_stall_ms, a tool group whose thinking text is 6 MB opened with
+//     thinking shown (and thinking_rss_added_mb); edge_file_mb, each chat's file.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,6 +51,8 @@
 #include "screens/ConversationScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/LibraryStore.h"
+#include "stores/RowViewState.h"
+#include "stores/Settings.h"
 #include "theme/BrandFonts.h"
 
 Q_IMPORT_QML_PLUGIN(BrinquellPlugin)
@@ -182,6 +190,143 @@ void writeHugeAnswer(const fs::path& file, const std::string& stem, bool prose) 
     out << line("user", 1, "Schreib alles auf.") << line("assistant", 2, answer);
 }
 
+// The chats that go past the column: a code line of 5 MB, a table of 1,000 columns by 41 rows,
+// a thinking text of 6 MB before two tool calls.
+void writeEdgeChat(const fs::path& file, const std::string& stem, const std::string& which) {
+    auto line = [&](const char* type, int n, const std::string& content) {
+        const std::string role = std::string(type) == "user" ? "user" : "assistant";
+        return R"({"parentUuid":null,"uuid":"edge-)" + std::to_string(n) + R"(","type":")" + type +
+               R"(","sessionId":")" + stem + R"(","timestamp":"2026-11-28T10:00:0)" + std::to_string(n) +
+               R"(.000Z","cwd":"/edge","message":{"role":")" + role + R"(","content":)" + content + "}}\n";
+    };
+    auto text = [](const std::string& t) { return R"([{"type":"text","text":")" + t + R"("}])"; };
+    std::ofstream out(file, std::ios::binary);
+    out << line("user", 1, text("Zeig es mir."));
+    if (which == "codeline") {
+        std::string code;
+        code.reserve(5u << 20);
+        for (int k = 0; code.size() < (5u << 20); ++k)
+            code += "QmFzZTY0IGRhdGEgd2l0aG91dCBzcGFjZXM" + std::to_string(k % 10);
+        out << line("assistant", 2, text("Die Zeile:\\n\\n```text\\n" + code + "\\n```\\n\\nSo weit."));
+    } else if (which == "wide_table") {
+        std::string table, rule;
+        for (int c = 1; c <= 1000; ++c) {
+            table += "| Spalte " + std::to_string(c) + " ";
+            rule += "|---";
+        }
+        table += "|\\n" + rule + "|\\n";
+        for (int r = 1; r <= 40; ++r) {
+            for (int c = 1; c <= 1000; ++c) table += "| " + std::to_string(r * c) + " ";
+            table += "|\\n";
+        }
+        out << line("assistant", 2, text(table + "\\nDas ist die Tabelle."));
+    } else {
+        std::string thought;
+        thought.reserve(6u << 20);
+        for (int p = 0; thought.size() < (6u << 20); ++p)
+            thought += "Gedanke " + std::to_string(p) +
+                       ": erst die Dateien lesen, dann die Zeilen zählen, dann das "
+                       "Ergebnis prüfen und am Ende alles zusammenfassen, Schritt für Schritt.\\n\\n";
+        out << line("assistant", 2,
+                    R"([{"type":"thinking","thinking":")" + thought +
+                        R"("},{"type":"tool_use","id":"e-1","name":"Bash","input":{"command":"ls"}},)"
+                        R"({"type":"tool_use","id":"e-2","name":"Read","input":{"file_path":"/edge/a.md"}},)"
+                        R"({"type":"text","text":"Fertig."}])");
+        out << line("user", 3,
+                    R"([{"type":"tool_result","tool_use_id":"e-1","content":"a.md"},)"
+                    R"({"type":"tool_result","tool_use_id":"e-2","content":"# A"}])");
+    }
+}
+
+struct EdgeChat {
+    std::string name, id;
+    fs::path file;
+    double fileMb = 0;
+    double maxStallMs = 0;
+    double rssAddedMb = 0;
+};
+
+// Opens an edge chat and does with it what a reader would: every step's stall is watched, and
+// what the chat added once it has settled.
+void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
+    chat.fileMb = double(fs::file_size(chat.file)) / 1048576.0;
+    const double before = bench::residentMb();
+    Heartbeat beat;
+    beat.start();
+    program.appState().setSelectedConversationId(QString::fromStdString(chat.id));
+    runUntil([&] {
+        w.frame();
+        w.view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
+        w.list = w.view ? findItem(w.view, QStringLiteral("transcriptList")) : nullptr;
+        return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(chat.id) &&
+               w.view->property("opened").toBool();
+    });
+    auto settle = [&] {
+        for (int k = 0; k < 10; ++k) w.frame();
+        runUntil([&] {
+            w.frame();
+            return w.view->property("heldRow").toInt() == -1;
+        });
+    };
+    auto key = [&](Qt::Key k) {
+        w.list->forceActiveFocus();
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.list, &press);
+        settle();
+    };
+    // Sideways: every scroller of a code part or a table slice in view, to `at` of its width.
+    auto sideways = [&](double at) {
+        for (const char* name : {"codeScroller", "tableScroller"}) {
+            std::vector<QQuickItem*> found;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (item->objectName() == QLatin1String(name) && item->isVisible()) found.push_back(item);
+                for (QQuickItem* child : item->childItems()) walk(child);
+            };
+            beat.unmeasured([&] {
+                walk(w.list);
+                return 0;
+            });
+            for (QQuickItem* scroller : found) {
+                const double width = scroller->property("contentWidth").toDouble() - scroller->width();
+                if (width > 0) scroller->setProperty("contentX", width * at);
+            }
+        }
+        settle();
+    };
+    settle();
+    key(Qt::Key_End);
+    key(Qt::Key_Home);
+    auto* transcript = w.screen()->transcript();
+    if (chat.name == "thinking") {
+        // Thinking shown, the group opened as a click on its summary opens it.
+        program.settings().setShowThinking(true);
+        settle();
+        for (const auto& row : transcript->rows())
+            if (row.kind.kase == TranscriptRow::Kind::Case::activity && transcript->rowState())
+                transcript->rowState()->setExpanded(QString::fromStdString(row.id), true);
+        settle();
+        key(Qt::Key_End);
+        key(Qt::Key_Home);
+    } else {
+        sideways(0.5);
+        sideways(1.0);
+        // The wheel down a screen a frame and back.
+        const double top = w.list->property("contentY").toDouble();
+        for (int k = 0; k < 20; ++k) {
+            w.list->setProperty("contentY", w.list->property("contentY").toDouble() + w.list->height() / 2);
+            w.frame();
+        }
+        w.list->setProperty("contentY", top);
+        settle();
+        sideways(0.5);
+    }
+    chat.maxStallMs = beat.stop();
+    runFor(2000);
+    w.frame();
+    chat.rssAddedMb = bench::residentMb() - before;
+    if (chat.name == "thinking") program.settings().setShowThinking(false);
+}
+
 struct HugeAnswer {
     std::string name;
     double fileMb = 0;
@@ -259,6 +404,16 @@ int main(int argc, char** argv) {
         writeHugeAnswer(folder / (stem + ".jsonl"), stem, name == "prose");
         hugeChats.push_back({name, "code:" + stem, folder / (stem + ".jsonl")});
     }
+    std::vector<EdgeChat> edges;
+    for (const auto& [name, stem] :
+         {std::pair<std::string, std::string>{"codeline", "2b3c4d5e-6f70-4a8b-9c0d-1e2f3a4b5c6d"},
+          std::pair<std::string, std::string>{"wide_table", "3c4d5e6f-7081-4b9c-8d1e-2f3a4b5c6d7e"},
+          std::pair<std::string, std::string>{"thinking", "4d5e6f70-8192-4cad-9e2f-3a4b5c6d7e8f"}}) {
+        const fs::path folder = base.path() / "home" / ".claude" / "projects" / ("-edge-" + name);
+        fs::create_directories(folder);
+        writeEdgeChat(folder / (stem + ".jsonl"), stem, name);
+        edges.push_back({name, "code:" + stem, folder / (stem + ".jsonl")});
+    }
     QElapsedTimer phase;
     phase.start();
     auto note = [&](const char* what) {
@@ -276,6 +431,8 @@ int main(int argc, char** argv) {
         return !library.isLoading() && library.conversations().count(id) == 1 &&
                library.conversations().count(hostileId) == 1 &&
                std::all_of(hugeChats.begin(), hugeChats.end(),
+                           [&](const auto& chat) { return library.conversations().count(chat.id) == 1; }) &&
+               std::all_of(edges.begin(), edges.end(),
                            [&](const auto& chat) { return library.conversations().count(chat.id) == 1; }) &&
                library.isLive();
     });
@@ -414,6 +571,13 @@ int main(int argc, char** argv) {
     for (const auto& chat : hugeChats) huge.push_back(measureHugeAnswer(w, program, chat.name, chat.id, chat.file));
     note("huge answers idled");
 
+    // The chats that go past the column.
+    for (auto& chat : edges) {
+        measureEdgeChat(w, program, chat);
+        std::fprintf(stderr, "%s: stall %.1f ms, added %.1f MB\n", chat.name.c_str(), chat.maxStallMs, chat.rssAddedMb);
+    }
+    note("edge chats shown");
+
     const double fileMb = double(generated.bytes) / 1048576.0;
     auto ratio = [&](double v) { return idleStall > 0 ? v / idleStall : 0.0; };
     auto each = [&](auto value) {
@@ -430,14 +594,20 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"open_ms\":%.1f,\"open_stall_ms\":%.1f,\"jump_ms\":%.1f,\"scroll_stall_ms\":%.1f,"
         "\"live_append_stall_ms\":%.1f,\"rss_added_mb\":%.1f,\"live_rss_added_mb\":%.1f,\"file_mb\":%.1f,\"rows\":%d,"
-        "\"idle_stall_ms\":%.1f,\"open_stall_x_idle\":%.1f,\"scroll_stall_x_idle\":%.1f,\"live_append_stall_x_idle\":%.1f,"
+        "\"idle_stall_ms\":%.1f,\"open_stall_x_idle\":%.1f,\"scroll_stall_x_idle\":%.1f,\"live_append_stall_x_idle\":%."
+        "1f,"
         "\"hostile_open_stall_ms\":%.1f,\"hostile_rss_added_mb\":%.1f,\"huge_answer_file_mb\":%s,"
-        "\"huge_answer_rss_added_mb\":%s,\"huge_answer_idle_growth_mb\":%s,\"end_reaches_last_block\":%s}\n",
+        "\"huge_answer_rss_added_mb\":%s,\"huge_answer_idle_growth_mb\":%s,\"end_reaches_last_block\":%s,"
+        "\"codeline_max_stall_ms\":%.1f,\"codeline_rss_added_mb\":%.1f,\"wide_table_max_stall_ms\":%.1f,"
+        "\"wide_table_rss_added_mb\":%.1f,\"thinking_open_stall_ms\":%.1f,\"thinking_rss_added_mb\":%.1f,"
+        "\"edge_file_mb\":{\"codeline\":%.1f,\"wide_table\":%.1f,\"thinking\":%.1f}}\n",
         openMs, openStall, jumpMs, scrollStall, appendStall, rssAdded, liveRssAdded, fileMb, rows, idleStall,
         ratio(openStall), ratio(scrollStall), ratio(appendStall), hostileStall, hostileRssAdded,
         each([&](const HugeAnswer& h) { return number(h.fileMb); }).c_str(),
         each([&](const HugeAnswer& h) { return number(h.rssAddedMb); }).c_str(),
         each([&](const HugeAnswer& h) { return number(h.idleGrowthMb); }).c_str(),
-        each([&](const HugeAnswer& h) { return std::string(h.endReached ? "true" : "false"); }).c_str());
+        each([&](const HugeAnswer& h) { return std::string(h.endReached ? "true" : "false"); }).c_str(),
+        edges[0].maxStallMs, edges[0].rssAddedMb, edges[1].maxStallMs, edges[1].rssAddedMb, edges[2].maxStallMs,
+        edges[2].rssAddedMb, edges[0].fileMb, edges[1].fileMb, edges[2].fileMb);
     return 0;
 }

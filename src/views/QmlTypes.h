@@ -10,42 +10,44 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "AccessibilityState.h"
+#include "CodeLineWindow.h"
 #include "FavoriteListController.h"
+#include "PacedText.h"
 #include "QmlConversationScreenModel.h"
 #include "QmlDialogs.h"
 #include "QmlFavoritesScreenModel.h"
 #include "QmlMarkdownBlockModel.h"
 #include "QmlRowActions.h"
+#include "SidebarModelFactory.h"
+#include "TranscriptBlockItem.h"
 #include "TranscriptContext.h"
 #include "TranscriptListSurface.h"
-#include "SidebarModelFactory.h"
 #include "ViewEnvironment.h"
-#include "TableSliceText.h"
 #include "WholeTextRendering.h"
-#include "screens/CollectionPanelModel.h"
-#include "collection/CollectionSheets.h"
-#include "screens/ResultActionsModel.h"
 #include "WindowCommands.h"
+#include "collection/CollectionSheets.h"
 #include "images/ImageViewerItem.h"
-#include "screens/ImageViewerSheetModel.h"
 #include "markdown/MarkdownText.h"
 #include "models/CollectionItemsModel.h"
 #include "models/CollectionsModel.h"
 #include "models/GeneratedResultsModel.h"
-#include "screens/FavoritesScreenModel.h"
 #include "models/RowBlocks.h"
 #include "models/SidebarModel.h"
 #include "models/TranscriptModel.h"
+#include "screens/CollectionPanelModel.h"
+#include "screens/FavoritesScreenModel.h"
+#include "screens/ImageViewerSheetModel.h"
+#include "screens/ResultActionsModel.h"
 #include "screens/WelcomeModel.h"
 #include "stores/AppState.h"
 #include "stores/BackupSettingsStore.h"
 #include "stores/ClaudeSettingsStore.h"
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"
-#include "stores/Notices.h"
 #include "stores/FavoritesStore.h"
 #include "stores/GeneralSettingsStore.h"
 #include "stores/LibraryStore.h"
+#include "stores/Notices.h"
 #include "stores/RowViewState.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
@@ -327,11 +329,18 @@ struct WholeTextRenderingForeign {
     QML_NAMED_ELEMENT(WholeTextRendering)
 };
 
-// Writes one slice of a table straight into a TextEdit's document.
-struct TableSliceTextForeign {
+// The piece of a wide code line around the columns in view.
+struct CodeLineWindowForeign {
     Q_GADGET
-    QML_FOREIGN(brinquell::TableSliceText)
-    QML_NAMED_ELEMENT(TableSliceText)
+    QML_FOREIGN(brinquell::CodeLineWindow)
+    QML_NAMED_ELEMENT(CodeLineWindow)
+};
+
+// Fills a TextEdit's document a share a turn: a long plain text, a slice of a table.
+struct PacedTextForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::PacedText)
+    QML_NAMED_ELEMENT(PacedText)
 };
 
 // Where a conversation view's column stands (opening, holding a row, following the bottom, free);
@@ -348,6 +357,13 @@ struct TranscriptContextForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::TranscriptContext)
     QML_NAMED_ELEMENT(TranscriptContext)
+};
+
+// What a delegate of the transcript's list tells the list's surface.
+struct TranscriptBlockItemForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TranscriptBlockItem)
+    QML_NAMED_ELEMENT(TranscriptBlockItem)
 };
 
 // The transcript's list as its positioner moves it.

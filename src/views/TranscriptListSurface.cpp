@@ -1,6 +1,9 @@
 #include "TranscriptListSurface.h"
 
+#include "TranscriptBlockItem.h"
+
 #include <QAbstractItemModel>
+#include <QQmlInfo>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -9,9 +12,7 @@
 namespace brinquell {
 
 TranscriptListSurface::TranscriptListSurface(QObject* parent) : QObject(parent) {
-    connect(&move_, &QVariantAnimation::valueChanged, this, [this](const QVariant& y) {
-        if (list_) list_->setProperty("contentY", y);
-    });
+    connect(&move_, &QVariantAnimation::valueChanged, this, [this](const QVariant& y) { setContentY(y.toDouble()); });
     // Only a move that reaches its end: stop() does not send it.
     connect(&move_, &QAbstractAnimation::finished, this, [this] {
         if (positioner_) positioner_->animationFinished();
@@ -31,18 +32,63 @@ void TranscriptListSurface::setPositioner(TranscriptPositioner* positioner) {
     requestFrame();
 }
 
+TranscriptListSurface::ListMembers TranscriptListSurface::membersOf(const QMetaObject* type) {
+    ListMembers m;
+    auto property = [&](const char* name) {
+        const int at = type->indexOfProperty(name);
+        if (at < 0) m.missing << QString::fromLatin1(name);
+        return at < 0 ? QMetaProperty() : type->property(at);
+    };
+    auto method = [&](const char* signature) {
+        const int at = type->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+        if (at < 0) m.missing << QString::fromLatin1(signature);
+        return at < 0 ? QMetaMethod() : type->method(at);
+    };
+    m.contentY = property("contentY");
+    m.originY = property("originY");
+    m.topMargin = property("topMargin");
+    m.bottomMargin = property("bottomMargin");
+    m.contentHeight = property("contentHeight");
+    m.count = property("count");
+    m.model = property("model");
+    m.itemAtIndex = method("itemAtIndex(int)");
+    m.positionViewAtIndex = method("positionViewAtIndex(int,int)");
+    m.positionViewAtEnd = method("positionViewAtEnd()");
+    m.positionViewAtBeginning = method("positionViewAtBeginning()");
+    m.countChanged = method("countChanged()");
+    m.contentHeightChanged = method("contentHeightChanged()");
+    m.contentYChanged = method("contentYChanged()");
+    m.movementStarted = method("movementStarted()");
+    return m;
+}
+
 void TranscriptListSurface::setList(QQuickItem* list) {
     if (list_ == list) return;
     if (list_) disconnect(list_, nullptr, this, nullptr);
-    list_ = list;
+    list_ = nullptr;
+    members_ = ListMembers();
     if (list) {
+        ListMembers members = membersOf(list->metaObject());
+        if (!members.missing.isEmpty()) {
+            qmlWarning(list) << "TranscriptSurface: not a list view, it lacks "
+                             << members.missing.join(QStringLiteral(", "));
+            followWindow(nullptr);
+            emit listChanged();
+            return;
+        }
+        list_ = list;
+        members_ = std::move(members);
+        auto slot = [this](auto member) {
+            const QMetaObject* type = metaObject();
+            return type->method(type->indexOfSlot(member));
+        };
         connect(list, &QQuickItem::windowChanged, this, &TranscriptListSurface::followWindow);
-        connect(list, SIGNAL(countChanged()), this, SLOT(listChangedShape()));
-        connect(list, SIGNAL(contentHeightChanged()), this, SLOT(listChangedShape()));
+        connect(list, members_.countChanged, this, slot("listChangedShape()"));
+        connect(list, members_.contentHeightChanged, this, slot("listChangedShape()"));
         // The reader takes over: nothing is held in place any more.
-        connect(list, SIGNAL(movementStarted()), this, SLOT(readerMoved()));
-        connect(list, SIGNAL(contentYChanged()), this, SLOT(geometryMoved()));
-        connect(list, SIGNAL(contentHeightChanged()), this, SLOT(geometryMoved()));
+        connect(list, members_.movementStarted, this, slot("readerMoved()"));
+        connect(list, members_.contentYChanged, this, slot("geometryMoved()"));
+        connect(list, members_.contentHeightChanged, this, slot("geometryMoved()"));
         connect(list, &QQuickItem::heightChanged, this, &TranscriptListSurface::geometryMoved);
         followWindow(list->window());
     } else {
@@ -76,55 +122,79 @@ void TranscriptListSurface::geometryMoved() {
     if (positioner_) positioner_->geometryChanged();
 }
 
-void TranscriptListSurface::keyScrolled(int key) {
-    if (!positioner_ || !list_) return;
-    positioner_->readerMoved();
-    if (key == Qt::Key_End) positioner_->toBottom();
-    else if (key == Qt::Key_Home) QMetaObject::invokeMethod(list_, "positionViewAtBeginning");
+bool TranscriptListSurface::scrollByKey(int key) {
+    if (!list_) return false;
+    const double y = contentY();
+    const double page = list_->height() * kPageFraction;
+    double to = 0;
+    switch (key) {
+        case Qt::Key_Up: to = y - kKeyStep; break;
+        case Qt::Key_Down: to = y + kKeyStep; break;
+        case Qt::Key_PageUp: to = y - page; break;
+        case Qt::Key_PageDown:
+        case Qt::Key_Space: to = y + page; break;
+        case Qt::Key_Home: to = top(); break;
+        case Qt::Key_End: to = bottom(); break;
+        default: return false;
+    }
+    setContentY(std::clamp(to, top(), bottom()));
+    if (positioner_) {
+        positioner_->readerMoved();
+        if (key == Qt::Key_End) positioner_->toBottom();
+    }
+    // The list's estimate of the heights above may put the top further up than the first block.
+    if (key == Qt::Key_Home) members_.positionViewAtBeginning.invoke(list_);
+    return true;
 }
 
-double TranscriptListSurface::number(const char* property) const {
-    return list_ ? list_->property(property).toDouble() : 0.0;
+double TranscriptListSurface::number(const QMetaProperty& property) const {
+    return list_ ? property.read(list_).toDouble() : 0.0;
 }
 
 QQuickItem* TranscriptListSurface::itemAt(int index) const {
     if (!list_ || index < 0) return nullptr;
     QQuickItem* item = nullptr;
-    QMetaObject::invokeMethod(list_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+    members_.itemAtIndex.invoke(list_, Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
     return item;
+}
+
+TranscriptBlockItem* TranscriptListSurface::blockAt(int index) const {
+    return qobject_cast<TranscriptBlockItem*>(itemAt(index));
 }
 
 bool TranscriptListSurface::rowsMade() const {
     if (!list_) return false;
-    const auto* model = qobject_cast<const QAbstractItemModel*>(list_->property("model").value<QObject*>());
+    const auto* model = qobject_cast<const QAbstractItemModel*>(members_.model.read(list_).value<QObject*>());
     // The transcript's model has rows once a conversation is read: at least its end.
-    return model && model->rowCount() > 0 && list_->property("count").toInt() == model->rowCount();
+    return model && model->rowCount() > 0 && members_.count.read(list_).toInt() == model->rowCount();
 }
 
 void TranscriptListSurface::setContentY(double y) {
-    if (list_) list_->setProperty("contentY", y);
+    if (list_) members_.contentY.write(list_, y);
 }
 
 double TranscriptListSurface::bottom() const {
     if (!list_) return 0;
-    return std::max(top(), number("originY") + number("contentHeight") + number("bottomMargin") - list_->height());
+    return std::max(top(), number(members_.originY) + number(members_.contentHeight) + number(members_.bottomMargin) -
+                               list_->height());
 }
 
 std::optional<ScrollSurface::Span> TranscriptListSurface::row(int index) const {
-    QQuickItem* item = itemAt(index);
+    TranscriptBlockItem* item = blockAt(index);
     if (!item) return std::nullopt;
-    return Span{item->y(), item->property("rowHeight").toDouble()};
+    return Span{item->y(), item->rowHeight()};
 }
 
 std::optional<ScrollSurface::Span> TranscriptListSurface::matchLine(int index) const {
-    QQuickItem* item = itemAt(index);
+    TranscriptBlockItem* item = blockAt(index);
     if (!item) return std::nullopt;
-    const int offset = item->property("matchOffset").toInt();
-    auto* text = item->property("matchText").value<QQuickItem*>();
-    if (offset < 0 || !text || text->property("length").toInt() <= 0) return std::nullopt;
+    const int offset = item->matchOffset();
+    QQuickItem* text = item->matchText();
+    const int length = text ? text->property("length").toInt() : 0;
+    if (offset < 0 || length <= 0) return std::nullopt;
     QRectF line;
     QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, line),
-                              Q_ARG(int, std::min(offset, text->property("length").toInt())));
+                              Q_ARG(int, std::min(offset, length)));
     if (line.height() <= 0) return std::nullopt;
     const QPointF top = text->mapToItem(item, line.topLeft());
     return Span{item->y() + top.y(), line.height()};
@@ -132,19 +202,19 @@ std::optional<ScrollSurface::Span> TranscriptListSurface::matchLine(int index) c
 
 void TranscriptListSurface::placeCentred(int index) {
     // ListView.Center
-    if (list_) QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1));
+    if (list_) members_.positionViewAtIndex.invoke(list_, Q_ARG(int, index), Q_ARG(int, 1));
 }
 
 void TranscriptListSurface::placeAtEnd() {
-    if (list_) QMetaObject::invokeMethod(list_, "positionViewAtEnd");
+    if (list_) members_.positionViewAtEnd.invoke(list_);
 }
 
 bool TranscriptListSurface::bottomAnchorVisible() const {
     if (!list_) return false;
-    QQuickItem* end = itemAt(list_->property("count").toInt() - 1);
-    if (!end || !end->property("anchorHeight").isValid()) return false;
-    const double anchorTop = end->y() + end->property("anchorY").toDouble();
-    const double anchorBottom = anchorTop + end->property("anchorHeight").toDouble();
+    TranscriptBlockItem* end = blockAt(members_.count.read(list_).toInt() - 1);
+    if (!end || end->anchorHeight() <= 0) return false;
+    const double anchorTop = end->y() + end->anchorY();
+    const double anchorBottom = anchorTop + end->anchorHeight();
     const double y = contentY();
     return end->isVisible() && anchorTop < y + list_->height() && anchorBottom > y;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
 #include <QVariantAnimation>
@@ -11,10 +13,10 @@ namespace brinquell {
 // The transcript's ListView as its positioner sees it (registered in QmlTypes.h as
 // TranscriptSurface): the list's frames, the reader's moves and the content's geometry are
 // handed to the positioner, which moves the list through positionViewAtIndex, contentY and an
-// animation of this object's own. The list's delegates carry `rowHeight` (the block without the
-// room below it) and, while they show the search match, `matchText` (the text item) and
-// `matchOffset` (where the match starts in it); the last one, the end of the transcript, carries
-// `anchorY` and `anchorHeight` (the invisible bottom anchor).
+// animation of this object's own. The list's members it uses are looked up once, when the list
+// is set: a list that lacks one is refused with a warning, not read as 0. Its delegates are
+// TranscriptBlockItem, read as such (the row's height, the match's text and offset, the bottom
+// anchor). The keys that scroll the list are worked out here too.
 class TranscriptListSurface : public QObject, private ScrollSurface {
     Q_OBJECT
     // The transcript's ListView (TranscriptList.qml).
@@ -30,9 +32,13 @@ public:
     TranscriptPositioner* positioner() const { return positioner_; }
     void setPositioner(TranscriptPositioner* positioner);
 
-    // The reader pressed a key that scrolls the list: Home and End go all the way, also past
-    // blocks whose heights are only estimated so far.
-    Q_INVOKABLE void keyScrolled(int key);
+    // A key pressed in the list: the arrows move it by kKeyStep, Page Up and Down (and Space) by
+    // kPageFraction of its height, Home and End all the way, also past blocks whose heights are
+    // only estimated so far. Whether the key scrolls.
+    Q_INVOKABLE bool scrollByKey(int key);
+
+    static constexpr double kKeyStep = 40;
+    static constexpr double kPageFraction = 0.9;
 
 signals:
     void listChanged();
@@ -45,14 +51,25 @@ private slots:
     void geometryMoved();
 
 private:
+    // The ListView's members used here, looked up once.
+    struct ListMembers {
+        QMetaProperty contentY, originY, topMargin, bottomMargin, contentHeight, count, model;
+        QMetaMethod itemAtIndex, positionViewAtIndex, positionViewAtEnd, positionViewAtBeginning;
+        QMetaMethod countChanged, contentHeightChanged, contentYChanged, movementStarted;
+        // Empty when every one was found; else the names missing.
+        QStringList missing;
+    };
+    static ListMembers membersOf(const QMetaObject* type);
+
     void followWindow(QQuickWindow* window);
-    double number(const char* property) const;
+    double number(const QMetaProperty& property) const;
     QQuickItem* itemAt(int index) const;
+    class TranscriptBlockItem* blockAt(int index) const;
 
     bool rowsMade() const override;
-    double contentY() const override { return number("contentY"); }
+    double contentY() const override { return number(members_.contentY); }
     void setContentY(double y) override;
-    double top() const override { return number("originY") - number("topMargin"); }
+    double top() const override { return number(members_.originY) - number(members_.topMargin); }
     double bottom() const override;
     double viewHeight() const override { return list_ ? list_->height() : 0; }
     std::optional<Span> row(int index) const override;
@@ -67,6 +84,7 @@ private:
     void requestFrame() override;
 
     QPointer<QQuickItem> list_;
+    ListMembers members_;
     QPointer<TranscriptPositioner> positioner_;
     QPointer<QQuickWindow> window_;
     QMetaObject::Connection frameConnection_;

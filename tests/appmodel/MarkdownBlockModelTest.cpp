@@ -17,6 +17,7 @@
 #include <string>
 
 #include "markdown/BlockMetrics.h"
+#include "markdown/CodeLines.h"
 #include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
 #include "markdown/StyledMarkdown.h"
@@ -434,22 +435,40 @@ private slots:
     // Knowing the width, a long line is cut where it wraps: every part but the last ends with a
     // full line, so nothing shows where the text was cut, and no part passes the limit. The cuts
     // are where the text item itself breaks the whole line, bold and code runs included.
+    void aLongLineIsCutWhereItWraps_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("bold and code") << QStringLiteral("bold") << qreal(640);
+        QTest::newRow("italic, bold and code, umlauts") << QStringLiteral("lorem") << qreal(776);
+    }
     void aLongLineIsCutWhereItWraps() {
+        QFETCH(QString, kind);
+        QFETCH(qreal, width);
         std::string line;
-        for (int i = 0; line.size() < 5 * TextCuts::kPartBytes; ++i)
-            line += i % 17 == 0 ? "**ein fettes Wort** " : i % 23 == 0 ? "`code_mit_breite` " : "ein Wort ";
+        const std::vector<std::string> words{"lorem",      "ipsum",    "dolor",    "sit",     "amet",    "consectetur",
+                                             "adipiscing", "elit",     "sed",      "do",      "eiusmod", "tempor",
+                                             "incididunt", "ut",       "labore",   "et",      "dolore",  "magna",
+                                             "aliqua",     "**fest**", "`kurz()`", "*schräg*"};
+        for (std::size_t i = 0; line.size() < 5 * TextCuts::kPartBytes; ++i) {
+            if (kind == QLatin1String("bold"))
+                line += i % 17 == 0 ? "**ein fettes Wort** " : i % 23 == 0 ? "`code_mit_breite` " : "ein Wort ";
+            else line += words[(i * 7 + i / 5) % words.size()] + " ";
+        }
         const StyledText styled = InlineMarkdown::parse(line);
         TextCuts::Geometry geometry;
-        geometry.width = 640;
+        geometry.width = width;
         geometry.font = readingAt(15.5);
         geometry.monoFamily = QStringLiteral("monospace");
         const auto parts = TextCuts::cut(styled, geometry);
         QVERIFY(parts.size() >= 5);
         RichTextStyle style;
         style.monoFamily = geometry.monoFamily;
+        // Laid out as the window's text items lay out: with design metrics, the font's size
+        // rounded as they round it.
         QTextDocument whole;
         whole.setDocumentMargin(0);
-        whole.setDefaultFont(geometry.font);
+        whole.setDefaultFont(TextCuts::shownFont(geometry.font));
+        whole.setDefaultTextOption(TextCuts::layoutOption());
         whole.setHtml(InlineMarkdown::toRichText(styled, style));
         whole.setTextWidth(geometry.width);
         whole.size();   // lays it out
@@ -466,6 +485,48 @@ private slots:
             }
         }
         QCOMPARE(parts.back().end, styled.plain.size());
+    }
+
+    // Code lines never wrap: a line too long for a part is a part of its own, never cut, and the
+    // lines around it go together as before. Such a line is shown a window at a time: the window
+    // covers what is asked for and a margin, starts where the index says it stands, and a
+    // character of the line is never split.
+    void aWideCodeLineIsOnePartShownAWindowAtATime() {
+        std::string wideLine;
+        for (int k = 0; wideLine.size() < 3 * TextCuts::kPartBytes; ++k) wideLine += "äbc" + std::to_string(k) + ' ';
+        std::string code;
+        for (int l = 0; l < 150; ++l) code += "zeile " + std::to_string(l) + "\n";
+        code += wideLine + "\n" + "danach\nund mehr";
+        const auto parts = TextCuts::cutCode(code);
+        int wide = -1;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::string_view piece = std::string_view(code).substr(parts[i].begin, parts[i].end - parts[i].begin);
+            if (piece.size() > CodeLines::kWideBytes) {
+                QVERIFY(wide < 0);
+                wide = int(i);
+                QCOMPARE(std::string(piece), wideLine);
+            } else {
+                QVERIFY(std::count(piece.begin(), piece.end(), '\n') < int(TextCuts::kPartLines));
+            }
+        }
+        QVERIFY(wide > 0 && wide + 1 < int(parts.size()));
+        QCOMPARE(std::string(code.substr(parts.back().begin)), std::string("danach\nund mehr"));
+
+        QFont mono(QStringLiteral("monospace"));
+        mono.setPixelSize(13);
+        const CodeLines::Index index = CodeLines::index(wideLine, mono);
+        QCOMPARE(index.bytes.back(), wideLine.size());
+        QVERIFY(std::abs(index.width() - TextCuts::advance(QString::fromStdString(wideLine), mono)) < 2);
+        for (const double from : {0.0, index.width() / 3, index.width() - 500}) {
+            const auto w = CodeLines::window(index, from, from + 500, 500);
+            QVERIFY(w.x <= std::max(0.0, from - 500) + 0.01 && w.right >= std::min(index.width(), from + 1000) - 0.01);
+            QVERIFY(w.end - w.begin < 4 * CodeLines::kStepBytes + 2000);
+            QVERIFY(
+                !QString::fromUtf8(wideLine.substr(w.begin, w.end - w.begin)).contains(QChar::ReplacementCharacter));
+            // The piece stands where the line puts it.
+            const double x = TextCuts::advance(QString::fromUtf8(wideLine.substr(0, w.begin)), mono);
+            QVERIFY2(std::abs(x - w.x) < 1, qPrintable(QStringLiteral("%1 vs %2").arg(x).arg(w.x)));
+        }
     }
 
     // Inline Markdown is read over the whole text before it is cut: a long link stays a link in

@@ -11,6 +11,7 @@
 
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
+#include "stores/RowViewState.h"
 #include "texts/ConversationHeaderText.h"
 
 using namespace brinquell;
@@ -318,6 +319,67 @@ private slots:
         // A query without terms marks nothing, at once.
         w.model.setQuery("   ");
         QCOMPARE(w.model.appliedQuery(), QString());
+    }
+
+    // An opened group's steps are blocks of the list after it: opening inserts them and closing
+    // removes them, each as one range (the group's own block changes in place); a long thinking
+    // text comes in parts, shown only with thinking on; a grown conversation keeps them open.
+    void anOpenedGroupsStepsAreBlocksOfTheList() {
+        Watched w;
+        RowViewState state;
+        std::string thought;
+        for (int l = 0; l < 300; ++l) thought += "Gedanke " + std::to_string(l) + " über die Dateien.\n";
+        auto messages = std::vector<ChatMessage>{prompt("p1", "los"),
+                                                 answer("a1", {MessageBlock::makeThinking(thought), tool("Bash", "ls"),
+                                                               tool("Read", "a.md"), text("fertig")})};
+        w.model.setConversation(conversation(messages));
+        w.model.setRowState(&state);
+        const int closed = w.model.rowCount();
+        const QString group = rowIndex(w.model, 1).data(TranscriptModel::RowIdRole).toString();
+        QCOMPARE(rowIndex(w.model, 1).data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::Activity);
+        QSignalSpy inserted(&w.model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&w.model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&w.model, &QAbstractItemModel::modelReset);
+
+        state.setExpanded(group, true);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(w.model.rowCount(), closed + 2);
+        const int first = w.model.firstBlockOf(1);
+        QCOMPARE(w.model.index(first + 1).data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::ToolCall);
+        QCOMPARE(w.model.index(first + 2).data(TranscriptModel::ToolNameRole).toString(), QStringLiteral("Read"));
+        QCOMPARE(w.model.index(first + 2).data(TranscriptModel::RowIdRole).toString(), group);
+        QCOMPARE(w.model.index(first).data(TranscriptModel::LastOfRowRole).toBool(), false);
+        QCOMPARE(w.model.index(first + 2).data(TranscriptModel::LastOfRowRole).toBool(), true);
+
+        // Thinking on: its text in parts before the calls, each part a block.
+        w.model.setShowThinking(true);
+        QStringList pieces;
+        for (int b = first + 1;
+             w.model.index(b).data(TranscriptModel::KindRole).value<BlockKind>() == BlockKind::Thinking; ++b)
+            pieces << w.model.index(b).data(TranscriptModel::TextRole).toString();
+        const int parts = int(pieces.size());
+        QVERIFY2(parts >= 3, qPrintable(QString::number(parts)));
+        // The line break between two parts belongs to neither.
+        QCOMPARE(pieces.join(u'\n'), QString::fromStdString(thought));
+        QCOMPARE(w.model.rowCount(), closed + 2 + parts);
+
+        // Grown: the group stays open with its steps.
+        messages.push_back(prompt("p2", "weiter"));
+        w.model.setConversation(conversation(messages));
+        QTRY_COMPARE(int(w.model.rows().size()), 4);
+        QCOMPARE(w.model.rowCount(), closed + 2 + parts + 2);
+
+        // Closed: the steps go, in one range.
+        const int before = removed.count();
+        state.setExpanded(group, false);
+        QCOMPARE(removed.count(), before + 1);
+        QCOMPARE(w.model.rowCount(), closed + 2);
+        QCOMPARE(w.model.index(w.model.firstBlockOf(1)).data(TranscriptModel::LastOfRowRole).toBool(), true);
+        QCOMPARE(reset.count(), 0);
+        // Another conversation shown: the state is forgotten, nothing is open.
+        state.setExpanded(group, true);
+        state.clear();
+        QCOMPARE(w.model.rowCount(), closed + 2);
     }
 
     // An activity row's blocks carry whether a call has output, not the output itself, which is

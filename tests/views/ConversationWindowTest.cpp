@@ -7,9 +7,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <fstream>
 #include <functional>
@@ -22,15 +26,16 @@
 #include "WindowProgram.h"
 #include "WindowShots.h"
 #include "foundation/Crypto.h"
+#include "markdown/BlockKind.h"
+#include "markdown/TextCuts.h"
 #include "model/TranscriptFormatter.h"
-#include "screens/ConversationScreenModel.h"
 #include "models/SidebarModel.h"
+#include "screens/ConversationScreenModel.h"
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
 #include "stores/Settings.h"
 #include "theme/Theme.h"
-#include "markdown/BlockKind.h"
 
 using namespace brinquell;
 namespace fs = std::filesystem;
@@ -106,7 +111,13 @@ private:
     std::string hostileId_;
     std::string bigTableId_;
     std::string longPromptId_;
+    std::string liveId_;
+    std::string codeLineId_;
+    std::string wideTableId_;
+    std::string thinkingId_;
+    fs::path liveFile_;
     SessionFile longSession_;
+    SessionFile liveSession_;
     // The turns whose answers hold the search term.
     const std::vector<int> termTurns_{6, 14, 21, 29, 36};
 
@@ -300,6 +311,72 @@ private:
         pasted.add(pasted.assistant(json::array({textBlock("Das Seezeichen in Zeile 28 blinkt.")}), 1190));
         longPromptId_ = "code:" + pasted.id;
         test::writeFile(fixture_.projects / "-home-nutzer-protokoll" / (pasted.id + ".jsonl"), pasted.text);
+
+        // A code block of one line of 5 MB: numbered words of nine letters, so that where the line
+        // is scrolled to says which word must be in view.
+        SessionFile codeLine{"6a7b8c9d-0e1f-4a2b-8c3d-4e5f6a7b8c9d", "/home/nutzer/zeile", {}, 0};
+        std::string line;
+        line.reserve(5u << 20);
+        for (int k = 0; line.size() < (5u << 20); ++k) {
+            char word[16];
+            std::snprintf(word, sizeof word, "w%07d ", k);
+            line += word;
+        }
+        codeLine.add(codeLine.user(json::array({textBlock("Zeig mir die Zeile.")}), 840));
+        codeLine.add(
+            codeLine.assistant(json::array({textBlock("Die Zeile:\n\n```text\n" + line + "\n```\n\nSo weit.")}), 830));
+        codeLineId_ = "code:" + codeLine.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-zeile" / (codeLine.id + ".jsonl"), codeLine.text);
+
+        // A table of 1,000 columns by 41 rows.
+        SessionFile wide{"7b8c9d0e-1f2a-4b3c-9d4e-5f6a7b8c9d0e", "/home/nutzer/breit", {}, 0};
+        std::string columns, rule;
+        for (int c = 1; c <= 1000; ++c) {
+            columns += "| Spalte " + std::to_string(c) + " ";
+            rule += "|---";
+        }
+        columns += "|\n" + rule + "|\n";
+        for (int r = 1; r <= 40; ++r) {
+            for (int c = 1; c <= 1000; ++c) columns += "| z" + std::to_string(r) + "s" + std::to_string(c) + " ";
+            columns += "|\n";
+        }
+        wide.add(wide.user(json::array({textBlock("Die breite Tabelle, bitte.")}), 780));
+        wide.add(wide.assistant(json::array({textBlock(columns + "\nDas ist die Tabelle.")}), 770));
+        wideTableId_ = "code:" + wide.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-breit" / (wide.id + ".jsonl"), wide.text);
+
+        // An answer that thought at length (60 KB, in paragraphs), then ran two tools.
+        SessionFile thinking{"8c9d0e1f-2a3b-4c4d-8e5f-6a7b8c9d0e1f", "/home/nutzer/denken", {}, 0};
+        std::string thought;
+        for (int p = 0; thought.size() < 60000; ++p)
+            thought += "Gedanke " + std::to_string(p) +
+                       ": erst die Dateien lesen, dann die Zeilen zählen, dann das Ergebnis "
+                       "prüfen und am Ende alles zusammenfassen.\n\n";
+        thinking.add(thinking.user(json::array({textBlock("Denk gründlich nach.")}), 720));
+        thinking.add(thinking.assistant(
+            json::array(
+                {json{{"type", "thinking"}, {"thinking", thought}},
+                 json{
+                     {"type", "tool_use"}, {"id", "dt-1"}, {"name", "Bash"}, {"input", {{"command", "wc -l *.jsonl"}}}},
+                 json{{"type", "tool_use"},
+                      {"id", "dt-2"},
+                      {"name", "Read"},
+                      {"input", {{"file_path", "/home/nutzer/denken/a.md"}}}},
+                 textBlock("Fertig gedacht.")}),
+            710));
+        thinking.add(thinking.user(
+            json::array({json{{"type", "tool_result"}, {"tool_use_id", "dt-1"}, {"content", "12 a.jsonl"}},
+                         json{{"type", "tool_result"}, {"tool_use_id", "dt-2"}, {"content", "# A"}}}),
+            705));
+        thinkingId_ = "code:" + thinking.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-denken" / (thinking.id + ".jsonl"), thinking.text);
+
+        // A session that an answer of one long paragraph reaches live.
+        liveSession_ = SessionFile{"4e5f6a7b-8c9d-4e0f-9a1b-2c3d4e5f6a7b", "/home/nutzer/absatz", {}, 0};
+        liveSession_.add(liveSession_.user(json::array({textBlock("Schreib einen langen Absatz.")}), 900));
+        liveId_ = "code:" + liveSession_.id;
+        liveFile_ = fixture_.projects / "-home-nutzer-absatz" / (liveSession_.id + ".jsonl");
+        test::writeFile(liveFile_, liveSession_.text);
     }
 
     // What of a row's view lies outside the column: every visible item, by what it draws (a text
@@ -398,6 +475,12 @@ private:
             return nullptr;
         return rowItem(index);
     }
+    // The first visible item named `name` in the made blocks of a transcript row.
+    QQuickItem* namedInRow(int row, const QString& name) {
+        for (QQuickItem* block : madeBlocks(row))
+            if (QQuickItem* found = named(block, name)) return found;
+        return nullptr;
+    }
     // The first visible item named `name` under `in`.
     QQuickItem* named(QQuickItem* in, const QString& name) {
         if (!in) return nullptr;
@@ -405,6 +488,57 @@ private:
         for (QQuickItem* child : in->childItems())
             if (QQuickItem* found = named(child, name)) return found;
         return nullptr;
+    }
+
+    // The lines that end short before a cut in a transcript row: for each part of a long text
+    // that goes on in the next part within the same line, its last shown line together with the
+    // next part's first word still fits the width the text is shown at. Read from each part's own
+    // laid-out text, so only the parts in view count; the row is walked through.
+    QStringList shortLinesBeforeCuts(int row) {
+        QStringList out;
+        int checked = 0;
+        walkRow(row, [&](const QList<QQuickItem*>&) {
+            const auto& all = transcript()->blocks();
+            for (int b = transcript()->firstBlockOf(row); b + 1 < transcript()->firstBlockOf(row + 1); ++b) {
+                const TranscriptBlock& cut = all[std::size_t(b)];
+                const TranscriptBlock& after = all[std::size_t(b) + 1];
+                // Only a cut inside a line: where a line break separates two parts, the line ends.
+                if (after.part == 0 || after.item != cut.item || after.begin != cut.end) continue;
+                QQuickItem* here = blockItem(b);
+                auto* text = here ? here->property("matchText").value<QQuickItem*>() : nullptr;
+                if (!text || !here->isVisible()) continue;
+                const QTextBlock last =
+                    text->property("textDocument").value<QQuickTextDocument*>()->textDocument()->lastBlock();
+                QTextLayout* layout = last.layout();
+                if (!layout || layout->lineCount() == 0) continue;
+                const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+                // The next part's text as the model hands it to its view.
+                QTextDocument nextPart;
+                nextPart.setHtml(transcript()->index(b + 1).data(TranscriptModel::TextRole).toString());
+                const QString following = nextPart.toPlainText();
+                const QString word = following.section(u' ', 0, 0);
+                if (word.isEmpty()) continue;
+                const QFont font = text->property("font").value<QFont>();
+                const qreal room = text->width() - line.naturalTextWidth();
+                const qreal needed = TextCuts::advance(QStringLiteral(" ") + word, font);
+                ++checked;
+                const QString at =
+                    QStringLiteral(
+                        "block %1 (%6 wide in a column of %7, %8 lines): last line \"%2\" leaves %3, \"%4\" needs %5")
+                        .arg(b)
+                        .arg(last.text().mid(line.textStart(), line.textLength()).right(30))
+                        .arg(room)
+                        .arg(word)
+                        .arg(needed)
+                        .arg(text->width())
+                        .arg(transcript()->columnWidth())
+                        .arg(layout->lineCount());
+                if (needed <= room && !out.contains(at)) out << at;
+            }
+            return false;
+        });
+        if (checked == 0) out << QStringLiteral("no cut inside a line was in view");
+        return out;
     }
 
 private slots:
@@ -415,10 +549,12 @@ private slots:
         program_ = std::make_unique<WindowProgram>(false);
         QVERIFY(program_->load());
         QTRY_VERIFY_WITH_TIMEOUT(!library().isLoading() && library().isLive(), kTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(library().conversations().count(longId_) && library().conversations().count(tableId_) &&
-                                     library().conversations().count(bigTableId_) &&
-                                     library().conversations().count(longPromptId_),
-                                 kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            library().conversations().count(longId_) && library().conversations().count(tableId_) &&
+                library().conversations().count(bigTableId_) && library().conversations().count(longPromptId_) &&
+                library().conversations().count(liveId_) && library().conversations().count(codeLineId_) &&
+                library().conversations().count(wideTableId_) && library().conversations().count(thinkingId_),
+            kTimeout);
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
     }
@@ -514,17 +650,19 @@ private slots:
         QVERIFY(group);
         QQuickItem* header = named(group, QStringLiteral("activityHeader"));
         QVERIFY(header);
-        if (!named(group, QStringLiteral("toolSummary"))) QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(header));
-        QTRY_VERIFY(named(group, QStringLiteral("toolSummary")));
-        QTRY_COMPARE(named(group, QStringLiteral("toolSummary"))->property("textFormat").toInt(), int(Qt::RichText));
-        outside = outsideColumn(group);
+        // The group's calls are rows of the list after it.
+        auto summary = [&] { return namedInRow(2, QStringLiteral("toolSummary")); };
+        if (!summary()) QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(header));
+        QTRY_VERIFY(summary());
+        QTRY_COMPARE(summary()->property("textFormat").toInt(), int(Qt::RichText));
+        for (QQuickItem* block : madeBlocks(2)) outside << outsideColumn(block);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
         shoot(QStringLiteral("hostile"), [&](const QImage&, ColorScheme) {});
         // The marks follow the colour scheme: read in light, they would be unreadable in dark.
         shoot(QStringLiteral("hostile-search"), [&](const QImage&, ColorScheme) {
             const QColor mark = program_->theme().highlight();
             const QString css = QStringLiteral("rgba(%1,%2,%3,%4)").arg(mark.red()).arg(mark.green()).arg(mark.blue()).arg(mark.alpha());
-            QTRY_VERIFY(named(group, QStringLiteral("toolSummary"))->property("text").toString().contains(css));
+            QTRY_VERIFY(summary()->property("text").toString().contains(css));
         });
         library().setQuery(QString());
     }
@@ -562,6 +700,10 @@ private slots:
     void aQueryStepsThroughItsMatchesCentred() {
         open(longId_);
         typeQuery(QStringLiteral("leuchtturm"));
+        // Every letter typed starts a matching: "leuchttur" has the same five matches, and the
+        // last query's result, arriving later, would set the current match back to the first.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            transcript()->appliedQuery() == QStringLiteral("leuchtturm") && !transcript()->isMatching(), kTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 5"), kTimeout);
         QVERIFY(find("matchNavigator")->isVisible());
         const auto matches = transcript()->matches();
@@ -570,19 +712,22 @@ private slots:
 
         // The mark lasts 1.6 s, which a busy machine can spend on the jump: the marked rows are
         // read when they are set.
+        // The watcher goes with this function, also when a check ends it early: the connection
+        // never outlives `flashed`.
         std::vector<QString> flashed;
-        const auto watch = connect(screen(), &ConversationScreenModel::flashRowChanged, this, [&] {
-            if (!screen()->flashRow().isEmpty()) flashed.push_back(screen()->flashRow());
+        QObject watcher;
+        connect(screen(), &ConversationScreenModel::flashRowChanged, &watcher, [&flashed, model = screen()] {
+            if (!model->flashRow().isEmpty()) flashed.push_back(model->flashRow());
         });
         view()->forceActiveFocus();
         for (int k : {1, 2, 3, 4, 0}) {
             QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
-            QCOMPARE(matchText(), QStringLiteral("%1 von 5").arg(k + 1));
+            QTRY_COMPARE(matchText(), QStringLiteral("%1 von 5").arg(k + 1));
             QCOMPARE(transcript()->currentMatchRow(), rowOf(matches[std::size_t(k)]));
             QTRY_VERIFY2(matchCentred(), qPrintable(QStringLiteral("%1: %2").arg(k).arg(matchOffCentre())));
             QTRY_VERIFY(!flashed.empty() && flashed.back() == QString::fromStdString(matches[std::size_t(k)]));
         }
-        disconnect(watch);
+        QObject::disconnect(screen(), nullptr, &watcher, nullptr);
         // Backwards from the first: the last.
         QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(matchText(), QStringLiteral("5 von 5"));
@@ -674,6 +819,187 @@ private slots:
         QCOMPARE(view()->property("heldRow").toInt(), -1);
         QCOMPARE(list()->property("contentY").toReal(), y);
         QCOMPARE(reset.count(), 0);
+    }
+
+    // A long paragraph comes in parts, each laid out by itself: a cut falls where the shown text
+    // wraps, so that no line ends short before it. For an answer that arrives while the session
+    // is open, and again after the window's width has changed.
+    void noShownLineEndsShortBeforeACut() {
+        open(liveId_);
+        list()->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_End);
+        QTRY_VERIFY(view()->property("atBottom").toBool());
+        const std::vector<std::string> words{"lorem",      "ipsum",    "dolor",    "sit",     "amet",    "consectetur",
+                                             "adipiscing", "elit",     "sed",      "do",      "eiusmod", "tempor",
+                                             "incididunt", "ut",       "labore",   "et",      "dolore",  "magna",
+                                             "aliqua",     "**fest**", "`kurz()`", "*schräg*"};
+        std::string paragraph;
+        for (std::size_t k = 0; paragraph.size() < 40000; ++k) paragraph += words[(k * 7 + k / 5) % words.size()] + " ";
+        paragraph += "Ende.";
+        const int before = int(transcript()->rows().size());
+        append(liveFile_, liveSession_.assistant(json::array({textBlock(paragraph)}), 60));
+        QTRY_VERIFY_WITH_TIMEOUT(int(transcript()->rows().size()) == before + 1, kTimeout);
+        QTRY_VERIFY(!transcript()->isReading());
+        const int row = before;
+        QTRY_VERIFY(transcript()->firstBlockOf(row + 1) - transcript()->firstBlockOf(row) > 3);
+        // The view has followed the growth to its end and let go: the walk through the row moves
+        // the list as a reader would.
+        QTRY_COMPARE(view()->property("heldRow").toInt(), -1);
+        QStringList shortLines = shortLinesBeforeCuts(row);
+        QVERIFY2(shortLines.isEmpty(), qPrintable(shortLines.join(u'\n')));
+
+        // Narrower: the text is cut anew for the new width (on a worker: the list is looked at
+        // once the new cuts are in).
+        const qreal column = transcript()->columnWidth();
+        auto partsOf = [&] {
+            const auto& all = transcript()->blocks();
+            return std::vector<TranscriptBlock>(all.begin() + transcript()->firstBlockOf(row),
+                                                all.begin() + transcript()->firstBlockOf(row + 1));
+        };
+        const auto wide = partsOf();
+        window()->resize(900, 860);
+        QTRY_VERIFY(transcript()->columnWidth() < column);
+        QTRY_VERIFY_WITH_TIMEOUT(partsOf() != wide, kTimeout);
+        shortLines = shortLinesBeforeCuts(row);
+        QVERIFY2(shortLines.isEmpty(), qPrintable(shortLines.join(u'\n')));
+    }
+
+    // A code line of 5 MB is one line that scrolls sideways: its part is the one line, and its
+    // text item lays out only a window of it, wherever the line is scrolled to; the copy button
+    // copies the whole code.
+    void aLongCodeLineIsOneLineThatScrollsSideways() {
+        open(codeLineId_);
+        int wide = -1;
+        for (int b = 0; b < transcript()->rowCount(); ++b) {
+            if (!transcript()->index(b).data(TranscriptModel::WideRole).toBool()) continue;
+            QVERIFY2(wide < 0, "one wide part");
+            wide = b;
+        }
+        QVERIFY(wide >= 0);
+        const auto block = transcript()->blocks()[std::size_t(wide)];
+        QCOMPARE(block.parts, 1u);
+        QVERIFY(block.end - block.begin >= (5u << 20));
+        QQuickItem* frame = showRow(int(block.row));
+        QVERIFY(frame);
+        QQuickItem* code = nullptr;
+        QTRY_VERIFY((code = named(blockItem(wide), QStringLiteral("codeText"))) &&
+                    code->property("length").toInt() > 0);
+        QQuickItem* scroller = named(blockItem(wide), QStringLiteral("codeScroller"));
+        QVERIFY(scroller);
+        const qreal lineWidth = scroller->property("contentWidth").toReal();
+        const qreal letter = TextCuts::advance(QStringLiteral("0"), program_->theme().blockCode());
+        QVERIFY2(std::abs(lineWidth - 2 * Theme::kSpacingM - letter * qreal(block.end - block.begin)) < 1,
+                 qPrintable(QString::number(lineWidth)));
+        for (const qreal x : {0.0, lineWidth / 2, lineWidth * 0.9, lineWidth - scroller->width()}) {
+            scroller->setProperty("contentX", x);
+            // The word at the left edge of the code area is the one that stands there in the line.
+            const int expected = int((x - Theme::kSpacingM) / (9 * letter));
+            auto shown = [&] {
+                // The code area's left edge, where the text item is placed by the scroll.
+                int at = 0;
+                QMetaObject::invokeMethod(code, "positionAt", Q_RETURN_ARG(int, at),
+                                          Q_ARG(qreal, std::max<qreal>(0, -code->x())), Q_ARG(qreal, 4));
+                const int from = std::max(0, at - 9);
+                QString piece;
+                QMetaObject::invokeMethod(code, "getText", Q_RETURN_ARG(QString, piece), Q_ARG(int, from),
+                                          Q_ARG(int, at + 9));
+                const int w = piece.lastIndexOf(u'w', at - from);
+                return w < 0 ? -100 : piece.mid(w + 1, 7).toInt();
+            };
+            QTRY_VERIFY2(std::abs(shown() - std::max(0, expected)) <= 1,
+                         qPrintable(QStringLiteral("at %1: %2 for %3").arg(x).arg(shown()).arg(expected)));
+            // Only a window of the line is laid out, on one line.
+            QVERIFY2(code->property("length").toInt() < 20000,
+                     qPrintable(QString::number(code->property("length").toInt())));
+            QCOMPARE(code->property("lineCount").toInt(), 1);
+            if (x == lineWidth / 2) shoot(QStringLiteral("long-code-line"), [&](const QImage&, ColorScheme) {});
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        scroller->setProperty("contentX", 0);
+        QQuickItem* copy = nullptr;
+        QTRY_VERIFY((copy = named(blockItem(wide), QStringLiteral("copyButton"))) != nullptr);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(copy));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().size(), qsizetype(block.end - block.begin));
+    }
+
+    // A table of 1,000 columns lays out only the columns about the view, wherever it is scrolled
+    // to sideways: each slice's text holds a few of them, and they cover what is in view.
+    void aWideTableLaysOutOnlyTheColumnsInView() {
+        open(wideTableId_);
+        int first = -1;
+        for (int b = 0; b < transcript()->rowCount() && first < 0; ++b)
+            if (transcript()->index(b).data(TranscriptModel::KindRole).value<BlockKind>() == BlockKind::Table)
+                first = b;
+        QVERIFY(first >= 0);
+        QVERIFY(showRow(int(transcript()->blocks()[std::size_t(first)].row)));
+        QQuickItem* cells = nullptr;
+        QTRY_VERIFY((cells = named(blockItem(first), QStringLiteral("tableText"))) &&
+                    cells->property("length").toInt() > 0);
+        QQuickItem* scroller = named(blockItem(first), QStringLiteral("tableScroller"));
+        QVERIFY(scroller);
+        const qreal tableWidth = scroller->property("contentWidth").toReal();
+        QVERIFY(tableWidth > 50 * scroller->width());
+        auto laidOut = [&] {
+            return cells->property("textDocument")
+                .value<QQuickTextDocument*>()
+                ->textDocument()
+                ->toPlainText()
+                .count(QStringLiteral("Spalte"));
+        };
+        for (const qreal x : {0.0, tableWidth / 2, tableWidth - scroller->width()}) {
+            scroller->setProperty("contentX", x);
+            // The columns written cover the view, and they are a few of the thousand.
+            QTRY_VERIFY2(
+                cells->x() <= x + 0.5 && cells->x() + cells->width() >= x + scroller->width() - 0.5,
+                qPrintable(QStringLiteral("%1..%2 for %3").arg(cells->x()).arg(cells->x() + cells->width()).arg(x)));
+            QVERIFY2(laidOut() > 0 && laidOut() < 60, qPrintable(QString::number(laidOut())));
+            if (x == tableWidth / 2) shoot(QStringLiteral("wide-table"), [&](const QImage&, ColorScheme) {});
+        }
+    }
+
+    // An opened group's steps are rows of the list: opening inserts them (a long thinking text
+    // in parts cut where its lines wrap, each tool call), closing takes them out again; never
+    // a reset.
+    void openedThinkingAndToolStepsAreRowsOfTheList() {
+        program_->settings().setShowThinking(true);
+        open(thinkingId_);
+        int group = -1;
+        for (std::size_t r = 0; r < transcript()->rows().size(); ++r)
+            if (transcript()->rows()[r].kind.kase == TranscriptRow::Kind::Case::activity) group = int(r);
+        QVERIFY(group >= 0);
+        const int before = transcript()->rowCount();
+        QSignalSpy inserted(transcript(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(transcript(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(transcript(), &QAbstractItemModel::modelReset);
+        QQuickItem* header = nullptr;
+        QTRY_VERIFY(showRow(group) && (header = named(rowItem(group), QStringLiteral("activityHeader"))));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(header));
+        QTRY_VERIFY(transcript()->rowCount() > before);
+        QCOMPARE(inserted.count(), 1);
+        int thinking = 0, calls = 0;
+        for (int b = transcript()->firstBlockOf(group); b < transcript()->firstBlockOf(group + 1); ++b) {
+            const auto kind = transcript()->index(b).data(TranscriptModel::KindRole).value<BlockKind>();
+            thinking += kind == BlockKind::Thinking;
+            calls += kind == BlockKind::ToolCall;
+        }
+        QVERIFY2(thinking > 5, qPrintable(QString::number(thinking)));
+        QCOMPARE(calls, 2);
+        QCOMPARE(transcript()->rowCount(), before + thinking + calls);
+        QTRY_VERIFY(namedInRow(group, QStringLiteral("thinkingStep")));
+        shoot(QStringLiteral("thinking-open"), [&](const QImage&, ColorScheme) {});
+        const QStringList shortLines = shortLinesBeforeCuts(group);
+        QVERIFY2(shortLines.isEmpty() || shortLines == QStringList{QStringLiteral("no cut inside a line was in view")},
+                 qPrintable(shortLines.join(u'\n')));
+
+        // Thinking hidden: only the calls stay; closed: the steps go.
+        program_->settings().setShowThinking(false);
+        QTRY_COMPARE(transcript()->rowCount(), before + calls);
+        QTRY_VERIFY(showRow(group) && (header = named(rowItem(group), QStringLiteral("activityHeader"))));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(header));
+        QTRY_COMPARE(transcript()->rowCount(), before);
+        QVERIFY(removed.count() >= 2);
+        QCOMPARE(reset.count(), 0);
+        program_->settings().setShowThinking(false);
     }
 
     // An archived session with a raw copy offers "Zurücklegen": confirmed, the file is back and

@@ -364,14 +364,21 @@ private slots:
         program_->settings().setShowThinking(false);
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(itemNamed(tools, QStringLiteral("activityHeader"))));
         QVERIFY(rowState_->isExpanded(QStringLiteral("a1#a4")));
-        QList<QQuickItem*> calls;
-        collect(tools, QStringLiteral("toolCall"), calls);
-        QCOMPARE(calls.size(), 2);
-        QVERIFY(!itemNamed(tools, QStringLiteral("thinkingStep")));
+        // The opened group's steps are rows of the list after it.
+        auto steps = [&](const QString& name) {
+            QList<QQuickItem*> out;
+            for (QQuickItem* block : blocksOf(QStringLiteral("a1#a4"))) collect(block, name, out);
+            return out;
+        };
+        QTRY_COMPARE(steps(QStringLiteral("toolCall")).size(), 2);
+        QList<QQuickItem*> calls = steps(QStringLiteral("toolCall"));
+        QVERIFY(steps(QStringLiteral("thinkingStep")).isEmpty());
         QTRY_COMPARE(itemNamed(tools, QStringLiteral("activityChevron"))->rotation(), 90.0);
         // The setting is read live: the open group shows its thinking at once.
         program_->settings().setShowThinking(true);
-        QVERIFY(itemNamed(tools, QStringLiteral("thinkingStep")));
+        QTRY_VERIFY(!steps(QStringLiteral("thinkingStep")).isEmpty());
+        calls = steps(QStringLiteral("toolCall"));
+        QCOMPARE(calls.size(), 2);
         QVERIFY(itemNamed(calls[1], QStringLiteral("toolError")));
         QVERIFY(!itemNamed(calls[0], QStringLiteral("toolError")));
 

@@ -254,10 +254,16 @@ private slots:
         QQuickItem* row = showRow(rowOf(id.toStdString()));
         QVERIFY(row);
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(named(row, QStringLiteral("activityHeader"))));
+        // The group's calls are rows of the list after it.
+        auto inRow = [&](const QString& name) -> QQuickItem* {
+            for (QQuickItem* block : rowBlocks(id))
+                if (QQuickItem* found = named(block, name)) return found;
+            return nullptr;
+        };
         QQuickItem* title = nullptr;
-        QTRY_VERIFY((title = named(row, QStringLiteral("toolTitle"))) != nullptr);
+        QTRY_VERIFY((title = inRow(QStringLiteral("toolTitle"))) != nullptr);
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, centre(title));
-        QVERIFY(named(row, QStringLiteral("toolOutput")));
+        QTRY_VERIFY(inRow(QStringLiteral("toolOutput")));
 
         QMetaObject::invokeMethod(list_.get(), "positionViewAtEnd");
         QMetaObject::invokeMethod(list_.get(), "forceLayout");
@@ -265,7 +271,7 @@ private slots:
         row = showRow(rowOf(id.toStdString()));
         QVERIFY(row);
         QVERIFY(named(row, QStringLiteral("activityRow"))->property("expanded").toBool());
-        QVERIFY(named(row, QStringLiteral("toolOutput")));
+        QTRY_VERIFY(inRow(QStringLiteral("toolOutput")));
         // A neighbour group that was never opened is still closed.
         QQuickItem* other = showRow(rowOf("a4#a1"));
         QVERIFY(!named(other, QStringLiteral("activityRow"))->property("expanded").toBool());

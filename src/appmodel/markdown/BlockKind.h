@@ -26,6 +26,9 @@ enum class Kind : int {
     Tag,
     // A run of thinking and tool blocks, an answer's attachment, a stored image.
     Activity,
+    // The steps of an opened run: a thinking text (or a part of a long one), a tool call.
+    Thinking,
+    ToolCall,
     Attachment,
     Image,
     // The star, collect and copy bar under a message row, and the end of the transcript.

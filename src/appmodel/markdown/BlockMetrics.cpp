@@ -9,7 +9,9 @@
 #include <QTextTable>
 
 #include "base/QtValues.h"
+#include "markdown/TextCuts.h"
 #include "theme/Theme.h"
+#include "theme/TranscriptInsets.h"
 
 namespace brinquell::BlockMetrics {
 
@@ -73,6 +75,15 @@ std::vector<qreal> measureColumns(const std::vector<std::vector<StyledText>>& ro
 }
 
 qreal listIndent(int indent) { return std::max(indent, 0) * 18 + 4; }
+
+qreal markerWidth(std::string_view marker, const QFont& font) {
+    return std::max(TranscriptInsets::kListMarker, std::ceil(TextCuts::advance(qtv::str(marker), font)));
+}
+
+qreal listTextX(int indent, std::string_view marker, const QFont& font, qreal width) {
+    return TranscriptInsets::listInset(listIndent(indent), width) + markerWidth(marker, font) +
+           TranscriptInsets::kListMarkerGap;
+}
 
 QString withLineSpacing(const QString& richText, qreal spacing) {
     return QStringLiteral("<p style=\"line-height:%1px; -qt-line-height-type:line-distance\">").arg(spacing) + richText +

@@ -28,9 +28,12 @@ qreal headingTopPadding(int level);
 qreal tableSize(qreal readingSize);
 // How far a list item stands in from the leading edge.
 qreal listIndent(int indent);
-// A list item's marker takes at least this much room, then this much space before the text.
-inline constexpr qreal kListMarkerWidth = 14;
-inline constexpr qreal kListMarkerGap = 8;
+// A list item's marker takes at least kListMarker (TranscriptInsets), then kListMarkerGap before
+// the text: the room its marker takes in `font`, whole pixels.
+qreal markerWidth(std::string_view marker, const QFont& font);
+// Where a list item's text starts in an item `width` wide: its indentation (at most half the
+// width), its marker and the gap after it.
+qreal listTextX(int indent, std::string_view marker, const QFont& font, qreal width);
 
 // The size of a font in logical pixels.
 qreal pixelSize(const QFont& font);

@@ -56,16 +56,16 @@ public:
         PlainTextRole,
         LabelRole,
         MarkerRole,
-        IndentRole,        // logical pixels from the leading edge
-        FontRole,          // running text: the font it is set in
-        TopPaddingRole,    // logical pixels
-        PartRole,          // a long text or a big table in parts: this one's position,
-        PartsRole,         // and how many there are (1 for a block in one piece)
-        RightToLeftRole,   // list item: its text runs from the right, so the marker stands there
-        TableSliceRole,    // table: this slice of rows as a BlockMetrics::TableSlice, for TableSliceText
-        LineSpacingRole,   // the extra space between the lines of the styled text, which the
-                           // text also leaves under its last line
-        LeavingRole,       // a block of the former text on its way out: shown as nothing
+        IndentRole,       // logical pixels from the leading edge
+        FontRole,         // running text: the font it is set in
+        TopPaddingRole,   // logical pixels
+        PartRole,         // a long text or a big table in parts: this one's position,
+        PartsRole,        // and how many there are (1 for a block in one piece)
+        RightToLeftRole,  // list item: its text runs from the right, so the marker stands there
+        TableSliceRole,   // table: this slice of rows as a BlockMetrics::TableSlice, for PacedText
+        LineSpacingRole,  // the extra space between the lines of the styled text, which the
+                          // text also leaves under its last line
+        LeavingRole,      // a block of the former text on its way out: shown as nothing
     };
 
     // Blocks put into the list per turn of the event loop: at most this many, and fewer once

@@ -40,14 +40,15 @@ std::vector<std::size_t> wrapStarts(const StyledText& text, std::size_t begin, s
                                     const Geometry& geometry) {
     std::vector<std::size_t> starts{begin};
     std::size_t at = begin;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QTextOption option = layoutOption();
+    // The text item is given geometry.font and shows it rounded.
+    const QFont font = shownFont(geometry.font);
     while (at < end) {
         const std::size_t windowEnd =
             end - at <= kWindowBytes ? end : charStart(text.plain, at + kWindowBytes);
         const std::string_view window(text.plain.data() + at, windowEnd - at);
         const auto units = utf16Offsets(window);
-        QTextLayout layout(QString::fromUtf8(window.data(), static_cast<qsizetype>(window.size())), geometry.font);
+        QTextLayout layout(QString::fromUtf8(window.data(), static_cast<qsizetype>(window.size())), font);
         layout.setTextOption(option);
         QList<QTextLayout::FormatRange> formats;
         for (const auto& run : text.runs) {
@@ -126,6 +127,32 @@ std::vector<std::size_t> lineCuts(const StyledText& text, std::size_t begin, std
 
 }  // namespace
 
+QTextOption layoutOption(bool wrap) {
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    return option;
+}
+
+QFont shownFont(QFont font) {
+    if (font.pointSizeF() > 0) font.setPointSizeF(qRound(font.pointSizeF() * 2.0) / 2.0);
+    return font;
+}
+
+qreal advance(const QString& text, const QFont& font) {
+    QTextLayout layout(text, shownFont(font));
+    layout.setTextOption(layoutOption(false));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    qreal width = 0;
+    if (line.isValid()) {
+        line.setNumColumns(static_cast<int>(text.size()));
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return width;
+}
+
 bool isLong(std::string_view text) {
     if (text.size() > kPartBytes) return true;
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kPartLines;
@@ -168,6 +195,33 @@ std::vector<Part> cut(const StyledText& text, const Geometry& geometry) {
 std::vector<Part> cutPlain(std::string_view text) {
     if (!isLong(text)) return {Part{0, text.size()}};
     return cut(StyledText::fromPlain(std::string(text)), Geometry{});
+}
+
+std::vector<Part> cutCode(std::string_view s) {
+    if (!isLong(s)) return {Part{0, s.size()}};
+    std::vector<Part> parts;
+    std::size_t start = 0, lines = 0, at = 0;
+    while (at < s.size()) {
+        const std::size_t newline = s.find('\n', at);
+        const std::size_t end = newline == std::string_view::npos ? s.size() : newline;
+        const bool wide = end - at > kPartBytes;
+        // A wide line stands alone; the lines before it are a part, and so are the ones after.
+        if (at > start && (wide || lines >= kPartLines || end - start > kPartBytes)) {
+            parts.push_back({start, at - 1});
+            start = at;
+            lines = 0;
+        }
+        ++lines;
+        if (newline == std::string_view::npos) break;
+        if (wide) {
+            parts.push_back({start, end});
+            start = newline + 1;
+            lines = 0;
+        }
+        at = newline + 1;
+    }
+    if (start < s.size() || parts.empty()) parts.push_back({start, s.size()});
+    return parts;
 }
 
 StyledText slice(const StyledText& text, Part part) {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextOption>
 
 #include <cstddef>
 #include <string_view>
@@ -29,6 +30,16 @@ struct Geometry {
     bool operator==(const Geometry&) const = default;
 };
 
+// How the window's text items lay out: wrapped at word boundaries (anywhere within a word too
+// long for a line), with the fonts' design metrics, as Qt Quick's text items do unless they are
+// rendered natively. Every layout that must agree with what a text item shows uses this.
+QTextOption layoutOption(bool wrap = true);
+// The font a Qt Quick text item shows when it is given `font`: its point size to the nearest half
+// point, as the item rounds it.
+QFont shownFont(QFont font);
+// The width of `text` on one line in `font` (as a text item shows it), laid out that way.
+qreal advance(const QString& text, const QFont& font);
+
 // One part: the bytes [begin, end) of the text. Parts follow each other in order; the line
 // break between two parts that a line break separates belongs to neither.
 struct Part {
@@ -49,6 +60,10 @@ std::vector<Part> cut(const StyledText& text, const Geometry& geometry);
 
 // The same for text drawn as it is, without styling (code, which does not wrap).
 std::vector<Part> cutPlain(std::string_view text);
+
+// The parts of a code block in the transcript: whole lines up to the limits, and a line too long
+// for one part (CodeLines::kWideBytes or more) a part of its own, never cut: code lines do not wrap.
+std::vector<Part> cutCode(std::string_view text);
 
 // The piece [begin, end) of a styled text, with the runs cut to it.
 StyledText slice(const StyledText& text, Part part);

@@ -11,6 +11,7 @@
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
 #include "stores/AppState.h"
+#include "stores/RowViewState.h"
 #include "texts/ConversationHeaderText.h"
 #include "theme/DateFormat.h"
 
@@ -92,11 +93,14 @@ RichTextStyle TranscriptModel::style() const { return inlineStyle_ ? inlineStyle
 
 TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversation> conversation,
                                                std::size_t firstMessage, bool sameBefore,
-                                               const TranscriptGeometry& geometry, const CancelToken& cancel) const {
+                                               const TranscriptGeometry& geometry,
+                                               const TranscriptBlocks::Openings& openings,
+                                               const CancelToken& cancel) const {
     Reading r;
     r.firstMessage = firstMessage;
     r.sameBefore = sameBefore;
     r.geometry = geometry;
+    r.openings = openings;
     if (conversation) {
         r.rows = Transcript::rows(*conversation, firstMessage);
         r.plans.reserve(r.rows.size());
@@ -109,7 +113,7 @@ TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversatio
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
             r.starts.push_back(static_cast<std::uint32_t>(r.blocks.size()));
             auto more = TranscriptBlocks::blocks(static_cast<std::uint32_t>(i), r.rows[i],
-                                                 r.plans[i] ? *r.plans[i] : emptyPlan());
+                                                 r.plans[i] ? *r.plans[i] : emptyPlan(), openings);
             r.blocks.insert(r.blocks.end(), more.begin(), more.end());
         }
     }
@@ -143,27 +147,27 @@ void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conver
         for (std::size_t m = firstMessage; m < conversation->messages.size() && bytes <= kReadAtOnceBytes; ++m)
             for (const auto& b : conversation->messages[m].blocks) bytes += b.value.size();
     if (bytes <= kReadAtOnceBytes) {
-        apply(read(std::move(conversation), firstMessage, sameBefore, geometry(), CancelToken()));
+        apply(read(std::move(conversation), firstMessage, sameBefore, geometry(), openings_, CancelToken()));
         return;
     }
     reading_ = true;
-    reads_->post(
-        [this, cancel = readCancel_, conversation = std::move(conversation), firstMessage, sameBefore, g = geometry()] {
-            Reading reading = read(conversation, firstMessage, sameBefore, g, cancel);
-            if (cancel.isCancelled()) return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, reading = std::move(reading)]() mutable {
-                    reading_ = false;
-                    apply(std::move(reading));
-                    // What came meanwhile, from where the value just shown ends.
-                    if (hasWaiting_) {
-                        hasWaiting_ = false;
-                        setConversation(std::move(waiting_));
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    reads_->post([this, cancel = readCancel_, conversation = std::move(conversation), firstMessage, sameBefore,
+                  g = geometry(), openings = openings_] {
+        Reading reading = read(conversation, firstMessage, sameBefore, g, openings, cancel);
+        if (cancel.isCancelled()) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, reading = std::move(reading)]() mutable {
+                reading_ = false;
+                apply(std::move(reading));
+                // What came meanwhile, from where the value just shown ends.
+                if (hasWaiting_) {
+                    hasWaiting_ = false;
+                    setConversation(std::move(waiting_));
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TranscriptModel::apply(Reading reading) {
@@ -258,8 +262,11 @@ void TranscriptModel::apply(Reading reading) {
     // The pending query's job matched rows that have changed since: it starts over on these.
     if (pendingQuery_) startMatching();
     if (!first) emit grew();
-    // Rows read at another width than the list's now are cut anew.
+    // Rows read at another width than the list's now are cut anew, and rows read while a group
+    // of theirs was opened or closed are laid anew.
     if (!(reading.geometry == geometry())) recutLongTexts(firstRow, rows_.size());
+    if (reading.openings.thinking != openings_.thinking || reading.openings.groups != openings_.groups)
+        for (std::size_t r = firstRow; r < rows_.size(); ++r) relayRow(r);
     // What only the old value held (the rows left it above) is freed off the main thread.
     leaving.clear();
     if (previous && previous != conversation_) ReleaseLater::release(std::move(previous));
@@ -319,6 +326,21 @@ void TranscriptModel::setPromptFont(const QFont& font) {
     recutLongTexts(0, rows_.size());
 }
 
+void TranscriptModel::setCodeFont(const QFont& font) {
+    if (font == geometry_.code) return;
+    // Wide code lines are indexed in it: rows read before it was known are indexed anew.
+    geometry_.code = font;
+    emit geometryChanged();
+    recutLongTexts(0, rows_.size());
+}
+
+void TranscriptModel::setThinkingFont(const QFont& font) {
+    if (font == geometry_.thinking) return;
+    geometry_.thinking = font;
+    emit geometryChanged();
+    recutLongTexts(0, rows_.size());
+}
+
 void TranscriptModel::setColumnWidth(qreal width) {
     if (qFuzzyCompare(width + 1, geometry_.column + 1)) return;
     geometry_.column = width;
@@ -358,24 +380,90 @@ void TranscriptModel::recutLongTexts(std::size_t first, std::size_t last) {
 }
 
 void TranscriptModel::replaceBlocksOf(std::size_t row, std::shared_ptr<const TextPlan> plan) {
-    const auto before = TranscriptBlocks::blocks(static_cast<std::uint32_t>(row), rows_[row], planOf(row));
+    const bool reindexed = planOf(row).wideLines != plan->wideLines;
     plans_[row] = std::move(plan);
-    const auto after = TranscriptBlocks::blocks(static_cast<std::uint32_t>(row), rows_[row], planOf(row));
-    if (before == after) return;
-    // The parts of the row's long texts: the same number changes in place, more or fewer come or
-    // go at the row's end; the blocks after the row keep their items.
+    if (!relayRow(row) && reindexed) rowsChanged(row, row + 1, {TextRole, WideRole});
+}
+
+bool TranscriptModel::relayRow(std::size_t row) {
     const std::size_t start = rowStart_[row];
-    const std::size_t same = std::min(before.size(), after.size());
-    for (std::size_t i = 0; i < same; ++i) blocks_.replace(start + i, after[i]);
-    if (before.size() > same) {
-        for (std::size_t i = before.size(); i > same; --i) blocks_.remove(start + i - 1);
-    } else {
-        for (std::size_t i = same; i < after.size(); ++i) blocks_.insert(start + i, after[i]);
-    }
+    const std::vector<TranscriptBlock> before(blocks_.all().begin() + static_cast<std::ptrdiff_t>(start),
+                                              blocks_.all().begin() + static_cast<std::ptrdiff_t>(rowEnd(row)));
+    const auto after = TranscriptBlocks::blocks(static_cast<std::uint32_t>(row), rows_[row], planOf(row), openings_);
+    if (before == after) return false;
+    // The parts of the row's long texts, an opened group's steps. A block that stays what it was
+    // (its kind, text and part) at the row's start or end changes in place, where its text or its
+    // place in the row changed; the others between go and come, each as one range. A delegate is
+    // chosen by the block's kind, so a block never turns into another kind in place.
+    auto sameBlock = [](const TranscriptBlock& a, const TranscriptBlock& b) {
+        return a.kind == b.kind && a.item == b.item && a.part == b.part;
+    };
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && sameBlock(before[head], after[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           sameBlock(before[before.size() - 1 - tail], after[after.size() - 1 - tail]))
+        ++tail;
+    const bool moved = before.size() != after.size();
+    for (std::size_t i = 0; i < head; ++i)
+        // The last block before the new or gone ones changes its place in the row (its room below).
+        if (!(before[i] == after[i]) || (moved && i + 1 == head)) blocks_.replace(start + i, after[i]);
+    const std::size_t gone = before.size() - head - tail, come = after.size() - head - tail;
+    if (gone > 0) blocks_.removeRange(start + head, gone);
+    if (come > 0)
+        blocks_.insertRange(start + head,
+                            std::vector<TranscriptBlock>(after.begin() + static_cast<std::ptrdiff_t>(head),
+                                                         after.begin() + static_cast<std::ptrdiff_t>(head + come)));
+    for (std::size_t i = 0; i < tail; ++i)
+        if (!(before[before.size() - 1 - i] == after[after.size() - 1 - i]))
+            blocks_.replace(start + after.size() - 1 - i, after[after.size() - 1 - i]);
     const auto shift = static_cast<std::int64_t>(after.size()) - static_cast<std::int64_t>(before.size());
     for (std::size_t r = row + 1; r < rowStart_.size(); ++r)
         rowStart_[r] = static_cast<std::uint32_t>(static_cast<std::int64_t>(rowStart_[r]) + shift);
     hit_.reset();
+    return true;
+}
+
+RowViewState* TranscriptModel::rowState() const { return rowState_; }
+
+void TranscriptModel::setRowState(RowViewState* state) {
+    if (state == rowState_) return;
+    disconnect(rowStateConnection_);
+    rowState_ = state;
+    if (state) rowStateConnection_ = connect(state, &RowViewState::changed, this, &TranscriptModel::openingChanged);
+    emit rowStateChanged();
+    openingChanged(QString());
+}
+
+void TranscriptModel::setShowThinking(bool show) {
+    if (show == openings_.thinking) return;
+    openings_.thinking = show;
+    emit showThinkingChanged();
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (openings_.opens(rows_[r])) relayRow(r);
+}
+
+void TranscriptModel::openingChanged(const QString& key) {
+    // A part's state ("<row id>/tool/2") opens no group.
+    if (key.contains(QLatin1Char('/'))) return;
+    std::vector<std::string> keys;
+    if (key.isEmpty()) {
+        // Everything may have changed: each group that is open here or there.
+        keys.assign(openings_.groups.begin(), openings_.groups.end());
+        if (rowState_)
+            for (const auto& row : rows_)
+                if (row.kind.kase == Case::activity && rowState_->isExpanded(qtv::str(row.id))) keys.push_back(row.id);
+    } else {
+        keys.push_back(qtv::str(key));
+    }
+    for (const auto& id : keys) {
+        const bool open = rowState_ && rowState_->isExpanded(qtv::str(id));
+        if (open == (openings_.groups.count(id) > 0)) continue;
+        if (open) openings_.groups.insert(id);
+        else openings_.groups.erase(id);
+        const int row = rowOfId(id);
+        if (row >= 0) relayRow(static_cast<std::size_t>(row));
+    }
 }
 
 // ---- Search
@@ -661,6 +749,32 @@ QString TranscriptModel::toolOutput(const QString& rowId, int block) const {
     return b.isTool() && b.tool->output ? qtv::str(*b.tool->output) : QString();
 }
 
+QString TranscriptModel::codeText(int block) const {
+    const TranscriptBlock* b = blocks_.at(index(block));
+    if (!b || b->kind != BlockKind::Code || b->row >= rows_.size()) return {};
+    const TextPlan& plan = planOf(b->row);
+    if (!plan.markdown || b->item >= plan.markdown->size()) return {};
+    return qtv::str((*plan.markdown)[b->item].text);
+}
+
+TranscriptModel::WideSlice TranscriptModel::wideSlice(int block, double from, double to) const {
+    WideSlice out;
+    const TranscriptBlock* b = blocks_.at(index(block));
+    if (!b || b->row >= rows_.size()) return out;
+    const TextPlan& plan = planOf(b->row);
+    const CodeLines::Index* line = TranscriptBlocks::wideLine(*b, plan);
+    if (!line) return out;
+    out.lineWidth = line->width();
+    out.window = CodeLines::window(*line, from, to, std::max(0.0, to - from));
+    const std::string_view code = TranscriptBlocks::source(*b, rows_[b->row], plan);
+    const std::string_view piece =
+        code.substr(std::min(out.window.begin, code.size()),
+                    std::min(out.window.end, code.size()) - std::min(out.window.begin, code.size()));
+    if (query_.hasTerms()) out.text = MarkdownParser::highlightedPlain(piece, query_, style());
+    else out.text = InlineMarkdown::toRichText(StyledText::fromPlain(std::string(piece)), style());
+    return out;
+}
+
 QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
     const TranscriptBlock* block = blocks_.at(index);
     if (!block) return {};
@@ -690,11 +804,15 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                     return spacing > 0 ? BlockMetrics::withLineSpacing(rich, spacing) : rich;
                 }
                 case BlockKind::Code: {
+                    // A wide line is laid out a window at a time (wideSlice).
+                    if (TranscriptBlocks::wideLine(b, plan)) return QString();
                     const std::string_view code = TranscriptBlocks::source(b, row, plan);
                     if (highlight) return MarkdownParser::highlightedPlain(code, *highlight, style());
                     return InlineMarkdown::toRichText(StyledText::fromPlain(std::string(code)), style());
                 }
                 case BlockKind::Tag: return BlockMetrics::tagText(TranscriptBlocks::source(b, row, plan));
+                // Shown as written, in plain text.
+                case BlockKind::Thinking: return qtv::str(TranscriptBlocks::source(b, row, plan));
                 case BlockKind::PromptAttachment:
                     if (!k.source || b.item >= k.message().blocks.size()) return QString();
                     return qtv::str(k.message().blocks[b.item].value);
@@ -702,9 +820,7 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                 case BlockKind::Image: return k.source ? qtv::str(k.text()) : QString();
                 default: return QString();
             }
-        case PlainTextRole:
-            if (b.kind != BlockKind::Code || !plan.markdown || b.item >= plan.markdown->size()) return QString();
-            return qtv::str((*plan.markdown)[b.item].text);
+        case WideRole: return TranscriptBlocks::wideLine(b, plan) != nullptr;
         case ContentRole: {
             const std::optional<std::string>* content = nullptr;
             if (b.kind == BlockKind::Attachment && k.source) content = &k.content();
@@ -715,6 +831,24 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
         case AutomatedLabelRole:
             if (k.kase != Case::user || !k.source || !k.message().automated) return QString();
             return qtv::str(k.message().automated->label());
+        case ToolNameRole:
+        case ToolSummaryRole:
+        case ToolHasOutputRole:
+        case ToolIsErrorRole:
+        case ToolImagesRole:
+        case ToolHasImagesRole: {
+            const auto steps = k.blocks();
+            const ToolCall* call = b.kind == BlockKind::ToolCall && b.item < steps.size() && steps[b.item].isTool()
+                                       ? &*steps[b.item].tool
+                                       : nullptr;
+            if (role == ToolNameRole) return call ? qtv::str(call->name) : QString();
+            if (role == ToolSummaryRole) return call ? qtv::str(call->summary) : QString();
+            if (role == ToolHasOutputRole) return call && call->output.has_value();
+            if (role == ToolIsErrorRole) return call && call->isError;
+            // Absent and empty differ: a call with an image list, even an empty one, opens on a click.
+            if (role == ToolHasImagesRole) return call && call->images.has_value();
+            return call && call->images ? qtv::strings(*call->images) : QStringList();
+        }
         case SummaryRole:
             return k.kase == Case::activity ? qtv::str(Transcript::activitySummary(k.blocks())) : QString();
         case BlocksRole: return b.kind == BlockKind::Activity ? blocksOf(row) : QVariant(QVariantList());
@@ -794,10 +928,16 @@ QHash<int, QByteArray> TranscriptModel::roleNames() const {
         {RoleRole, "role"},
         {DateRole, "date"},
         {TextRole, "text"},
-        {PlainTextRole, "plainText"},
+        {WideRole, "wide"},
         {ContentRole, "content"},
         {AutomatedLabelRole, "automatedLabel"},
         {SummaryRole, "summary"},
+        {ToolNameRole, "toolName"},
+        {ToolSummaryRole, "toolSummary"},
+        {ToolHasOutputRole, "toolHasOutput"},
+        {ToolIsErrorRole, "toolIsError"},
+        {ToolImagesRole, "toolImages"},
+        {ToolHasImagesRole, "toolHasImages"},
         {BlocksRole, "blocks"},
         {ImagesRole, "images"},
         {LabelRole, "label"},

@@ -19,6 +19,7 @@
 #include "model/SearchQuery.h"
 #include "model/Transcript.h"
 #include "models/RecordListModel.h"
+#include "stores/RowViewState.h"
 #include "stores/WorkQueue.h"
 #include "transcript/TranscriptBlocks.h"
 
@@ -64,47 +65,62 @@ class TranscriptModel : public brinquell::ListModelBase {
     Q_PROPERTY(QFont readingFont READ readingFont WRITE setReadingFont NOTIFY geometryChanged FINAL)
     Q_PROPERTY(QFont promptFont READ promptFont WRITE setPromptFont NOTIFY geometryChanged FINAL)
     Q_PROPERTY(qreal columnWidth READ columnWidth WRITE setColumnWidth NOTIFY geometryChanged FINAL)
+    // The theme's font of fenced code: where a wide code line's columns stand.
+    Q_PROPERTY(QFont codeFont READ codeFont WRITE setCodeFont NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QFont thinkingFont READ thinkingFont WRITE setThinkingFont NOTIFY geometryChanged FINAL)
+    // Where the rows' open state lives: a tool group opened there has its steps (its thinking
+    // texts when showThinking, its tool calls) as blocks of their own after it; closing it takes
+    // them out again. Both are targeted changes of the group's rows.
+    Q_PROPERTY(brinquell::RowViewState* rowState READ rowState WRITE setRowState NOTIFY rowStateChanged FINAL)
+    Q_PROPERTY(bool showThinking READ showThinking WRITE setShowThinking NOTIFY showThinkingChanged FINAL)
 
 public:
     using BlockKind = brinquell::BlockKind;
 
     enum Role {
         KindRole = Qt::UserRole + 1,  // BlockKind
-        RowIdRole,         // the transcript row's id
+        RowIdRole,                    // the transcript row's id
         MessageIdRole,
-        RoleRole,          // "user" or "assistant"
+        RoleRole,  // "user" or "assistant"
         DateRole,
-        TextRole,          // running text, code and a prompt's text: styled rich text with the
-                           // search's marks; a tag line's text; an attachment's or image's name
-        PlainTextRole,     // code: the whole code, for its copy button
-        ContentRole,       // an attachment's content, absent without one
+        TextRole,            // running text, code and a prompt's text: styled rich text with the
+                             // search's marks; a tag line's text; an attachment's or image's name
+        WideRole,            // code: the part is one line too long to lay out whole, shown a
+                             // window at a time (wideSlice); its text is then empty
+        ContentRole,         // an attachment's content, absent without one
         AutomatedLabelRole,  // a prompt's origin when no person typed it; empty otherwise
-        SummaryRole,       // a tool group's line
-        BlocksRole,        // a tool group's thinking and tool blocks (list of maps)
-        ImagesRole,        // a prompt's image strip: the stored names
-        LabelRole,         // code: the language, or "code"
-        MarkerRole,        // list item: "•" or "12." (shown on its first part only)
-        IndentRole,        // list item: how far it stands in, in logical pixels
-        RightToLeftRole,   // list item: its text runs from the right, so the marker stands there
-        FontRole,          // running text: the font it is set in
-        LineSpacingRole,   // running text: the extra space between its lines, also left under the last
-        TopPaddingRole,    // heading, tag line, rule: the room above it
-        PartRole,          // which part of a long text, or slice of a table; 0 for a block in one piece
+        SummaryRole,         // a tool group's line
+        ToolNameRole,        // a tool call of an opened group: its name, summary, whether it has
+        ToolSummaryRole,     // an output, whether it failed, its images and whether it has an
+        ToolHasOutputRole,   // image list (even an empty one)
+        ToolIsErrorRole,
+        ToolImagesRole,
+        ToolHasImagesRole,
+        BlocksRole,       // a tool group's thinking and tool blocks (list of maps)
+        ImagesRole,       // a prompt's image strip: the stored names
+        LabelRole,        // code: the language, or "code"
+        MarkerRole,       // list item: "•" or "12." (shown on its first part only)
+        IndentRole,       // list item: how far it stands in, in logical pixels
+        RightToLeftRole,  // list item: its text runs from the right, so the marker stands there
+        FontRole,         // running text: the font it is set in
+        LineSpacingRole,  // running text: the extra space between its lines, also left under the last
+        TopPaddingRole,   // heading, tag line, rule: the room above it
+        PartRole,         // which part of a long text, or slice of a table; 0 for a block in one piece
         PartsRole,
-        TableSliceRole,    // table: the slice as a BlockMetrics::TableSlice
-        FirstOfRowRole,    // the block opens its transcript row (a prompt's bubble starts here)
-        LastOfRowRole,     // the block closes its transcript row
-        LastOfContentRole, // the row's content ends with the block (its action bar follows): a
-                           // prompt's bubble closes here
-        ItemRole,          // which text of its row the block shows (a prompt's block, an answer's
-                           // Markdown block): the key of what a code block or table keeps
-        SpaceAboveRole,    // the room above the block inside its row
-        SpaceBelowRole,    // the room below it (to the next row)
-        IsFavoriteRole,    // the transcript row is starred
-        IsCollectedRole,   // it is in the active collection
+        TableSliceRole,      // table: the slice as a BlockMetrics::TableSlice
+        FirstOfRowRole,      // the block opens its transcript row (a prompt's bubble starts here)
+        LastOfRowRole,       // the block closes its transcript row
+        LastOfContentRole,   // the row's content ends with the block (its action bar follows): a
+                             // prompt's bubble closes here
+        ItemRole,            // which text of its row the block shows (a prompt's block, an answer's
+                             // Markdown block): the key of what a code block or table keeps
+        SpaceAboveRole,      // the room above the block inside its row
+        SpaceBelowRole,      // the room below it (to the next row)
+        IsFavoriteRole,      // the transcript row is starred
+        IsCollectedRole,     // it is in the active collection
         IsCurrentMatchRole,  // it is the current match
-        MatchOffsetRole,   // the block shows the current match's first term: where it starts in
-                           // its text (UTF-16), so that its line can be put in view; -1 otherwise
+        MatchOffsetRole,     // the block shows the current match's first term: where it starts in
+                             // its text (UTF-16), so that its line can be put in view; -1 otherwise
     };
     Q_ENUM(Role)
 
@@ -154,6 +170,19 @@ public:
     // The output of the tool call at `block` of the activity row `rowId`; empty when there is
     // none. The blocks role leaves outputs out (a call's output is read only when it is opened).
     Q_INVOKABLE QString toolOutput(const QString& rowId, int block) const;
+    // The whole code of the code block `block` shows a part of, for its copy button.
+    Q_INVOKABLE QString codeText(int block) const;
+
+    // What of the wide code line at `block` is laid out to show [from, to] (logical pixels from
+    // the line's start): its styled text with the search's marks, the window it is, and the
+    // line's whole width. The window reaches a view's width past either side. Empty for any
+    // other block.
+    struct WideSlice {
+        QString text;
+        CodeLines::Window window;
+        double lineWidth = 0;
+    };
+    WideSlice wideSlice(int block, double from, double to) const;
 
     // The ids of the matching rows, in row order.
     std::vector<std::string> matches() const;
@@ -197,6 +226,14 @@ public:
     void setPromptFont(const QFont& font);
     qreal columnWidth() const { return geometry_.column; }
     void setColumnWidth(qreal width);
+    QFont codeFont() const { return geometry_.code; }
+    void setCodeFont(const QFont& font);
+    QFont thinkingFont() const { return geometry_.thinking; }
+    void setThinkingFont(const QFont& font);
+    RowViewState* rowState() const;
+    void setRowState(RowViewState* state);
+    bool showThinking() const { return openings_.thinking; }
+    void setShowThinking(bool show);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return blocks_.rowCount(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -212,6 +249,8 @@ signals:
     void matchTextChanged();
     void inlineStyleChanged();
     void geometryChanged();
+    void rowStateChanged();
+    void showThinkingChanged();
     // A value handed in is about to replace the one shown (its rows are read), and has.
     void aboutToGrow();
     void grew();
@@ -225,6 +264,7 @@ private:
         // stay need not be pointed at the new value.
         bool sameBefore = false;
         TranscriptGeometry geometry;                           // where its long texts were cut
+        TranscriptBlocks::Openings openings;                   // the groups open as it was read
         std::vector<TranscriptRow> rows;                       // from the first changed message on
         std::vector<std::shared_ptr<const TextPlan>> plans;    // one per row
         // The rows' blocks, their row numbers counted from the first read row, and where each
@@ -233,12 +273,18 @@ private:
         std::vector<std::uint32_t> starts;
     };
     Reading read(std::shared_ptr<const Conversation> conversation, std::size_t firstMessage, bool sameBefore,
-                 const TranscriptGeometry& geometry, const CancelToken& cancel) const;
+                 const TranscriptGeometry& geometry, const TranscriptBlocks::Openings& openings,
+                 const CancelToken& cancel) const;
     void apply(Reading reading);
     // Cuts the long texts of the rows [first, last) anew at the geometry as it stands, off the
     // main thread.
     void recutLongTexts(std::size_t first, std::size_t last);
     void replaceBlocksOf(std::size_t row, std::shared_ptr<const TextPlan> plan);
+    // The blocks of a row laid anew (a group opened or closed): the ones that line up change in
+    // place, the rest come or go as one range.
+    bool relayRow(std::size_t row);
+    // A key of the row state changed: a group opened or closed (an empty key: all of them).
+    void openingChanged(const QString& key);
     TranscriptGeometry geometry() const;
 
     int rowOfId(const std::string& id) const;
@@ -271,6 +317,9 @@ private:
 
     std::shared_ptr<const Conversation> conversation_;
     TranscriptGeometry geometry_;
+    TranscriptBlocks::Openings openings_;
+    QPointer<RowViewState> rowState_;
+    QMetaObject::Connection rowStateConnection_;
     QPointer<MarkdownText> inlineStyle_;
     QMetaObject::Connection styleConnection_;
     // A value is being read off the main thread. One reading at a time: a newer value waits

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "markdown/BlockMetrics.h"
 #include "theme/BrandFonts.h"
 #include "theme/DateFormat.h"
 
@@ -41,6 +42,10 @@ QColor Theme::accentWash() const {
     QColor c = accent();
     c.setAlphaF(kWashAlpha);
     return c;
+}
+
+qreal Theme::listMarkerWidth(const QString& marker, const QFont& font) const {
+    return BlockMetrics::markerWidth(marker.toStdString(), font);
 }
 
 qreal Theme::readingWidth(qreal width) const {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "theme/Palette.h"
+#include "theme/TranscriptInsets.h"
 
 namespace brinquell {
 
@@ -118,6 +119,18 @@ class Theme : public QObject {
     Q_PROPERTY(int durationScroll MEMBER kDurationScroll CONSTANT)
     Q_PROPERTY(int durationFade MEMBER kDurationFade CONSTANT)
     Q_PROPERTY(int durationPulse MEMBER kDurationPulse CONSTANT)
+    // Where the transcript's texts stand in the reading column (TranscriptInsets): an answer's
+    // blocks from either side, a prompt's bubble padding, avatar and text, a quote's bar and text.
+    Q_PROPERTY(qreal answerInset MEMBER kAnswerInset CONSTANT)
+    Q_PROPERTY(qreal bubblePadding MEMBER kBubblePadding CONSTANT)
+    Q_PROPERTY(qreal avatarSize MEMBER kAvatarSize CONSTANT)
+    Q_PROPERTY(qreal promptTextX MEMBER kPromptTextX CONSTANT)
+    Q_PROPERTY(qreal quoteBarWidth MEMBER kQuoteBarWidth CONSTANT)
+    Q_PROPERTY(qreal quoteTextX MEMBER kQuoteTextX CONSTANT)
+    Q_PROPERTY(qreal listMarkerGap MEMBER kListMarkerGap CONSTANT)
+    Q_PROPERTY(qreal stepInset MEMBER kStepInset CONSTANT)
+    Q_PROPERTY(qreal thinkingBarWidth MEMBER kThinkingBarWidth CONSTANT)
+    Q_PROPERTY(qreal thinkingTextX MEMBER kThinkingTextX CONSTANT)
 
 public:
     // The text styles' sizes in logical pixels.
@@ -176,6 +189,16 @@ public:
     // The reading column: at most this wide, and this far in from either side.
     static constexpr qreal kReadingColumn = 780;
     static constexpr qreal kReadingInset = 32;
+    static constexpr qreal kAnswerInset = TranscriptInsets::kAnswer;
+    static constexpr qreal kBubblePadding = TranscriptInsets::kBubblePadding;
+    static constexpr qreal kAvatarSize = TranscriptInsets::kAvatar;
+    static constexpr qreal kPromptTextX = TranscriptInsets::kPromptText;
+    static constexpr qreal kQuoteBarWidth = TranscriptInsets::kQuoteBar;
+    static constexpr qreal kQuoteTextX = TranscriptInsets::kQuoteText;
+    static constexpr qreal kListMarkerGap = TranscriptInsets::kListMarkerGap;
+    static constexpr qreal kStepInset = TranscriptInsets::kStep;
+    static constexpr qreal kThinkingBarWidth = TranscriptInsets::kThinkingBar;
+    static constexpr qreal kThinkingTextX = TranscriptInsets::kThinkingText;
 
     explicit Theme(QObject* parent = nullptr);
 
@@ -250,6 +273,14 @@ public:
     // The width of the reading column (transcripts, favourites) in an area `width` wide: at most
     // kReadingColumn, kReadingInset in from either side.
     Q_INVOKABLE qreal readingWidth(qreal width) const;
+    // The width of an answer's block, and of a prompt's text, in a reading column `column` wide.
+    Q_INVOKABLE qreal answerWidth(qreal column) const { return TranscriptInsets::answerWidth(column); }
+    Q_INVOKABLE qreal promptWidth(qreal column) const { return TranscriptInsets::promptWidth(column); }
+    Q_INVOKABLE qreal thinkingWidth(qreal column) const { return TranscriptInsets::thinkingWidth(column); }
+    // How far a list item `width` wide stands in for an indentation of `indent`.
+    Q_INVOKABLE qreal listInset(qreal indent, qreal width) const { return TranscriptInsets::listInset(indent, width); }
+    // The room a list item's marker takes in `font` (BlockMetrics::markerWidth).
+    Q_INVOKABLE qreal listMarkerWidth(const QString& marker, const QFont& font) const;
     // The short date of list rows and cards.
     Q_INVOKABLE QString shortDisplay(const QDateTime& date) const;
 

@@ -1,13 +1,12 @@
 #include "transcript/TranscriptBlocks.h"
 
-#include <QFontMetricsF>
-
 #include <algorithm>
 
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
 #include "markdown/StyledMarkdown.h"
 #include "model/SearchQuery.h"
+#include "theme/TranscriptInsets.h"
 
 namespace brinquell {
 
@@ -18,17 +17,18 @@ namespace {
 using Case = TranscriptRow::Kind::Case;
 
 // The spacing of a transcript: between rows, between the blocks of a Markdown text, above a
-// message's action bar, between the pieces of a prompt's bubble.
+// message's action bar, between the pieces of a prompt's bubble, under an opened tool group's
+// summary and between its steps.
 constexpr qreal kRowGap = 18;
 constexpr qreal kBlockGap = 10;
 constexpr qreal kBarGap = 4;
 constexpr qreal kBubbleGap = 8;
+constexpr qreal kStepsGap = 8;
+constexpr qreal kStepGap = 6;
 
-// The prompt's text column: the bubble less its padding, the avatar and the room beside it.
-constexpr qreal kPromptInset = 12 + 26 + 10 + 12;
-// An answer's text stands 2 in from either side of the column; a quote's text beside its bar.
-constexpr qreal kAnswerInset = 4;
-constexpr qreal kQuoteInset = 3 + 10;
+std::uint64_t wideKey(std::uint32_t item, std::size_t begin) {
+    return (std::uint64_t(item) << 32) | std::uint64_t(begin);
+}
 
 bool isPrompt(BlockKind kind) {
     return kind == BlockKind::PromptText || kind == BlockKind::PromptImages || kind == BlockKind::PromptAttachment;
@@ -42,40 +42,58 @@ bool isRunningText(MarkdownBlock::Kind kind) {
 
 const std::string& textOf(const TranscriptRow& row, const TextPlan& plan, std::uint32_t item) {
     if (row.kind.kase == Case::user) return row.kind.message().blocks[item].value;
+    if (row.kind.kase == Case::activity) return row.kind.blocks()[item].value;
     return (*plan.markdown)[item].text;
 }
 
 // Where a long running text of the row is laid out: its font and the width it wraps at.
-TextCuts::Geometry geometryOf(const TranscriptRow& row, const MarkdownBlock* block, const TranscriptGeometry& g) {
+TextCuts::Geometry geometryOf(const TranscriptRow& row, const MarkdownBlock* markdown, const TranscriptGeometry& g) {
     TextCuts::Geometry out;
     out.monoFamily = g.monoFamily;
+    out.font = row.kind.kase == Case::user ? g.prompt : row.kind.kase == Case::activity ? g.thinking : g.reading;
+    if (g.column <= 0) return out;
+    if (row.kind.kase == Case::activity) {
+        out.width = std::max<qreal>(1, TranscriptInsets::thinkingWidth(g.column));
+        return out;
+    }
     if (row.kind.kase == Case::user) {
         out.font = g.prompt;
-        out.width = g.column > 0 ? std::max<qreal>(1, g.column - kPromptInset) : 0;
+        out.width = std::max<qreal>(1, TranscriptInsets::promptWidth(g.column));
         return out;
     }
     out.font = g.reading;
-    qreal inset = kAnswerInset;
-    if (block && block->kind == MarkdownBlock::Kind::heading) {
-        out.font = BlockMetrics::headingFont(g.reading, block->level);
-    } else if (block && block->kind == MarkdownBlock::Kind::quote) {
-        inset += kQuoteInset;
-    } else if (block && block->kind == MarkdownBlock::Kind::listItem) {
-        const QFontMetricsF metrics(g.reading);
-        inset += BlockMetrics::listIndent(block->indent) +
-                 std::max<qreal>(BlockMetrics::kListMarkerWidth, metrics.horizontalAdvance(QString::fromStdString(block->marker))) +
-                 BlockMetrics::kListMarkerGap;
+    const qreal block = TranscriptInsets::answerWidth(g.column);
+    qreal inset = 0;
+    if (markdown && markdown->kind == MarkdownBlock::Kind::heading) {
+        out.font = BlockMetrics::headingFont(g.reading, markdown->level);
+    } else if (markdown && markdown->kind == MarkdownBlock::Kind::quote) {
+        inset = TranscriptInsets::kQuoteText;
+    } else if (markdown && markdown->kind == MarkdownBlock::Kind::listItem) {
+        inset = BlockMetrics::listTextX(markdown->indent, markdown->marker, g.reading, block);
     }
-    out.width = g.column > 0 ? std::max<qreal>(1, g.column - inset) : 0;
+    out.width = std::max<qreal>(1, block - inset);
     return out;
 }
 
-void planLong(TextPlan& plan, std::uint32_t item, std::string_view text, const TextCuts::Geometry& geometry) {
+// `markdown`: the text's inline Markdown is read; else it is shown as written (a thinking text).
+void planLong(TextPlan& plan, std::uint32_t item, std::string_view text, const TextCuts::Geometry& geometry,
+              bool markdown = true) {
     if (!TextCuts::isLong(text)) return;
     TextPlan::Long entry;
-    entry.styled = InlineMarkdown::parse(text);
+    entry.styled = markdown ? InlineMarkdown::parse(text) : StyledText::fromPlain(std::string(text));
     entry.parts = TextCuts::cut(entry.styled, geometry);
     if (entry.parts.size() > 1) plan.longTexts.emplace(item, std::move(entry));
+}
+
+void indexWideLines(TextPlan& plan, std::uint32_t item, std::string_view code, const QFont& font) {
+    plan.codeFont = font;
+    if (code.size() <= CodeLines::kWideBytes) return;
+    for (const auto& part : TextCuts::cutCode(code)) {
+        const std::string_view line = code.substr(part.begin, part.end - part.begin);
+        if (line.size() > CodeLines::kWideBytes && line.find('\n') == std::string_view::npos)
+            plan.wideLines[wideKey(item, part.begin)] =
+                std::make_shared<const CodeLines::Index>(CodeLines::index(line, font));
+    }
 }
 
 void cutAll(TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& g) {
@@ -126,6 +144,7 @@ std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptG
             if (cancel.isCancelled()) return nullptr;
             const MarkdownBlock& b = (*markdown)[i];
             if (isRunningText(b.kind)) planLong(*out, i, b.text, geometryOf(row, &b, geometry));
+            else if (b.kind == MarkdownBlock::Kind::code) indexWideLines(*out, i, b.text, geometry.code);
             else if (b.kind == MarkdownBlock::Kind::table) {
                 std::vector<std::vector<StyledText>> rows;
                 rows.reserve(b.rows.size());
@@ -138,6 +157,12 @@ std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptG
             }
         }
         out->markdown = std::move(markdown);
+    } else if (k.kase == Case::activity) {
+        const auto steps = k.blocks();
+        for (std::uint32_t i = 0; i < steps.size(); ++i) {
+            if (cancel.isCancelled()) return nullptr;
+            if (steps[i].isThinking()) planLong(*out, i, steps[i].value, geometryOf(row, nullptr, geometry), false);
+        }
     }
     return out;
 }
@@ -145,12 +170,23 @@ std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptG
 std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& geometry) {
     auto out = std::make_shared<TextPlan>(plan);
     cutAll(*out, row, geometry);
+    if (!plan.wideLines.empty() && plan.codeFont != geometry.code && plan.markdown) {
+        out->wideLines.clear();
+        for (std::uint32_t i = 0; i < plan.markdown->size(); ++i)
+            if ((*plan.markdown)[i].kind == MarkdownBlock::Kind::code)
+                indexWideLines(*out, i, (*plan.markdown)[i].text, geometry.code);
+    }
     return out;
 }
 
-bool hasLongTexts(const TextPlan& plan) { return !plan.longTexts.empty(); }
+bool hasLongTexts(const TextPlan& plan) { return !plan.longTexts.empty() || !plan.wideLines.empty(); }
 
-std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& row, const TextPlan& plan) {
+bool Openings::opens(const TranscriptRow& row) const {
+    return row.kind.kase == Case::activity && !groups.empty() && groups.count(row.id) > 0;
+}
+
+std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& row, const TextPlan& plan,
+                                    const Openings& openings) {
     std::vector<TranscriptBlock> out;
     TranscriptBlock base;
     base.row = index;
@@ -205,7 +241,7 @@ std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& ro
                     TranscriptBlock b = base;
                     b.kind = kind;
                     b.item = i;
-                    addParts(out, b, TextCuts::cutPlain(m.text));
+                    addParts(out, b, TextCuts::cutCode(m.text));
                 } else if (m.kind == MarkdownBlock::Kind::table) {
                     const std::size_t perSlice = StyledMarkdown::rowsPerSlice(columnsOf(m));
                     std::vector<TextCuts::Part> slices;
@@ -227,7 +263,23 @@ std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& ro
             }
             break;
         }
-        case Case::activity: base.kind = BlockKind::Activity; out.push_back(base); return out;
+        case Case::activity: {
+            base.kind = BlockKind::Activity;
+            out.push_back(base);
+            if (!openings.opens(row)) return out;
+            const auto steps = k.blocks();
+            for (std::uint32_t i = 0; i < steps.size(); ++i) {
+                if (steps[i].isThinking() && openings.thinking) {
+                    text(BlockKind::Thinking, i, steps[i].value.size());
+                } else if (steps[i].isTool()) {
+                    TranscriptBlock call = base;
+                    call.kind = BlockKind::ToolCall;
+                    call.item = i;
+                    out.push_back(call);
+                }
+            }
+            return out;
+        }
         case Case::attachment: base.kind = BlockKind::Attachment; out.push_back(base); return out;
         case Case::image: base.kind = BlockKind::Image; out.push_back(base); return out;
     }
@@ -235,6 +287,12 @@ std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& ro
     bar.kind = BlockKind::ActionBar;
     out.push_back(bar);
     return out;
+}
+
+const CodeLines::Index* wideLine(const TranscriptBlock& block, const TextPlan& plan) {
+    if (block.kind != BlockKind::Code) return nullptr;
+    const auto it = plan.wideLines.find(wideKey(block.item, block.begin));
+    return it == plan.wideLines.end() ? nullptr : it->second.get();
 }
 
 std::string_view source(const TranscriptBlock& block, const TranscriptRow& row, const TextPlan& plan) {
@@ -249,6 +307,9 @@ std::string_view source(const TranscriptBlock& block, const TranscriptRow& row, 
         case BlockKind::Code:
         case BlockKind::Tag:
             if (!plan.markdown || block.item >= plan.markdown->size()) return {};
+            break;
+        case BlockKind::Thinking:
+            if (block.item >= row.kind.blocks().size()) return {};
             break;
         default: return {};
     }
@@ -293,6 +354,9 @@ qreal spaceAbove(const std::vector<TranscriptBlock>& blocks, std::size_t at) {
     if (b.kind == BlockKind::ActionBar) return kBarGap;
     // The parts of one text follow each other without a gap.
     if (b.part > 0) return 0;
+    // An opened group's steps: under its summary, and apart from each other.
+    if (b.kind == BlockKind::Thinking || b.kind == BlockKind::ToolCall)
+        return blocks[at - 1].kind == BlockKind::Activity ? kStepsGap : kStepGap;
     return isPrompt(b.kind) ? kBubbleGap : kBlockGap;
 }
 

@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/ThreadPool.h"
 #include "markdown/BlockKind.h"
+#include "markdown/CodeLines.h"
 #include "markdown/MarkdownBlock.h"
 #include "markdown/StyledText.h"
 #include "markdown/TextCuts.h"
@@ -41,6 +43,8 @@ struct TranscriptGeometry {
     QFont prompt;         // the text of prompts
     QString monoFamily;   // inline code
     QString bodyFamily;   // table cells
+    QFont code;           // fenced code blocks
+    QFont thinking;       // the thinking texts of opened tool groups
     bool operator==(const TranscriptGeometry&) const = default;
 };
 
@@ -56,6 +60,9 @@ struct TextPlan {
     };
     std::unordered_map<std::uint32_t, Long> longTexts;                // by item
     std::unordered_map<std::uint32_t, std::vector<qreal>> columnWidths;  // by item, at kMeasureSize
+    // The code lines too long to lay out whole, by item and the line's first byte (wideKey).
+    std::unordered_map<std::uint64_t, std::shared_ptr<const CodeLines::Index>> wideLines;
+    QFont codeFont;      // the font they were indexed in
     qreal cutWidth = 0;  // the width its long texts were cut at
 };
 
@@ -65,13 +72,27 @@ namespace TranscriptBlocks {
 // worker thread; `cancel` ends it early with nothing.
 std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptGeometry& geometry,
                                      const CancelToken& cancel = CancelToken());
-// The same plan with its long texts cut anew at `geometry` (the rest is shared).
+// The same plan with its long texts cut anew at `geometry`, and its wide code lines indexed anew
+// when the code font differs (the rest is shared).
 std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow& row, const TranscriptGeometry& geometry);
-// Whether a row's plan has texts cut by the column's width.
+// Whether a row's plan has texts cut by the column's width, or code lines indexed in a font.
 bool hasLongTexts(const TextPlan& plan);
 
+// Which tool groups are open (their row ids), and whether their thinking texts are shown: an
+// open group's steps are blocks of their own after it.
+struct Openings {
+    std::unordered_set<std::string> groups;
+    bool thinking = false;
+    bool opens(const TranscriptRow& row) const;
+};
+
 // The blocks of row `index`, from its plan.
-std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& row, const TextPlan& plan);
+std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& row, const TextPlan& plan,
+                                    const Openings& openings = Openings());
+
+// A code part that is one line too long to lay out whole: its line's index; null for any other
+// block.
+const CodeLines::Index* wideLine(const TranscriptBlock& block, const TextPlan& plan);
 
 // The text a text block shows as written (a prompt's text, a Markdown block's text; code: its
 // part). Empty for the other kinds.

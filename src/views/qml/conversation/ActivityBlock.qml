@@ -24,6 +24,5 @@ BlockFrame {
         isCurrentMatch: block.isCurrentMatch
         highlight: block.context !== null ? block.context.highlight : ""
         rowState: block.context !== null ? block.context.rowState : null
-        transcript: block.context !== null ? block.context.transcript : null
     }
 }

@@ -3,15 +3,16 @@ import QtQuick
 import QtQuick.Controls
 import Brinquell
 
-// A run of thinking and tool blocks of an answer, folded into its summary line; opened, it
-// shows the thinking texts (when the setting asks for them) and one ToolCallView per call.
+// A run of thinking and tool blocks of an answer, folded into its summary line. Opened, its
+// steps (the thinking texts when the setting asks for them, one ToolCallView per call) are rows
+// of the transcript's list after it (ThinkingBlock, ToolCallBlock).
 // Collapsed, the last three images of its calls sit beside the summary, with "+N" for the rest.
 // Properties, named as the transcript's roles: `rowId`, `summary`, `blocks` (list of maps:
 // kind "thinking" with text; kind "tool" with name, summary, output and images (each absent or
 // a value), isError),
 // `isCurrentMatch`; and `highlight`, `rowState` (RowViewState of the list). Whether the group
-// is open lives in `rowState` under the row id, each call's output under "<row id>/tool/<n>",
-// so a recycled delegate shows the row as the reader left it.
+// is open lives in `rowState` under the row id, so a recycled delegate shows the row as the
+// reader left it.
 Item {
     id: activity
     property string rowId
@@ -20,8 +21,6 @@ Item {
     property bool isCurrentMatch: false
     property string highlight
     property RowViewState rowState: null
-    // Where an opened call's output is read; without one, the blocks carry their outputs.
-    property TranscriptModel transcript: null
     readonly property bool expanded: entry.expanded
     readonly property var images: blockModel.images
     readonly property var thumbnails: TranscriptParts.groupThumbnails(activity.images)
@@ -46,13 +45,6 @@ Item {
         id: entry
         store: activity.rowState
         key: activity.rowId
-    }
-    MarkdownText {
-        id: inlineStyle
-        codeBackground: Theme.codeBackground
-        highlight: Theme.highlight
-        linkColor: Theme.accent
-        monoFamily: Theme.code.family
     }
 
     Column {
@@ -151,95 +143,6 @@ Item {
                     textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font: Theme.subheadline
-                }
-            }
-        }
-
-        Column {
-            objectName: "activitySteps"
-            x: Theme.spacingXS
-            width: column.width - Theme.spacingXS
-            visible: activity.expanded
-            spacing: 6
-
-            Repeater {
-                model: activity.expanded ? blockModel : null
-                delegate: Item {
-                    id: step
-                    required property int index
-                    required property string kind
-                    required property string text
-                    required property string name
-                    required property string summary
-                    required property string output
-                    required property bool hasOutput
-                    required property bool isError
-                    required property var images
-                    required property bool hasImages
-                    required property int imageCount
-                    readonly property bool isTool: step.kind === "tool"
-                    readonly property bool showsThinking: step.kind === "thinking" && Settings.showThinking
-
-                    width: parent ? parent.width : 0
-                    implicitHeight: step.isTool ? toolColumn.implicitHeight
-                                                : (step.showsThinking ? thinking.implicitHeight : 0)
-                    visible: implicitHeight > 0
-
-                    Item {
-                        id: thinking
-                        objectName: "thinkingStep"
-                        width: step.width
-                        visible: step.showsThinking
-                        implicitHeight: thinkingText.implicitHeight
-                        Rectangle {
-                            width: 2
-                            height: parent.height
-                            color: Theme.border
-                        }
-                        TextEdit {
-                            id: thinkingText
-                            x: 10
-                            width: step.width - 10
-                            text: step.showsThinking ? step.text : ""
-                            textFormat: TextEdit.PlainText
-                            wrapMode: TextEdit.Wrap
-                            readOnly: true
-                            selectByMouse: true
-                            color: Theme.secondaryText
-                            selectionColor: Theme.selection
-                            selectedTextColor: Theme.primaryText
-                            font: Theme.thinking
-                        }
-                    }
-                    Column {
-                        id: toolColumn
-                        width: step.width
-                        // A Repeater rather than a Loader: the call's view binds to this file's ids.
-                        Repeater {
-                            model: step.isTool ? 1 : 0
-                            delegate: ToolCallView {
-                                objectName: "toolCall"
-                                width: toolColumn.width
-                                name: step.name
-                                summary: step.summary
-                                output: step.output
-                                hasOutput: step.hasOutput
-                                isError: step.isError
-                                images: step.images
-                                imageCount: step.imageCount
-                                hasImages: step.hasImages
-                                highlight: activity.highlight
-                                rowState: activity.rowState
-                                // A reused row changes its id while the old steps still wait
-                                // to be deleted: their step is gone by then.
-                                stateKey: step ? activity.rowId + "/tool/" + step.index : ""
-                                inlineStyle: inlineStyle
-                                transcript: activity.transcript
-                                rowId: activity.rowId
-                                blockIndex: step ? step.index : -1
-                            }
-                        }
-                    }
                 }
             }
         }

@@ -9,7 +9,7 @@ import Brinquell
 // pointer (the row's bar shows at full strength), and, for a message row, opens the row's context
 // menu with the right button or the menu key. A block that shows nothing (a tool group while tool
 // rows are hidden) takes no room at all. The content is the frame's child, `contentHeight` high.
-Item {
+TranscriptBlockItem {
     id: frame
     required property string rowId
     required property bool firstOfRow
@@ -20,17 +20,16 @@ Item {
     required property bool isCollected
     // Where the search's current match starts in the block's text (UTF-16); -1 when the block
     // does not show it. The view puts that line of `matchText` in the middle.
-    required property int matchOffset
+    required matchOffset
     property TranscriptContext context: null
     // The block belongs to a message row (a prompt or an answer's text).
     property bool message: false
     property bool shown: true
     property real contentHeight: 0
-    property Item matchText: null
     default property alias blockContent: holder.data
     readonly property alias column: holder
     // The block without the room below it.
-    readonly property real rowHeight: frame.shown ? frame.spaceAbove + frame.contentHeight : 0
+    rowHeight: frame.shown ? frame.spaceAbove + frame.contentHeight : 0
     readonly property bool flashing: frame.context !== null && frame.rowId.length > 0 && frame.context.flashRow === frame.rowId
 
     width: ListView.view !== null ? ListView.view.width : 0
@@ -55,21 +54,20 @@ Item {
     }
     onFlashingChanged: frame.updateMark()
     Component.onCompleted: frame.updateMark()
-    Item {
-        id: markSlice
+    BoxSlice {
         objectName: "flashMarkSlice"
         x: rowArea.x - 8
         y: frame.firstOfRow ? frame.spaceAbove - 8 : 0
         width: holder.width + 16
         height: (frame.lastOfRow ? frame.rowHeight + 8 : frame.height) - y
-        clip: !frame.firstOfRow || !frame.lastOfRow
+        first: frame.firstOfRow
+        last: frame.lastOfRow
+        radius: Theme.radiusFrame
         Loader {
             id: mark
             objectName: "flashMarkLoader"
             active: false
-            y: frame.firstOfRow ? 0 : -Theme.radiusFrame
-            width: markSlice.width
-            height: markSlice.height + (frame.firstOfRow ? 0 : Theme.radiusFrame) + (frame.lastOfRow ? 0 : Theme.radiusFrame)
+            anchors.fill: parent
             source: "FlashMark.qml"
         }
     }

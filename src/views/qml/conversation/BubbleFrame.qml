@@ -12,35 +12,35 @@ BlockFrame {
     readonly property bool automated: bubble.automatedLabel.length > 0
     // The bubble's own padding and what the first block shows above its content.
     readonly property real headHeight: bubble.firstOfRow ? 14 + (bubble.automated ? originLine.height + Theme.spacingS : 0) : 0
-    readonly property real footHeight: bubble.lastOfContent ? 12 : 0
+    readonly property real footHeight: bubble.lastOfContent ? Theme.bubblePadding : 0
     // The content's own height; the frame adds the bubble's padding.
     property real bodyHeight: 0
     // Where the content goes, in the column.
-    readonly property real bodyX: 12 + 26 + 10
+    readonly property real bodyX: Theme.promptTextX
     readonly property real bodyY: bubble.headHeight
-    readonly property real bodyWidth: bubble.column.width - bubble.bodyX - 12
+    readonly property real bodyWidth: Theme.promptWidth(bubble.column.width)
 
     message: true
     contentHeight: bubble.headHeight + bubble.bodyHeight + bubble.footHeight
 
     // The bubble's slice: its part of the rounded rectangle, the room above the block included.
-    Item {
+    BoxSlice {
         y: -bubble.spaceAbove
         width: bubble.column.width
         height: bubble.contentHeight + bubble.spaceAbove
-        clip: true
+        first: bubble.firstOfRow
+        last: bubble.footHeight > 0
+        radius: Theme.radiusCard
         Rectangle {
-            y: bubble.firstOfRow ? 0 : -radius
-            width: parent.width
-            height: parent.height + (bubble.firstOfRow ? 0 : radius) + (bubble.footHeight > 0 ? 0 : radius)
+            anchors.fill: parent
             radius: Theme.radiusCard
             color: Theme.userBubble
         }
     }
 
     PromptAvatar {
-        x: 12
-        y: 12
+        x: Theme.bubblePadding
+        y: Theme.bubblePadding
         visible: bubble.firstOfRow
         automated: bubble.automated
     }

@@ -2,12 +2,14 @@ import QtQuick
 import Brinquell
 
 // A fenced code block of an answer, or one part of a long one: the first part carries the label
-// and the copy button, every part copies the whole code, and the parts join into one framed box.
+// and the copy button, which copies the whole code, and the parts join into one framed box. A
+// line too long to lay out whole is a part of its own, shown a window at a time.
 // "Kopiert" lives in the row state under "<row id>/code/<block>".
 BlockFrame {
     id: block
     required property string text
-    required property string plainText
+    required property bool wide
+    required property int index
     required property string label
     required property int part
     required property int parts
@@ -19,11 +21,13 @@ BlockFrame {
 
     CodeBlockView {
         id: box
-        x: 2
-        width: block.column.width - 4
+        x: Theme.answerInset
+        width: Theme.answerWidth(block.column.width)
         label: block.label
-        code: block.plainText
         styledCode: block.text
+        wide: block.wide
+        transcript: block.context !== null ? block.context.transcript : null
+        blockIndex: block.index
         first: block.part === 0
         last: block.part === block.parts - 1
         rowState: block.context !== null ? block.context.rowState : null

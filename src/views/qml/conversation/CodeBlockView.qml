@@ -9,15 +9,21 @@ import Brinquell
 Item {
     id: box
     property string label
+    // The code the copy button copies; from the transcript's block when there is one.
     property string code
     property string styledCode
+    // The part is one line too long to lay out whole: the transcript's block shows it a window
+    // of columns at a time (CodeLineWindow), placed where they stand in the line.
+    property bool wide: false
+    property TranscriptModel transcript: null
+    property int blockIndex: -1
     property bool first: true
     property bool last: true
     property RowViewState rowState
     property string stateKey
     readonly property alias codeItem: codeText
 
-    implicitHeight: scroller.y + scroller.height
+    implicitHeight: codeArea.y + codeArea.height
     clip: true
 
     RowViewStateEntry {
@@ -27,14 +33,19 @@ Item {
     }
 
     // The box's part: the rounded frame reaches past the part where another part goes on.
-    Rectangle {
-        y: box.first ? 0 : -radius
+    BoxSlice {
         width: box.width
-        height: box.height + (box.first ? 0 : radius) + (box.last ? 0 : radius)
-        color: Theme.codeBackground
+        height: box.height
+        first: box.first
+        last: box.last
         radius: Theme.radiusL
-        border.width: 1
-        border.color: Theme.border
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.codeBackground
+            radius: Theme.radiusL
+            border.width: 1
+            border.color: Theme.border
+        }
     }
 
     // The header: 12 in from either side, 7 above and below. A long label is cut before the
@@ -67,7 +78,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             iconName: entry.copied ? "checkmark" : "doc.on.doc"
             text: entry.copied ? qsTr("Kopiert") : qsTr("Kopieren")
-            onClicked: entry.copy(box.code)
+            onClicked: entry.copy(box.transcript !== null ? box.transcript.codeText(box.blockIndex) : box.code)
         }
     }
 
@@ -82,25 +93,41 @@ Item {
     }
 
     // The parts of one block follow each other without a gap: 12 above the first part's code
-    // and below the last one's.
-    Flickable {
-        id: scroller
+    // and below the last one's. The flickable only takes the reader's sideways moves; the text
+    // is placed by its scroll, beside it, so that a line millions of pixels long is never placed
+    // that far out.
+    Item {
+        id: codeArea
         y: headerRule.y + headerRule.height
         width: parent.width
         height: codeText.implicitHeight + (box.first ? Theme.spacingM : 0) + (box.last ? Theme.spacingM : 0)
-        contentWidth: codeText.implicitWidth + 2 * Theme.spacingM
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: contentWidth > width
         clip: true
+
+        Flickable {
+            id: scroller
+            objectName: "codeScroller"
+            anchors.fill: parent
+            contentWidth: (box.wide ? lineWindow.lineWidth : codeText.implicitWidth) + 2 * Theme.spacingM
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
+        }
+        CodeLineWindow {
+            id: lineWindow
+            transcript: box.transcript
+            block: box.blockIndex
+            active: box.wide
+            viewX: Math.max(0, scroller.contentX - Theme.spacingM)
+            viewWidth: scroller.width
+        }
 
         TextEdit {
             id: codeText
             objectName: "codeText"
-            x: Theme.spacingM
+            x: Theme.spacingM + (box.wide ? lineWindow.x : 0) - scroller.contentX
             y: box.first ? Theme.spacingM : 0
-            text: box.styledCode
+            text: box.wide ? lineWindow.text : box.styledCode
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.NoWrap
             readOnly: true
@@ -111,7 +138,7 @@ Item {
             selectionColor: Theme.selection
             selectedTextColor: Theme.primaryText
 
-            // One part of a code block: drawn whole, once.
+            // One part of a code block, or a window of a wide line: drawn whole, once.
             readonly property WholeTextRendering wholeText: WholeTextRendering {
                 target: codeText
             }

@@ -96,6 +96,6 @@ Item {
             highlight: screenState.transcript.appliedQuery
             links: list.linkStyle
         }
-        onKeyScrolled: (key) => surface.keyScrolled(key)
+        surface: surface
     }
 }

@@ -6,8 +6,8 @@ import Brinquell
 BlockFrame {
     id: block
     // Where the bottom anchor lies in the block.
-    readonly property real anchorY: bottomAnchor.y
-    readonly property real anchorHeight: bottomAnchor.height
+    anchorY: bottomAnchor.y
+    anchorHeight: bottomAnchor.height
 
     contentHeight: bottomAnchor.y + bottomAnchor.height
 

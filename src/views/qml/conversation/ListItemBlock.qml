@@ -21,8 +21,8 @@ BlockFrame {
 
     ListItemText {
         id: entry
-        x: 2
-        width: block.column.width - 4
+        x: Theme.answerInset
+        width: Theme.answerWidth(block.column.width)
         text: block.text
         font: block.font
         lineSpacing: block.lineSpacing

@@ -16,7 +16,7 @@ Item {
     property bool rightToLeft: false
     property MarkdownText linkHandler: null
     readonly property alias textItem: itemText
-    readonly property real inset: Math.min(listItem.indent, listItem.width / 2)
+    readonly property real inset: Theme.listInset(listItem.indent, listItem.width)
 
     implicitHeight: itemText.height
 
@@ -24,7 +24,7 @@ Item {
         id: markerText
         objectName: "listMarker"
         x: listItem.rightToLeft ? listItem.width - listItem.inset - width : listItem.inset
-        width: Math.max(14, implicitWidth)
+        width: Theme.listMarkerWidth(listItem.marker, listItem.font)
         visible: listItem.showsMarker
         text: listItem.marker
         textFormat: Text.PlainText
@@ -35,8 +35,8 @@ Item {
     ReadingText {
         id: itemText
         objectName: "listText"
-        x: listItem.rightToLeft ? 0 : markerText.x + markerText.width + Theme.spacingS
-        width: listItem.rightToLeft ? markerText.x - Theme.spacingS : listItem.width - x
+        x: listItem.rightToLeft ? 0 : markerText.x + markerText.width + Theme.listMarkerGap
+        width: listItem.rightToLeft ? markerText.x - Theme.listMarkerGap : listItem.width - x
         horizontalAlignment: listItem.rightToLeft ? TextEdit.AlignRight : TextEdit.AlignLeft
         text: listItem.text
         font: listItem.font

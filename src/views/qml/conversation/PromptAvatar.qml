@@ -7,8 +7,8 @@ Item {
     id: avatar
     objectName: "avatar"
     property bool automated: false
-    width: 26
-    height: 26
+    width: Theme.avatarSize
+    height: Theme.avatarSize
     Rectangle {
         anchors.fill: parent
         radius: width / 2

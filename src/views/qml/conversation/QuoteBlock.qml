@@ -14,8 +14,8 @@ BlockFrame {
 
     QuoteText {
         id: quote
-        x: 2
-        width: block.column.width - 4
+        x: Theme.answerInset
+        width: Theme.answerWidth(block.column.width)
         text: block.text
         font: block.font
         linkHandler: block.context !== null ? block.context.links : null

@@ -12,14 +12,14 @@ Item {
     implicitHeight: quoteText.height
 
     Rectangle {
-        width: 3
+        width: Theme.quoteBarWidth
         height: parent.height
         radius: Theme.radiusLine
         color: Theme.border
     }
     ReadingText {
         id: quoteText
-        x: 3 + 10
+        x: Theme.quoteTextX
         width: quote.width - x
         text: quote.text
         font: quote.font

@@ -10,9 +10,9 @@ BlockFrame {
     contentHeight: 2 * block.topPadding + 1
 
     Rectangle {
-        x: 2
+        x: Theme.answerInset
         y: block.topPadding
-        width: block.column.width - 4
+        width: Theme.answerWidth(block.column.width)
         height: 1
         color: Theme.border
     }

@@ -16,8 +16,8 @@ BlockFrame {
     TableBlockView {
         id: table
         objectName: "tableBlock"
-        x: 2
-        width: Math.min(implicitWidth, block.column.width - 4)
+        x: Theme.answerInset
+        width: Math.min(implicitWidth, Theme.answerWidth(block.column.width))
         slice: block.tableSlice
         first: block.part === 0
         last: block.part === block.parts - 1

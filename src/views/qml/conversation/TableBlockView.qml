@@ -5,7 +5,8 @@ import Brinquell
 // A Markdown table, or one slice of rows of a big one: the header row semibold on the code
 // background, a divider between every two rows, every column as wide as its widest cell (at
 // most 360, the same in every slice). The slice is one text, so that a table of thousands of
-// rows is laid out a slice at a time and never a cell at a time. A table wider than the space
+// rows is laid out a slice at a time and never a cell at a time; of a table wider than the view,
+// only the columns about the view are in it. A table wider than the space
 // scrolls sideways; all slices of one table scroll together (`stateKey` in `rowState`). The
 // outline runs round the whole table: a slice in the middle shows only its sides.
 Item {
@@ -34,19 +35,24 @@ Item {
         store: table.rowState
         key: table.stateKey
     }
-    TableSliceText {
+    PacedText {
         id: sliceText
         target: cellsText
         slice: table.slice
+        // Of a table wider than the view, only the columns about the view are laid out.
+        windowed: true
+        viewX: scroller.contentX
+        viewWidth: scroller.width
     }
 
     Flickable {
         id: scroller
+        objectName: "tableScroller"
         x: 1
         y: table.first ? 1 : 0
         width: table.width - 2
         height: table.textHeight
-        contentWidth: cellsText.width
+        contentWidth: sliceText.tableWidth
         contentHeight: height
         contentX: Math.max(0, Math.min(entry.offset, contentWidth - width))
         flickableDirection: Flickable.HorizontalFlick
@@ -59,7 +65,7 @@ Item {
         }
 
         Rectangle {
-            width: cellsText.width
+            width: sliceText.tableWidth
             height: table.headerHeight
             color: Theme.codeBackground
         }
@@ -70,7 +76,7 @@ Item {
                 required property int index
                 objectName: "rowDivider"
                 y: (index < table.rowEdges.length ? table.rowEdges[index] : table.textHeight) - height
-                width: cellsText.width
+                width: sliceText.tableWidth
                 height: 1
                 color: Theme.border
             }
@@ -78,8 +84,9 @@ Item {
         TextEdit {
             id: cellsText
             objectName: "tableText"
-            // As wide as the slice's columns and filled through its document (TableSliceText),
-            // so that the table is laid out once at its width; no text of its own.
+            // As wide as the columns written and filled through its document (PacedText), so
+            // that the table is laid out once at its width; no text of its own.
+            x: sliceText.x
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             readOnly: true
@@ -96,13 +103,18 @@ Item {
         }
     }
 
-    Rectangle {
-        y: table.first ? 0 : -2 * radius
+    BoxSlice {
         width: table.width
-        height: table.height + (table.first ? 0 : 2 * radius) + (table.last ? 0 : 2 * radius)
-        color: "transparent"
+        height: table.height
+        first: table.first
+        last: table.last
         radius: Theme.spacingS
-        border.width: 1
-        border.color: Theme.border
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            radius: Theme.spacingS
+            border.width: 1
+            border.color: Theme.border
+        }
     }
 }

@@ -12,9 +12,9 @@ BlockFrame {
 
     TagLine {
         id: tag
-        x: 2
+        x: Theme.answerInset
         y: block.topPadding
-        width: block.column.width - 4
+        width: Theme.answerWidth(block.column.width)
         text: block.text
     }
 }

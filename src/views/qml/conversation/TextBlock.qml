@@ -20,9 +20,9 @@ BlockFrame {
     ReadingText {
         id: body
         objectName: "answerText"
-        x: 2
+        x: Theme.answerInset
         y: block.topPadding
-        width: block.column.width - 4
+        width: Theme.answerWidth(block.column.width)
         text: block.text
         font: block.font
         lineSpacing: block.lineSpacing

@@ -13,8 +13,8 @@ ListView {
     // What the blocks share: the rows, the row-local view state, the row actions, the marked row
     // and the search.
     property TranscriptContext context: null
-    // The reader scrolled with the keys (`key` is the key pressed).
-    signal keyScrolled(int key)
+    // The list as its positioner moves it; the keys scroll it through this too.
+    property TranscriptSurface surface: null
     // The blocks shown; the list's model.
     property TranscriptModel transcript: null
     // Opens the links the reader clicks in the transcript's texts.
@@ -55,6 +55,32 @@ ListView {
         property: "columnWidth"
         value: Theme.readingWidth(list.width)
     }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "codeFont"
+        value: Theme.blockCode
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "thinkingFont"
+        value: Theme.thinking
+    }
+    // An opened tool group's steps are rows of the list: the model opens them from the row
+    // state, with the thinking texts when the setting shows them.
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "rowState"
+        value: list.context !== null ? list.context.rowState : null
+    }
+    Binding {
+        when: list.transcript !== null
+        target: list.transcript
+        property: "showThinking"
+        value: Settings.showThinking
+    }
 
     model: list.transcript
     clip: true
@@ -67,23 +93,7 @@ ListView {
     Accessible.role: Accessible.List
 
     Keys.onPressed: (event) => {
-        var page = list.height * 0.9
-        var top = list.originY - list.topMargin
-        var bottom = Math.max(top, list.originY + list.contentHeight + list.bottomMargin - list.height)
-        var y = -1
-        switch (event.key) {
-        case Qt.Key_Up: y = list.contentY - 40; break
-        case Qt.Key_Down: y = list.contentY + 40; break
-        case Qt.Key_PageUp: y = list.contentY - page; break
-        case Qt.Key_PageDown:
-        case Qt.Key_Space: y = list.contentY + page; break
-        case Qt.Key_Home: y = top; break
-        case Qt.Key_End: y = bottom; break
-        default: return
-        }
-        event.accepted = true
-        list.contentY = Math.max(top, Math.min(bottom, y))
-        list.keyScrolled(event.key)
+        event.accepted = list.surface !== null && list.surface.scrollByKey(event.key)
     }
 
     // A press anywhere in the transcript (between rows, on a row's action bar) gives it the keys,
@@ -117,6 +127,8 @@ ListView {
         DelegateChoice { roleValue: BlockKind.Rule; RuleBlock { context: list.context } }
         DelegateChoice { roleValue: BlockKind.Tag; TagBlock { context: list.context } }
         DelegateChoice { roleValue: BlockKind.Activity; ActivityBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.Thinking; ThinkingBlock { context: list.context } }
+        DelegateChoice { roleValue: BlockKind.ToolCall; ToolCallBlock { context: list.context } }
         DelegateChoice { roleValue: BlockKind.Attachment; AttachmentBlock { context: list.context } }
         DelegateChoice { roleValue: BlockKind.Image; ImageBlock { context: list.context } }
         DelegateChoice { roleValue: BlockKind.ActionBar; ActionBarBlock { context: list.context } }
