@@ -61,6 +61,13 @@ bool isRunningText(BlockKind kind) {
            kind == BlockKind::ListItem || kind == BlockKind::Quote;
 }
 
+// The extra space between the lines of a running text, also left under its last.
+qreal lineSpacingOf(BlockKind kind) {
+    if (kind == BlockKind::PromptText) return BlockMetrics::kPromptLineSpacing;
+    if (kind == BlockKind::Paragraph || kind == BlockKind::ListItem) return BlockMetrics::kParagraphLineSpacing;
+    return 0;
+}
+
 }  // namespace
 
 TranscriptModel::TranscriptModel(QObject* parent)
@@ -302,7 +309,7 @@ void TranscriptModel::setInlineStyle(MarkdownText* style) {
     inlineStyle_ = style;
     // Colours change what every text shows, not where it is cut.
     auto restyle = [this] {
-        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole});
+        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole});
     };
     if (style) styleConnection_ = connect(style, &MarkdownText::styleChanged, this, restyle);
     emit inlineStyleChanged();
@@ -485,7 +492,8 @@ void TranscriptModel::setQuery(const QString& query) {
     query_ = std::move(next);
     appliedQuery_.clear();
     updateMatches(false, currentMatch(), 0);
-    if (marked && rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole, MatchOffsetRole});
+    if (marked && rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole});
     emit queryChanged();
 }
 
@@ -527,7 +535,8 @@ void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_
     // Every row has its flags: nothing is folded here.
     updateMatches(false, before, matchFlags_.size());
     // Every shown text marks the new terms.
-    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole, MatchOffsetRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole});
     emit queryChanged();
 }
 
@@ -775,6 +784,16 @@ TranscriptModel::WideSlice TranscriptModel::wideSlice(int block, double from, do
     return out;
 }
 
+std::optional<BlockMetrics::StyledPart> TranscriptModel::styledOf(const TranscriptBlock& b, const TranscriptRow& row,
+                                                                  const TextPlan& plan) const {
+    if (!isRunningText(b.kind) || b.row >= rows_.size()) return std::nullopt;
+    BlockMetrics::StyledPart part;
+    part.text = TranscriptBlocks::styledPart(b, row, plan, query_.hasTerms() ? &query_ : nullptr);
+    part.style = style();
+    part.lineSpacing = lineSpacingOf(b.kind);
+    return part;
+}
+
 QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
     const TranscriptBlock* block = blocks_.at(index);
     if (!block) return {};
@@ -799,9 +818,9 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                 case BlockKind::Quote:
                 case BlockKind::Paragraph:
                 case BlockKind::ListItem: {
-                    QString rich = InlineMarkdown::toRichText(TranscriptBlocks::styledPart(b, row, plan, highlight), style());
-                    const qreal spacing = data(index, LineSpacingRole).toReal();
-                    return spacing > 0 ? BlockMetrics::withLineSpacing(rich, spacing) : rich;
+                    const auto part = styledOf(b, row, plan);
+                    const QString rich = InlineMarkdown::toRichText(part->text, part->style);
+                    return part->lineSpacing > 0 ? BlockMetrics::withLineSpacing(rich, part->lineSpacing) : rich;
                 }
                 case BlockKind::Code: {
                     // A wide line is laid out a window at a time (wideSlice).
@@ -820,6 +839,10 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                 case BlockKind::Image: return k.source ? qtv::str(k.text()) : QString();
                 default: return QString();
             }
+        case StyledRole: {
+            auto part = styledOf(b, row, plan);
+            return part ? QVariant::fromValue(std::move(*part)) : QVariant();
+        }
         case WideRole: return TranscriptBlocks::wideLine(b, plan) != nullptr;
         case ContentRole: {
             const std::optional<std::string>* content = nullptr;
@@ -876,10 +899,7 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             if (b.kind == BlockKind::Heading && plan.markdown)
                 return BlockMetrics::headingFont(geometry_.reading, (*plan.markdown)[b.item].level);
             return geometry_.reading;
-        case LineSpacingRole:
-            if (b.kind == BlockKind::PromptText) return BlockMetrics::kPromptLineSpacing;
-            if (b.kind == BlockKind::Paragraph || b.kind == BlockKind::ListItem) return BlockMetrics::kParagraphLineSpacing;
-            return qreal(0);
+        case LineSpacingRole: return lineSpacingOf(b.kind);
         case TopPaddingRole:
             if (b.part > 0) return qreal(0);
             if (b.kind == BlockKind::Heading && plan.markdown)
@@ -928,6 +948,7 @@ QHash<int, QByteArray> TranscriptModel::roleNames() const {
         {RoleRole, "role"},
         {DateRole, "date"},
         {TextRole, "text"},
+        {StyledRole, "styled"},
         {WideRole, "wide"},
         {ContentRole, "content"},
         {AutomatedLabelRole, "automatedLabel"},

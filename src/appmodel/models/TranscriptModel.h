@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownText.h"
 #include "model/ChatRecords.h"
 #include "model/SearchQuery.h"
@@ -85,6 +86,8 @@ public:
         DateRole,
         TextRole,            // running text, code and a prompt's text: styled rich text with the
                              // search's marks; a tag line's text; an attachment's or image's name
+        StyledRole,          // running text and a prompt's text: the same as a BlockMetrics::StyledPart,
+                             // written into its view's document as it is (no rich text to parse)
         WideRole,            // code: the part is one line too long to lay out whole, shown a
                              // window at a time (wideSlice); its text is then empty
         ContentRole,         // an attachment's content, absent without one
@@ -304,6 +307,10 @@ private:
     template <typename Was, typename Is>
     void markChanged(int role, Was was, Is is);
     QVariant blocksOf(const TranscriptRow& row) const;
+    // A running text block's styled text with the search's marks, colours and line spacing;
+    // nothing for the other kinds.
+    std::optional<BlockMetrics::StyledPart> styledOf(const TranscriptBlock& b, const TranscriptRow& row,
+                                                     const TextPlan& plan) const;
     RichTextStyle style() const;
     const TextPlan& planOf(std::size_t row) const;
     std::size_t rowEnd(std::size_t row) const;  // one past its last block
