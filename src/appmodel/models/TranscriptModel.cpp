@@ -113,7 +113,12 @@ TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversatio
         r.plans.reserve(r.rows.size());
         for (const auto& row : r.rows) {
             if (cancel.isCancelled()) return {};
-            r.plans.push_back(TranscriptBlocks::plan(row, geometry, cancel));
+            auto plan = TranscriptBlocks::plan(row, geometry, cancel);
+            // A row with nothing planned (most prompts and tool groups) keeps no plan of its
+            // own: a long session has tens of thousands of them.
+            if (plan && !plan->markdown && plan->columnWidths.empty() && !TranscriptBlocks::hasLongTexts(*plan))
+                plan.reset();
+            r.plans.push_back(std::move(plan));
         }
         // The blocks too: a long session has tens of thousands.
         r.starts.reserve(r.rows.size());
