@@ -20,6 +20,7 @@
 #include "QmlMarkdownBlockModel.h"
 #include "QmlRowActions.h"
 #include "SidebarModelFactory.h"
+#include "StyledTextWriter.h"
 #include "TranscriptBlockItem.h"
 #include "TranscriptContext.h"
 #include "TranscriptListSurface.h"
@@ -345,6 +346,13 @@ struct CodeLineWindowForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::CodeLineWindow)
     QML_NAMED_ELEMENT(CodeLineWindow)
+};
+
+// Writes a running text of the transcript straight into a TextEdit's document.
+struct StyledTextWriterForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::StyledTextWriter)
+    QML_NAMED_ELEMENT(StyledTextWriter)
 };
 
 // Fills a TextEdit's document a share a turn: a long plain text, a slice of a table.

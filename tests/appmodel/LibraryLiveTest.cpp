@@ -91,14 +91,15 @@ private slots:
         QVERIFY(row != store_->summaries().end());
         QCOMPARE(row->messageCount, std::size_t(3));
 
-        // The archive follows the growth: the manifest entry has the file's new size and the
-        // cache file the grown conversation.
+        // The archive follows the growth, off the reading: the manifest entry has the file's new
+        // size and the cache file the grown conversation.
         auto archive = AppPaths::subdir("code-archive");
-        auto manifest = CodeArchive::decodeManifest(test::readFile(CodeArchive::manifestPath(archive)));
-        QVERIFY(manifest.has_value());
         auto path = session("proj", "grow").string();
-        QVERIFY(manifest->count(path) == 1);
-        QCOMPARE(manifest->at(path).size, static_cast<std::int64_t>(fs::file_size(path)));
+        auto archivedSize = [&]() -> std::int64_t {
+            auto manifest = CodeArchive::decodeManifest(test::readFile(CodeArchive::manifestPath(archive)));
+            return manifest && manifest->count(path) ? manifest->at(path).size : -1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(archivedSize(), static_cast<std::int64_t>(fs::file_size(path)), kTimeout);
         auto cached = decodeConversation(test::readFile(archive / CodeArchive::cacheFileName("code:grow")));
         QVERIFY(cached.has_value());
         QCOMPARE(cached->messages.size(), std::size_t(3));
@@ -227,6 +228,29 @@ private slots:
         QCOMPARE(inserted, (QStringList{"u5", "a5#0"}));
         QVERIFY(top.isValid());
         QCOMPARE(top.row(), 0);
+    }
+
+    // A file that grew by megabytes at once is taken in batches of about a megabyte, each
+    // applied before the next is read: no batch costs the whole growth, and the library shows
+    // the session growing on the way.
+    void aFileThatGrewByMegabytesComesInBoundedBatches() {
+        std::vector<std::size_t> seen;
+        auto c = connect(store_.get(), &LibraryStore::conversationsChanged, this, [&] {
+            const std::size_t n = messageCount(*store_, "code:big");
+            if (n > 0 && (seen.empty() || seen.back() != n)) seen.push_back(n);
+        });
+        fs::create_directories(projects_ / "gross");
+        const std::string filler(10000, 'w');
+        std::string bytes;
+        for (int i = 0; i < 400; ++i)
+            bytes += test::sessionUserLine("g" + std::to_string(i), "Zeile " + std::to_string(i) + " " + filler);
+        test::writeFile(session("gross", "big"), bytes);
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(*store_, "code:big"), std::size_t(400), kTimeout);
+        disconnect(c);
+        QVERIFY2(seen.size() >= 4, qPrintable(QString::number(seen.size())));
+        // A megabyte holds about a hundred of these lines.
+        for (std::size_t k = 0; k < seen.size(); ++k)
+            QVERIFY2(seen[k] - (k > 0 ? seen[k - 1] : 0) <= 110, qPrintable(QString::number(seen[k])));
     }
 };
 

@@ -21,6 +21,7 @@
 #include "markdown/MarkdownBlockModel.h"
 #include "markdown/MarkdownText.h"
 #include "markdown/StyledMarkdown.h"
+#include "markdown/StyledText.h"
 #include "markdown/TextCuts.h"
 
 using namespace brinquell;
@@ -665,6 +666,36 @@ private slots:
             QVERIFY(std::abs(tableBox(written).height() - tableBox(parsed).height()) <= 1);
             QVERIFY(!tableBox(written).isEmpty());
             QCOMPARE(written.toPlainText(), parsed.toPlainText());
+        }
+    }
+
+    void aRunningTextWrittenLooksAsItsRichTextWould() {
+        // A paragraph written straight into its view's document must look, wrap and take the
+        // room that its rich text parsed would: every mark, a line broken inside the paragraph,
+        // the space between lines.
+        RichTextStyle style;
+        style.link = QColor(10, 90, 200);
+        const std::string text =
+            "Ein **fetter** Satz mit `code`, *kursiv* und ~~weg~~, [Seite](https://example.org/x) &amp; <b>kein "
+            "Tag</b>\n"
+            "zweite Zeile desselben Absatzes, lang genug, dass sie bei der schmalen Breite umbricht und weiterläuft.";
+        for (const qreal spacing : {qreal(0), BlockMetrics::kParagraphLineSpacing}) {
+            BlockMetrics::StyledPart part{InlineMarkdown::parse(text), style, spacing};
+            QTextDocument written, parsed;
+            for (QTextDocument* doc : {&written, &parsed}) {
+                doc->setDocumentMargin(0);
+                doc->setTextWidth(260);
+            }
+            BlockMetrics::fillStyled(written, part);
+            const QString rich = InlineMarkdown::toRichText(part.text, part.style);
+            parsed.setHtml(spacing > 0 ? BlockMetrics::withLineSpacing(rich, spacing) : rich);
+            QCOMPARE(looks(written), looks(parsed));
+            QCOMPARE(written.toPlainText(), parsed.toPlainText());
+            QCOMPARE(written.blockCount(), parsed.blockCount());
+            QCOMPARE(written.size(), parsed.size());
+            // Written again over what it showed, nothing of that is left.
+            BlockMetrics::fillStyled(written, part);
+            QCOMPARE(looks(written), looks(parsed));
         }
     }
 

@@ -681,6 +681,57 @@ private slots:
         QCOMPARE(plainOf(w.model.index(w.model.rowCount() - 3)), QStringLiteral("Ende 39"));
     }
 
+    // A session that grows while a growth of it is read: the reading in flight is shown once it
+    // is in, and what grew meanwhile is read after it, once, from where it ends; a value that
+    // waited and was replaced by a newer one is never read. So the list follows growth that
+    // comes faster than it is read, and no reading costs more than what grew since the last.
+    void growthWhileReadingIsReadOnceFromWhereTheShownValueEnds() {
+        Watched w;
+        std::vector<std::function<void()>> jobs;
+        w.model.setReadDispatchForTesting([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+        // Each turn's answer is long enough to be read off the main thread.
+        auto grown = [](std::shared_ptr<const Conversation> from, int first, int turns) {
+            auto c = from ? std::make_shared<Conversation>(*from) : std::make_shared<Conversation>(*conversation({}));
+            for (int i = first; i < first + turns; ++i) {
+                c->messages.push_back(prompt("p" + std::to_string(i), "Frage " + std::to_string(i)));
+                c->messages.push_back(
+                    answer("a" + std::to_string(i), {text(std::string(40000, 'x') + "\n\nEnde " + std::to_string(i))}));
+            }
+            return std::shared_ptr<const Conversation>(std::move(c));
+        };
+        const auto v1 = grown(nullptr, 0, 2);
+        const auto v2 = grown(v1, 2, 2);
+        const auto v3 = grown(v2, 4, 2);
+        w.model.setConversation(v1);
+        w.model.setConversation(v2);
+        w.model.setConversation(v3);
+        QCOMPARE(jobs.size(), 1u);
+
+        jobs[0]();
+        QTRY_COMPARE(w.model.conversation(), v1);
+        QCOMPARE(int(w.model.rows().size()), 4);
+        QCOMPARE(jobs.size(), 2u);
+        QVERIFY(w.model.isReading());
+
+        const QPersistentModelIndex kept(w.model.index(0));
+        QSignalSpy inserted(&w.model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&w.model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
+        jobs[1]();
+        QTRY_COMPARE(w.model.conversation(), v3);
+        QVERIFY(!w.model.isReading());
+        QCOMPARE(jobs.size(), 2u);
+        QCOMPARE(int(w.model.rows().size()), 12);
+        QCOMPARE(plainOf(w.model.index(w.model.rowCount() - 3)), QStringLiteral("Ende 5"));
+        // Only v3's new rows came in, in one range; the rows read before stayed untouched.
+        QCOMPARE(kept.row(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), w.model.firstBlockOf(4));
+        QCOMPARE(changed.count(), 1);  // the end, which now follows them
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), w.model.rowCount() - 1);
+    }
+
     // A list item whose text starts with a letter written from the right, or with a
     // right-to-left isolate, has its marker on the right, numbered or not.
     void aListItemRunningFromTheRightSaysSo_data() {

@@ -214,6 +214,45 @@ private slots:
         QCOMPARE(p.state(), State::Free);
     }
 
+    // A session that grew by more than a screen is followed to its end at once: a move through
+    // what grew would make every row it passes, a screen of them a frame. While the end is held
+    // and moves more than a screen away again (more grew), it is placed again, not moved to. A
+    // growth of less than a screen is still moved to.
+    void aGrowthOfMoreThanAScreenIsFollowedAtOnce() {
+        FakeList list(50);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        p.toBottom();
+        settle(p);
+        QCOMPARE(p.state(), State::FollowingBottom);
+        const int placed = list.endPlacements;
+
+        p.aboutToGrow();
+        for (int i = 0; i < 10; ++i) list.heights.push_back(100);
+        p.grew();
+        QVERIFY(!list.moving);
+        QCOMPARE(list.endPlacements, placed + 1);
+        QCOMPARE(list.y, list.bottom());
+        QCOMPARE(p.heldRow(), TranscriptPositioner::kBottom);
+
+        for (int i = 0; i < 8; ++i) list.heights.push_back(100);
+        p.frameLaidOut();
+        QVERIFY(!list.moving);
+        QCOMPARE(list.endPlacements, placed + 2);
+        QCOMPARE(list.y, list.bottom());
+        settle(p);
+        QCOMPARE(p.state(), State::FollowingBottom);
+
+        p.aboutToGrow();
+        list.heights.push_back(120);
+        p.grew();
+        QVERIFY(list.moving);
+        QCOMPARE(list.endPlacements, placed + 2);
+        QCOMPARE(list.moveTarget, list.bottom());
+    }
+
     // A request while another row is held replaces it: the newest target wins.
     void aNewTargetReplacesTheHeldOne() {
         FakeList list(300);

@@ -226,6 +226,49 @@ TEST(ClaudeCodeImporter, ChunkSizeDoesNotChangeWhatIsRead) {
     }
 }
 
+// A reading with a byte budget stops at the first line end past it and leaves the rest to the
+// next one: whatever the budget, the readings together give what one whole read gives, and none
+// takes more than its budget and one line.
+TEST(ClaudeCodeImporter, ABudgetedReadingTakesTheFileInBoundedSteps) {
+    test::TempDir dir;
+    const fs::path file = dir / "p" / "S.jsonl";
+    std::string content;
+    std::size_t longest = 0;
+    for (int i = 0; i < 30; ++i) {
+        const std::string lines[] = {prompt("u" + std::to_string(i), "question " + std::string(i * 37, 'q')),
+                                     answer("a" + std::to_string(i), std::string(i * 101, 'a'))};
+        for (const auto& line : lines) {
+            content += line + "\n";
+            longest = std::max(longest, line.size() + 1);
+        }
+        if (i % 7 == 0) content += "\n{broken\n";
+    }
+    content += prompt("last", "no line feed");
+    test::writeFile(file, content);
+    auto expected = ClaudeCodeImporter::parse(file, std::nullopt);
+    ASSERT_TRUE(expected);
+
+    for (std::uint64_t budget : {1u, 500u, 4000u, 1000000u}) {
+        SCOPED_TRACE(budget);
+        IncrementalSession session(file, std::nullopt);
+        session.chunkSize = 300;
+        session.readBudget = budget;
+        int steps = 0;
+        do {
+            const auto before = session.offset;
+            ASSERT_TRUE(session.readNewLines());
+            EXPECT_LE(session.offset - before, budget + longest);
+            ASSERT_LT(++steps, 1000);
+        } while (session.stoppedEarly);
+        EXPECT_EQ(session.offset, content.size());
+        auto got = session.parser.finish("p");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->messages, expected->messages);
+        if (budget < content.size()) EXPECT_GT(steps, int(content.size() / (budget + longest)));
+        else EXPECT_EQ(steps, 1);
+    }
+}
+
 // ---- the corpus of real session files ----
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -249,6 +250,61 @@ TEST(SearchIndexText, FoldedByMessageAsTheWholeText) {
         EXPECT_TRUE(std::string_view(t->folded) == text::fold(SearchIndex::plainText(c))) << c.id;
         const auto hits = SearchIndex::search(SearchIndex::build(std::vector<Conversation>{c}), SearchQuery("weiter"));
         EXPECT_EQ(hits->count(c.id), t->plain.find("weiter") != std::string::npos ? 1u : 0u) << c.id;
+    }
+}
+
+// A grown value of a conversation (the messages it keeps are the very ones of the value before)
+// takes the text of those messages over and makes only the rest: the same text, folding, line
+// marks and message starts as a text made whole, whichever message the growth changed first.
+TEST(SearchIndexText, AGrownValueMakesTheSameTextAsAWholeOne) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 90; ++i)
+        texts.push_back("Zeile " + std::to_string(i) + "\n\xC3\x84\xC3\x96\xC3\x9C \xEF\xBC\xA1\n" +
+                        std::string(i % 7, 'x'));
+    const Conversation before = conv("g", ChatSource::claudeCode, 1, texts);
+    auto message = [](const std::string& id, const std::string& text) {
+        ChatMessage m;
+        m.id = id;
+        m.blocks.push_back(MessageBlock::makeText(text));
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Conversation&)> grow;
+    };
+    const Case cases[] = {
+        {"appended",
+         [&](Conversation& c) {
+             for (int i = 0; i < 40; ++i)
+                 c.messages.push_back(message("n" + std::to_string(i), "neu \xC3\x9C\nZiel " + std::to_string(i)));
+         }},
+        {"last changed",
+         [&](Conversation& c) {
+             c.messages.edit(c.messages.size() - 1).blocks[0].value += "\nmehr \xEF\xBC\xA2";
+             c.messages.push_back(message("n", "Ziel"));
+         }},
+        {"middle changed", [&](Conversation& c) { c.messages.edit(45).blocks[0].value = "anders\nZiel"; }},
+        {"first changed", [&](Conversation& c) { c.messages.edit(0).blocks[0].value = "Ziel"; }},
+        {"shrunk",
+         [&](Conversation& c) {
+             MessageList fewer;
+             for (std::size_t i = 0; i < 50; ++i) fewer.pushShared(c.messages, i);
+             c.messages = fewer;
+         }},
+        {"retitled", [&](Conversation& c) { c.title = "Neuer Titel mit Ziel"; }},
+        {"the same", [](Conversation&) {}},
+    };
+    const auto beforeText = SearchIndex::searchText(before);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Conversation after = before;
+        k.grow(after);
+        const auto grown = SearchIndex::grownText(after, before, *beforeText);
+        const auto whole = SearchIndex::searchText(after);
+        EXPECT_TRUE(std::string_view(grown->plain) == std::string_view(whole->plain));
+        EXPECT_TRUE(std::string_view(grown->folded) == std::string_view(whole->folded));
+        EXPECT_EQ(grown->lineMarks, whole->lineMarks);
+        EXPECT_EQ(grown->messageStarts, whole->messageStarts);
     }
 }
 

@@ -72,6 +72,31 @@ TEST(SessionPollTest, ReportsNewChangedAndVanishedPaths) {
     EXPECT_EQ(poll.check(), std::vector<std::string>{c});
 }
 
+// Between two listings, the files that grew lately are looked at alone: a known file that grew
+// or went is reported once, and the next listing does not report it again; a file the listing
+// does not know yet is left to it.
+TEST(SessionPollTest, ALookAtGrowingPathsReportsThemOnceAndTheListingNotAgain) {
+    test::TempDir dir;
+    fs::create_directories(dir / "proj");
+    auto a = (dir / "proj" / "a.jsonl").string();
+    auto b = (dir / "proj" / "b.jsonl").string();
+    test::writeFile(a, "1\n");
+    test::writeFile(b, "1\n");
+    SessionPoll poll(dir.path());
+    EXPECT_TRUE(poll.checkPaths({a, b}).empty());
+
+    append(a, "more\n");
+    EXPECT_EQ(poll.checkPaths({a, b}), std::vector<std::string>{a});
+    EXPECT_TRUE(poll.checkPaths({a, b}).empty());
+    EXPECT_TRUE(poll.check().empty());
+
+    fs::remove(b);
+    auto c = (dir / "proj" / "c.jsonl").string();
+    test::writeFile(c, "new\n");
+    EXPECT_EQ(poll.checkPaths({a, b, c}), std::vector<std::string>{b});
+    EXPECT_EQ(poll.check(), std::vector<std::string>{c});
+}
+
 TEST(SessionPollTest, CompareIsAPureDiff) {
     using SF = ClaudeCodeImporter::SessionFile;
     SessionPoll::Snapshot known{{"/r/p/x.jsonl", SF{"/r/p/x.jsonl", Date{1}, 10}},
@@ -123,7 +148,9 @@ TEST_F(LiveSessionReadersTest, GrowsWithAppendedLinesAndStoresInTheArchive) {
     ASSERT_EQ(grown.kind, LiveSessionReaders::Update::Kind::changed);
     EXPECT_EQ(grown.conversation->messages.size(), 3u);
 
-    // The archive follows: manifest entry with the file's size, cache file with three messages.
+    // The archive follows when asked: manifest entry with the file's size, cache file with
+    // three messages.
+    LiveSessionReaders::archive(grown, cache);
     auto manifestText = test::readFile(CodeArchive::manifestPath(cache));
     auto manifest = CodeArchive::decodeManifest(manifestText);
     ASSERT_TRUE(manifest);
@@ -162,7 +189,9 @@ TEST_F(LiveSessionReadersTest, ShrunkFileIsReadAgainAndVanishedFileIsRemoved) {
 TEST_F(LiveSessionReadersTest, FileWithoutConversationIsUnchangedAndWritesNothing) {
     LiveSessionReaders readers(dir / "images", cache);
     test::writeFile(file, test::sessionAssistantLine("a1", "nur eine Antwort"));
-    EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
+    const auto unchanged = readers.update(file);
+    EXPECT_EQ(unchanged.kind, LiveSessionReaders::Update::Kind::unchanged);
+    LiveSessionReaders::archive(unchanged, cache);
     test::writeFile(file, "");
     EXPECT_EQ(readers.update(file).kind, LiveSessionReaders::Update::Kind::unchanged);
     EXPECT_FALSE(fs::exists(cache / CodeArchive::cacheFileName("code:sess-1")));
@@ -221,4 +250,45 @@ TEST_F(LiveSessionReadersTest, GrownValueSharesTheMessagesThatStayedAndOnlyAppen
     EXPECT_EQ(v4->messages[0].text(), "Erste Frage");
     EXPECT_TRUE(v4->messages.shares(0, v3->messages, 0));
     EXPECT_EQ(v4->messages[3].text(), "Antwort");
+}
+
+// A file that grew by much is read in steps of about the budget, each giving the conversation as
+// far as it has read and saying whether more is left. What is archived stands for the bytes it
+// was read from: the entry's size is that, not the file's, so a load reads the file again.
+TEST_F(LiveSessionReadersTest, AFileThatGrewByMuchIsReadInBoundedStepsAndArchivedAsFarAsRead) {
+    LiveSessionReaders readers(dir / "images", cache);
+    std::string content;
+    for (int i = 0; i < 40; ++i)
+        content +=
+            test::sessionUserLine("u" + std::to_string(i), "Frage " + std::to_string(i) + std::string(200, 'f')) +
+            test::sessionAssistantLine("a" + std::to_string(i), "Antwort " + std::to_string(i));
+    test::writeFile(file, content);
+
+    std::vector<LiveSessionReaders::Update> steps;
+    do {
+        steps.push_back(readers.update(file, 2000));
+        ASSERT_EQ(steps.back().kind, LiveSessionReaders::Update::Kind::changed);
+        ASSERT_LT(steps.size(), 100u);
+    } while (steps.back().more);
+    ASSERT_GT(steps.size(), 3u);
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        EXPECT_GT(steps[k].readBytes, steps[k - 1].readBytes);
+        EXPECT_LT(steps[k].readBytes - steps[k - 1].readBytes, 2000u + 400u);
+        EXPECT_GE(steps[k].conversation->messages.size(), steps[k - 1].conversation->messages.size());
+    }
+    EXPECT_EQ(steps.back().readBytes, content.size());
+    EXPECT_EQ(steps.back().conversation->messages.size(), 80u);
+    EXPECT_EQ(readers.update(file, 2000).kind, LiveSessionReaders::Update::Kind::unchanged);
+
+    LiveSessionReaders::archive(steps[1], cache);
+    auto manifest = CodeArchive::decodeManifest(test::readFile(CodeArchive::manifestPath(cache)));
+    ASSERT_TRUE(manifest && manifest->count(file));
+    EXPECT_EQ(manifest->at(file).size, static_cast<std::int64_t>(steps[1].readBytes));
+    auto cached = decodeConversation(test::readFile(cache / CodeArchive::cacheFileName("code:sess-1")));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->messages.size(), steps[1].conversation->messages.size());
+    // A load sees the entry stand for less than the file and reads the file whole.
+    const auto loaded = CodeArchive::load(root, cache);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].messages.size(), 80u);
 }

@@ -58,7 +58,11 @@ public:
         if (index != matchRow || !row(index)) return std::nullopt;
         return Span{rowTop(index) + matchTop, 20};
     }
-    void placeAtEnd() override { y = bottom(); }
+    int endPlacements = 0;  // times placed at the end at once
+    void placeAtEnd() override {
+        ++endPlacements;
+        y = bottom();
+    }
     bool bottomAnchorVisible() const override { return y + view > contentHeight() - 40; }
     void animate(double to, int ms, Curve curve) override {
         moving = true;

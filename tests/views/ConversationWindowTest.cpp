@@ -6,6 +6,7 @@
 // state is shown light and dark in PNGs under screenshots/ in the build folder.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
@@ -15,10 +16,13 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
 
 #include "QmlDialogs.h"
 #include "TestSupport.h"
@@ -29,6 +33,7 @@
 #include "foundation/Crypto.h"
 #include "markdown/BlockKind.h"
 #include "markdown/TextCuts.h"
+#include "model/ClaudeCodeImporter.h"
 #include "model/TranscriptFormatter.h"
 #include "models/SidebarModel.h"
 #include "screens/ConversationScreenModel.h"
@@ -98,6 +103,61 @@ void append(const fs::path& file, const std::string& bytes) {
     out << bytes;
 }
 
+// Turns of a working session as a burst brings them: prompts, answers of paragraphs, lists and
+// code, tool runs between.
+std::string burstTurns(SessionFile& session, int first, int turns) {
+    std::string out;
+    for (int t = first; t < first + turns; ++t) {
+        const std::string n = std::to_string(t);
+        out += session.user("Weiter mit Schritt " + n + "?", 300);
+        std::string answer = "Schritt " + n +
+                             ": die Kopie wird Zeile für Zeile gelesen, **geprüft** und mit `sync()` " +
+                             "abgelegt; siehe [die Notiz](https://example.org/notiz).\n\n";
+        for (int p = 0; p < 1 + t % 3; ++p)
+            answer += "Absatz " + std::to_string(p + 1) + " von Schritt " + n +
+                      " erklärt, was beim Kopieren geschieht, " +
+                      "warum keine Datei überschrieben wird und wie der Rest folgt.\n\n";
+        if (t % 4 == 0) answer += "- erstens\n- zweitens\n- drittens\n\n";
+        if (t % 5 == 0) answer += "```bash\nrsync -a alt/ neu/\nls neu\n```\n";
+        out += session.assistant(json::array({textBlock(answer)}), 290);
+        if (t % 3 == 1) {
+            out += session.assistant(json::array({json{{"type", "tool_use"},
+                                                       {"id", "bt-" + n},
+                                                       {"name", "Bash"},
+                                                       {"input", {{"command", "ls schritt-" + n}}}}}),
+                                     289);
+            out += session.user(
+                json::array({json{{"type", "tool_result"}, {"tool_use_id", "bt-" + n}, {"content", "datei-" + n}}}),
+                288);
+        }
+    }
+    return out;
+}
+
+// Copies `bytes` into `file` as a copy or a sync writes it, on a thread of its own: pieces of
+// any size, cut mid-line, one after another without waiting for the reader.
+class BurstWriter {
+public:
+    BurstWriter(fs::path file, std::string bytes)
+        : thread_([file = std::move(file), bytes = std::move(bytes), this] {
+              std::size_t at = 0, piece = 4093;
+              while (at < bytes.size()) {
+                  const std::size_t n = std::min(piece, bytes.size() - at);
+                  append(file, bytes.substr(at, n));
+                  at += n;
+                  piece = piece * 7 % 9973 + 512;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+              done_ = true;
+          }) {}
+    ~BurstWriter() { thread_.join(); }
+    bool done() const { return done_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 }  // namespace
 
 class ConversationWindowTest : public QObject {
@@ -121,6 +181,9 @@ private:
     fs::path liveFile_;
     SessionFile longSession_;
     SessionFile liveSession_;
+    std::string burstId_;
+    fs::path burstFile_;
+    SessionFile burstSession_;
     // The turns whose answers hold the search term.
     const std::vector<int> termTurns_{6, 14, 21, 29, 36};
 
@@ -383,6 +446,13 @@ private:
         // A session that an answer of one long paragraph reaches live.
         liveSession_ = SessionFile{"4e5f6a7b-8c9d-4e0f-9a1b-2c3d4e5f6a7b", "/home/nutzer/absatz", {}, 0};
         liveSession_.add(liveSession_.user(json::array({textBlock("Schreib einen langen Absatz.")}), 900));
+        // A session that a burst of growth is copied into.
+        burstSession_ = SessionFile{"6b7c8d9e-0f1a-4b2c-8d3e-4f5a6b7c8d9e", "/home/nutzer/kopie", {}, 0};
+        burstSession_.add(burstSession_.user(json::array({textBlock("Kopier die alte Sitzung herein.")}), 600));
+        burstId_ = "code:" + burstSession_.id;
+        burstFile_ = fixture_.projects / "-home-nutzer-kopie" / (burstSession_.id + ".jsonl");
+        test::writeFile(burstFile_, burstSession_.text);
+
         liveId_ = "code:" + liveSession_.id;
         liveFile_ = fixture_.projects / "-home-nutzer-absatz" / (liveSession_.id + ".jsonl");
         test::writeFile(liveFile_, liveSession_.text);
@@ -562,7 +632,8 @@ private slots:
             library().conversations().count(longId_) && library().conversations().count(tableId_) &&
                 library().conversations().count(bigTableId_) && library().conversations().count(longPromptId_) &&
                 library().conversations().count(liveId_) && library().conversations().count(codeLineId_) &&
-                library().conversations().count(wideTableId_) && library().conversations().count(thinkingId_),
+                library().conversations().count(wideTableId_) && library().conversations().count(thinkingId_) &&
+                library().conversations().count(burstId_),
             kTimeout);
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
@@ -851,16 +922,24 @@ private slots:
         QTRY_VERIFY(!transcript()->isReading());
         const int row = before;
         QTRY_VERIFY(transcript()->firstBlockOf(row + 1) - transcript()->firstBlockOf(row) > 3);
+        // The view has followed the growth to its end and let go: the walk through the row moves
+        // the list as a reader would.
+        QTRY_COMPARE(view()->property("heldRow").toInt(), -1);
         QStringList shortLines = shortLinesBeforeCuts(row);
         QVERIFY2(shortLines.isEmpty(), qPrintable(shortLines.join(u'\n')));
 
         // Narrower: the text is cut anew for the new width (on a worker: the list is looked at
         // once the new cuts are in).
         const qreal column = transcript()->columnWidth();
-        QSignalSpy recut(transcript(), &QAbstractItemModel::dataChanged);
+        auto partsOf = [&] {
+            const auto& all = transcript()->blocks();
+            return std::vector<TranscriptBlock>(all.begin() + transcript()->firstBlockOf(row),
+                                                all.begin() + transcript()->firstBlockOf(row + 1));
+        };
+        const auto wide = partsOf();
         window()->resize(900, 860);
         QTRY_VERIFY(transcript()->columnWidth() < column);
-        QTRY_VERIFY_WITH_TIMEOUT(recut.count() > 0, kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(partsOf() != wide, kTimeout);
         // (Until the list has laid the new parts out, none of its cuts may be in view.)
         const QString none = QStringLiteral("no cut inside a line was in view");
         QTRY_VERIFY_WITH_TIMEOUT(!(shortLines = shortLinesBeforeCuts(row)).contains(none), kTimeout);
@@ -1025,6 +1104,65 @@ private slots:
         QVERIFY(removed.count() >= 2);
         QCOMPARE(reset.count(), 0);
         program_->settings().setShowThinking(false);
+    }
+
+    // A burst of growth (megabytes written in pieces cut anywhere, faster than they are read):
+    // at the bottom, once it is over, the view shows the true end: the last message read, the
+    // end of the list in view. Scrolled up, the block in the middle of the view stays where it
+    // is, frame by frame, while the burst comes in below.
+    void aBurstOfGrowthEndsAtTheTrueEndAndLeavesAReaderWhereTheyAre() {
+        open(burstId_);
+        list()->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_End);
+        QTRY_VERIFY(view()->property("atBottom").toBool());
+        auto lastRead = [&] {
+            const auto& c = transcript()->conversation();
+            return c && !c->messages.empty() ? c->messages.back().id : std::string();
+        };
+        // The last message of the file as written, read whole.
+        auto lastWritten = [&] {
+            const auto c = ClaudeCodeImporter::parse(burstFile_, std::nullopt);
+            return c && !c->messages.empty() ? c->messages.back().id : std::string();
+        };
+
+        {
+            BurstWriter writer(burstFile_, burstTurns(burstSession_, 0, 2000));
+            QTRY_VERIFY_WITH_TIMEOUT(writer.done(), kTimeout);
+            const std::string last = lastWritten();
+            QTRY_VERIFY_WITH_TIMEOUT(lastRead() == last && !transcript()->isReading(), kHostileTimeout);
+        }
+        const int end = transcript()->rowCount() - 1;
+        QTRY_VERIFY_WITH_TIMEOUT(shows(end) && view()->property("atBottom").toBool(), kTimeout);
+        QVERIFY(inView(int(transcript()->rows().size()) - 1));
+        shoot(QStringLiteral("burst"), [&](const QImage&, ColorScheme) {});
+
+        // Scrolled up a few screens by the reader.
+        for (int k = 0; k < 6; ++k) QTest::keyClick(window(), Qt::Key_PageUp);
+        QTRY_VERIFY(!view()->property("atBottom").toBool() && view()->property("heldRow").toInt() == -1);
+        const QPointF middle(list()->width() / 2, list()->height() / 2);
+        int watched = -1;
+        QMetaObject::invokeMethod(list(), "indexAt", Q_RETURN_ARG(int, watched), Q_ARG(qreal, middle.x()),
+                                  Q_ARG(qreal, list()->property("contentY").toReal() + middle.y()));
+        QPointer<QQuickItem> item = blockItem(watched);
+        QVERIFY(item);
+        const qreal place = item->mapToItem(list(), QPointF(0, 0)).y();
+        qreal moved = 0;
+        {
+            // Looked at after every frame the window lays out while the burst comes in.
+            QObject frames;
+            connect(window(), &QQuickWindow::afterAnimating, &frames, [&] {
+                const qreal now = item && blockItem(watched) == item ? item->mapToItem(list(), QPointF(0, 0)).y() : 1e9;
+                moved = std::max(moved, std::abs(now - place));
+            });
+            BurstWriter writer(burstFile_, burstTurns(burstSession_, 2000, 1000));
+            QTRY_VERIFY_WITH_TIMEOUT(writer.done(), kTimeout);
+            const std::string last = lastWritten();
+            QTRY_VERIFY_WITH_TIMEOUT(lastRead() == last && !transcript()->isReading(), kHostileTimeout);
+            QTRY_COMPARE(list()->property("count").toInt(), transcript()->rowCount());
+        }
+        QVERIFY2(moved <= 0.5, qPrintable(QString::number(moved)));
+        QVERIFY(!view()->property("atBottom").toBool());
+        shoot(QStringLiteral("burst-scrolled-up"), [&](const QImage&, ColorScheme) {});
     }
 
     // An archived session with a raw copy offers "Zurücklegen": confirmed, the file is back and

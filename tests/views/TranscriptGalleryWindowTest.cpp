@@ -9,8 +9,10 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextDocument>
 
 #include <functional>
 #include <optional>
@@ -473,8 +475,11 @@ private slots:
             const auto prompts = itemsNamed(window_.get(), QStringLiteral("promptText"));
             QVERIFY(!prompts.isEmpty());
             const QColor code = test::paletteColor("codeBackground", scheme);
-            // The text edit hands back its document's HTML, where colours are written #rrggbb.
-            const QString html = prompts[0]->property("text").toString();
+            // The document's HTML writes colours #rrggbb (the text is written into the document,
+            // so the edit's own text is not it).
+            auto* document = prompts[0]->property("textDocument").value<QQuickTextDocument*>();
+            QVERIFY(document);
+            const QString html = document->textDocument()->toHtml();
             QVERIFY2(html.contains(code.name(), Qt::CaseInsensitive), qPrintable(html));
             // The code box sits on the code background of the scheme.
             const QPointF inBox = labels[0]->mapToScene(QPointF(-4, 2));

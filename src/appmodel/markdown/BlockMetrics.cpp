@@ -101,6 +101,20 @@ int TableSlice::width() const {
     return sum;
 }
 
+void fillStyled(QTextDocument& document, const StyledPart& part) {
+    QTextCursor cursor(&document);
+    // One edit: the document tells its views once, not once for every run.
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    QTextBlockFormat block;
+    if (part.lineSpacing > 0) block.setLineHeight(part.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    cursor.setBlockFormat(block);
+    cursor.setCharFormat(QTextCharFormat());
+    InlineMarkdown::insertStyled(cursor, part.text, part.style, QTextCharFormat());
+    cursor.endEditBlock();
+}
+
 void fillTable(QTextDocument& document, const TableSlice& slice) {
     document.clear();
     if (slice.rows.empty() || slice.widths.empty()) return;

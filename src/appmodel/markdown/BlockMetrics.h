@@ -82,6 +82,20 @@ struct TableSlice {
 // width, the sum of its columns, so that it is laid out once.
 void fillTable(QTextDocument& document, const TableSlice& slice);
 
+// Running text as a view shows it (the transcript's styled role): its styled text with the
+// search's marks, the colours and the code font, and the extra space between its lines.
+struct StyledPart {
+    StyledText text;
+    RichTextStyle style;
+    qreal lineSpacing = 0;
+
+    bool operator==(const StyledPart&) const = default;
+};
+// Replaces what `document` holds with the part, written straight into it in one edit: the same
+// text, marks and spacing as the part's rich text gives (withLineSpacing of toRichText), without
+// making, escaping or parsing that rich text, which takes a view some thirty times as long.
+void fillStyled(QTextDocument& document, const StyledPart& part);
+
 // Whether a list item's text runs from the right, so that its marker stands on the right: its
 // first letter with a direction of its own is written from the right, looking into a directional
 // isolate at its start too (the isolate's own direction decides where it says one).

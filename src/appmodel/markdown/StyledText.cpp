@@ -725,7 +725,10 @@ void insertStyled(QTextCursor& cursor, const StyledText& text, const RichTextSty
             format.setBackground(style.highlight);
             if (style.highlightText.isValid()) format.setForeground(style.highlightText);
         }
-        cursor.insertText(QString::fromUtf8(text.plain.data() + run.start, static_cast<qsizetype>(run.end - run.start)),
+        // A line break stays inside the paragraph, as the rich text's white-space:pre-wrap
+        // keeps it.
+        cursor.insertText(QString::fromUtf8(text.plain.data() + run.start, static_cast<qsizetype>(run.end - run.start))
+                              .replace(QLatin1Char('\n'), QChar::LineSeparator),
                           format);
     }
 }

@@ -1,13 +1,12 @@
 #include "models/TranscriptModel.h"
 
-#include <QThreadPool>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <algorithm>
 
 #include "base/QtValues.h"
-#include "foundation/FreedMemory.h"
+#include "base/ReleaseLater.h"
 #include "foundation/Text.h"
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
@@ -63,6 +62,13 @@ bool isRunningText(BlockKind kind) {
            kind == BlockKind::ListItem || kind == BlockKind::Quote;
 }
 
+// The extra space between the lines of a running text, also left under its last.
+qreal lineSpacingOf(BlockKind kind) {
+    if (kind == BlockKind::PromptText) return BlockMetrics::kPromptLineSpacing;
+    if (kind == BlockKind::Paragraph || kind == BlockKind::ListItem) return BlockMetrics::kParagraphLineSpacing;
+    return 0;
+}
+
 }  // namespace
 
 TranscriptModel::TranscriptModel(QObject* parent)
@@ -95,17 +101,26 @@ TranscriptGeometry TranscriptModel::geometry() const {
 RichTextStyle TranscriptModel::style() const { return inlineStyle_ ? inlineStyle_->style() : RichTextStyle(); }
 
 TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversation> conversation,
-                                               std::size_t firstMessage, const TranscriptBlocks::Openings& openings,
+                                               std::size_t firstMessage, bool sameBefore,
+                                               const TranscriptGeometry& geometry,
+                                               const TranscriptBlocks::Openings& openings,
                                                const CancelToken& cancel) const {
     Reading r;
     r.firstMessage = firstMessage;
+    r.sameBefore = sameBefore;
+    r.geometry = geometry;
+    r.openings = openings;
     if (conversation) {
         r.rows = Transcript::rows(*conversation, firstMessage);
         r.plans.reserve(r.rows.size());
-        const TranscriptGeometry g = geometry();
         for (const auto& row : r.rows) {
             if (cancel.isCancelled()) return {};
-            r.plans.push_back(TranscriptBlocks::plan(row, g, cancel));
+            auto plan = TranscriptBlocks::plan(row, geometry, cancel);
+            // A row with nothing planned (most prompts and tool groups) keeps no plan of its
+            // own: a long session has tens of thousands of them.
+            if (plan && !plan->markdown && plan->columnWidths.empty() && !TranscriptBlocks::hasLongTexts(*plan))
+                plan.reset();
+            r.plans.push_back(std::move(plan));
         }
         // The blocks too: a long session has tens of thousands.
         r.starts.reserve(r.rows.size());
@@ -121,41 +136,49 @@ TranscriptModel::Reading TranscriptModel::read(std::shared_ptr<const Conversatio
 }
 
 void TranscriptModel::setConversation(std::shared_ptr<const Conversation> conversation) {
-    // A reading in flight read a value that this one replaces.
-    const quint64 generation = ++readGeneration_;
-    readCancel_.cancel();
-    readCancel_ = CancelToken();
-
+    // One reading at a time: a newer value waits for the one in flight (and replaces a value
+    // that waits already), then is read from where that one ends.
+    if (reading_) {
+        waiting_ = std::move(conversation);
+        hasWaiting_ = true;
+        return;
+    }
     // A growing session keeps its earlier messages: their rows stay as they are, so a live
     // append costs the messages that changed, not the session.
     std::size_t firstMessage = 0;
+    bool sameBefore = true;
     if (conversation_ && conversation) {
         const auto& before = conversation_->messages;
         const auto& after = conversation->messages;
-        while (firstMessage < before.size() && firstMessage < after.size() &&
-               (&before[firstMessage] == &after[firstMessage] || before[firstMessage] == after[firstMessage]))
-            ++firstMessage;
+        for (; firstMessage < before.size() && firstMessage < after.size(); ++firstMessage) {
+            if (after.shares(firstMessage, before, firstMessage)) continue;
+            if (!(before[firstMessage] == after[firstMessage])) break;
+            sameBefore = false;
+        }
     }
     std::size_t bytes = 0;
     if (conversation)
         for (std::size_t m = firstMessage; m < conversation->messages.size() && bytes <= kReadAtOnceBytes; ++m)
             for (const auto& b : conversation->messages[m].blocks) bytes += b.value.size();
     if (bytes <= kReadAtOnceBytes) {
-        reading_ = false;
-        apply(read(std::move(conversation), firstMessage, openings_, CancelToken()));
+        apply(read(std::move(conversation), firstMessage, sameBefore, geometry(), openings_, CancelToken()));
         return;
     }
     reading_ = true;
-    reads_->post([this, generation, cancel = readCancel_, conversation = std::move(conversation), firstMessage,
-                  openings = openings_] {
-        Reading reading = read(conversation, firstMessage, openings, cancel);
+    reads_->post([this, cancel = readCancel_, conversation = std::move(conversation), firstMessage, sameBefore,
+                  g = geometry(), openings = openings_] {
+        Reading reading = read(conversation, firstMessage, sameBefore, g, openings, cancel);
         if (cancel.isCancelled()) return;
         QMetaObject::invokeMethod(
             this,
-            [this, generation, reading = std::move(reading)]() mutable {
-                if (generation != readGeneration_) return;
+            [this, reading = std::move(reading)]() mutable {
                 reading_ = false;
                 apply(std::move(reading));
+                // What came meanwhile, from where the value just shown ends.
+                if (hasWaiting_) {
+                    hasWaiting_ = false;
+                    setConversation(std::move(waiting_));
+                }
             },
             Qt::QueuedConnection);
     });
@@ -172,21 +195,36 @@ void TranscriptModel::apply(Reading reading) {
     matchRows_.clear();
     hit_.reset();
 
-    // The rows of the messages before the first changed one stay and point at the new value.
+    // The rows of the messages before the first changed one stay. Where they are the very
+    // messages of the new value, the rows from the first changed message on are found from the
+    // end (the work is the tail's); else every row is pointed at the new value.
     std::size_t firstRow = 0;
     if (previous && conversation_) {
         const auto& before = previous->messages;
         const auto& after = conversation_->messages;
-        std::size_t at = 0;
-        for (; firstRow < rows_.size(); ++firstRow) {
-            while (at < reading.firstMessage && rows_[firstRow].kind.source != &before[at]) ++at;
-            if (at >= reading.firstMessage) break;
-            rows_[firstRow].kind.source = &after[at];
+        if (reading.sameBefore) {
+            std::unordered_set<const ChatMessage*> changed;
+            for (std::size_t m = reading.firstMessage; m < before.size(); ++m) changed.insert(&before[m]);
+            firstRow = rows_.size();
+            while (firstRow > 0 && changed.count(rows_[firstRow - 1].kind.source) > 0) --firstRow;
+        } else {
+            std::size_t at = 0;
+            for (; firstRow < rows_.size(); ++firstRow) {
+                while (at < reading.firstMessage && rows_[firstRow].kind.source != &before[at]) ++at;
+                if (at >= reading.firstMessage) break;
+                rows_[firstRow].kind.source = &after[at];
+            }
         }
     }
     // The blocks of the rows from firstRow on are replaced; the end stays the last block.
     const std::size_t endAt = blocks_.size() > 0 ? blocks_.size() - 1 : 0;
     const std::size_t firstBlock = firstRow < rowStart_.size() ? rowStart_[firstRow] : endAt;
+    const int promptsLeaving = ConversationHeaderText::ownPromptCount(
+        std::span<const TranscriptRow>(rows_).subspan(std::min(firstRow, rows_.size())));
+    // The rows that leave, to tell which of the blocks that line up show something else.
+    std::vector<TranscriptRow> leaving(
+        std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(std::min(firstRow, rows_.size()))),
+        std::make_move_iterator(rows_.end()));
     rows_.resize(firstRow);
     plans_.resize(firstRow);
     rowStart_.resize(firstRow);
@@ -204,35 +242,48 @@ void TranscriptModel::apply(Reading reading) {
         tail.push_back(end);
         blocks_.setTailReplacingAll(0, std::move(tail));
     } else {
-        // The blocks that line up keep their items and report a change (their rows changed), the
-        // old rest leaves and the new rest comes in, each as one range.
+        // The blocks that line up keep their items; only those that show something else (their
+        // block or their row changed) report it. The old rest leaves and the new rest comes in,
+        // each as one range.
         const std::size_t oldTail = endAt - firstBlock;
         const std::size_t same = std::min(oldTail, tail.size());
-        for (std::size_t k = 0; k < same; ++k) blocks_.mutableAll()[firstBlock + k] = tail[k];
-        if (same > 0) emit dataChanged(index(static_cast<int>(firstBlock)), index(static_cast<int>(firstBlock + same - 1)));
+        auto& all = blocks_.mutableAll();
+        std::size_t changedFrom = same, changedTo = 0;
+        for (std::size_t k = 0; k < same; ++k) {
+            TranscriptBlock& was = all[firstBlock + k];
+            const TranscriptBlock& now = tail[k];
+            const std::size_t oldRow = was.row - firstRow, newRow = now.row - firstRow;
+            const bool differs = !(was == now) || oldRow >= leaving.size() || newRow >= rows_.size() - firstRow ||
+                                 !(leaving[oldRow] == rows_[now.row]);
+            was = now;
+            if (differs) {
+                changedFrom = std::min(changedFrom, k);
+                changedTo = k + 1;
+            }
+        }
+        if (changedTo > changedFrom)
+            emit dataChanged(index(static_cast<int>(firstBlock + changedFrom)),
+                             index(static_cast<int>(firstBlock + changedTo - 1)));
         blocks_.removeRange(firstBlock + same, oldTail - same);
         blocks_.insertRange(firstBlock + same, std::vector<TranscriptBlock>(tail.begin() + static_cast<std::ptrdiff_t>(same), tail.end()));
         blocks_.replace(blocks_.size() - 1, end);
     }
 
-    ownPrompts_ = ConversationHeaderText::ownPromptCount(rows_);
+    ownPrompts_ += ConversationHeaderText::ownPromptCount(std::span<const TranscriptRow>(rows_).subspan(firstRow)) -
+                   promptsLeaving;
     emit conversationChanged();
     updateMatches(true, current, firstRow);
     // The pending query's job matched rows that have changed since: it starts over on these.
     if (pendingQuery_) startMatching();
     if (!first) emit grew();
-    // Rows read at another width are cut anew.
-    recutLongTexts();
-    // When this model held the last reference, a long session's messages are freed off the
-    // main thread.
-    if (previous && previous != conversation_)
-        QThreadPool::globalInstance()->start([old = std::move(previous)]() mutable {
-            const bool last = old.use_count() == 1;
-            old.reset();
-            // A live session's every growth replaces it whole: what the old value held goes
-            // back to the system, so that the process grows by what was added only.
-            if (last) FreedMemory::giveBack();
-        });
+    // Rows read at another width than the list's now are cut anew, and rows read while a group
+    // of theirs was opened or closed are laid anew.
+    if (!(reading.geometry == geometry())) recutLongTexts(firstRow, rows_.size());
+    if (reading.openings.thinking != openings_.thinking || reading.openings.groups != openings_.groups)
+        for (std::size_t r = firstRow; r < rows_.size(); ++r) relayRow(r);
+    // What only the old value held (the rows left it above) is freed off the main thread.
+    leaving.clear();
+    if (previous && previous != conversation_) ReleaseLater::release(std::move(previous));
 }
 
 const TextPlan& TranscriptModel::planOf(std::size_t row) const {
@@ -265,7 +316,7 @@ void TranscriptModel::setInlineStyle(MarkdownText* style) {
     inlineStyle_ = style;
     // Colours change what every text shows, not where it is cut.
     auto restyle = [this] {
-        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole});
+        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole});
     };
     if (style) styleConnection_ = connect(style, &MarkdownText::styleChanged, this, restyle);
     emit inlineStyleChanged();
@@ -278,7 +329,7 @@ void TranscriptModel::setReadingFont(const QFont& font) {
     emit geometryChanged();
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1), {FontRole, TableSliceRole, IndentRole});
-    recutLongTexts();
+    recutLongTexts(0, rows_.size());
 }
 
 void TranscriptModel::setPromptFont(const QFont& font) {
@@ -286,7 +337,7 @@ void TranscriptModel::setPromptFont(const QFont& font) {
     geometry_.prompt = font;
     emit geometryChanged();
     if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {FontRole});
-    recutLongTexts();
+    recutLongTexts(0, rows_.size());
 }
 
 void TranscriptModel::setCodeFont(const QFont& font) {
@@ -294,42 +345,44 @@ void TranscriptModel::setCodeFont(const QFont& font) {
     // Wide code lines are indexed in it: rows read before it was known are indexed anew.
     geometry_.code = font;
     emit geometryChanged();
-    recutLongTexts();
+    recutLongTexts(0, rows_.size());
 }
 
 void TranscriptModel::setThinkingFont(const QFont& font) {
     if (font == geometry_.thinking) return;
     geometry_.thinking = font;
     emit geometryChanged();
-    recutLongTexts();
+    recutLongTexts(0, rows_.size());
 }
 
 void TranscriptModel::setColumnWidth(qreal width) {
     if (qFuzzyCompare(width + 1, geometry_.column + 1)) return;
     geometry_.column = width;
     emit geometryChanged();
-    recutLongTexts();
+    recutLongTexts(0, rows_.size());
 }
 
-void TranscriptModel::recutLongTexts() {
-    const quint64 generation = ++cutGeneration_;
-    // The cuts for the former geometry are not wanted any more.
-    cutCancel_.cancel();
-    cutCancel_ = CancelToken();
+void TranscriptModel::recutLongTexts(std::size_t first, std::size_t last) {
+    // A cutting of every row supersedes the cuttings in flight; one of some rows (those a reading
+    // laid out for a former geometry) leaves them be, as they cut other rows.
+    if (first == 0 && last >= rows_.size()) {
+        cutCancel_.cancel();
+        cutCancel_ = CancelToken();
+    }
     const TranscriptGeometry g = geometry();
     struct Job {
         std::size_t row;
         std::shared_ptr<const TextPlan> plan;
     };
     std::vector<Job> jobs;
-    for (std::size_t r = 0; r < plans_.size(); ++r)
+    for (std::size_t r = first; r < std::min(last, plans_.size()); ++r)
         if (plans_[r] && TranscriptBlocks::hasLongTexts(*plans_[r])) jobs.push_back({r, plans_[r]});
     if (jobs.empty()) return;
     // Only the rows whose long texts were cut for another geometry; the rows are copied, their
     // messages kept alive by the conversation.
     std::vector<TranscriptRow> rows;
     for (const auto& j : jobs) rows.push_back(rows_[j.row]);
-    reads_->post([this, generation, g, cancel = cutCancel_, jobs = std::move(jobs), rows = std::move(rows),
+    reads_->post([this, g, cancel = cutCancel_, jobs = std::move(jobs), rows = std::move(rows),
                   keep = conversation_] {
         std::vector<Job> done;
         for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -339,8 +392,9 @@ void TranscriptModel::recutLongTexts() {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, generation, jobs, done = std::move(done)] {
-                if (generation != cutGeneration_) return;
+            [this, g, jobs, done = std::move(done)] {
+                // Cut for a geometry that has changed since: a newer job cuts them again.
+                if (!(g == geometry())) return;
                 for (std::size_t i = 0; i < done.size(); ++i)
                     if (jobs[i].row < plans_.size() && plans_[jobs[i].row] == jobs[i].plan)
                         replaceBlocksOf(jobs[i].row, done[i].plan);
@@ -455,7 +509,8 @@ void TranscriptModel::setQuery(const QString& query) {
     query_ = std::move(next);
     appliedQuery_.clear();
     updateMatches(false, currentMatch(), 0);
-    if (marked && rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole, MatchOffsetRole});
+    if (marked && rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole});
     emit queryChanged();
 }
 
@@ -497,7 +552,8 @@ void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_
     // Every row has its flags: nothing is folded here.
     updateMatches(false, before, matchFlags_.size());
     // Every shown text marks the new terms.
-    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {TextRole, TableSliceRole, MatchOffsetRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole});
     emit queryChanged();
 }
 
@@ -745,6 +801,16 @@ TranscriptModel::WideSlice TranscriptModel::wideSlice(int block, double from, do
     return out;
 }
 
+std::optional<BlockMetrics::StyledPart> TranscriptModel::styledOf(const TranscriptBlock& b, const TranscriptRow& row,
+                                                                  const TextPlan& plan) const {
+    if (!isRunningText(b.kind) || b.row >= rows_.size()) return std::nullopt;
+    BlockMetrics::StyledPart part;
+    part.text = TranscriptBlocks::styledPart(b, row, plan, query_.hasTerms() ? &query_ : nullptr);
+    part.style = style();
+    part.lineSpacing = lineSpacingOf(b.kind);
+    return part;
+}
+
 QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
     const TranscriptBlock* block = blocks_.at(index);
     if (!block) return {};
@@ -769,9 +835,9 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                 case BlockKind::Quote:
                 case BlockKind::Paragraph:
                 case BlockKind::ListItem: {
-                    QString rich = InlineMarkdown::toRichText(TranscriptBlocks::styledPart(b, row, plan, highlight), style());
-                    const qreal spacing = data(index, LineSpacingRole).toReal();
-                    return spacing > 0 ? BlockMetrics::withLineSpacing(rich, spacing) : rich;
+                    const auto part = styledOf(b, row, plan);
+                    const QString rich = InlineMarkdown::toRichText(part->text, part->style);
+                    return part->lineSpacing > 0 ? BlockMetrics::withLineSpacing(rich, part->lineSpacing) : rich;
                 }
                 case BlockKind::Code: {
                     // A wide line is laid out a window at a time (wideSlice).
@@ -790,6 +856,10 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
                 case BlockKind::Image: return k.source ? qtv::str(k.text()) : QString();
                 default: return QString();
             }
+        case StyledRole: {
+            auto part = styledOf(b, row, plan);
+            return part ? QVariant::fromValue(std::move(*part)) : QVariant();
+        }
         case WideRole: return TranscriptBlocks::wideLine(b, plan) != nullptr;
         case ContentRole: {
             const std::optional<std::string>* content = nullptr;
@@ -848,10 +918,7 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             if (b.kind == BlockKind::Heading && plan.markdown)
                 return BlockMetrics::headingFont(geometry_.reading, (*plan.markdown)[b.item].level);
             return geometry_.reading;
-        case LineSpacingRole:
-            if (b.kind == BlockKind::PromptText) return BlockMetrics::kPromptLineSpacing;
-            if (b.kind == BlockKind::Paragraph || b.kind == BlockKind::ListItem) return BlockMetrics::kParagraphLineSpacing;
-            return qreal(0);
+        case LineSpacingRole: return lineSpacingOf(b.kind);
         case TopPaddingRole:
             if (b.part > 0) return qreal(0);
             if (b.kind == BlockKind::Heading && plan.markdown)
@@ -900,6 +967,7 @@ QHash<int, QByteArray> TranscriptModel::roleNames() const {
         {RoleRole, "role"},
         {DateRole, "date"},
         {TextRole, "text"},
+        {StyledRole, "styled"},
         {WideRole, "wide"},
         {ContentRole, "content"},
         {AutomatedLabelRole, "automatedLabel"},

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownText.h"
 #include "model/ChatRecords.h"
 #include "model/SearchQuery.h"
@@ -85,6 +86,8 @@ public:
         DateRole,
         TextRole,            // running text, code and a prompt's text: styled rich text with the
                              // search's marks; a tag line's text; an attachment's or image's name
+        StyledRole,          // running text and a prompt's text: the same as a BlockMetrics::StyledPart,
+                             // written into its view's document as it is (no rich text to parse)
         WideRole,            // code: the part is one line too long to lay out whole, shown a
                              // window at a time (wideSlice); its text is then empty
         ContentRole,         // an attachment's content, absent without one
@@ -260,6 +263,11 @@ private:
     struct Reading {
         std::shared_ptr<const Conversation> conversation;
         std::size_t firstMessage = 0;
+        // The messages before firstMessage are the very ones of the value shown: the rows that
+        // stay need not be pointed at the new value.
+        bool sameBefore = false;
+        TranscriptGeometry geometry;                           // where its long texts were cut
+        TranscriptBlocks::Openings openings;                   // the groups open as it was read
         std::vector<TranscriptRow> rows;                       // from the first changed message on
         std::vector<std::shared_ptr<const TextPlan>> plans;    // one per row
         // The rows' blocks, their row numbers counted from the first read row, and where each
@@ -267,11 +275,13 @@ private:
         std::vector<TranscriptBlock> blocks;
         std::vector<std::uint32_t> starts;
     };
-    Reading read(std::shared_ptr<const Conversation> conversation, std::size_t firstMessage,
-                 const TranscriptBlocks::Openings& openings, const CancelToken& cancel) const;
+    Reading read(std::shared_ptr<const Conversation> conversation, std::size_t firstMessage, bool sameBefore,
+                 const TranscriptGeometry& geometry, const TranscriptBlocks::Openings& openings,
+                 const CancelToken& cancel) const;
     void apply(Reading reading);
-    // Cuts the long texts of rows read at another width or font anew, off the main thread.
-    void recutLongTexts();
+    // Cuts the long texts of the rows [first, last) anew at the geometry as it stands, off the
+    // main thread.
+    void recutLongTexts(std::size_t first, std::size_t last);
     void replaceBlocksOf(std::size_t row, std::shared_ptr<const TextPlan> plan);
     // The blocks of a row laid anew (a group opened or closed): the ones that line up change in
     // place, the rest come or go as one range.
@@ -297,6 +307,10 @@ private:
     template <typename Was, typename Is>
     void markChanged(int role, Was was, Is is);
     QVariant blocksOf(const TranscriptRow& row) const;
+    // A running text block's styled text with the search's marks, colours and line spacing;
+    // nothing for the other kinds.
+    std::optional<BlockMetrics::StyledPart> styledOf(const TranscriptBlock& b, const TranscriptRow& row,
+                                                     const TextPlan& plan) const;
     RichTextStyle style() const;
     const TextPlan& planOf(std::size_t row) const;
     std::size_t rowEnd(std::size_t row) const;  // one past its last block
@@ -315,11 +329,15 @@ private:
     QMetaObject::Connection rowStateConnection_;
     QPointer<MarkdownText> inlineStyle_;
     QMetaObject::Connection styleConnection_;
+    // A value is being read off the main thread. One reading at a time: a newer value waits
+    // (`waiting_`; a still newer one takes its place) and is read, from where the shown one
+    // ends, once the reading in flight is applied. So a reading costs what grew since the last,
+    // however far the readings have fallen behind, and none is thrown away.
     bool reading_ = false;
-    quint64 readGeneration_ = 0;
+    std::shared_ptr<const Conversation> waiting_;
+    bool hasWaiting_ = false;
     CancelToken readCancel_;
-    quint64 cutGeneration_ = 0;
-    CancelToken cutCancel_;  // the cutting anew in flight
+    CancelToken cutCancel_;  // the cutting anew of every row in flight
 
     SearchQuery query_;  // the query the matches are for
     QString appliedQuery_;  // its text

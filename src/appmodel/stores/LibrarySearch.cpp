@@ -87,22 +87,50 @@ void LibrarySearch::adopt(std::shared_ptr<SearchTextIndex> built) {
         std::lock_guard lock(indexMutex_);
         index_ = std::move(built);
     }
+    // The reload's values replace the live ones: their texts are made whole next time.
+    liveWork_.post([this] { liveBases_.clear(); });
     setIndexReady(true);
     schedule();
 }
 
 void LibrarySearch::addLive(std::vector<SharedConversation> changed) {
-    liveWork_.post([this, changed = std::move(changed), stop = liveWork_.stopToken()] {
-        if (stop.isCancelled()) return;
-        const SearchTextIndex texts = SearchIndex::build(changed);
+    {
+        std::lock_guard lock(liveMutex_);
+        for (auto& c : changed)
+            if (c) liveWaiting_[c->id] = std::move(c);
+        if (liveQueued_ || liveWaiting_.empty()) return;
+        liveQueued_ = true;
+    }
+    liveWork_.post([this, stop = liveWork_.stopToken()] {
+        std::map<std::string, SharedConversation> batch;
+        {
+            std::lock_guard lock(liveMutex_);
+            batch.swap(liveWaiting_);
+            liveQueued_ = false;
+        }
+        if (stop.isCancelled() || batch.empty()) return;
+        const auto base = index();
+        SearchTextIndex texts;
+        for (auto& [id, c] : batch) {
+            // Grown from the value the index holds the text of, when it still holds that text (a
+            // reload's index may have replaced it).
+            const auto was = liveBases_.find(id);
+            const auto held = base ? base->find(id) : SearchTextIndex::const_iterator();
+            const bool grown =
+                was != liveBases_.end() && base && held != base->end() && held->second == was->second.text;
+            auto text = grown ? SearchIndex::grownText(*c, *was->second.conversation, *was->second.text)
+                              : SearchIndex::searchText(*c);
+            liveBases_[id] = LiveBase{c, text};
+            texts.emplace(id, std::move(text));
+        }
         // Merged here as well: the copy of a large index is no work for the main thread. A
         // reload's index that lands meanwhile gets the texts merged into it instead.
         for (;;) {
-            auto base = index();
-            auto merged = base ? std::make_shared<SearchTextIndex>(*base) : std::make_shared<SearchTextIndex>();
+            auto current = index();
+            auto merged = current ? std::make_shared<SearchTextIndex>(*current) : std::make_shared<SearchTextIndex>();
             SearchIndex::merge(*merged, texts);
             std::lock_guard lock(indexMutex_);
-            if (index_ != base) continue;
+            if (index_ != current) continue;
             index_ = std::move(merged);
             break;
         }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,7 +67,9 @@ public:
 
     // Takes the index of a reload's conversations in place of the old one.
     void adopt(std::shared_ptr<SearchTextIndex> built);
-    // Indexes conversations that live watching just read and merges them into the index.
+    // Indexes conversations that live watching just read and merges them into the index. A
+    // conversation that grew is indexed by what it added; one that grows again before it was
+    // indexed is indexed once, at its newest value.
     void addLive(std::vector<SharedConversation> changed);
 
 signals:
@@ -97,6 +100,18 @@ private:
     std::uint64_t searchGeneration_ = 0;
     std::optional<CancelToken> running_;
     QTimer delay_;
+    // Conversations that live watching read and that wait to be indexed: the newest value of
+    // each (a newer growth replaces one not yet indexed), and whether a job is on its way.
+    std::mutex liveMutex_;
+    std::map<std::string, SharedConversation> liveWaiting_;
+    bool liveQueued_ = false;
+    // The value each live text was made from, touched only by the live jobs: the next growth of
+    // the conversation makes only the text of what it added.
+    struct LiveBase {
+        SharedConversation conversation;
+        std::shared_ptr<const SearchText> text;
+    };
+    std::map<std::string, LiveBase> liveBases_;
     // Live texts are indexed one batch at a time, so a later batch never lands before an earlier.
     WorkQueue liveWork_{WorkQueue::Order::serial};
 };

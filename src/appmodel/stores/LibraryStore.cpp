@@ -2,12 +2,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
-
-#include <malloc.h>
 
 #include <utility>
 
+#include "base/ReleaseLater.h"
 #include "stores/ArchiveServices.h"
 #include "stores/ErrorQueue.h"
 #include "stores/Settings.h"
@@ -119,12 +117,9 @@ void LibraryStore::followShowAutomated() {
 
 void LibraryStore::setConversations(ConversationMap conversations, bool changed) {
     // The old library is freed off the main thread: a million small blocks.
-    auto old = std::make_shared<ConversationMap>(std::move(conversations_));
+    auto old = std::move(conversations_);
     conversations_ = std::move(conversations);
-    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable {
-        old.reset();
-        ::malloc_trim(0);
-    });
+    ReleaseLater::release(std::move(old));
     if (changed) emit conversationsChanged();
 }
 
@@ -218,11 +213,7 @@ void LibraryStore::applyLiveUpdates(std::vector<LiveSessionReaders::Update> upda
         if (touched.previous != touched.current) emit summariesPatched(touched.current);
         search_.addLive(std::move(toIndex));
     }
-    if (!replaced.empty())
-        QThreadPool::globalInstance()->start([old = std::move(replaced)]() mutable {
-            old.clear();
-            ::malloc_trim(0);
-        });
+    if (!replaced.empty()) ReleaseLater::release(std::move(replaced));
     watcher_.batchApplied();
 }
 

@@ -18,7 +18,7 @@ QString day(Date date, const QLocale& locale) {
 
 }  // namespace
 
-int ownPromptCount(const std::vector<TranscriptRow>& rows) {
+int ownPromptCount(std::span<const TranscriptRow> rows) {
     int n = 0;
     for (const auto& row : rows)
         if (row.kind.kase == TranscriptRow::Kind::Case::user && row.kind.source && !row.kind.message().automated) ++n;

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 #include "model/ChatRecords.h"
@@ -12,7 +13,7 @@
 namespace brinquell::ConversationHeaderText {
 
 // The prompts the user typed: user rows whose message has no automated origin.
-int ownPromptCount(const std::vector<TranscriptRow>& rows);
+int ownPromptCount(std::span<const TranscriptRow> rows);
 
 // Source, project, period, own prompts (not for automated sessions), model, "automatisch",
 // "archiviert", each only when it applies, joined by " · ". Dates in the local time zone; the

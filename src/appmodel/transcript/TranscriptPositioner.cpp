@@ -72,7 +72,18 @@ void TranscriptPositioner::grew() {
     wasAtBottom_ = false;
     surface_->stopAnimation();
     hold(kBottom);
+    // More than a screen grew: the end at once. A move through what grew would make every row
+    // it passes, a screen of them a frame, and nobody could read them on the way.
+    if (farFrom(targetY())) {
+        surface_->placeAtEnd();
+        correct();
+        return;
+    }
     surface_->animate(targetY(), kMoveMs, ScrollSurface::Curve::Out);
+}
+
+bool TranscriptPositioner::farFrom(double y) const {
+    return std::abs(surface_->contentY() - y) > surface_->viewHeight();
 }
 
 void TranscriptPositioner::centre(int row, bool animated, bool onMatch) {
@@ -125,6 +136,13 @@ double TranscriptPositioner::targetY() const {
 
 void TranscriptPositioner::correct() {
     if (state_ != State::Holding || !surface_) return;
+    // The bottom is held and the end moved more than a screen away (the rows measured on the
+    // way were taller than guessed, or more grew): the end at once, as in grew().
+    if (held_ == kBottom && farFrom(targetY())) {
+        surface_->stopAnimation();
+        surface_->placeAtEnd();
+        stable_ = 0;
+    }
     if (surface_->animating()) {
         // The rows ahead are measured while the move runs: it ends where the place is now.
         surface_->retarget(targetY());

@@ -131,6 +131,8 @@ private:
     void correct();
     // atBottom from where the list stands now.
     void updateAtBottom();
+    // Whether `y` lies more than a screen from where the content stands.
+    bool farFrom(double y) const;
 
     ScrollSurface* surface_ = nullptr;
     State state_ = State::Opening;

@@ -709,7 +709,8 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     return conversations;
 }
 
-void store(const Conversation& conversation, const fs::path& sessionFile, const fs::path& cacheDir) {
+void store(const Conversation& conversation, const fs::path& sessionFile, const fs::path& cacheDir,
+           std::optional<std::int64_t> readBytes) {
     files::ensureDirectory(cacheDir);
     // The cache file of this name belongs to a namesake in another project folder.
     if (hasChosenNamesake(sessionFile)) return;
@@ -740,7 +741,7 @@ void store(const Conversation& conversation, const fs::path& sessionFile, const 
     entry.path = sessionFile.string();
     if (st) {
         entry.modified = st->modified;
-        entry.size = st->size;
+        entry.size = readBytes.value_or(st->size);
     } else {
         entry.modified = Date::now();
         entry.size = 0;

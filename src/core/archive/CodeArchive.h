@@ -69,9 +69,11 @@ std::vector<Conversation> load(const std::filesystem::path& root, const std::fil
 // Records one conversation that live watching has just read from `sessionFile`: its cache file
 // and its manifest entry; nothing when a namesake in another project folder is the file a load
 // chooses. Never fails. May run while a load runs in the same process: the load's
-// final manifest keeps this entry.
+// final manifest keeps this entry. `readBytes`: how much of the file the conversation stands
+// for when that may be less than the file holds now (it grew after it was read); the entry
+// records that size, so that a load reads the file again unless it has stayed as it was read.
 void store(const Conversation& conversation, const std::filesystem::path& sessionFile,
-           const std::filesystem::path& cacheDir);
+           const std::filesystem::path& cacheDir, std::optional<std::int64_t> readBytes = std::nullopt);
 
 // Removes the temporary files of atomic writes that an ended run left in the archive folder and
 // its image folder; returns how many. Only under the exclusive archive lock.

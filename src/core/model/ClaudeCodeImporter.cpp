@@ -297,6 +297,7 @@ bool IncrementalSession::readNewLines(std::string_view content) {
 }
 
 bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
+    stoppedEarly = false;
     if (length < 0 || static_cast<std::uint64_t>(length) < offset) return false;
     if (static_cast<std::uint64_t>(length) == offset) return true;
     const std::uint64_t end = static_cast<std::uint64_t>(length);
@@ -355,6 +356,10 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
     }
 
     while (readPos < end) {
+        if (offset - startOffset >= readBudget) {
+            stoppedEarly = true;
+            break;
+        }
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, end - readPos));
         buffer.reserve(buffer.size() + want);
         auto n = readAt(readPos, buffer.data() + buffer.size(), want);
@@ -380,7 +385,7 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
             offset = bufferStart + lineStart;
             skipping = false;
         }
-        while (lineStart < size) {
+        while (lineStart < size && offset - startOffset < readBudget) {
             // A long line spans chunks: bytes already searched hold no line feed.
             std::size_t from = std::max(lineStart, scanned);
             if (from >= size) break;
@@ -409,6 +414,10 @@ bool IncrementalSession::readLines(std::int64_t length, const ReadAt& readAt) {
         return true;
     }
 
+    if (offset - startOffset >= readBudget && offset < end) {
+        stoppedEarly = true;
+        return true;
+    }
     if (buffer.size() > 0 && bufferStart + buffer.size() == end) consumeRest(buffer.data(), buffer.size());
     return true;
 }

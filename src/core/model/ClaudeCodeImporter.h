@@ -67,6 +67,12 @@ struct IncrementalSession {
     bool readPaddedContent(std::string_view content);
 
     std::size_t chunkSize = 256u << 10;
+    // A reading stops at the first line end past this many bytes from where it began; the rest
+    // is left for the next one (`stoppedEarly`), so that a file that grew by much is taken in
+    // bounded steps.
+    std::uint64_t readBudget = UINT64_MAX;
+    // The last reading stopped at `readBudget` with bytes left to read.
+    bool stoppedEarly = false;
     // A longer line is passed over unread, so that memory stays bounded without line feeds.
     std::size_t maxLineBytes = std::size_t{64} << 20;
     // Only the text a search looks at is wanted: tool output is not, so lines that can do no

@@ -27,9 +27,9 @@ std::size_t skipLines(std::string_view text, std::size_t pos, std::size_t lines)
     return pos;
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> makeLineMarks(std::string_view folded, std::string_view plain) {
-    std::vector<std::pair<std::size_t, std::size_t>> marks;
-    std::size_t f = 0, p = 0;
+// Adds the marks from the line at (f, p) on; `marks` holds those before it.
+void addLineMarks(std::vector<std::pair<std::size_t, std::size_t>>& marks, std::string_view folded,
+                  std::string_view plain, std::size_t f = 0, std::size_t p = 0) {
     while (true) {
         marks.emplace_back(f, p);
         std::size_t nf = skipLines(folded, f, kLineMarkStep), np = skipLines(plain, p, kLineMarkStep);
@@ -37,7 +37,6 @@ std::vector<std::pair<std::size_t, std::size_t>> makeLineMarks(std::string_view 
         f = nf;
         p = np;
     }
-    return marks;
 }
 
 // The start in the plain text of the line that holds folded offset `pos`.
@@ -89,8 +88,47 @@ std::shared_ptr<const SearchText> searchText(const Conversation& c) {
         [&] {
             t->plain += '\n';
             t->folded += '\n';
+            t->messageStarts.emplace_back(t->plain.size(), t->folded.size());
         });
-    t->lineMarks = makeLineMarks(t->folded, t->plain);
+    addLineMarks(t->lineMarks, t->folded, t->plain);
+    return t;
+}
+
+std::shared_ptr<const SearchText> grownText(const Conversation& c, const Conversation& before,
+                                            const SearchText& beforeText) {
+    std::size_t kept = 0;
+    const std::size_t shared = std::min(c.messages.size(), before.messages.size());
+    while (kept < shared && c.messages.shares(kept, before.messages, kept)) ++kept;
+    if (c.title != before.title || kept == 0 || beforeText.messageStarts.size() != before.messages.size())
+        return searchText(c);
+    // Up to the line feed before the first message that differs; its line and the rest anew.
+    const std::size_t plainCut =
+        kept < before.messages.size() ? beforeText.messageStarts[kept].first - 1 : beforeText.plain.size();
+    const std::size_t foldedCut =
+        kept < before.messages.size() ? beforeText.messageStarts[kept].second - 1 : beforeText.folded.size();
+    auto t = std::make_shared<SearchText>();
+    t->plain.reserve(plainCut + (plainCut >> 3));
+    t->folded.reserve(foldedCut + (foldedCut >> 3));
+    t->plain.assign(beforeText.plain.data(), plainCut);
+    t->folded.assign(beforeText.folded.data(), foldedCut);
+    t->messageStarts.assign(beforeText.messageStarts.begin(),
+                            beforeText.messageStarts.begin() + static_cast<std::ptrdiff_t>(kept));
+    for (std::size_t m = kept; m < c.messages.size(); ++m) {
+        t->plain += '\n';
+        t->folded += '\n';
+        t->messageStarts.emplace_back(t->plain.size(), t->folded.size());
+        const std::string piece = c.messages[m].searchableText();
+        t->plain.append(piece);
+        t->folded.append(text::fold(piece));
+    }
+    // The marks up to the cut stay; from the last of them on they are made anew.
+    auto last =
+        std::upper_bound(beforeText.lineMarks.begin(), beforeText.lineMarks.end(), foldedCut,
+                         [](std::size_t v, const std::pair<std::size_t, std::size_t>& m) { return v < m.first; });
+    if (last != beforeText.lineMarks.begin()) --last;
+    t->lineMarks.assign(beforeText.lineMarks.begin(), last);
+    const auto [f, p] = last != beforeText.lineMarks.end() ? *last : std::pair<std::size_t, std::size_t>{0, 0};
+    addLineMarks(t->lineMarks, t->folded, t->plain, f, p);
     return t;
 }
 

@@ -29,6 +29,9 @@ struct SearchText {
     // kLineMarkStep-th line start, as (offset in folded, offset in plain), so that a match in
     // the folded text finds its line in the plain text without counting from the start.
     std::vector<std::pair<std::size_t, std::size_t>> lineMarks;
+    // Where each message's line starts, as (offset in plain, offset in folded): a grown value of
+    // the conversation keeps the text of the messages it shares with this one.
+    std::vector<std::pair<std::size_t, std::size_t>> messageStarts;
 };
 
 using SearchTextIndex = std::unordered_map<std::string, std::shared_ptr<const SearchText>>;
@@ -42,6 +45,13 @@ inline constexpr std::size_t kLineMarkStep = 32;
 std::string plainText(const Conversation& conversation);
 // The same text with its folding, as the index keeps it.
 std::shared_ptr<const SearchText> searchText(const Conversation& conversation);
+
+// The text of `conversation`, a grown value of `before` whose text is `beforeText`: the lines of
+// the messages both hold (the very same messages, from the first on) are taken over, the rest is
+// made anew, so that a live session's growth costs what it added. The same text as
+// searchText(conversation).
+std::shared_ptr<const SearchText> grownText(const Conversation& conversation, const Conversation& before,
+                                            const SearchText& beforeText);
 
 // The texts of every conversation, made in parallel on the core pool.
 SearchTextIndex build(const ConversationMap& conversations);

@@ -25,6 +25,11 @@ public:
     // Lists again and returns the report (empty when nothing changed): new and changed paths
     // first, then vanished ones.
     std::vector<std::string> check();
+    // Looks again at these paths only (files that grew lately), between two full checks: the
+    // known ones changed in size or date, or gone, are reported, and what is known of them is
+    // renewed, so that the next full check does not report them again. Unknown paths are left
+    // to the full check.
+    std::vector<std::string> checkPaths(const std::vector<std::string>& paths);
 
     const std::filesystem::path& root() const { return root_; }
 

@@ -6,7 +6,7 @@ import Brinquell
 // Later parts of a long item keep the marker's room empty.
 BlockFrame {
     id: block
-    required property string text
+    required property var styled
     required property font font
     required property real lineSpacing
     required property string marker
@@ -23,7 +23,7 @@ BlockFrame {
         id: entry
         x: Theme.answerInset
         width: Theme.answerWidth(block.column.width)
-        text: block.text
+        styled: block.styled
         font: block.font
         lineSpacing: block.lineSpacing
         marker: block.marker

@@ -8,6 +8,8 @@ import Brinquell
 Item {
     id: listItem
     property string text
+    // The transcript's styled text, in place of `text`.
+    property var styled
     property font font
     property real lineSpacing: 0
     property string marker
@@ -39,6 +41,7 @@ Item {
         width: listItem.rightToLeft ? markerText.x - Theme.listMarkerGap : listItem.width - x
         horizontalAlignment: listItem.rightToLeft ? TextEdit.AlignRight : TextEdit.AlignLeft
         text: listItem.text
+        styled: listItem.styled
         font: listItem.font
         lineSpacing: listItem.lineSpacing
         linkHandler: listItem.linkHandler

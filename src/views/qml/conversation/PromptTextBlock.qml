@@ -6,7 +6,7 @@ import Brinquell
 // its last line.
 BubbleFrame {
     id: block
-    required property string text
+    required property var styled
     required property font font
     required property real lineSpacing
     required property int part
@@ -21,7 +21,7 @@ BubbleFrame {
         x: block.bodyX
         y: block.bodyY
         width: block.bodyWidth
-        text: block.text
+        styled: block.styled
         font: block.font
         lineSpacing: block.lineSpacing
         linkHandler: block.context !== null ? block.context.links : null

@@ -5,7 +5,7 @@ import Brinquell
 // the secondary colour.
 BlockFrame {
     id: block
-    required property string text
+    required property var styled
     required property font font
 
     message: true
@@ -16,7 +16,7 @@ BlockFrame {
         id: quote
         x: Theme.answerInset
         width: Theme.answerWidth(block.column.width)
-        text: block.text
+        styled: block.styled
         font: block.font
         linkHandler: block.context !== null ? block.context.links : null
     }

@@ -5,6 +5,8 @@ import Brinquell
 Item {
     id: quote
     property string text
+    // The transcript's styled text, in place of `text`.
+    property var styled
     property font font
     property MarkdownText linkHandler: null
     readonly property alias textItem: quoteText
@@ -22,6 +24,7 @@ Item {
         x: Theme.quoteTextX
         width: quote.width - x
         text: quote.text
+        styled: quote.styled
         font: quote.font
         color: Theme.secondaryText
         linkHandler: quote.linkHandler

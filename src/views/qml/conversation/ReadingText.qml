@@ -19,8 +19,17 @@ TextEdit {
     readonly property WholeTextRendering wholeText: WholeTextRendering {
         target: reading
     }
+    // A running text of the transcript (its styled role), written into the document as it is:
+    // the edit then keeps plain text as its format and no text of its own, so that nothing it
+    // does when it is made replaces the document. The other texts set `text`, rich.
+    property var styled
+    readonly property bool written: reading.styled !== undefined
+    readonly property StyledTextWriter writer: StyledTextWriter {
+        target: reading
+        part: reading.styled
+    }
 
-    textFormat: TextEdit.RichText
+    textFormat: reading.written ? TextEdit.PlainText : TextEdit.RichText
     wrapMode: TextEdit.Wrap
     readOnly: true
     selectByMouse: true

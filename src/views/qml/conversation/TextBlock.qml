@@ -6,7 +6,7 @@ import Brinquell
 // gives back the spacing its text leaves under its last line.
 BlockFrame {
     id: block
-    required property string text
+    required property var styled
     required property font font
     required property real lineSpacing
     required property real topPadding
@@ -23,7 +23,7 @@ BlockFrame {
         x: Theme.answerInset
         y: block.topPadding
         width: Theme.answerWidth(block.column.width)
-        text: block.text
+        styled: block.styled
         font: block.font
         lineSpacing: block.lineSpacing
         linkHandler: block.context !== null ? block.context.links : null

@@ -1,0 +1,36 @@
+#include "StyledTextWriter.h"
+
+#include <QQuickTextDocument>
+#include <QTextDocument>
+
+#include "markdown/BlockMetrics.h"
+
+namespace brinquell {
+
+void StyledTextWriter::setTarget(QQuickItem* target) {
+    if (target == target_) return;
+    target_ = target;
+    emit targetChanged();
+    write();
+}
+
+void StyledTextWriter::setPart(const QVariant& part) {
+    // The same part again (a role that reported a change of something else) writes nothing.
+    if (part == part_) return;
+    part_ = part;
+    emit partChanged();
+    write();
+}
+
+void StyledTextWriter::write() {
+    if (!target_ || !part_.canConvert<BlockMetrics::StyledPart>()) return;
+    auto* handle = target_->property("textDocument").value<QQuickTextDocument*>();
+    if (QTextDocument* document = handle ? handle->textDocument() : nullptr) {
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        BlockMetrics::fillStyled(*document, part_.value<BlockMetrics::StyledPart>());
+        document->setUndoRedoEnabled(undo);
+    }
+}
+
+}  // namespace brinquell
