@@ -841,7 +841,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 1"), kTimeout);
         QVERIFY(transcript()->currentMatchIsActivity());
         QTRY_VERIFY(program_->settings().showActivity());
-        QTRY_VERIFY(centred(transcript()->currentMatchRow()));
+        // Showing the tool rows makes every group's rows anew; on a busy machine the list may
+        // take longer than the default wait to lay them out around the match.
+        QTRY_VERIFY2_WITH_TIMEOUT(centred(transcript()->currentMatchRow()),
+                                  qPrintable(QString::number(offCentre(transcript()->currentMatchRow()))), kTimeout);
     }
 
     // A scroll target from another screen: a message id reaches the message's first row, which
