@@ -16,6 +16,7 @@
 #include "stores/AppState.h"
 #include "stores/CollectionStore.h"
 #include "stores/LibraryStore.h"
+#include "stores/RowViewState.h"
 #include "stores/Settings.h"
 
 using namespace brinquell;
@@ -165,11 +166,14 @@ private slots:
         QCOMPARE(w.screen.flashRow(), QStringLiteral("q0"));
     }
 
-    // A match in a tool group while tool rows are hidden switches them on before the jump.
+    // A match in a tool group while tool rows are hidden switches them on and opens the group
+    // before the jump, so that the place held is the one its steps leave.
     void aMatchInAHiddenToolGroupShowsTheToolRows() {
         Conversation c = session(2);
         c.messages.edit(1).blocks.push_back(tool("grep sternwarte"));
         World w(std::move(c));
+        RowViewState rowState;
+        w.screen.transcript()->setRowState(&rowState);
         w.context.settings.setShowActivity(false);
         test::FakeList& list = w.surface();
         w.screen.positioner()->frameLaidOut();
@@ -178,7 +182,10 @@ private slots:
         QTRY_COMPARE(matched.count(), 1);
         QVERIFY(w.screen.currentMatchIsActivity());
         QVERIFY(w.context.settings.showActivity());
+        const int row = w.screen.transcript()->currentMatchRow();
+        QVERIFY(rowState.isExpanded(QString::fromStdString(w.screen.transcript()->rows()[std::size_t(row)].id)));
         QCOMPARE(w.screen.positioner()->heldRow(), w.screen.transcript()->currentMatchBlock());
+        w.screen.transcript()->setRowState(nullptr);
     }
 
     // At the bottom, a grown session is followed there; scrolled up, it is not.

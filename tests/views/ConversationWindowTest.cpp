@@ -260,9 +260,10 @@ private:
     void open(const std::string& id) {
         state().setSelectedConversationId(QString::fromStdString(id));
         QTRY_VERIFY_WITH_TIMEOUT(screen() && screen()->conversationId() == QString::fromStdString(id), kTimeout);
-        QTRY_VERIFY(screen()->loaded());
-        QTRY_VERIFY(view()->property("opened").toBool());
-        QTRY_COMPARE(list()->property("count").toInt(), transcript()->rowCount());
+        // Some chats hold megabytes: on a busy machine reading them outlasts the default wait.
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->loaded(), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(view()->property("opened").toBool(), kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(list()->property("count").toInt(), transcript()->rowCount(), kTimeout);
     }
 
     void typeQuery(const QString& text) {

@@ -9,6 +9,7 @@
 #include "stores/CollectionStore.h"
 #include "stores/ErrorQueue.h"
 #include "stores/LibraryStore.h"
+#include "stores/RowViewState.h"
 #include "stores/Settings.h"
 #include "texts/SessionText.h"
 
@@ -242,8 +243,14 @@ void ConversationScreenModel::step(int delta) {
 void ConversationScreenModel::jumpToMatch() {
     const int row = transcript_->currentMatchRow();
     if (row < 0) return;
-    if (transcript_->currentMatchIsActivity() && settings_ && !settings_->showActivity())
-        settings_->setShowActivity(true);
+    if (transcript_->currentMatchIsActivity()) {
+        if (settings_ && !settings_->showActivity()) settings_->setShowActivity(true);
+        // The group opens as the search reaches it; opened here, before the move, its steps are
+        // rows of the list already, so the place held is the one that stays. (Opened by its view
+        // once made, the steps came in after the hold had let go, on a busy machine.)
+        if (RowViewState* state = transcript_->rowState(); state && std::size_t(row) < transcript_->rows().size())
+            state->setExpanded(qtv::str(transcript_->rows()[std::size_t(row)].id), true);
+    }
     positioner_->centre(transcript_->currentMatchBlock(), true, transcript_->currentMatchOffset() >= 0);
     flashRowAt(row);
 }
