@@ -69,11 +69,16 @@ void LiveWatcher::setHeld(bool held) {
 }
 
 void LiveWatcher::poll() {
+    runPoll([](SessionPoll& poll) { return poll.check(); });
+}
+
+void LiveWatcher::runPoll(std::function<std::vector<std::string>(SessionPoll&)> check) {
     if (pollRunning_ || !listing_) return;
     pollRunning_ = true;
-    work_.post([this, listing = listing_, generation = generation_, stop = work_.stopToken()] {
+    work_.post([this, listing = listing_, generation = generation_, stop = work_.stopToken(),
+                check = std::move(check)] {
         std::vector<std::string> report;
-        if (!stop.isCancelled() && listing->poll) report = listing->poll->check();
+        if (!stop.isCancelled() && listing->poll) report = check(*listing->poll);
         QMetaObject::invokeMethod(
             this,
             [this, generation, report = std::move(report)] {
@@ -99,20 +104,7 @@ void LiveWatcher::pollGrowing() {
         growingTimer_.stop();
         return;
     }
-    if (pollRunning_ || !listing_) return;
-    pollRunning_ = true;
-    work_.post(
-        [this, listing = listing_, generation = generation_, paths = std::move(paths), stop = work_.stopToken()] {
-            std::vector<std::string> report;
-            if (!stop.isCancelled() && listing->poll) report = listing->poll->checkPaths(paths);
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, report = std::move(report)] {
-                    pollRunning_ = false;
-                    if (generation == generation_ && !report.empty()) enqueue(report);
-                },
-                Qt::QueuedConnection);
-        });
+    runPoll([paths = std::move(paths)](SessionPoll& poll) { return poll.checkPaths(paths); });
 }
 
 void LiveWatcher::enqueue(const std::vector<std::string>& paths) {

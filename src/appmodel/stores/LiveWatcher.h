@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,9 @@ signals:
 private:
     void poll();
     void pollGrowing();
+    // Runs `check` on the listing's poll on the work queue, one at a time, and takes in what it
+    // reports.
+    void runPoll(std::function<std::vector<std::string>(SessionPoll&)> check);
     void enqueue(const std::vector<std::string>& paths);
     void flush();
     void batchRead(std::vector<Update>& updates);
