@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 // The dialogs of the real window as the user meets them: requests wait their turn and each
 // answers its own caller, questions take any number of buttons, the window's own chooser is
 // readable, German and works from the keyboard, and the sheets get their value.
+// A folder is listed on a worker: on a busy machine that outlasts the default wait.
+constexpr int kListingTimeout = 30000;
+
 class DialogWindowTest : public QObject {
     Q_OBJECT
 
@@ -106,7 +109,7 @@ private:
         request.nameFilters = nameFilters;
         program_->dialogs().chooseToSave(request, [&chosen](std::optional<fs::path> p) { chosen = p; });
         QTRY_VERIFY(open("fileChooser"));
-        QTRY_VERIFY(find<QQuickItem>("chooserName")->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(find<QQuickItem>("chooserName")->hasActiveFocus(), kListingTimeout);
         QTest::keySequence(window(), QKeySequence::SelectAll);
         type(name);
         QTest::keyClick(window(), Qt::Key_Return);
@@ -189,7 +192,9 @@ private slots:
     void theImportChooserWorksFromTheKeyboard() {
         program_->commands().importExport();
         QTRY_VERIFY(open("fileChooser"));
-        QTRY_COMPARE(listedNames(), (QStringList{QStringLiteral("claude-export"), QStringLiteral("data-2026-12-01.zip")}));
+        QTRY_COMPARE_WITH_TIMEOUT(listedNames(),
+                                  (QStringList{QStringLiteral("claude-export"), QStringLiteral("data-2026-12-01.zip")}),
+                                  kListingTimeout);
         QCOMPARE(find("chooserPath")->property("text").toString(), QString::fromStdString(downloads_.string()));
         auto* filter = find<QQuickItem>("chooserFilter");
         QVERIFY(filter->isVisible());
@@ -204,7 +209,7 @@ private slots:
 
         QTest::keyClick(window(), Qt::Key_Return);  // the folder opens
         QTRY_VERIFY(find("chooserPath")->property("text").toString().endsWith(QStringLiteral("claude-export")));
-        QTRY_VERIFY(listedNames().contains(QStringLiteral("conversations.json")));
+        QTRY_VERIFY_WITH_TIMEOUT(listedNames().contains(QStringLiteral("conversations.json")), kListingTimeout);
         QVERIFY(open("fileChooser"));
         auto* list = chooserList();
         QVERIFY(list);
@@ -230,7 +235,7 @@ private slots:
         request.nameFilters = {QStringLiteral("ZIP-Archiv oder JSON (*.zip *.json)")};
         program_->dialogs().chooseToOpen(request, [&](std::optional<fs::path> p) { chosen = p; });
         QTRY_VERIFY(open("fileChooser"));
-        QTRY_VERIFY(listedNames().contains(QStringLiteral("conversations.json")));
+        QTRY_VERIFY_WITH_TIMEOUT(listedNames().contains(QStringLiteral("conversations.json")), kListingTimeout);
         click("chooserUp");
         QTRY_COMPARE(find("chooserPath")->property("text").toString(), QString::fromStdString(downloads_.string()));
         QTRY_VERIFY(listedNames().contains(QStringLiteral("data-2026-12-01.zip")));
