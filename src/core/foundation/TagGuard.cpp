@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <stdexcept>
 #include <type_traits>
@@ -64,18 +65,27 @@ struct Candidates {
 
     // A word break may be passed without a separator.
     void passBreaks(const std::string& name) {
-        for (std::size_t p = 0; p < name.size(); ++p)
-            if ((places & bit(p)) && name[p] == kWordBreak) reach(places, p + 1, start(p));
+        for (std::size_t p = name.find(kWordBreak); p != std::string::npos; p = name.find(kWordBreak, p + 1))
+            if (places & bit(p)) reach(places, p + 1, start(p));
+    }
+
+    // Calls `at(p)` for every place, from the last: a place is read before a candidate that moves
+    // on from an earlier one reaches it.
+    template <typename At>
+    void forEachPlace(At at) const {
+        for (Places rest = places; rest != 0;) {
+            const std::size_t p = static_cast<std::size_t>(std::bit_width(rest)) - 1;
+            rest &= ~bit(p);
+            at(p);
+        }
     }
 
     void afterLetters(const Reading& r, const std::string& name) {
         Places next = 0;
-        // From the end: a place is read before a candidate that moves on reaches it.
-        for (std::size_t p = name.size(); p-- > 0;) {
-            if (!(places & bit(p))) continue;
+        forEachPlace([&](std::size_t p) {
             for (const std::string& form : r.forms)
                 if (name.compare(p, form.size(), form) == 0) reach(next, p + form.size(), start(p));
-        }
+        });
         places = next;
         passBreaks(name);
     }
@@ -83,8 +93,9 @@ struct Candidates {
     // A run of separators passes a word break; a run of blanks alone may also stand inside a word.
     void afterRun(bool blanksOnly, const std::string& name) {
         Places next = blanksOnly ? places : 0;
-        for (std::size_t p = name.size(); p-- > 0;)
-            if ((places & bit(p)) && name[p] == kWordBreak) reach(next, p + 1, start(p));
+        forEachPlace([&](std::size_t p) {
+            if (p < name.size() && name[p] == kWordBreak) reach(next, p + 1, start(p));
+        });
         places = next;
     }
 
@@ -117,6 +128,8 @@ public:
     const Path* begin() const { return items_.data(); }
     const Path* end() const { return items_.data() + size_; }
     void add(const Path& p) { items_[size_++] = p; }
+    // A new reading, as the last one left it: the caller sets it.
+    Path& push() { return items_[size_++]; }
     void clear() { size_ = 0; }
 
     // Drops the readings that ended and merges those in the same state.
@@ -160,12 +173,25 @@ public:
     // The character at `at` read as `r`; `found` gets each tag that ended before it.
     void feed(const Reading& r, std::size_t at, std::vector<Found>& found) {
         const std::size_t n = paths_.size();
+        if (n == 0 && r.kind != Kind::opening) return;
+        // Most of the time there is one reading, and it goes on as it is or ends.
+        if (n == 1 && !r.vanishes && r.kind != Kind::opening) {
+            step(paths_[0], r, at, found);
+            if (!paths_[0].alive) paths_.clear();
+            return;
+        }
         if (r.vanishes)
             for (std::size_t i = 0; i < n; ++i) paths_.add(paths_[i]);
         for (std::size_t i = 0; i < n; ++i)
             // A tag found is neutralised in every reading.
             if (step(paths_[i], r, at, found) && r.vanishes) paths_[n + i].alive = false;
-        if (r.kind == Kind::opening) paths_.add(Path{true, kBefore, at, at, {}});
+        if (r.kind == Kind::opening) {
+            Path& fresh = paths_.push();
+            fresh.alive = true;
+            fresh.state = kBefore;
+            fresh.first = fresh.last = at;
+            for (std::size_t i = 0; i < names_.size(); ++i) fresh.names[i].places = 0;
+        }
         paths_.settle([this](Path& into, const Path& from) {
             into.first = std::min(into.first, from.first);
             into.last = std::max(into.last, from.last);
@@ -259,6 +285,11 @@ public:
     void feed(const Reading& r, std::size_t at, std::vector<std::size_t>& found) {
         if (r.kind == Kind::nothing) return;
         const std::size_t n = paths_.size();
+        // Most of the time there is one reading, and it goes on as it is.
+        if (n == 1 && !r.vanishes) {
+            step(paths_[0], r, at, found);
+            return;
+        }
         if (r.vanishes)
             for (std::size_t i = 0; i < n; ++i) paths_.add(paths_[i]);
         for (std::size_t i = 0; i < n; ++i) step(paths_[i], r, at, found);
@@ -356,11 +387,16 @@ std::string neutralised(std::string_view s, const std::vector<Name>& names, std:
         edits.push_back({f.first, EditKind::lessThan});
         edits.push_back({f.last, EditKind::lessThan});
     }
-    // A name of ours inside a tag that is neutralised by its "<" stays as it is.
+    // A name of ours inside a tag that is neutralised by its "<" stays as it is: by the tags in
+    // the order they began, the furthest any that began before the name reaches.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> reach(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) reach[i] = std::max(found[i].to, i > 0 ? reach[i - 1] : 0);
     for (std::size_t start : foundLoose) {
-        const bool inTag = std::any_of(found.begin(), found.end(),
-                                       [&](const auto& f) { return start > f.first && start < f.to; });
-        if (!inTag) edits.push_back({start, EditKind::reference});
+        const auto before = std::partition_point(found.begin(), found.end(),
+                                                 [start](const auto& f) { return f.first < start; });
+        if (before == found.begin() || reach[before - found.begin() - 1] <= start)
+            edits.push_back({start, EditKind::reference});
     }
     if (edits.empty()) return std::string(s);
 
