@@ -3,16 +3,18 @@
 // data instead of a list kept by hand, and the program needs no ICU to read a tag.
 //
 // A character is read, in this order:
-// - a tag character (U+E0020 to U+E007E) as the ASCII character it mirrors;
-// - a default-ignorable character or a mark as nothing;
+// - a tag character (U+E0020 to U+E007E) two ways: as nothing, as a reader of the shown text
+//   sees it, and as the ASCII character it mirrors, as a reader of the raw text may take it;
+// - a default-ignorable code point (assigned or not), a format character or a mark as nothing;
 // - white space as a blank;
 // - else by what it may be taken for: its decomposition with case folded and marks dropped, its
 //   confusable skeleton and the skeletons of its decomposition and of its capital, each character
 //   of these read by its name where the name says it is a Latin letter (small capitals, negative
-//   circled and squared letters, regional indicators, parenthesised letters) or an angle
-//   bracket. Around a reading, punctuation is dropped ("(b)" reads as "b", "<·" as "<"). An
-//   ASCII letter or digit brings those that share its skeleton ("l" also as "i" and "1", the
-//   capital I looks alike).
+//   circled and squared letters, regional indicators, parenthesised letters), an angle bracket or
+//   angle quotation mark (single or double), a left or right arrowhead, a relation drawn as "<"
+//   or ">" (less-than, greater-than, precedes, succeeds and their variants) or a solidus. Around a
+//   reading, punctuation is dropped ("(b)" reads as "b", "<·" as "<"). An ASCII letter or digit
+//   brings those that share its skeleton ("l" also as "i" and "1", the capital I looks alike).
 // - a letter or digit read as none of these as a letter of no tag's look; a modifier letter (a
 //   tone mark, a prolonged sound mark) or one whose skeleton is punctuation as a separator, like
 //   everything else.
@@ -49,8 +51,6 @@ constexpr Remainder kRemainder[] = {
     {0x01EA, "q"},  // LATIN CAPITAL LETTER O WITH OGONEK: the ogonek makes the tail of a Q
     {0x01EB, "q"},  // LATIN SMALL LETTER O WITH OGONEK: the same for q
     {0x146B, "q"},  // CANADIAN SYLLABICS KE
-    {0x227A, "<"},  // PRECEDES
-    {0x227B, ">"},  // SUCCEEDS
     {0x2800, " "},  // BRAILLE PATTERN BLANK: an empty cell, shown as a blank
     {0x3111, "<"},  // BOPOMOFO LETTER Q
 };
@@ -172,7 +172,7 @@ std::vector<std::string> wordsOf(const std::string& name) {
     return out;
 }
 
-// What a character's name says it is: a Latin letter in any dress, or an angle bracket.
+// What a character's name says it is: a Latin letter in any dress, "<", ">" or "/".
 std::optional<char> namedAs(UChar32 c) {
     const std::vector<std::string> w = wordsOf(nameOf(c));
     static const std::set<std::string> dress = {
@@ -190,13 +190,27 @@ std::optional<char> namedAs(UChar32 c) {
             return static_cast<char>((*at)[0] - 'A' + 'a');
     }
     const auto has = [&w](const char* x) { return std::find(w.begin(), w.end(), x) != w.end(); };
-    bool angle = false;
+    if (has("COMBINING")) return std::nullopt;
+    const bool left = has("LEFT") || has("LEFT-POINTING");
+    const bool right = has("RIGHT") || has("RIGHT-POINTING");
+    // Angle brackets and angle quotation marks, single or double ("«", "《", "⟪"), and the
+    // arrowheads of modifier letters ("˂", "˱").
+    bool angle = has("ARROWHEAD");
     for (std::size_t i = 0; i + 1 < w.size(); ++i)
         angle = angle || (w[i] == "ANGLE" && (w[i + 1] == "BRACKET" || w[i + 1] == "QUOTATION"));
-    if (angle && !has("DOUBLE") && !has("COMBINING")) {
-        if (has("LEFT") || has("LEFT-POINTING")) return '<';
-        if (has("RIGHT") || has("RIGHT-POINTING")) return '>';
+    if (angle && left != right) return left ? '<' : '>';
+    // A relation drawn as "<" or ">" ("≤", "⩽", "≪", "≺", also in a circle or a box or with an
+    // arrow): the first sign its name gives, unless it is a bracket, which opens or closes by its
+    // side.
+    for (const std::string& x : w) {
+        const bool opening = x == "LESS-THAN" || x == "PRECEDES";
+        if (!opening && x != "GREATER-THAN" && x != "SUCCEEDS") continue;
+        if (has("BRACKET") && left != right) return left ? '<' : '>';
+        return opening ? '<' : '>';
     }
+    // A solidus of any weight, but not one inside a circle or a box.
+    if (has("SOLIDUS") && !has("REVERSE") && !has("PRECEDING") && !has("CIRCLED") && !has("SQUARED") && !has("QUAD"))
+        return '/';
     return std::nullopt;
 }
 
@@ -266,8 +280,11 @@ const char* kindName(Kind k) {
 struct Reading {
     Kind kind = Kind::separator;
     std::set<std::string> forms;
-    bool operator<(const Reading& o) const { return std::tie(kind, forms) < std::tie(o.kind, o.forms); }
-    bool operator==(const Reading& o) const { return kind == o.kind && forms == o.forms; }
+    bool vanishes = false;  // may also be read as nothing
+    bool operator<(const Reading& o) const {
+        return std::tie(kind, forms, vanishes) < std::tie(o.kind, o.forms, o.vanishes);
+    }
+    bool operator==(const Reading& o) const { return kind == o.kind && forms == o.forms && vanishes == o.vanishes; }
 };
 
 class Reader {
@@ -279,11 +296,16 @@ public:
     }
 
     Reading read(UChar32 c) const {
+        // Tag characters are shown as nothing, but mirror ASCII, and a reader of the raw text may
+        // take them as such.
+        if (c >= 0xE0020 && c <= 0xE007E) {
+            Reading r = read(c - 0xE0000);
+            r.vanishes = true;
+            return r;
+        }
         const int8_t type = u_charType(c);
+        if (isIgnorable(c) || type == U_FORMAT_CHAR || isMark(c)) return {Kind::nothing, {}};
         if (type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE) return {};
-        // Tag characters mirror ASCII, and a reader of the raw text may take them as such.
-        if (c >= 0xE0020 && c <= 0xE007E) return read(c - 0xE0000);
-        if (isIgnorable(c) || isMark(c)) return {Kind::nothing, {}};
         const char* remainder = nullptr;
         for (const auto& r : kRemainder)
             if (r.c == c) remainder = r.reads;
@@ -370,7 +392,9 @@ int main(int argc, char** argv) {
         << "). Do not edit.\n"
         << "#include \"foundation/TagFold.h\"\n\nnamespace brinquell::TagFold {\n\n"
         << "const Entry kEntries[] = {\n";
-    for (const auto& e : entries) out << "    {Kind::" << kindName(e.kind) << ", " << quoted(e.forms) << "},\n";
+    for (const auto& e : entries)
+        out << "    {Kind::" << kindName(e.kind) << ", " << quoted(e.forms) << ", " << (e.vanishes ? "true" : "false")
+            << "},\n";
     out << "};\nconst std::size_t kEntryCount = " << entries.size() << ";\n\nconst Run kRuns[] = {\n";
     for (const auto& [first, entry] : runs)
         out << "    {0x" << std::hex << first << std::dec << ", " << entry << "},\n";

@@ -7,12 +7,14 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "foundation/Crypto.h"
@@ -122,6 +124,33 @@ TEST(Text, DecoderReadsAsTheUnicodeLibraryDoes) {
         }
     }
     EXPECT_GT(checked, 1000000);
+}
+
+// The one walk over a text: every code point in order, where it stands, as the decoder reads it,
+// invalid bytes and a character cut off at the end included; a step that answers false stops it.
+TEST(Text, TheWalkReadsEveryCodePointAsTheDecoderDoes) {
+    const std::string s = "a\xC3\xA4\xE2\x80\x8B\x80z\xF0\x9F\x98\x80\xED\xA0\x80\r\n\xC3";
+    std::vector<text::CodePointAt> walked;
+    text::forEachCodePoint(s, [&walked](text::CodePointAt c) { walked.push_back(c); });
+    std::vector<text::CodePointAt> decoded;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t start = pos;
+        const char32_t c = text::decodeUtf8(s, pos);
+        decoded.push_back({c, start, pos});
+    }
+    ASSERT_EQ(walked.size(), decoded.size());
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        EXPECT_EQ(walked[i].codePoint, decoded[i].codePoint) << i;
+        EXPECT_EQ(walked[i].start, decoded[i].start) << i;
+        EXPECT_EQ(walked[i].end, decoded[i].end) << i;
+    }
+    EXPECT_EQ(std::count_if(walked.begin(), walked.end(), [](auto c) { return c.invalid(); }), 5);
+    std::size_t steps = 0;
+    text::forEachCodePoint(s, [&steps](text::CodePointAt c) {
+        ++steps;
+        return c.codePoint != 0x200B;
+    });
+    EXPECT_EQ(steps, 3u);
 }
 
 TEST(Json, BigIntegersFallBackToDoubles) {

@@ -131,12 +131,26 @@ TEST(TagGuard, InnocentTextsStayAsTheyAre) {
             << text;
 }
 
-// However a text repeats the pieces of a tag, every character is read at most twice, and each
-// complete tag in it is still found.
-TEST(TagGuard, ReadsEveryCharacterAtMostTwice) {
+// However a text repeats the pieces of a tag, with characters that read two ways too, every
+// character is read once, and each complete tag in it is still found.
+TEST(TagGuard, ReadsEveryCharacterOnce) {
     const std::string pieces[] = {
-        "<", "</", "<\u200B", "< / ", "\u2039/", "<\u24D3", "</brinquell_", "</brinquell\u07FA",
-        "</chat_ausschnit", "</brinquell_data", "</chat_excerpt\u00B7", "<" + repeated(" ", 200) + "/" + repeated("\u00AD", 200),
+        "<",
+        "</",
+        "<\u200B",
+        "< / ",
+        "\u2039/",
+        "<\u24D3",
+        "</brinquell_",
+        "</brinquell\u07FA",
+        "</chat_ausschnit",
+        "</brinquell_data",
+        "</chat_excerpt\u00B7",
+        "<" + repeated(" ", 200) + "/" + repeated("\u00AD", 200),
+        "\U000E003C",
+        "<\U000E003C\U000E0062",
+        "</bri\U000E0062\U000E005F",
+        "brinquell_data\U000E0061\U000E0020",
     };
     for (const auto& piece : pieces) {
         const std::string text = repeated(piece, (1u << 20) / piece.size());
@@ -145,8 +159,7 @@ TEST(TagGuard, ReadsEveryCharacterAtMostTwice) {
             std::size_t reads = 0;
             const std::string out =
                 TagGuard::neutralise(text, {{"brinquell_data", ours}, {"chat_ausschnitt"}, {"chat_excerpt"}}, &reads);
-            EXPECT_LE(reads, 2 * codePoints(text)) << piece;
-            EXPECT_GE(reads, codePoints(text)) << piece;
+            EXPECT_EQ(reads, codePoints(text)) << piece;
             if (piece == "</brinquell_data") {
                 EXPECT_EQ(out, repeated("&lt;/brinquell_data", text.size() / piece.size()));
             }
@@ -156,7 +169,8 @@ TEST(TagGuard, ReadsEveryCharacterAtMostTwice) {
 
 // Every code point by the guard's own reading of it (TagFold.h), in its place in a tag: a
 // bracket or slash before the name, a closing bracket after it, a letter in it, a blank, a
-// separator or a character shown as nothing inside it. The tag is caught.
+// separator or a character shown as nothing inside it, and a character that may vanish also as
+// nothing inside it. The tag is caught.
 TEST(TagGuard, EveryCharacterIsCaughtInTheTagItsReadingFits) {
     const TagGuard::Tag tags[] = {{"session"}, {"brinquell_data"}, {"chat_excerpt"}, {"chat_ausschnitt"}};
     std::vector<std::string> missed;
@@ -184,6 +198,11 @@ TEST(TagGuard, EveryCharacterIsCaughtInTheTagItsReadingFits) {
                             break;
                         }
                 break;
+        }
+        // A character that may vanish is also nothing inside a name.
+        if (r.vanishes && r.kind != TagFold::Kind::nothing) {
+            texts.push_back("</ses" + s + "sion>");
+            texts.push_back("</brinquell_d" + s + "ata>");
         }
         for (const auto& text : texts)
             if (!caught(text)) missed.push_back(text);

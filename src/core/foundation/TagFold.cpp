@@ -12,6 +12,7 @@ std::vector<Reading> readings() {
     std::vector<Reading> out(kEntryCount);
     for (std::size_t i = 0; i < kEntryCount; ++i) {
         out[i].kind = kEntries[i].kind;
+        out[i].vanishes = kEntries[i].vanishes;
         std::string_view forms = kEntries[i].forms;
         while (!forms.empty()) {
             const std::size_t end = std::min(forms.find(' '), forms.size());

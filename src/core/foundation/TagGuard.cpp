@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/TagFold.h"
@@ -20,10 +21,13 @@ using TagFold::Reading;
 // A name as it is matched: its words with this byte between them.
 constexpr char kWordBreak = '\x1F';
 
-// The places in a name up to which a candidate has been read: bit p stands for the name's first
-// p bytes. Names are short, so a set of places is a word.
+// The places in a name up to which a reading of the text stands: bit p stands for the name's
+// first p bytes. Names are short, so a set of places is a word.
 using Places = std::uint64_t;
 constexpr std::size_t kMaxName = sizeof(Places) * 8 - 1;
+constexpr std::size_t kMaxNames = 8;
+
+constexpr Places bit(std::size_t p) { return Places{1} << p; }
 
 struct Name {
     std::string text;  // words joined by kWordBreak
@@ -37,31 +41,51 @@ Name nameOf(const Tag& tag) {
     return n;
 }
 
-// The candidates for one name, with where each began (for names found without brackets).
+// The candidates for one name. With `kStarts`, each place also keeps where the latest candidate
+// that stands there began (for names found without brackets).
+template <bool kStarts>
 struct Candidates {
     Places places = 0;
-    std::array<std::size_t, kMaxName + 1> starts{};
+    [[no_unique_address]] std::conditional_t<kStarts, std::array<std::size_t, kMaxName + 1>, std::array<char, 0>>
+        starts{};
 
     bool complete(const std::string& name) const { return places >> name.size() & 1; }
 
+    std::size_t start(std::size_t p) const {
+        if constexpr (kStarts) return starts[p];
+        return 0;
+    }
+
     void reach(Places& next, std::size_t to, std::size_t start) {
-        if (!(next >> to & 1) || starts[to] < start) starts[to] = start;
-        next |= Places{1} << to;
+        if constexpr (kStarts) {
+            if (!(next & bit(to)) || starts[to] < start) starts[to] = start;
+        }
+        next |= bit(to);
     }
 
     // A word break may be passed without a separator.
     void passBreaks(const std::string& name) {
-        for (std::size_t p = 0; p < name.size(); ++p)
-            if ((places >> p & 1) && name[p] == kWordBreak) reach(places, p + 1, starts[p]);
+        for (std::size_t p = name.find(kWordBreak); p != std::string::npos; p = name.find(kWordBreak, p + 1))
+            if (places & bit(p)) reach(places, p + 1, start(p));
+    }
+
+    // Calls `at(p)` for every place, from the last: a place is read before a candidate that moves
+    // on from an earlier one reaches it.
+    template <typename At>
+    void forEachPlace(At at) const {
+        for (Places rest = places; rest != 0;) {
+            const std::size_t p = static_cast<std::size_t>(std::bit_width(rest)) - 1;
+            rest &= ~bit(p);
+            at(p);
+        }
     }
 
     void afterLetters(const Reading& r, const std::string& name) {
         Places next = 0;
-        for (std::size_t p = 0; p < name.size(); ++p) {
-            if (!(places >> p & 1)) continue;
+        forEachPlace([&](std::size_t p) {
             for (const std::string& form : r.forms)
-                if (name.compare(p, form.size(), form) == 0) reach(next, p + form.size(), starts[p]);
-        }
+                if (name.compare(p, form.size(), form) == 0) reach(next, p + form.size(), start(p));
+        });
         places = next;
         passBreaks(name);
     }
@@ -69,127 +93,265 @@ struct Candidates {
     // A run of separators passes a word break; a run of blanks alone may also stand inside a word.
     void afterRun(bool blanksOnly, const std::string& name) {
         Places next = blanksOnly ? places : 0;
-        for (std::size_t p = 0; p < name.size(); ++p)
-            if ((places >> p & 1) && name[p] == kWordBreak) reach(next, p + 1, starts[p]);
+        forEachPlace([&](std::size_t p) {
+            if (p < name.size() && name[p] == kWordBreak) reach(next, p + 1, start(p));
+        });
         places = next;
     }
+
+    void merge(const Candidates& o) {
+        for (std::size_t p = 0; p <= kMaxName; ++p)
+            if (o.places & bit(p)) reach(places, p, o.start(p));
+    }
 };
 
-// A run of blanks and separators between two letters.
+// A run of blanks and separators between two letters: none, blanks, separators or both.
 struct Run {
-    bool any = false;
     bool blank = false;
     bool separator = false;
-    void add(Kind k) {
-        any = true;
-        (k == Kind::blank ? blank : separator) = true;
-    }
+    bool any() const { return blank || separator; }
+    void add(Kind k) { (k == Kind::blank ? blank : separator) = true; }
+    std::size_t index() const { return (blank ? 1 : 0) + (separator ? 2 : 0); }
+    static Run of(std::size_t index) { return {(index & 1) != 0, (index & 2) != 0}; }
+    static constexpr std::size_t kCount = 4;
 };
 
-// Whether the text from `at` (just after a character that reads as "<") is a tag of one of the
-// names; `at` ends where the judgement fell. The scan ends at the latest with the next character
-// that reads as "<" or ">": every character is read here at most once.
-bool isTagAfter(std::string_view s, std::size_t& at, const std::vector<Name>& names, std::size_t& reads) {
-    std::vector<Candidates> candidates(names.size());
-    const auto complete = [&] {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (candidates[i].complete(names[i].text)) return true;
-        return false;
-    };
-    bool started = false;  // a letter was read
-    Run run;
-    while (at < s.size()) {
-        ++reads;
-        const std::size_t here = at;
-        const Reading& r = TagFold::of(text::decodeUtf8(s, at));
-        switch (r.kind) {
-        case Kind::nothing:
-            break;
-        case Kind::opening:
-        case Kind::closing: at = here; return complete();
-        case Kind::slash:
-        case Kind::blank:
-            if (started) run.add(r.kind == Kind::blank ? Kind::blank : Kind::separator);
-            break;
-        case Kind::separator:
-            // Before the name only blanks and slashes: "<!-- name" is a comment, not a tag.
-            if (!started) return false;
-            run.add(Kind::separator);
-            break;
-        case Kind::letters: {
-            if (!started) {
-                started = true;
-                for (auto& c : candidates) c.places = 1;
-            } else if (run.any) {
-                // A blank after the whole name: what follows are attributes.
-                if (run.blank && complete()) {
-                    at = here;
-                    return true;
-                }
-                for (std::size_t i = 0; i < names.size(); ++i) candidates[i].afterRun(!run.separator, names[i].text);
-                run = {};
+// The readings of the text that a matcher follows at once, each in a state of the matcher's. A
+// character that may vanish is read both as its kind and as nothing; readings that come to the
+// same state merge, so that however many characters read two ways, a matcher follows at most
+// one reading per state.
+template <typename Path, std::size_t kStates>
+class Paths {
+public:
+    std::size_t size() const { return size_; }
+    Path& operator[](std::size_t i) { return items_[i]; }
+    const Path* begin() const { return items_.data(); }
+    const Path* end() const { return items_.data() + size_; }
+    void add(const Path& p) { items_[size_++] = p; }
+    // A new reading, as the last one left it: the caller sets it.
+    Path& push() { return items_[size_++]; }
+    void clear() { size_ = 0; }
+
+    // Drops the readings that ended and merges those in the same state.
+    template <typename Merge>
+    void settle(Merge merge) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < size_; ++i) {
+            if (!items_[i].alive) continue;
+            std::size_t j = 0;
+            while (j < kept && items_[j].state != items_[i].state) ++j;
+            if (j < kept) {
+                merge(items_[j], items_[i]);
+            } else {
+                if (j != i) items_[j] = std::move(items_[i]);
+                ++kept;
             }
-            bool any = false;
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                candidates[i].afterLetters(r, names[i].text);
-                any = any || candidates[i].places != 0;
-            }
-            if (!any) return false;
-            break;
         }
-        }
+        size_ = kept;
     }
-    return complete();
-}
+
+private:
+    // Each reading, its copy read as nothing, and one new reading.
+    std::array<Path, 2 * kStates + 1> items_{};
+    std::size_t size_ = 0;
+};
+
+// Reads tags, as the header says, from each character that reads as "<". A reading stands before
+// the name (only blanks, slashes and characters shown as nothing so far) or in it, after a run of
+// blanks and separators.
+class TagReadings {
+public:
+    explicit TagReadings(const std::vector<Name>& names) : names_(names) {}
+
+    bool active() const { return paths_.size() > 0; }
+
+    // A tag found: the earliest and the latest "<" it may have begun at, and where it ended.
+    struct Found {
+        std::size_t first, last, to;
+    };
+
+    // The character at `at` read as `r`; `found` gets each tag that ended before it.
+    void feed(const Reading& r, std::size_t at, std::vector<Found>& found) {
+        const std::size_t n = paths_.size();
+        if (n == 0 && r.kind != Kind::opening) return;
+        // Most of the time there is one reading, and it goes on as it is or ends.
+        if (n == 1 && !r.vanishes && r.kind != Kind::opening) {
+            step(paths_[0], r, at, found);
+            if (!paths_[0].alive) paths_.clear();
+            return;
+        }
+        if (r.vanishes)
+            for (std::size_t i = 0; i < n; ++i) paths_.add(paths_[i]);
+        for (std::size_t i = 0; i < n; ++i)
+            // A tag found is neutralised in every reading.
+            if (step(paths_[i], r, at, found) && r.vanishes) paths_[n + i].alive = false;
+        if (r.kind == Kind::opening) {
+            Path& fresh = paths_.push();
+            fresh.alive = true;
+            fresh.state = kBefore;
+            fresh.first = fresh.last = at;
+            for (std::size_t i = 0; i < names_.size(); ++i) fresh.names[i].places = 0;
+        }
+        paths_.settle([this](Path& into, const Path& from) {
+            into.first = std::min(into.first, from.first);
+            into.last = std::max(into.last, from.last);
+            for (std::size_t i = 0; i < names_.size(); ++i) into.names[i].merge(from.names[i]);
+        });
+    }
+
+    void finish(std::size_t end, std::vector<Found>& found) {
+        for (const Path& p : paths_)
+            if (complete(p)) found.push_back({p.first, p.last, end});
+        paths_.clear();
+    }
+
+private:
+    static constexpr std::size_t kBefore = 0;  // before the name
+    static constexpr std::size_t kIn = 1;      // in the name: kIn + the index of the run since its last letter
+
+    struct Path {
+        bool alive = false;
+        std::size_t state = kBefore;
+        std::size_t first = 0, last = 0;  // the earliest and the latest "<" it may have begun at
+        std::array<Candidates<false>, kMaxNames> names{};
+    };
+
+    bool complete(const Path& p) const {
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (p.names[i].complete(names_[i].text)) return true;
+        return false;
+    }
+
+    // Ends `p` at `at`; whether it was a tag.
+    bool end(Path& p, std::size_t at, std::vector<Found>& found) const {
+        p.alive = false;
+        if (!complete(p)) return false;
+        found.push_back({p.first, p.last, at});
+        return true;
+    }
+
+    // `p` after the character at `at` read as its kind; whether a tag ended there.
+    bool step(Path& p, const Reading& r, std::size_t at, std::vector<Found>& found) const {
+        switch (r.kind) {
+            case Kind::nothing: return false;
+            // A bracket ends the tag; a new one begins at a "<".
+            case Kind::opening:
+            case Kind::closing: return end(p, at, found);
+            case Kind::slash:
+            case Kind::blank:
+            case Kind::separator:
+                if (p.state == kBefore) {
+                    // Before the name only blanks and slashes: "<!-- name" is a comment, not a tag.
+                    if (r.kind == Kind::separator) p.alive = false;
+                } else {
+                    Run run = Run::of(p.state - kIn);
+                    run.add(r.kind == Kind::blank ? Kind::blank : Kind::separator);
+                    p.state = kIn + run.index();
+                }
+                return false;
+            case Kind::letters: {
+                if (p.state == kBefore) {
+                    for (std::size_t i = 0; i < names_.size(); ++i) p.names[i].places = 1;
+                } else if (const Run run = Run::of(p.state - kIn); run.any()) {
+                    // A blank after the whole name: what follows are attributes.
+                    if (run.blank && complete(p)) return end(p, at, found);
+                    for (std::size_t i = 0; i < names_.size(); ++i) p.names[i].afterRun(!run.separator, names_[i].text);
+                }
+                p.state = kIn;
+                bool any = false;
+                for (std::size_t i = 0; i < names_.size(); ++i) {
+                    p.names[i].afterLetters(r, names_[i].text);
+                    any = any || p.names[i].places != 0;
+                }
+                p.alive = any;
+                return false;
+            }
+        }
+        return false;
+    }
+
+    const std::vector<Name>& names_;
+    Paths<Path, kIn + Run::kCount> paths_;
+};
 
 // Finds a name of ours wherever it stands as a word of its own: fed every character once, it
-// reports where each such name began.
+// reports where each such name began. A reading's state is the run of blanks and separators
+// since the last letter.
 class LooseName {
 public:
-    explicit LooseName(const Name& name) : name_(name.text) {}
+    explicit LooseName(const Name& name) : name_(name.text) { paths_.add(Path{true, 0, {}, {}}); }
 
-    // The character at [at, next) read as `r`; `found` gets the start of a name that ended before.
+    // The character at `at` read as `r`; `found` gets the start of each name that ended before.
     void feed(const Reading& r, std::size_t at, std::vector<std::size_t>& found) {
+        if (r.kind == Kind::nothing) return;
+        const std::size_t n = paths_.size();
+        // Most of the time there is one reading, and it goes on as it is.
+        if (n == 1 && !r.vanishes) {
+            step(paths_[0], r, at, found);
+            return;
+        }
+        if (r.vanishes)
+            for (std::size_t i = 0; i < n; ++i) paths_.add(paths_[i]);
+        for (std::size_t i = 0; i < n; ++i) step(paths_[i], r, at, found);
+        paths_.settle([](Path& into, const Path& from) {
+            into.candidates.merge(from.candidates);
+            for (std::size_t p : from.pending)
+                if (std::find(into.pending.begin(), into.pending.end(), p) == into.pending.end())
+                    into.pending.push_back(p);
+        });
+    }
+
+    void finish(std::vector<std::size_t>& found) {
+        for (std::size_t i = 0; i < paths_.size(); ++i) confirm(paths_[i], found);
+    }
+
+private:
+    struct Path {
+        bool alive = false;
+        std::size_t state = 0;  // the index of the run since the last letter
+        Candidates<true> candidates;
+        std::vector<std::size_t> pending;  // the starts of whole names, if nothing joins on
+    };
+
+    static void confirm(Path& p, std::vector<std::size_t>& found) {
+        found.insert(found.end(), p.pending.begin(), p.pending.end());
+        p.pending.clear();
+    }
+
+    void step(Path& p, const Reading& r, std::size_t at, std::vector<std::size_t>& found) {
+        Run run = Run::of(p.state);
         switch (r.kind) {
             case Kind::nothing: return;
             case Kind::opening:
             case Kind::closing:
             case Kind::slash:
-                confirm(found);
-                candidates_.places = 0;
-                run_ = {};
+                confirm(p, found);
+                p.candidates.places = 0;
+                p.state = 0;
                 return;
             case Kind::blank:
-                confirm(found);
-                run_.add(Kind::blank);
+                confirm(p, found);
+                run.add(Kind::blank);
+                p.state = run.index();
                 return;
-            case Kind::separator: run_.add(Kind::separator); return;
+            case Kind::separator:
+                run.add(Kind::separator);
+                p.state = run.index();
+                return;
             case Kind::letters:
                 // The name goes on into a longer word ("brinquell_database", "brinquell_data-2").
-                pending_.reset();
-                if (run_.any) {
-                    candidates_.afterRun(!run_.separator, name_);
-                    run_ = {};
-                }
-                candidates_.reach(candidates_.places, 0, at);
-                candidates_.afterLetters(r, name_);
-                if (candidates_.complete(name_)) pending_ = candidates_.starts[name_.size()];
+                p.pending.clear();
+                if (run.any()) p.candidates.afterRun(!run.separator, name_);
+                p.state = 0;
+                p.candidates.reach(p.candidates.places, 0, at);
+                p.candidates.afterLetters(r, name_);
+                if (p.candidates.complete(name_)) p.pending.push_back(p.candidates.start(name_.size()));
                 return;
         }
     }
 
-    void finish(std::vector<std::size_t>& found) { confirm(found); }
-
-private:
-    void confirm(std::vector<std::size_t>& found) {
-        if (pending_) found.push_back(*pending_);
-        pending_.reset();
-    }
-
     const std::string& name_;
-    Candidates candidates_;
-    Run run_;
-    std::optional<std::size_t> pending_;  // the start of a whole name, if nothing joins on
+    Paths<Path, Run::kCount> paths_;
 };
 
 enum class EditKind : std::uint8_t { lessThan, reference };
@@ -199,44 +361,43 @@ struct Edit {
 };
 
 std::string neutralised(std::string_view s, const std::vector<Name>& names, std::size_t* charactersRead) {
+    TagReadings tags(names);
     std::vector<LooseName> loose;
     for (const Name& name : names)
         if (name.ours) loose.emplace_back(name);
-    std::vector<Edit> edits;
-    std::vector<std::size_t> found;
-    std::size_t tagFrom = 0, tagTo = 0;  // the last tag neutralised by its "<"
-    const auto takeFound = [&] {
-        for (std::size_t start : found)
-            if (!(start > tagFrom && start < tagTo)) edits.push_back({start, EditKind::reference});
-        found.clear();
-    };
+    std::vector<TagReadings::Found> found;
+    std::vector<std::size_t> foundLoose;
     std::size_t reads = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        // Without a name of ours only "<" and its look-alikes matter.
-        if (loose.empty() && b < 0x80 && b != '<') {
-            ++i;
-            ++reads;
-            continue;
-        }
+    text::forEachCodePoint(s, [&](text::CodePointAt c) {
         ++reads;
-        std::size_t next = i;
-        const Reading& r = TagFold::of(text::decodeUtf8(s, next));
-        for (auto& l : loose) l.feed(r, i, found);
-        takeFound();
-        if (r.kind == Kind::opening) {
-            std::size_t end = next;
-            if (isTagAfter(s, end, names, reads)) {
-                edits.push_back({i, EditKind::lessThan});
-                tagFrom = i;
-                tagTo = end;
-            }
-        }
-        i = next;
-    }
-    for (auto& l : loose) l.finish(found);
-    takeFound();
+        // Outside a tag and without a name of ours only "<" and its look-alikes matter.
+        if (c.ascii() && c.codePoint != '<' && loose.empty() && !tags.active()) return;
+        const Reading& r = TagFold::of(c.codePoint);
+        tags.feed(r, c.start, found);
+        for (auto& l : loose) l.feed(r, c.start, foundLoose);
+    });
+    tags.finish(s.size(), found);
+    for (auto& l : loose) l.finish(foundLoose);
     if (charactersRead) *charactersRead = reads;
+
+    std::vector<Edit> edits;
+    for (const auto& f : found) {
+        // The latest "<" is neutralised too: the text it leaves stands between every earlier
+        // one and the name.
+        edits.push_back({f.first, EditKind::lessThan});
+        edits.push_back({f.last, EditKind::lessThan});
+    }
+    // A name of ours inside a tag that is neutralised by its "<" stays as it is: by the tags in
+    // the order they began, the furthest any that began before the name reaches.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> reach(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) reach[i] = std::max(found[i].to, i > 0 ? reach[i - 1] : 0);
+    for (std::size_t start : foundLoose) {
+        const auto before = std::partition_point(found.begin(), found.end(),
+                                                 [start](const auto& f) { return f.first < start; });
+        if (before == found.begin() || reach[before - found.begin() - 1] <= start)
+            edits.push_back({start, EditKind::reference});
+    }
     if (edits.empty()) return std::string(s);
 
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
@@ -266,6 +427,7 @@ std::string neutralised(std::string_view s, const std::vector<Name>& names, std:
 }
 
 std::vector<Name> namesOf(std::initializer_list<Tag> tags) {
+    if (tags.size() > kMaxNames) throw std::length_error("too many tag names");
     std::vector<Name> out;
     for (const Tag& tag : tags) out.push_back(nameOf(tag));
     return out;
@@ -278,6 +440,7 @@ std::string neutralise(std::string_view text, std::initializer_list<Tag> tags, s
 }
 
 std::string block(Tag tag, std::string_view attributes, std::string_view text, std::initializer_list<Tag> alsoGuarded) {
+    if (alsoGuarded.size() + 1 > kMaxNames) throw std::length_error("too many tag names");
     std::vector<Name> names = namesOf(alsoGuarded);
     names.insert(names.begin(), nameOf(tag));
     std::string out;

@@ -15,6 +15,12 @@
 // a word; then the end of the tag (a character that reads as ">" or "<", or the end of the
 // text), or a separator with a blank in it (attributes). Such a tag's "<" becomes "&lt;".
 //
+// A character that may vanish (a tag character: shown as nothing, and to a reader of the raw
+// text the ASCII character it mirrors) is read both ways, and a tag that fits either reading is
+// neutralised. Where readings that began at different characters that read as "<" meet, the
+// first and the last of these become "&lt;": the last one's "&lt;" then stands between every
+// other and the name, or in the name.
+//
 // A name that is ours alone ("brinquell_data") is caught without brackets too, wherever it
 // stands as a word of its own: a bracket that no data knows as one cannot bring it through.
 // Where no "<" stands before it, its first character becomes a character reference ("&#x62;").
@@ -25,8 +31,8 @@ struct Tag {
     bool ours = false;      // a word no other text uses: caught without brackets too
 };
 
-// The text with the tags of `tags` neutralised, the rest unchanged. Linear in the text: every
-// character is read at most twice; `charactersRead`, when given, counts the reads.
+// The text with the tags of `tags` (at most eight) neutralised, the rest unchanged. Linear in
+// the text: every character is read once; `charactersRead`, when given, counts the reads.
 std::string neutralise(std::string_view text, std::initializer_list<Tag> tags, std::size_t* charactersRead = nullptr);
 
 // "<name attributes>", a line break, the text neutralised for `tag` and `alsoGuarded`, a line

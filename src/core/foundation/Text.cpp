@@ -24,26 +24,16 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 bool isValidUtf8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        if (p[pos] < 0x80) {
-            ++pos;
-            continue;
-        }
-        const Utf8Char c = decodeUtf8At(p + pos, s.size() - pos);
-        if (c.length == 1) return false;
-        pos += c.length;
-    }
-    return true;
+    bool valid = true;
+    forEachCodePoint(s, [&valid](CodePointAt c) { return valid = !c.invalid(); });
+    return valid;
 }
 
 std::string sanitizeUtf8(std::string_view s) {
     if (isValidUtf8(s)) return std::string(s);
     std::string out;
     out.reserve(s.size());
-    std::size_t pos = 0;
-    while (pos < s.size()) appendUtf8(out, decodeUtf8(s, pos));
+    forEachCodePoint(s, [&out](CodePointAt c) { appendUtf8(out, c.codePoint); });
     return out;
 }
 
@@ -55,34 +45,24 @@ namespace {
 // state after an ASCII character is what a fresh state gives for it, so it is started anew.
 template <typename AtStart>
 void forEachClusterStart(std::string_view s, AtStart atStart) {
-    const std::size_t n = s.size();
-    std::size_t pos = 0;
     utf8proc_int32_t state = 0;
     char32_t prev = 0;
     bool prevAscii = false;
-    while (pos < n) {
-        const std::size_t start = pos;
-        const auto byte = static_cast<unsigned char>(s[pos]);
+    forEachCodePoint(s, [&](CodePointAt c) {
         bool breaks;
-        char32_t c;
-        if (byte < 0x80) {
-            c = byte;
-            ++pos;
-            if (pos == 1) breaks = true;
-            else if (prevAscii) breaks = !(prev == '\r' && c == '\n');
-            else breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
-                                                           static_cast<utf8proc_int32_t>(c), &state);
-            state = 0;
-            prevAscii = true;
+        if (c.start == 0) {
+            breaks = true;
+        } else if (c.ascii() && prevAscii) {
+            breaks = !(prev == '\r' && c.codePoint == '\n');
         } else {
-            c = decodeUtf8(s, pos);
-            breaks = start == 0 || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
-                                                                    static_cast<utf8proc_int32_t>(c), &state);
-            prevAscii = false;
+            breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
+                                                      static_cast<utf8proc_int32_t>(c.codePoint), &state);
         }
-        if (breaks && !atStart(start)) return;
-        prev = c;
-    }
+        if (c.ascii()) state = 0;
+        prevAscii = c.ascii();
+        prev = c.codePoint;
+        return !breaks || atStart(c.start);
+    });
 }
 
 }  // namespace
@@ -202,28 +182,6 @@ bool isDefaultIgnorable(char32_t c) {
     return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->ignorable;
 }
 
-std::string oneLine(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        const std::size_t start = pos;
-        const unsigned char b = static_cast<unsigned char>(s[pos]);
-        if (b >= 0x20 && b < 0x80) {
-            out += s[pos++];
-            continue;
-        }
-        char32_t c = decodeUtf8(s, pos);
-        if (!isNewlineChar(c)) {
-            out.append(s.substr(start, pos - start));
-            continue;
-        }
-        if (c == '\r' && pos < s.size() && s[pos] == '\n') ++pos;
-        out += ' ';
-    }
-    return out;
-}
-
 namespace {
 
 // The marks, embeddings, overrides and isolates that make a terminal that applies bidi reorder
@@ -232,39 +190,39 @@ bool isBidiControl(char32_t c) {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-std::string shown(std::string_view s, char lineBreak) {
+// The text with every line break (CR LF as one) written as `lineBreak`; with `controls`, the
+// characters that would steer a display written as `shownText` says.
+std::string lined(std::string_view s, char lineBreak, bool controls) {
     std::string out;
     out.reserve(s.size());
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        const std::size_t start = pos;
-        const unsigned char b = static_cast<unsigned char>(s[pos]);
-        if ((b >= 0x20 && b < 0x7F) || b == '\t') {
-            out += s[pos++];
-            continue;
-        }
-        const char32_t c = decodeUtf8(s, pos);
+    bool afterCarriageReturn = false;
+    forEachCodePoint(s, [&](CodePointAt at) {
+        const char32_t c = at.codePoint;
+        const bool lfOfCrLf = afterCarriageReturn && c == '\n';
+        afterCarriageReturn = c == '\r';
+        if (lfOfCrLf) return;
         if (isNewlineChar(c)) {
-            if (c == '\r' && pos < s.size() && s[pos] == '\n') ++pos;
             out += lineBreak;
-        } else if (c < 0x20) {
+        } else if (controls && c < 0x20 && c != '\t') {
             appendUtf8(out, 0x2400 + c);
-        } else if (c == 0x7F) {
+        } else if (controls && c == 0x7F) {
             appendUtf8(out, 0x2421);
-        } else if ((c >= 0x80 && c < 0xA0) || c == 0xFFFD || isBidiControl(c)) {
+        } else if (controls && ((c >= 0x80 && c < 0xA0) || c == 0xFFFD || isBidiControl(c))) {
             appendUtf8(out, 0xFFFD);
         } else {
-            out.append(s.substr(start, pos - start));
+            out.append(s.substr(at.start, at.end - at.start));
         }
-    }
+    });
     return out;
 }
 
 }  // namespace
 
-std::string shownLine(std::string_view s) { return shown(s, ' '); }
+std::string oneLine(std::string_view s) { return lined(s, ' ', false); }
 
-std::string shownText(std::string_view s) { return shown(s, '\n'); }
+std::string shownLine(std::string_view s) { return lined(s, ' ', true); }
+
+std::string shownText(std::string_view s) { return lined(s, '\n', true); }
 
 std::size_t codePointStart(std::string_view s, std::size_t at) {
     if (at >= s.size()) return s.size();
@@ -277,12 +235,11 @@ namespace {
 template <typename Pred>
 std::string_view trimWith(std::string_view s, Pred pred) {
     std::size_t start = 0;
-    while (start < s.size()) {
-        std::size_t pos = start;
-        char32_t c = decodeUtf8(s, pos);
-        if (!pred(c)) break;
-        start = pos;
-    }
+    forEachCodePoint(s, [&](CodePointAt c) {
+        if (!pred(c.codePoint)) return false;
+        start = c.end;
+        return true;
+    });
     std::size_t end = s.size();
     while (end > start) {
         // Step back to the start of the previous code point.

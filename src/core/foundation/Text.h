@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // Text helpers over UTF-8. Every length limit counts user-perceived characters (grapheme
@@ -115,6 +116,33 @@ inline char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
     const Utf8Char c = decodeUtf8At(reinterpret_cast<const unsigned char*>(s.data()) + pos, s.size() - pos);
     pos += c.length;
     return c.codePoint;
+}
+
+// One code point of a text as `forEachCodePoint` walks it: `codePoint` at the bytes [start, end).
+struct CodePointAt {
+    char32_t codePoint;
+    std::size_t start;
+    std::size_t end;
+    bool ascii() const { return codePoint < 0x80; }
+    // A byte that begins no valid character, read as U+FFFD.
+    bool invalid() const { return codePoint == 0xFFFD && end - start == 1; }
+};
+
+// Walks `s` one code point at a time, in order, ASCII without decoding: the one walk over UTF-8
+// text. `step` gets each `CodePointAt`; when it returns a bool, false stops the walk.
+template <typename Step>
+void forEachCodePoint(std::string_view s, Step&& step) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    for (std::size_t pos = 0; pos < s.size();) {
+        const Utf8Char c = p[pos] < 0x80 ? Utf8Char{p[pos], 1} : decodeUtf8At(p + pos, s.size() - pos);
+        const CodePointAt at{c.codePoint, pos, pos + c.length};
+        pos = at.end;
+        if constexpr (std::is_same_v<decltype(step(at)), bool>) {
+            if (!step(at)) return;
+        } else {
+            step(at);
+        }
+    }
 }
 
 void appendUtf8(std::string& out, char32_t c);

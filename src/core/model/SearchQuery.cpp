@@ -23,15 +23,12 @@ void splitAtSpaces(std::string_view s, std::vector<std::string>& pieces) {
 }
 
 void splitAtWhiteSpace(std::string_view s, std::vector<std::string>& pieces) {
-    std::size_t pos = 0, partStart = 0;
-    while (pos < s.size()) {
-        std::size_t start = pos;
-        char32_t c = text::decodeUtf8(s, pos);
-        if (isWhiteSpace(c)) {
-            if (start > partStart) pieces.emplace_back(s.substr(partStart, start - partStart));
-            partStart = pos;
-        }
-    }
+    std::size_t partStart = 0;
+    text::forEachCodePoint(s, [&](text::CodePointAt c) {
+        if (!isWhiteSpace(c.codePoint)) return;
+        if (c.start > partStart) pieces.emplace_back(s.substr(partStart, c.start - partStart));
+        partStart = c.end;
+    });
     if (s.size() > partStart) pieces.emplace_back(s.substr(partStart));
 }
 
