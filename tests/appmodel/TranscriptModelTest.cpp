@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "markdown/BlockMetrics.h"
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
 #include "stores/RowViewState.h"
@@ -69,10 +70,13 @@ QStringList ids(const std::vector<std::string>& list) {
 // The first block of transcript row `row`.
 QModelIndex rowIndex(const TranscriptModel& model, int row) { return model.index(model.firstBlockOf(row)); }
 
-// What a block's styled text reads as.
+// What a block's text reads as, written into a document as its view writes it: running text
+// from its styled part, code from its rich text.
 QString plainOf(const QModelIndex& block) {
     QTextDocument document;
-    document.setHtml(block.data(TranscriptModel::TextRole).toString());
+    const QVariant styled = block.data(TranscriptModel::StyledRole);
+    if (styled.isValid()) BlockMetrics::fillStyled(document, styled.value<BlockMetrics::StyledPart>());
+    else document.setHtml(block.data(TranscriptModel::TextRole).toString());
     return document.toPlainText();
 }
 

@@ -33,6 +33,7 @@
 #include "WindowShots.h"
 #include "foundation/Crypto.h"
 #include "markdown/BlockKind.h"
+#include "markdown/BlockMetrics.h"
 #include "markdown/TextCuts.h"
 #include "model/ClaudeCodeImporter.h"
 #include "model/TranscriptFormatter.h"
@@ -621,7 +622,10 @@ private:
                 const QTextLine line = layout->lineAt(layout->lineCount() - 1);
                 // The next part's text as the model hands it to its view.
                 QTextDocument nextPart;
-                nextPart.setHtml(transcript()->index(b + 1).data(TranscriptModel::TextRole).toString());
+                BlockMetrics::fillStyled(nextPart, transcript()
+                                                       ->index(b + 1)
+                                                       .data(TranscriptModel::StyledRole)
+                                                       .value<BlockMetrics::StyledPart>());
                 const QString following = nextPart.toPlainText();
                 const QString word = following.section(u' ', 0, 0);
                 if (word.isEmpty()) continue;

@@ -888,16 +888,8 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
         case RoleRole: return isEnd ? QString() : qtv::str(rawValue(row.role));
         case DateRole: return qtv::dateTime(row.date);
         case TextRole:
+            // Running text is written into its view's document from StyledRole.
             switch (b.kind) {
-                case BlockKind::PromptText:
-                case BlockKind::Heading:
-                case BlockKind::Quote:
-                case BlockKind::Paragraph:
-                case BlockKind::ListItem: {
-                    const auto part = styledOf(b, row, plan);
-                    const QString rich = InlineMarkdown::toRichText(part->text, part->style);
-                    return part->lineSpacing > 0 ? BlockMetrics::withLineSpacing(rich, part->lineSpacing) : rich;
-                }
                 case BlockKind::Code: {
                     // A wide line is laid out a window at a time (wideSlice).
                     if (TranscriptBlocks::wideLine(b, plan)) return QString();

@@ -84,8 +84,9 @@ public:
         MessageIdRole,
         RoleRole,  // "user" or "assistant"
         DateRole,
-        TextRole,            // running text, code and a prompt's text: styled rich text with the
-                             // search's marks; a tag line's text; an attachment's or image's name
+        TextRole,            // code: styled rich text with the search's marks; a tag line's text,
+                             // a thinking text; an attachment's or image's name (running text and
+                             // a prompt's text: StyledRole)
         StyledRole,          // running text and a prompt's text: the same as a BlockMetrics::StyledPart,
                              // written into its view's document as it is (no rich text to parse)
         WideRole,            // code: the part is one line too long to lay out whole, shown a
