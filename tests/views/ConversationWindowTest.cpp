@@ -409,7 +409,7 @@ private:
         // The search's word deep inside code lines: at 90% of a line of 300 KB, in a line of 2 MB
         // of mixed scripts, at the end of a line short enough to be laid out whole; each answer
         // one match.
-        SessionFile far{"8c9d0e1f-2a3b-4c4d-8e5f-6a7b8c9d0e1f", "/home/nutzer/fern", {}, 0};
+        SessionFile far{"3e4f5a6b-7c8d-4e9f-8a0b-1c2d3e4f5a6b", "/home/nutzer/fern", {}, 0};
         auto codeWith = [](const std::string& piece, std::size_t bytes, double at) {
             std::string line;
             while (line.size() < bytes) line += piece;
