@@ -179,6 +179,7 @@ private:
     std::string liveId_;
     std::string codeLineId_;
     std::string farMatchId_;
+    std::string stackId_;
     std::string wideTableId_;
     std::string thinkingId_;
     fs::path liveFile_;
@@ -427,6 +428,17 @@ private:
         far.add(far.user(json::array({textBlock("Und in der kurzen?")}), 660));
         far.add(far.assistant(json::array({textBlock(codeWith("k0012345 ", 4000, 1.0))}), 650));
         farMatchId_ = "code:" + far.id;
+        // A word that stacks 2,000 combining marks above and below it, between two messages.
+        SessionFile stack{"4f5a6b7c-8d9e-4f0a-9b1c-2d3e4f5a6b7c", "/home/nutzer/stapel", {}, 0};
+        std::string tower = "x";
+        for (int k = 0; k < 1000; ++k) tower += "\xCC\x81\xCC\x96";  // acute above, grave below
+        stack.add(stack.user(json::array({textBlock("Was ist das?")}), 640));
+        stack.add(stack.assistant(json::array({textBlock(
+                                      "Ein Wort mit vielen Zeichen darauf, weit in der Zeile: " + tower + " Ende.")}),
+                                  630));
+        stack.add(stack.user(json::array({textBlock("Danke.")}), 620));
+        stackId_ = "code:" + stack.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-stapel" / (stack.id + ".jsonl"), stack.text);
         test::writeFile(fixture_.projects / "-home-nutzer-fern" / (far.id + ".jsonl"), far.text);
 
         // A table of 1,000 columns by 41 rows.
@@ -665,7 +677,8 @@ private slots:
                 library().conversations().count(bigTableId_) && library().conversations().count(longPromptId_) &&
                 library().conversations().count(liveId_) && library().conversations().count(codeLineId_) &&
                 library().conversations().count(wideTableId_) && library().conversations().count(thinkingId_) &&
-                library().conversations().count(burstId_) && library().conversations().count(farMatchId_),
+                library().conversations().count(burstId_) && library().conversations().count(farMatchId_) &&
+                library().conversations().count(stackId_),
             kTimeout);
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
@@ -1104,6 +1117,43 @@ private slots:
             before = block;
         }
         library().setQuery(QString());
+    }
+
+    // A word that stacks thousands of combining marks draws nothing outside its own block: the
+    // action bars above and below its message stay as they are, blank where the word stands.
+    void aTallStackOfMarksStaysInItsRow() {
+        open(stackId_);
+        int answer = -1;
+        for (int b = 0; b < transcript()->rowCount() && answer < 0; ++b)
+            if (transcript()->index(b).data(TranscriptModel::KindRole).value<BlockKind>() == BlockKind::Paragraph)
+                answer = b;
+        QVERIFY(answer > 0);
+        QQuickItem* text = nullptr;
+        QTRY_VERIFY(
+            (text = blockItem(answer) ? blockItem(answer)->property("matchText").value<QQuickItem*>() : nullptr) &&
+            text->property("length").toInt() > 2000);
+        // Where the word stands across the column.
+        const int tower = text->property("text").toString().indexOf(u'x');
+        QRectF at;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, at), Q_ARG(int, tower));
+        const qreal x = text->mapToScene(at.topLeft()).x();
+        // The bar above (the prompt's) and the one below (the answer's).
+        for (const int bar : {answer - 1, answer + 1}) {
+            QQuickItem* item = blockItem(bar);
+            QVERIFY(item && transcript()->index(bar).data(TranscriptModel::KindRole).value<BlockKind>() ==
+                                BlockKind::ActionBar);
+            const QRectF area = sceneRect(item);
+            QTRY_VERIFY2(
+                [&] {
+                    const QImage shot = window()->grabWindow();
+                    const QColor blank = shot.pixelColor(int(x) - 40, int(area.center().y()));
+                    for (int y = int(area.top()) + 1; y < int(area.bottom()) - 1; ++y)
+                        for (int dx = -4; dx <= 8; ++dx)
+                            if (shot.pixelColor(int(x) + dx, y) != blank) return false;
+                    return true;
+                }(),
+                qPrintable(QStringLiteral("bar %1 at %2").arg(bar).arg(x)));
+        }
     }
 
     // A table of 1,000 columns lays out only the columns about the view, wherever it is scrolled
