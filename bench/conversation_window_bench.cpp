@@ -36,6 +36,11 @@
 //     what the session and its two bursts added 15 s after the growth stopped, to be set against
 //     burst_file_mb. The same again into another session while busy loops in as many processes
 //     as 1.5 times the processors load every core (burst_loaded_*).
+//   - a query typed into a chat whose answer is one code line of 50 MB (a letter every 150 ms,
+//     the word standing at 97% of the line): giant_line_search_stall_ms, the longest stall from
+//     the first letter until the match stands in the code area's view; giant_line_search_rss_added_mb,
+//     what opening the chat and the search added (to be set against giant_line_file_mb);
+//     giant_line_match_shown_ms, from the last letter until the match is in view.
 // A second argument "burst" runs only the bursts; "wheel" runs only the wheel turned quickly down
 // through 300 questions and answers of a few kilobytes of Markdown each, a notch every 33 ms, and
 // prints how long the main thread took to answer meanwhile (wheel_answer_median_ms, _p90_ms,
@@ -110,6 +115,17 @@ struct Window {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         program.window()->grabWindow();
     }
+    // Selects a chat, as a click in the sidebar does, and waits until its view has opened.
+    void open(const std::string& id) {
+        program.appState().setSelectedConversationId(QString::fromStdString(id));
+        runUntil([&] {
+            frame();
+            view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
+            list = view ? findItem(view, QStringLiteral("transcriptList")) : nullptr;
+            return list && screen() && screen()->conversationId() == QString::fromStdString(id) &&
+                   view->property("opened").toBool();
+        });
+    }
     ConversationScreenModel* screen() const {
         return view ? qobject_cast<ConversationScreenModel*>(view->property("screen").value<QObject*>()) : nullptr;
     }
@@ -160,14 +176,22 @@ double liveAppendsRssMb(Window& w, ConversationScreenModel* screen, const fs::pa
     return bench::residentMb() - before;
 }
 
+// One line of a session as Claude Code writes it: message `n` of session `stem`, of `type` "user"
+// or "assistant", a text (JSON-escaped) as its one content block; `tag` names its ids, its folder
+// and its day.
+std::string textLine(const std::string& stem, const std::string& tag, const std::string& day, const char* type, int n,
+                     const std::string& content) {
+    const std::string role = std::string(type) == "user" ? "user" : "assistant";
+    return R"({"parentUuid":null,"uuid":")" + tag + "-" + std::to_string(n) + R"(","type":")" + type +
+           R"(","sessionId":")" + stem + R"(","timestamp":")" + day + "T10:00:0" + std::to_string(n) +
+           R"(.000Z","cwd":"/)" + tag + R"(","message":{"role":")" + role + R"(","content":[{"type":"text","text":")" +
+           content + R"("}]}})" + "\n";
+}
+
 // A chat that used to freeze the window, as Claude Code writes it.
 void writeHostileSession(const fs::path& file, const std::string& stem) {
     auto line = [&](const char* type, int n, const std::string& content) {
-        const std::string role = std::string(type) == "user" ? "user" : "assistant";
-        return R"({"parentUuid":null,"uuid":"hostile-)" + std::to_string(n) + R"(","type":")" + type +
-               R"(","sessionId":")" + stem + R"(","timestamp":"2026-11-30T10:00:0)" + std::to_string(n) +
-               R"(.000Z","cwd":"/hostile","message":{"role":")" + role + R"(","content":[{"type":"text","text":")" +
-               content + R"("}]}})" + "\n";
+        return textLine(stem, "hostile", "2026-11-30", type, n, content);
     };
     std::string spaceless;
     spaceless.reserve(1 << 20);
@@ -365,6 +389,88 @@ void measureEdgeChat(Window& w, WindowProgram& program, EdgeChat& chat) {
     w.frame();
     chat.rssAddedMb = bench::residentMb() - before;
     if (chat.name == "thinking") program.settings().setShowThinking(false);
+}
+
+// ---- A query typed into a chat with a code line of 50 MB
+
+// A chat whose answer is one fenced code block of a single line of 50 MB, a word standing at 97%
+// of it.
+void writeGiantLineChat(const fs::path& file, const std::string& stem) {
+    std::string code;
+    code.reserve((50u << 20) + 64);
+    bool placed = false;
+    for (int k = 0; code.size() < (50u << 20); ++k) {
+        code += "QmFzZTY0IGRhdGEgd2l0aG91dCBzcGFjZXM" + std::to_string(k % 10);
+        if (!placed && code.size() >= (50u << 20) / 100 * 97) {
+            code += "Sternschnuppe";
+            placed = true;
+        }
+    }
+    std::ofstream out(file, std::ios::binary);
+    out << textLine(stem, "giant", "2026-11-27", "user", 1, "Wo steht das Wort?")
+        << textLine(stem, "giant", "2026-11-27", "assistant", 2, "Hier:\\n\\n```text\\n" + code + "\\n```");
+}
+
+struct GiantLineSearch {
+    double fileMb = 0;
+    double stallMs = 0;     // the longest stall from the first letter typed until the match is in view
+    double rssAddedMb = 0;  // what opening the chat and the search added, once settled
+    double shownMs = 0;     // from the last letter until the match stands in view
+    bool shown = false;
+};
+
+// Opens the chat, then types "sternschnuppe" into the search a letter every 150 ms, as a reader
+// types, and waits until the match deep in the line stands in the code area's view.
+GiantLineSearch measureGiantLineSearch(Window& w, WindowProgram& program, const std::string& id, const fs::path& file) {
+    GiantLineSearch out;
+    out.fileMb = double(fs::file_size(file)) / 1048576.0;
+    program.library().setQuery(QString());
+    const double before = bench::residentMb();
+    w.open(id);
+    runFor(1000);
+    Heartbeat beat;
+    beat.start();
+    const QString word = QStringLiteral("sternschnuppe");
+    for (int k = 1; k <= word.size(); ++k) {
+        program.library().setQuery(word.left(k));
+        QElapsedTimer letter;
+        letter.start();
+        runUntil([&] {
+            w.frame();
+            return letter.elapsed() >= 150;
+        });
+    }
+    QElapsedTimer clock;
+    clock.start();
+    auto* transcript = w.screen()->transcript();
+    // In view: the code area moved sideways to the match.
+    auto matchInView = [&] {
+        if (transcript->appliedQuery() != word || transcript->currentMatchOffset() < 0) return false;
+        QQuickItem* item = w.blockItem(transcript->currentMatchBlock());
+        QQuickItem* scroller = item ? findItem(item, QStringLiteral("codeScroller")) : nullptr;
+        return scroller && scroller->property("contentX").toDouble() > 0;
+    };
+    runUntil([&] {
+        w.frame();
+        return matchInView() || clock.elapsed() > 20000;
+    });
+    out.shownMs = double(clock.elapsed());
+    out.shown = matchInView();
+    out.stallMs = beat.stop();
+    runFor(2000);
+    w.frame();
+    out.rssAddedMb = bench::residentMb() - before;
+    program.library().setQuery(QString());
+    return out;
+}
+
+std::string giantLineKeys(const GiantLineSearch& g) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "\"giant_line_search_stall_ms\":%.1f,\"giant_line_search_rss_added_mb\":%.1f,"
+                  "\"giant_line_file_mb\":%.1f,\"giant_line_match_shown_ms\":%.1f,\"giant_line_match_shown\":%s",
+                  g.stallMs, g.rssAddedMb, g.fileMb, g.shownMs, g.shown ? "true" : "false");
+    return text;
 }
 
 struct HugeAnswer {
@@ -922,7 +1028,7 @@ int main(int argc, char** argv) {
     const std::string stem = "5e4d3c2b-1a09-4f8e-8d7c-6b5a4f3e2d1c";
     const fs::path file = base.path() / "home" / ".claude" / "projects" / "-bench" / (stem + ".jsonl");
     // The size in MB may be given as the first argument (a quicker look while working on it).
-    // Usage: conversation_window_bench [MB [codeline|wide_table|thinking|edges|code_blocks|prose]]
+    // Usage: conversation_window_bench [MB [codeline|wide_table|thinking|edges|code_blocks|prose|giant_line]]
     const std::uint64_t mb = argc > 1 && std::atoi(argv[1]) > 0 ? std::uint64_t(std::atoi(argv[1])) : 200;
     const auto generated = bench::writeSession(file, mb << 20, 11, bench::SessionShape::realistic);
     const std::string hostileStem = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
@@ -952,6 +1058,11 @@ int main(int argc, char** argv) {
         writeEdgeChat(folder / (stem + ".jsonl"), stem, name);
         edges.push_back({name, "code:" + stem, folder / (stem + ".jsonl")});
     }
+    const std::string giantStem = "5f6e7d8c-9b0a-4c1d-8e2f-3a4b5c6d7e8f";
+    const fs::path giantFile = base.path() / "home" / ".claude" / "projects" / "-giant" / (giantStem + ".jsonl");
+    fs::create_directories(giantFile.parent_path());
+    writeGiantLineChat(giantFile, giantStem);
+    const std::string giantId = "code:" + giantStem;
     const bool onlyBursts = argc > 2 && std::string(argv[2]) == "burst";
     const bool onlyWheel = argc > 2 && std::string(argv[2]) == "wheel";
     const std::string wheelStem = "9c8d7e6f-5a4b-4c3d-8e2f-1a0b9c8d7e6f";
@@ -985,7 +1096,8 @@ int main(int argc, char** argv) {
                std::all_of(edges.begin(), edges.end(),
                            [&](const auto& chat) { return library.conversations().count(chat.id) == 1; }) &&
                library.conversations().count(quietBurst.id) == 1 && library.conversations().count(wheelId) == 1 &&
-               library.conversations().count(loadedBurst.id) == 1 && library.isLive();
+               library.conversations().count(loadedBurst.id) == 1 && library.conversations().count(giantId) == 1 &&
+               library.isLive();
     });
     Window w{program};
     w.frame();
@@ -994,6 +1106,10 @@ int main(int argc, char** argv) {
     // A second argument names the edge chats to measure alone ("edges" for all three), or a huge
     // answer's End, for a look at them while working on them (under a profiler, say): nothing
     // else is measured.
+    if (argc > 2 && std::string(argv[2]) == "giant_line") {
+        std::printf("{%s}\n", giantLineKeys(measureGiantLineSearch(w, program, giantId, giantFile)).c_str());
+        return 0;
+    }
     if (argc > 2) {
         const std::string only = argv[2];
         for (const auto& chat : hugeChats) {
@@ -1190,6 +1306,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: stall %.1f ms, added %.1f MB\n", chat.name.c_str(), chat.maxStallMs, chat.rssAddedMb);
     }
     note("edge chats shown");
+    const std::string giantKeys = giantLineKeys(measureGiantLineSearch(w, program, giantId, giantFile));
+    note("giant line searched");
 
     const double fileMb = double(generated.bytes) / 1048576.0;
     auto ratio = [&](double v) { return idleStall > 0 ? v / idleStall : 0.0; };
@@ -1213,7 +1331,7 @@ int main(int argc, char** argv) {
         "\"huge_answer_rss_added_mb\":%s,\"huge_answer_idle_growth_mb\":%s,\"end_reaches_last_block\":%s,"
         "\"codeline_max_stall_ms\":%.1f,\"codeline_rss_added_mb\":%.1f,\"wide_table_max_stall_ms\":%.1f,"
         "\"wide_table_rss_added_mb\":%.1f,\"thinking_open_stall_ms\":%.1f,\"thinking_rss_added_mb\":%.1f,"
-        "\"edge_file_mb\":{\"codeline\":%.1f,\"wide_table\":%.1f,\"thinking\":%.1f},%s}\n",
+        "\"edge_file_mb\":{\"codeline\":%.1f,\"wide_table\":%.1f,\"thinking\":%.1f},%s,%s}\n",
         openMs, openStall, jumpMs, scrollStall, appendStall, rssAdded, liveRssAdded, fileMb, rows, idleStall,
         ratio(openStall), ratio(scrollStall), ratio(appendStall), hostileStall, hostileRssAdded,
         each([&](const HugeAnswer& h) { return number(h.fileMb); }).c_str(),
@@ -1221,6 +1339,6 @@ int main(int argc, char** argv) {
         each([&](const HugeAnswer& h) { return number(h.idleGrowthMb); }).c_str(),
         each([&](const HugeAnswer& h) { return std::string(h.endReached ? "true" : "false"); }).c_str(),
         edges[0].maxStallMs, edges[0].rssAddedMb, edges[1].maxStallMs, edges[1].rssAddedMb, edges[2].maxStallMs,
-        edges[2].rssAddedMb, edges[0].fileMb, edges[1].fileMb, edges[2].fileMb, burstKeys.c_str());
+        edges[2].rssAddedMb, edges[0].fileMb, edges[1].fileMb, edges[2].fileMb, burstKeys.c_str(), giantKeys.c_str());
     return 0;
 }

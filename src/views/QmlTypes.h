@@ -20,6 +20,7 @@
 #include "QmlMarkdownBlockModel.h"
 #include "QmlRowActions.h"
 #include "SidebarModelFactory.h"
+#include "SidewaysMatch.h"
 #include "StyledTextWriter.h"
 #include "TranscriptBlockItem.h"
 #include "TranscriptContext.h"
@@ -346,6 +347,13 @@ struct CodeLineWindowForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::CodeLineWindow)
     QML_NAMED_ELEMENT(CodeLineWindow)
+};
+
+// Keeps the search's current match in view in a block that scrolls sideways.
+struct SidewaysMatchForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::SidewaysMatch)
+    QML_NAMED_ELEMENT(SidewaysMatch)
 };
 
 // Writes a running text of the transcript straight into a TextEdit's document.

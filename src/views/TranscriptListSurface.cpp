@@ -143,7 +143,12 @@ bool TranscriptListSurface::scrollByKey(int key) {
         if (key == Qt::Key_End) positioner_->toBottom();
     }
     // The list's estimate of the heights above may put the top further up than the first block.
-    if (key == Qt::Key_Home) members_.positionViewAtBeginning.invoke(list_);
+    // It puts the first block at the view's top edge, under the margin above it: the top is
+    // taken again once the first blocks are where they stand.
+    if (key == Qt::Key_Home) {
+        members_.positionViewAtBeginning.invoke(list_);
+        setContentY(top());
+    }
     return true;
 }
 

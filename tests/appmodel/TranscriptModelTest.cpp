@@ -1,5 +1,6 @@
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -9,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "markdown/BlockMetrics.h"
 #include "models/TranscriptModel.h"
 #include "stores/AppState.h"
 #include "stores/RowViewState.h"
@@ -68,10 +70,13 @@ QStringList ids(const std::vector<std::string>& list) {
 // The first block of transcript row `row`.
 QModelIndex rowIndex(const TranscriptModel& model, int row) { return model.index(model.firstBlockOf(row)); }
 
-// What a block's styled text reads as.
+// What a block's text reads as, written into a document as its view writes it: running text
+// from its styled part, code from its rich text.
 QString plainOf(const QModelIndex& block) {
     QTextDocument document;
-    document.setHtml(block.data(TranscriptModel::TextRole).toString());
+    const QVariant styled = block.data(TranscriptModel::StyledRole);
+    if (styled.isValid()) BlockMetrics::fillStyled(document, styled.value<BlockMetrics::StyledPart>());
+    else document.setHtml(block.data(TranscriptModel::TextRole).toString());
     return document.toPlainText();
 }
 
@@ -656,6 +661,44 @@ private slots:
         w.model.step(1);
         QCOMPARE(w.model.currentMatchBlock(), w.model.firstBlockOf(1));
         QCOMPARE(w.model.currentMatchOffset(), -1);
+    }
+
+    // In a long row the current match is looked for off the main thread: until it is found the
+    // row's first block stands for it; then the view is told, and the code part says where the
+    // match stands, deep in a line of a megabyte, and how far from the line's start.
+    void theMatchOfALongRowIsFoundOffTheMainThread() {
+        std::string line;
+        while (line.size() < (1u << 20)) line += "QmFzZTY0IGRhdGE ";
+        const std::size_t at = line.size() / 16 * 9 / 10 * 16;
+        line.insert(at, "Leuchtturm");
+        Watched w;
+        w.model.setCodeFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        w.model.setColumnWidth(600);
+        w.model.setConversation(
+            conversation({prompt("p1", "Zeig"), answer("a1", {text("Vorher.\n\n```text\n" + line + "\n```")})}));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.model.isReading() && w.model.rows().size() == 2, 20000);
+        QSignalSpy placed(&w.model, &TranscriptModel::currentMatchPlaced);
+        QVERIFY(setQueryAndWait(w.model, "leuchtturm"));
+        QCOMPARE(w.model.currentMatchRow(), 1);
+        if (placed.isEmpty()) {
+            QCOMPARE(w.model.currentMatchBlock(), w.model.firstBlockOf(1));
+            QCOMPARE(w.model.currentMatchOffset(), -1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(placed.count(), 1, 20000);
+        const int b = w.model.currentMatchBlock();
+        const QModelIndex block = w.model.index(b);
+        QCOMPARE(block.data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::Code);
+        QVERIFY(block.data(TranscriptModel::WideRole).toBool());
+        QCOMPARE(w.model.currentMatchOffset(), int(at));
+        const QPointF span = block.data(TranscriptModel::MatchSpanRole).toPointF();
+        const double lineWidth = w.model.wideSlice(b, 0, 100).lineWidth;
+        QVERIFY2(span.x() > 0.85 * lineWidth && span.x() < 0.95 * lineWidth && span.y() > span.x(),
+                 qPrintable(QStringLiteral("%1 %2 of %3").arg(span.x()).arg(span.y()).arg(lineWidth)));
+        // The window laid out there holds the word.
+        const auto slice = w.model.wideSlice(b, span.x(), span.y());
+        QVERIFY(slice.window.begin <= at && slice.window.end >= at + 10);
+        // The other blocks say nothing of it.
+        QVERIFY(!w.model.index(w.model.firstBlockOf(1)).data(TranscriptModel::MatchSpanRole).isValid());
     }
 
     // A long conversation is read off the main thread: until it is in, the list shows the value

@@ -178,3 +178,41 @@ TEST(SearchQueryRanges, ARangeCoversTheWholeCharacter) {
     EXPECT_EQ(lineFeed.ranges("\xC3\xA4\r\nb"), (std::vector<SearchQuery::Range>{{2, 4}}));
     EXPECT_EQ(SearchQuery("\"b\r\"").ranges("ab\r\nc"), (std::vector<SearchQuery::Range>{{1, 4}}));
 }
+
+TEST(SearchQueryRanges, ALongLineOfAnyScriptIsSearchedInStretches) {
+    // Lines of hundreds of kilobytes without a line feed, in one script or several: the text is
+    // folded a stretch at a time, cut between characters, and every occurrence is found where it
+    // stands, also one that spans a cut, with its combining marks.
+    struct Filler {
+        const char* name;
+        std::string piece;
+    };
+    const Filler fillers[] = {
+        {"ascii", "QmFzZTY0IGRhdGE"},
+        {"cjk", "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\x8B\xE3\x81\xAA"},                     // 漢字かな
+        {"mixed", "\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D x\xF0\x9F\x91\x8D\xCC\x81"},
+        {"marks", "e\xCC\x81\xCC\x82\xCC\x83o\xCC\x88"},                                 // stacked marks
+    };
+    const std::string needle = "Cafe\xCC\x81";  // "café", its accent a mark of its own
+    for (const auto& f : fillers) {
+        std::string line;
+        std::vector<SearchQuery::Range> expected;
+        // Filler runs of lengths that keep shifting the needle against any fixed cut.
+        for (std::size_t k = 0; line.size() < 600000; ++k) {
+            line += repeat(f.piece, 1 + (k * 37) % 211);
+            expected.push_back({line.size(), line.size() + needle.size()});
+            line += needle;
+        }
+        SearchQuery q("caf\xC3\xA9");
+        const auto ranges = q.ranges(line);
+        ASSERT_EQ(ranges.size(), std::min<std::size_t>(expected.size(), SearchQuery::kMaxRanges)) << f.name;
+        EXPECT_TRUE(std::equal(ranges.begin(), ranges.end(), expected.begin())) << f.name;
+        // One match at 97% of the line, the rest of it filler, in the excerpt and the count.
+        const std::size_t pieces = 400000 / f.piece.size();
+        std::string deep = repeat(f.piece, pieces);
+        deep.insert(pieces * 97 / 100 * f.piece.size(), needle);
+        EXPECT_EQ(q.ranges(deep).size(), 1u) << f.name;
+        EXPECT_NE(q.snippet(deep, 5).find(needle), std::string::npos) << f.name;
+        EXPECT_EQ(SearchQuery("nirgends CAF\xC3\x89 cafe").termsFound(deep), 2u) << f.name;
+    }
+}

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -32,6 +33,7 @@
 #include "WindowShots.h"
 #include "foundation/Crypto.h"
 #include "markdown/BlockKind.h"
+#include "markdown/BlockMetrics.h"
 #include "markdown/TextCuts.h"
 #include "model/ClaudeCodeImporter.h"
 #include "model/TranscriptFormatter.h"
@@ -176,6 +178,8 @@ private:
     std::string bidiId_;
     std::string liveId_;
     std::string codeLineId_;
+    std::string farMatchId_;
+    std::string stackId_;
     std::string wideTableId_;
     std::string thinkingId_;
     fs::path liveFile_;
@@ -227,8 +231,10 @@ private:
         auto* text = item->property("matchText").value<QQuickItem*>();
         const int offset = item->property("matchOffset").toInt();
         if (!text || offset < 0) return std::nullopt;
+        // A wide code line's text item holds a window of it: the line is the same.
+        const int at = std::min(offset, text->property("length").toInt());
         QRectF line;
-        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, line), Q_ARG(int, offset));
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, line), Q_ARG(int, at));
         return QRectF(text->mapToItem(list(), line.topLeft()), line.size());
     }
     // The current match's line is in the middle of the visible area.
@@ -400,6 +406,40 @@ private:
             codeLine.assistant(json::array({textBlock("Die Zeile:\n\n```text\n" + line + "\n```\n\nSo weit.")}), 830));
         codeLineId_ = "code:" + codeLine.id;
         test::writeFile(fixture_.projects / "-home-nutzer-zeile" / (codeLine.id + ".jsonl"), codeLine.text);
+
+        // The search's word deep inside code lines: at 90% of a line of 300 KB, in a line of 2 MB
+        // of mixed scripts, at the end of a line short enough to be laid out whole; each answer
+        // one match.
+        SessionFile far{"3e4f5a6b-7c8d-4e9f-8a0b-1c2d3e4f5a6b", "/home/nutzer/fern", {}, 0};
+        auto codeWith = [](const std::string& piece, std::size_t bytes, double at) {
+            std::string line;
+            while (line.size() < bytes) line += piece;
+            line.insert(std::size_t(double(line.size() / piece.size()) * at) * piece.size(), "Leuchtfeuer");
+            return "```text\n" + line + "\n```";
+        };
+        far.add(far.user(json::array({textBlock("Wo steht es in der langen Zeile?")}), 700));
+        far.add(far.assistant(json::array({textBlock(codeWith("w0012345 ", 300000, 0.9))}), 690));
+        far.add(far.user(json::array({textBlock("Und in der gemischten?")}), 680));
+        far.add(far.assistant(
+            json::array({textBlock(codeWith("daten \xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "
+                                            "\xE6\xBC\xA2\xE5\xAD\x97 \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82 ",
+                                            2000000, 0.6))}),
+            670));
+        far.add(far.user(json::array({textBlock("Und in der kurzen?")}), 660));
+        far.add(far.assistant(json::array({textBlock(codeWith("k0012345 ", 4000, 1.0))}), 650));
+        farMatchId_ = "code:" + far.id;
+        // A word that stacks 2,000 combining marks above and below it, between two messages.
+        SessionFile stack{"4f5a6b7c-8d9e-4f0a-9b1c-2d3e4f5a6b7c", "/home/nutzer/stapel", {}, 0};
+        std::string tower = "x";
+        for (int k = 0; k < 1000; ++k) tower += "\xCC\x81\xCC\x96";  // acute above, grave below
+        stack.add(stack.user(json::array({textBlock("Was ist das?")}), 640));
+        stack.add(stack.assistant(json::array({textBlock(
+                                      "Ein Wort mit vielen Zeichen darauf, weit in der Zeile: " + tower + " Ende.")}),
+                                  630));
+        stack.add(stack.user(json::array({textBlock("Danke.")}), 620));
+        stackId_ = "code:" + stack.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-stapel" / (stack.id + ".jsonl"), stack.text);
+        test::writeFile(fixture_.projects / "-home-nutzer-fern" / (far.id + ".jsonl"), far.text);
 
         // A table of 1,000 columns by 41 rows.
         SessionFile wide{"7b8c9d0e-1f2a-4b3c-9d4e-5f6a7b8c9d0e", "/home/nutzer/breit", {}, 0};
@@ -594,7 +634,10 @@ private:
                 const QTextLine line = layout->lineAt(layout->lineCount() - 1);
                 // The next part's text as the model hands it to its view.
                 QTextDocument nextPart;
-                nextPart.setHtml(transcript()->index(b + 1).data(TranscriptModel::TextRole).toString());
+                BlockMetrics::fillStyled(nextPart, transcript()
+                                                       ->index(b + 1)
+                                                       .data(TranscriptModel::StyledRole)
+                                                       .value<BlockMetrics::StyledPart>());
                 const QString following = nextPart.toPlainText();
                 const QString word = following.section(u' ', 0, 0);
                 if (word.isEmpty()) continue;
@@ -634,7 +677,8 @@ private slots:
                 library().conversations().count(bigTableId_) && library().conversations().count(longPromptId_) &&
                 library().conversations().count(liveId_) && library().conversations().count(codeLineId_) &&
                 library().conversations().count(wideTableId_) && library().conversations().count(thinkingId_) &&
-                library().conversations().count(burstId_),
+                library().conversations().count(burstId_) && library().conversations().count(farMatchId_) &&
+                library().conversations().count(stackId_),
             kTimeout);
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
@@ -774,6 +818,11 @@ private slots:
         QTRY_VERIFY(list()->hasActiveFocus());
         QTest::keyClick(window(), Qt::Key_End);
         QTRY_VERIFY(view()->property("atBottom").toBool());
+        // Home: the very top, the margin above the first block in view (its bubble clear of the
+        // header's edge).
+        QTest::keyClick(window(), Qt::Key_Home);
+        QTRY_VERIFY(blockItem(0) && blockItem(0)->isVisible());
+        QCOMPARE(blockItem(0)->mapToItem(list(), QPointF(0, 0)).y(), list()->property("topMargin").toReal());
     }
 
     // The query's matches: "1 von 5" with the first centred; Ctrl+G and Ctrl+Shift+G step with
@@ -1006,6 +1055,105 @@ private slots:
         QTRY_VERIFY((copy = named(blockItem(wide), QStringLiteral("copyButton"))) != nullptr);
         QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(copy));
         QTRY_COMPARE(QGuiApplication::clipboard()->text().size(), qsizetype(block.end - block.begin));
+    }
+
+    // A match deep inside a long code line: the code area scrolls sideways until the match
+    // stands in the middle of its view, laid out and marked there, after the search and after
+    // every step; the code area the match left goes back to its left edge.
+    void aMatchDeepInACodeLineIsScrolledIntoViewSideways() {
+        open(farMatchId_);
+        library().setQuery(QStringLiteral("leuchtfeuer"));
+        QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 3"), kTimeout);
+        view()->forceActiveFocus();
+        int before = -1;
+        for (int k = 0; k < 4; ++k) {
+            if (k > 0) {
+                QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
+                QTRY_COMPARE(matchText(), QStringLiteral("%1 von 3").arg(k % 3 + 1));
+            }
+            // The match's place in its line is found off the main thread in a long line.
+            QTRY_VERIFY_WITH_TIMEOUT(transcript()->currentMatchOffset() >= 0, kTimeout);
+            const int block = transcript()->currentMatchBlock();
+            auto spanOf = [&] { return transcript()->index(block).data(TranscriptModel::MatchSpanRole).toPointF(); };
+            QVERIFY2(spanOf().y() > spanOf().x(), qPrintable(QString::number(k)));
+            QQuickItem* scroller = nullptr;
+            QQuickItem* code = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((scroller = named(blockItem(block), QStringLiteral("codeScroller"))) &&
+                                         (code = named(blockItem(block), QStringLiteral("codeText"))),
+                                     kTimeout);
+            // In the middle of the code area: the word laid out there, marked.
+            auto shownThere = [&] {
+                const QPointF span = spanOf();
+                const qreal contentX = scroller->property("contentX").toReal();
+                const qreal end = scroller->property("contentWidth").toReal() - scroller->width();
+                const qreal left = Theme::kSpacingM + span.x() - contentX;
+                const qreal right = Theme::kSpacingM + span.y() - contentX;
+                // In the middle, or as near it as the line reaches.
+                const qreal off = (left + right) / 2 - scroller->width() / 2;
+                if (left < 0 || right > scroller->width() || (std::abs(off) > 2 && std::abs(contentX - end) > 1))
+                    return QStringLiteral("%1 off the middle").arg(off);
+                int at = 0;
+                QMetaObject::invokeMethod(code, "positionAt", Q_RETURN_ARG(int, at),
+                                          Q_ARG(qreal, left + 2 - code->x()), Q_ARG(qreal, 4));
+                QString word;
+                QMetaObject::invokeMethod(code, "getText", Q_RETURN_ARG(QString, word), Q_ARG(int, at),
+                                          Q_ARG(int, at + 11));
+                if (word != QStringLiteral("Leuchtfeuer")) return QStringLiteral("shown: ") + word;
+                auto* document = code->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+                QTextCursor cursor(document);
+                cursor.setPosition(at + 1);
+                if (cursor.charFormat().background().style() == Qt::NoBrush) return QStringLiteral("not marked");
+                return QString();
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(shownThere().isEmpty(), qPrintable(QString::number(k) + ": " + shownThere()),
+                                      kTimeout);
+            // The chat is short: its line is in view, as far as the list goes.
+            QTRY_VERIFY(matchLine() && matchLine()->top() >= 0 && matchLine()->bottom() <= list()->height() &&
+                        view()->property("heldRow").toInt() == -1);
+            if (k == 0) shoot(QStringLiteral("match-far-right"), [&](const QImage&, ColorScheme) {});
+            // The match left the one before: its code area is back at its left edge.
+            if (QQuickItem* left = before >= 0 ? named(blockItem(before), QStringLiteral("codeScroller")) : nullptr)
+                QTRY_COMPARE(left->property("contentX").toReal(), 0.0);
+            before = block;
+        }
+        library().setQuery(QString());
+    }
+
+    // A word that stacks thousands of combining marks draws nothing outside its own block: the
+    // action bars above and below its message stay as they are, blank where the word stands.
+    void aTallStackOfMarksStaysInItsRow() {
+        open(stackId_);
+        int answer = -1;
+        for (int b = 0; b < transcript()->rowCount() && answer < 0; ++b)
+            if (transcript()->index(b).data(TranscriptModel::KindRole).value<BlockKind>() == BlockKind::Paragraph)
+                answer = b;
+        QVERIFY(answer > 0);
+        QQuickItem* text = nullptr;
+        QTRY_VERIFY(
+            (text = blockItem(answer) ? blockItem(answer)->property("matchText").value<QQuickItem*>() : nullptr) &&
+            text->property("length").toInt() > 2000);
+        // Where the word stands across the column.
+        const int tower = text->property("text").toString().indexOf(u'x');
+        QRectF at;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, at), Q_ARG(int, tower));
+        const qreal x = text->mapToScene(at.topLeft()).x();
+        // The bar above (the prompt's) and the one below (the answer's).
+        for (const int bar : {answer - 1, answer + 1}) {
+            QQuickItem* item = blockItem(bar);
+            QVERIFY(item && transcript()->index(bar).data(TranscriptModel::KindRole).value<BlockKind>() ==
+                                BlockKind::ActionBar);
+            const QRectF area = sceneRect(item);
+            QTRY_VERIFY2(
+                [&] {
+                    const QImage shot = window()->grabWindow();
+                    const QColor blank = shot.pixelColor(int(x) - 40, int(area.center().y()));
+                    for (int y = int(area.top()) + 1; y < int(area.bottom()) - 1; ++y)
+                        for (int dx = -4; dx <= 8; ++dx)
+                            if (shot.pixelColor(int(x) + dx, y) != blank) return false;
+                    return true;
+                }(),
+                qPrintable(QStringLiteral("bar %1 at %2").arg(bar).arg(x)));
+        }
     }
 
     // A table of 1,000 columns lays out only the columns about the view, wherever it is scrolled

@@ -42,6 +42,16 @@ Index index(std::string_view line, const QFont& font) {
     return out;
 }
 
+double xAt(const Index& index, std::string_view line, std::size_t at, const QFont& font) {
+    if (index.bytes.empty()) return 0;
+    at = std::min(at, line.size());
+    const auto after = std::upper_bound(index.bytes.begin(), index.bytes.end(), at);
+    const std::size_t place = after == index.bytes.begin() ? 0 : static_cast<std::size_t>(after - index.bytes.begin()) - 1;
+    const std::size_t from = std::min(index.bytes[place], at);
+    const std::string_view piece = line.substr(from, at - from);
+    return index.x[place] + TextCuts::advance(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())), font);
+}
+
 Window window(const Index& index, double from, double to, double margin) {
     if (index.bytes.size() < 2) return {};
     // The last place at or before the left edge, the first at or after the right one.

@@ -26,6 +26,10 @@ struct Index {
 // The index of `line` set in `font`, laid out as the code area lays out its text.
 Index index(std::string_view line, const QFont& font);
 
+// How far byte `at` of `line` (the start of a character) stands from the line's start: from the
+// index's place before it, the rest measured.
+double xAt(const Index& index, std::string_view line, std::size_t at, const QFont& font);
+
 // The piece of a line to lay out: the bytes [begin, end), starting `x` from the line's start.
 struct Window {
     std::size_t begin = 0;

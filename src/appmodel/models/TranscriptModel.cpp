@@ -1,5 +1,6 @@
 #include "models/TranscriptModel.h"
 
+#include <QPointF>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -42,14 +43,13 @@ QVariantMap blockMap(const MessageBlock& b) {
     return m;
 }
 
-// The match flags of one row's search text against the query's terms.
-std::uint8_t matchFlags(const std::string& searchText, const std::vector<std::string>& terms, std::uint8_t all,
-                        std::uint8_t some) {
-    const std::string folded = text::fold(searchText);
-    std::size_t found = 0;
-    for (const auto& t : terms)
-        if (folded.find(t) != std::string::npos) ++found;
-    return static_cast<std::uint8_t>((found == terms.size() ? all : 0) | (found > 0 ? some : 0));
+// The match flags of one row's search text against the query's terms. An answer's text is
+// searched where it stands: it may be tens of megabytes.
+std::uint8_t matchFlags(const TranscriptRow& row, const SearchQuery& query, std::uint8_t all, std::uint8_t some) {
+    const std::size_t found = row.kind.kase == TranscriptRow::Kind::Case::assistantText && row.kind.source
+                                  ? query.termsFound(row.kind.text())
+                                  : query.termsFound(row.searchText());
+    return static_cast<std::uint8_t>((found == query.terms().size() ? all : 0) | (found > 0 ? some : 0));
 }
 
 const TextPlan& emptyPlan() {
@@ -193,7 +193,7 @@ void TranscriptModel::apply(Reading reading) {
     // Match positions refer to the old rows; only the current match's id carries over.
     const std::optional<std::string> current = currentMatch();
     matchRows_.clear();
-    hit_.reset();
+    forgetHit();
 
     // The rows of the messages before the first changed one stay. Where they are the very
     // messages of the new value, the rows from the first changed message on are found from the
@@ -345,6 +345,9 @@ void TranscriptModel::setCodeFont(const QFont& font) {
     // Wide code lines are indexed in it: rows read before it was known are indexed anew.
     geometry_.code = font;
     emit geometryChanged();
+    // A match in a code line stands elsewhere in another font.
+    const int matchRow = currentMatchRow();
+    if (matchRow >= 0) rowsChanged(std::size_t(matchRow), std::size_t(matchRow) + 1, {MatchSpanRole});
     recutLongTexts(0, rows_.size());
 }
 
@@ -406,7 +409,7 @@ void TranscriptModel::recutLongTexts(std::size_t first, std::size_t last) {
 void TranscriptModel::replaceBlocksOf(std::size_t row, std::shared_ptr<const TextPlan> plan) {
     const bool reindexed = planOf(row).wideLines != plan->wideLines;
     plans_[row] = std::move(plan);
-    if (!relayRow(row) && reindexed) rowsChanged(row, row + 1, {TextRole, WideRole});
+    if (!relayRow(row) && reindexed) rowsChanged(row, row + 1, {TextRole, WideRole, MatchSpanRole});
 }
 
 bool TranscriptModel::relayRow(std::size_t row) {
@@ -444,7 +447,7 @@ bool TranscriptModel::relayRow(std::size_t row) {
     const auto shift = static_cast<std::int64_t>(after.size()) - static_cast<std::int64_t>(before.size());
     for (std::size_t r = row + 1; r < rowStart_.size(); ++r)
         rowStart_[r] = static_cast<std::uint32_t>(static_cast<std::int64_t>(rowStart_[r]) + shift);
-    hit_.reset();
+    forgetHit();
     return true;
 }
 
@@ -510,7 +513,7 @@ void TranscriptModel::setQuery(const QString& query) {
     appliedQuery_.clear();
     updateMatches(false, currentMatch(), 0);
     if (marked && rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole});
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole, MatchSpanRole});
     emit queryChanged();
 }
 
@@ -524,14 +527,14 @@ void TranscriptModel::startMatching() {
     kinds.reserve(rows_.size());
     for (const auto& row : rows_) kinds.push_back(row.kind);
     work_->post([this, generation, cancel = cancel_, conversation = conversation_, kinds = std::move(kinds),
-                 terms = pendingQuery_->terms()] {
+                 query = *pendingQuery_] {
         std::vector<std::uint8_t> flags;
         flags.reserve(kinds.size());
         TranscriptRow row;
         for (const auto& kind : kinds) {
             if (cancel.isCancelled()) return;
             row.kind = kind;
-            flags.push_back(matchFlags(row.searchText(), terms, kAllTerms, kSomeTerm));
+            flags.push_back(matchFlags(row, query, kAllTerms, kSomeTerm));
         }
         auto arrive = [this, generation, flags = std::move(flags)]() mutable {
             matchesArrived(generation, std::move(flags));
@@ -553,20 +556,19 @@ void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_
     updateMatches(false, before, matchFlags_.size());
     // Every shown text marks the new terms.
     if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole});
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole, MatchSpanRole});
     emit queryChanged();
 }
 
 void TranscriptModel::updateMatches(bool keepIndex, const std::optional<std::string>& before, std::size_t fromRow) {
     matchRows_.clear();
-    hit_.reset();
+    forgetHit();
     if (!query_.hasTerms()) matchFlags_.clear();
     if (query_.hasTerms()) {
-        const auto& terms = query_.terms();
         // Rows before `fromRow` did not change since the last run for this query.
         matchFlags_.resize(std::min(fromRow, matchFlags_.size()));
         for (std::size_t r = matchFlags_.size(); r < rows_.size(); ++r)
-            matchFlags_.push_back(matchFlags(rows_[r].searchText(), terms, kAllTerms, kSomeTerm));
+            matchFlags_.push_back(matchFlags(rows_[r], query_, kAllTerms, kSomeTerm));
         std::vector<int> any;
         for (std::size_t r = 0; r < matchFlags_.size(); ++r) {
             if (matchFlags_[r] & kAllTerms) matchRows_.push_back(static_cast<int>(r));
@@ -602,13 +604,13 @@ void TranscriptModel::setMatchIndex(int index) {
 void TranscriptModel::refreshCurrentMatchRow(const std::optional<std::string>& before) {
     const auto now = currentMatch();
     if (now == before) return;
-    hit_.reset();
+    forgetHit();
     for (const auto& id : {before, now}) {
         if (!id) continue;
         const int row = rowOfId(*id);
         if (row >= 0)
             rowsChanged(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1,
-                        {IsCurrentMatchRole, MatchOffsetRole});
+                        {IsCurrentMatchRole, MatchOffsetRole, MatchSpanRole});
     }
     emit currentMatchChanged();
 }
@@ -639,16 +641,55 @@ int TranscriptModel::currentMatchRow() const {
 }
 
 const std::optional<TranscriptBlocks::Hit>& TranscriptModel::currentHit() const {
-    if (!hit_) {
-        const int row = currentMatchRow();
-        std::optional<TranscriptBlocks::Hit> hit;
-        if (row >= 0) {
-            const auto r = static_cast<std::size_t>(row);
-            hit = TranscriptBlocks::firstHit(blocks_.all(), rowStart_[r], rowEnd(r), rows_[r], planOf(r), query_);
-        }
-        hit_ = hit;
+    static const std::optional<TranscriptBlocks::Hit> notYet;
+    if (hit_) return *hit_;
+    const int row = currentMatchRow();
+    if (row < 0) {
+        hit_.emplace();
+        return *hit_;
     }
-    return *hit_;
+    const auto r = static_cast<std::size_t>(row);
+    const std::size_t first = rowStart_[r], last = rowEnd(r);
+    const TextPlan& plan = planOf(r);
+    std::size_t bytes = 0;
+    for (std::size_t b = first; b < last && bytes <= kReadAtOnceBytes; ++b)
+        bytes += TranscriptBlocks::source(blocks_[b], rows_[r], plan).size();
+    if (bytes <= kReadAtOnceBytes) {
+        hit_ = TranscriptBlocks::firstHit(blocks_.all(), first, last, rows_[r], plan, query_);
+        return *hit_;
+    }
+    // A long text (a code line of megabytes, an answer of thousands of paragraphs) is searched
+    // off the main thread; until then the row's first block stands for the match.
+    if (!hitPending_) {
+        hitPending_ = true;
+        std::vector<TranscriptBlock> blocks(blocks_.all().begin() + static_cast<std::ptrdiff_t>(first),
+                                            blocks_.all().begin() + static_cast<std::ptrdiff_t>(last));
+        auto* self = const_cast<TranscriptModel*>(this);
+        work_->post([self, generation = hitGeneration_, blocks = std::move(blocks), row = rows_[r],
+                     conversation = conversation_, plan = plans_[r], query = query_, first] {
+            auto hit = TranscriptBlocks::firstHit(blocks, 0, blocks.size(), row, plan ? *plan : emptyPlan(), query);
+            if (hit) hit->block += first;
+            QMetaObject::invokeMethod(self, [self, generation, hit] { self->hitArrived(generation, hit); },
+                                      Qt::QueuedConnection);
+        });
+    }
+    return notYet;
+}
+
+void TranscriptModel::forgetHit() {
+    hit_.reset();
+    hitPending_ = false;
+    ++hitGeneration_;
+}
+
+void TranscriptModel::hitArrived(quint64 generation, std::optional<TranscriptBlocks::Hit> hit) {
+    if (generation != hitGeneration_ || !hitPending_) return;
+    hitPending_ = false;
+    hit_ = hit;
+    const int row = currentMatchRow();
+    if (row >= 0)
+        rowsChanged(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1, {MatchOffsetRole, MatchSpanRole});
+    emit currentMatchPlaced();
 }
 
 int TranscriptModel::currentMatchBlock() const {
@@ -801,6 +842,24 @@ TranscriptModel::WideSlice TranscriptModel::wideSlice(int block, double from, do
     return out;
 }
 
+QVariant TranscriptModel::codeMatchSpan(const TranscriptBlock& b, const TranscriptRow& row, const TextPlan& plan,
+                                        const TranscriptBlocks::Hit& hit) const {
+    const std::string_view code = TranscriptBlocks::source(b, row, plan);
+    const std::size_t start = std::min(hit.byteStart, code.size());
+    const std::size_t end = std::clamp(hit.byteEnd, start, code.size());
+    if (const CodeLines::Index* line = TranscriptBlocks::wideLine(b, plan))
+        return QPointF(CodeLines::xAt(*line, code, start, plan.codeFont), CodeLines::xAt(*line, code, end, plan.codeFont));
+    // A line short enough to be laid out whole: measured from its start, up to its end.
+    const std::size_t nl = start == 0 ? std::string_view::npos : code.rfind('\n', start - 1);
+    const std::size_t lineStart = nl == std::string_view::npos ? 0 : nl + 1;
+    const std::size_t lineEnd = std::max(start, std::min(end, code.find('\n', start)));
+    auto width = [&](std::size_t to) {
+        const std::string_view piece = code.substr(lineStart, to - lineStart);
+        return TextCuts::advance(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())), geometry_.code);
+    };
+    return QPointF(width(start), width(lineEnd));
+}
+
 std::optional<BlockMetrics::StyledPart> TranscriptModel::styledOf(const TranscriptBlock& b, const TranscriptRow& row,
                                                                   const TextPlan& plan) const {
     if (!isRunningText(b.kind) || b.row >= rows_.size()) return std::nullopt;
@@ -829,16 +888,8 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
         case RoleRole: return isEnd ? QString() : qtv::str(rawValue(row.role));
         case DateRole: return qtv::dateTime(row.date);
         case TextRole:
+            // Running text is written into its view's document from StyledRole.
             switch (b.kind) {
-                case BlockKind::PromptText:
-                case BlockKind::Heading:
-                case BlockKind::Quote:
-                case BlockKind::Paragraph:
-                case BlockKind::ListItem: {
-                    const auto part = styledOf(b, row, plan);
-                    const QString rich = InlineMarkdown::toRichText(part->text, part->style);
-                    return part->lineSpacing > 0 ? BlockMetrics::withLineSpacing(rich, part->lineSpacing) : rich;
-                }
                 case BlockKind::Code: {
                     // A wide line is laid out a window at a time (wideSlice).
                     if (TranscriptBlocks::wideLine(b, plan)) return QString();
@@ -955,6 +1006,13 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             if (static_cast<int>(b.row) != currentMatchRow() || (!isRunningText(b.kind) && b.kind != BlockKind::Code))
                 return -1;
             return static_cast<int>(at) == currentMatchBlock() ? currentMatchOffset() : -1;
+        case MatchSpanRole: {
+            if (b.kind != BlockKind::Code || static_cast<int>(b.row) != currentMatchRow() ||
+                static_cast<int>(at) != currentMatchBlock())
+                return {};
+            const auto& hit = currentHit();
+            return hit && hit->offset >= 0 ? codeMatchSpan(b, row, plan, *hit) : QVariant();
+        }
         default: return {};
     }
 }
@@ -1000,6 +1058,7 @@ QHash<int, QByteArray> TranscriptModel::roleNames() const {
         {IsCollectedRole, "isCollected"},
         {IsCurrentMatchRole, "isCurrentMatch"},
         {MatchOffsetRole, "matchOffset"},
+        {MatchSpanRole, "matchSpan"},
     };
 }
 

@@ -84,8 +84,9 @@ public:
         MessageIdRole,
         RoleRole,  // "user" or "assistant"
         DateRole,
-        TextRole,            // running text, code and a prompt's text: styled rich text with the
-                             // search's marks; a tag line's text; an attachment's or image's name
+        TextRole,            // code: styled rich text with the search's marks; a tag line's text,
+                             // a thinking text; an attachment's or image's name (running text and
+                             // a prompt's text: StyledRole)
         StyledRole,          // running text and a prompt's text: the same as a BlockMetrics::StyledPart,
                              // written into its view's document as it is (no rich text to parse)
         WideRole,            // code: the part is one line too long to lay out whole, shown a
@@ -124,6 +125,9 @@ public:
         IsCurrentMatchRole,  // it is the current match
         MatchOffsetRole,     // the block shows the current match's first term: where it starts in
                              // its text (UTF-16), so that its line can be put in view; -1 otherwise
+        MatchSpanRole,       // code: the block shows the current match's first term: where it stands
+                             // in its line, from the line's start, in logical pixels (QPointF: left,
+                             // right), so that the code area scrolls it into view; absent otherwise
     };
     Q_ENUM(Role)
 
@@ -195,7 +199,9 @@ public:
     std::optional<std::string> currentMatch() const;
     int currentMatchRow() const;
     // The block that shows the current match's first term (the row's first block when none
-    // shows it as text), and where the term starts in its text (-1: the block as a whole).
+    // shows it as text), and where the term starts in its text (-1: the block as a whole). In a
+    // long row they are found off the main thread: the row's first block and -1 until
+    // currentMatchPlaced.
     int currentMatchBlock() const;
     int currentMatchOffset() const;
     // Tool rows must be switched on before the current match can be shown.
@@ -249,6 +255,9 @@ signals:
     void matchesChanged();
     void matchIndexChanged();
     void currentMatchChanged();
+    // The current match's block and offset are known now: in a long row they are found off the
+    // main thread, after currentMatchChanged.
+    void currentMatchPlaced();
     void matchTextChanged();
     void inlineStyleChanged();
     void geometryChanged();
@@ -312,10 +321,16 @@ private:
     std::optional<BlockMetrics::StyledPart> styledOf(const TranscriptBlock& b, const TranscriptRow& row,
                                                      const TextPlan& plan) const;
     RichTextStyle style() const;
+    // Where the current match stands in its code line (MatchSpanRole).
+    QVariant codeMatchSpan(const TranscriptBlock& b, const TranscriptRow& row, const TextPlan& plan,
+                           const TranscriptBlocks::Hit& hit) const;
     const TextPlan& planOf(std::size_t row) const;
     std::size_t rowEnd(std::size_t row) const;  // one past its last block
     // The current match's block and offset, found when asked.
+    // In a long row it is found off the main thread: nothing until currentMatchPlaced.
     const std::optional<TranscriptBlocks::Hit>& currentHit() const;
+    void forgetHit();
+    void hitArrived(quint64 generation, std::optional<TranscriptBlocks::Hit> hit);
 
     RecordRows<TranscriptBlock> blocks_;
     std::vector<TranscriptRow> rows_;
@@ -350,6 +365,10 @@ private:
     std::vector<std::uint8_t> matchFlags_;  // per row, for the query as it stands
     int matchIndex_ = 0;
     mutable std::optional<std::optional<TranscriptBlocks::Hit>> hit_;  // of the current match, once found
+    // The current match's hit is being found off the main thread (a long row); only the job of
+    // the latest generation hands its result in.
+    mutable bool hitPending_ = false;
+    quint64 hitGeneration_ = 0;
     int ownPrompts_ = 0;
     std::unordered_set<std::string> favorites_;
     std::unordered_set<std::string> collected_;

@@ -64,6 +64,12 @@ ConversationScreenModel::ConversationScreenModel(QObject* parent) : QObject(pare
     connect(t, &TranscriptModel::queryChanged, this, [this] {
         if (positioner_->opened() && transcript_->matchCount() > 0) jumpToMatch();
     });
+    // In a long row the current match's place is found off the main thread: the view moves on
+    // from the row to the match once it is known.
+    connect(t, &TranscriptModel::currentMatchPlaced, this, [this] {
+        if (positioner_->opened() && transcript_->currentMatchRow() >= 0)
+            positioner_->centre(transcript_->currentMatchBlock(), true, transcript_->currentMatchOffset() >= 0);
+    });
     connect(positioner_, &TranscriptPositioner::rowsLaidOut, this, &ConversationScreenModel::rowsLaidOut);
 }
 

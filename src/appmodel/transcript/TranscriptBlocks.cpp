@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Text.h"
 #include "markdown/BlockMetrics.h"
 #include "markdown/MarkdownParser.h"
 #include "markdown/StyledMarkdown.h"
@@ -375,8 +376,19 @@ qreal spaceBelow(const std::vector<TranscriptBlock>& blocks, std::size_t at) {
 std::optional<Hit> firstHit(const std::vector<TranscriptBlock>& blocks, std::size_t first, std::size_t last,
                             const TranscriptRow& row, const TextPlan& plan, const SearchQuery& query) {
     if (!query.hasTerms()) return std::nullopt;
+    // Counted, not converted: a code line may be megabytes long.
     auto utf16 = [](std::string_view s, std::size_t bytes) {
-        return static_cast<int>(QString::fromUtf8(s.data(), static_cast<qsizetype>(std::min(bytes, s.size()))).size());
+        s = s.substr(0, bytes);
+        std::size_t units = 0, at = 0;
+        while (at < s.size()) {
+            if (static_cast<unsigned char>(s[at]) < 0x80) {
+                ++at;
+                ++units;
+                continue;
+            }
+            units += text::decodeUtf8(s, at) >= 0x10000 ? 2 : 1;
+        }
+        return static_cast<int>(units);
     };
     for (std::size_t i = first; i < last && i < blocks.size(); ++i) {
         const TranscriptBlock& b = blocks[i];
@@ -395,9 +407,9 @@ std::optional<Hit> firstHit(const std::vector<TranscriptBlock>& blocks, std::siz
                 const std::string_view code = source(b, row, plan);
                 const auto ranges = query.ranges(code);
                 if (!ranges.empty()) {
-                    std::size_t start = ranges.front().start;
-                    for (const auto& r : ranges) start = std::min(start, r.start);
-                    return Hit{i, utf16(code, start)};
+                    const auto first = std::min_element(ranges.begin(), ranges.end(),
+                                                        [](const auto& a, const auto& b) { return a.start < b.start; });
+                    return Hit{i, utf16(code, first->start), first->start, first->end};
                 }
                 break;
             }

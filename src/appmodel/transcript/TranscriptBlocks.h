@@ -114,10 +114,13 @@ qreal spaceBelow(const std::vector<TranscriptBlock>& blocks, std::size_t at);
 
 // Of the blocks [first, last) of one transcript row: the first block whose shown text holds a
 // term of `query`, and the UTF-16 offset of the first occurrence in that text (-1 for a block
-// that shows no text of its own: a table slice, a tool group); nothing when none does.
+// that shows no text of its own: a table slice, a tool group); nothing when none does. In code,
+// also where that occurrence stands in the part's text, in bytes: where its line is scrolled to.
 struct Hit {
     std::size_t block = 0;
     int offset = -1;
+    std::size_t byteStart = 0;
+    std::size_t byteEnd = 0;
     bool operator==(const Hit&) const = default;
 };
 std::optional<Hit> firstHit(const std::vector<TranscriptBlock>& blocks, std::size_t first, std::size_t last,

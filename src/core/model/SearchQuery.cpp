@@ -1,6 +1,7 @@
 #include "model/SearchQuery.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -32,30 +33,33 @@ void splitAtWhiteSpace(std::string_view s, std::vector<std::string>& pieces) {
     if (s.size() > partStart) pieces.emplace_back(s.substr(partStart));
 }
 
-// The folded form of a stretch of text with, for every folded byte, the offset in the source
-// of the grapheme cluster it came from. Folding goes line by line (a line feed always ends a
-// grapheme cluster), so a search can stop as soon as it has found what it looks for.
+// The folded form of a text, a stretch at a time, with for every folded byte the offset in the
+// source of the grapheme cluster it came from. A stretch ends at a line feed or, in a long line,
+// at another cluster boundary, and is at most kMaxStretch bytes (and one cluster) long: folding
+// keeps a cluster whole, so it is the same whatever the cut. Only the folded bytes not let go yet
+// are kept (dropBefore): a search that looked at a stretch lets it go, and a text of any length
+// costs a few stretches. Folded positions count from the start of the whole folded text.
 class FoldedText {
 public:
+    static constexpr std::size_t kMaxStretch = 1u << 16;
+
     FoldedText(std::string_view source, std::size_t from) : source_(source), consumed_(from) {
         offsets_.push_back(from);
     }
 
-    const std::string& folded() const { return folded_; }
+    // The folded bytes kept: positions [kept(), end()).
+    std::size_t kept() const { return base_; }
+    std::size_t end() const { return base_ + folded_.size(); }
+    std::string_view folded() const { return folded_; }
     bool atEnd() const { return consumed_ >= source_.size(); }
 
-    // Folds the next stretch, up to and including a line feed. Stretches start small (a match
-    // is usually near) and double, so a long text costs few calls.
+    // Folds the next stretch. Stretches start small (a match is usually near) and double.
     void extend() {
         if (atEnd()) return;
-        std::size_t end = source_.size();
-        if (source_.size() - consumed_ > chunk_) {
-            auto nl = source_.find('\n', consumed_ + chunk_);
-            if (nl != std::string_view::npos) end = nl + 1;
-        }
-        chunk_ = std::clamp<std::size_t>(chunk_ * 2, 256, 1u << 16);
+        const std::size_t stop = stretchEnd();
+        chunk_ = std::clamp<std::size_t>(chunk_ * 2, 256, kMaxStretch);
         std::vector<std::size_t> chunkOffsets;
-        std::string chunk = text::foldWithOffsets(source_.substr(consumed_, end - consumed_), chunkOffsets);
+        std::string chunk = text::foldWithOffsets(source_.substr(consumed_, stop - consumed_), chunkOffsets);
         offsets_.pop_back();  // the old end marker
         offsets_.reserve(offsets_.size() + chunk.size() + 1);
         for (std::size_t i = 0; i < chunk.size(); ++i) {
@@ -66,53 +70,116 @@ public:
             offsets_.push_back(at);
         }
         folded_ += chunk;
-        consumed_ = end;
+        consumed_ = stop;
         offsets_.push_back(consumed_);
     }
 
-    void extendAll() {
-        while (!atEnd()) extend();
+    // Lets go of the folded bytes before position `at` (at most up to end()).
+    void dropBefore(std::size_t at) {
+        const std::size_t n = std::min(at, end()) - std::min(at, base_);
+        if (n == 0) return;
+        folded_.erase(0, n);
+        offsets_.erase(offsets_.begin(), offsets_.begin() + static_cast<std::ptrdiff_t>(n));
+        base_ += n;
     }
 
-    // The source range of the folded bytes [a, b), widened to whole grapheme clusters.
+    // The source range of the folded positions [a, b) (kept ones), widened to whole clusters.
     SearchQuery::Range sourceRange(std::size_t a, std::size_t b) const {
-        std::size_t start = offsets_[a];
-        std::size_t lastCluster = offsets_[b - 1];
+        std::size_t start = offsetAt(a);
+        std::size_t lastCluster = offsetAt(b - 1);
         std::size_t k = b;
-        while (k < folded_.size() && offsets_[k] <= lastCluster) ++k;
-        return {start, offsets_[k]};
+        while (k < end() && offsetAt(k) <= lastCluster) ++k;
+        return {start, offsetAt(k)};
     }
 
-    // The first folded byte whose source cluster starts at or after `sourcePos`.
+    // The first folded position from `from` on whose source cluster starts at or after
+    // `sourcePos`; end() when none is folded yet.
     std::size_t foldedIndexAt(std::size_t sourcePos, std::size_t from) const {
-        std::size_t k = from;
-        while (k < folded_.size() && offsets_[k] < sourcePos) ++k;
+        std::size_t k = std::max(from, base_);
+        while (k < end() && offsetAt(k) < sourcePos) ++k;
         return k;
     }
 
 private:
+    std::size_t offsetAt(std::size_t at) const { return offsets_[at - base_]; }
+
+    // Where the next stretch ends: the rest when it is short, else a line feed past chunk_
+    // bytes, else (a long line) a cluster boundary there.
+    std::size_t stretchEnd() const {
+        const std::size_t rest = source_.size() - consumed_;
+        if (rest <= chunk_ + kMaxStretch / 4) return source_.size();
+        const std::size_t want = consumed_ + std::max<std::size_t>(chunk_, 1);
+        const std::size_t limit = std::min(source_.size(), want + kMaxStretch / 4);
+        const std::string_view look = source_.substr(want, limit - want);
+        if (auto nl = look.find('\n'); nl != std::string_view::npos) return want + nl + 1;
+        // Two ASCII characters side by side are two clusters, but for "\r\n".
+        for (std::size_t at = std::max(want, consumed_ + 1); at < limit; ++at) {
+            const auto before = static_cast<unsigned char>(source_[at - 1]);
+            const auto here = static_cast<unsigned char>(source_[at]);
+            if (before < 0x80 && here < 0x80 && !(before == '\r' && here == '\n')) return at;
+        }
+        // No ASCII pair near (a line of another script): the clusters from the last boundary,
+        // which is where this stretch starts.
+        const auto bounds = text::graphemeBoundaries(source_.substr(consumed_, limit - consumed_));
+        // The last one is only where the look ended; the one before is a true boundary.
+        if (bounds.size() > 2) return consumed_ + bounds[bounds.size() - 2];
+        return source_.size();
+    }
+
     std::string_view source_;
     std::size_t consumed_;
     std::size_t chunk_ = 0;  // the first stretch is one line
+    std::size_t base_ = 0;   // the folded bytes let go
     std::string folded_;
-    std::vector<std::size_t> offsets_;  // one per folded byte, then the consumed end
+    std::vector<std::size_t> offsets_;  // one per kept folded byte, then the consumed end
 };
 
 // The first occurrence of `needle` in the folded form of `text`, starting at `from` (0 or just
-// after a line feed); folds only as far as needed.
+// after a line feed); folds only as far as needed and keeps only the stretch it looks at.
 std::optional<SearchQuery::Range> findFolded(std::string_view text, std::size_t from, std::string_view needle) {
     if (needle.empty()) return std::nullopt;
     FoldedText ft(text, from);
-    std::size_t searchFrom = 0;
     while (!ft.atEnd()) {
         ft.extend();
-        const std::string& f = ft.folded();
-        auto hit = std::string_view(f).find(needle, searchFrom);
-        if (hit != std::string_view::npos) return ft.sourceRange(hit, hit + needle.size());
+        auto hit = ft.folded().find(needle);
+        if (hit != std::string_view::npos) return ft.sourceRange(ft.kept() + hit, ft.kept() + hit + needle.size());
         // A later match may begin in the tail of what was searched.
-        if (f.size() >= needle.size()) searchFrom = f.size() - needle.size() + 1;
+        if (ft.end() >= needle.size()) ft.dropBefore(ft.end() - needle.size() + 1);
     }
     return std::nullopt;
+}
+
+// Every occurrence of each of `terms` in the folded form of `in`, non-overlapping within a term,
+// at most `limit` per term, in one pass that keeps only the stretch it looks at. `enough` ends it
+// early: given the hits so far, whether more would change nothing.
+std::vector<std::vector<SearchQuery::Range>> foldedHits(
+    std::string_view in, const std::vector<std::string>& terms, std::size_t limit,
+    const std::function<bool(const std::vector<std::vector<SearchQuery::Range>>&)>& enough) {
+    std::vector<std::vector<SearchQuery::Range>> hits(terms.size());
+    std::vector<std::size_t> from(terms.size(), 0);  // where each term's next search starts
+    FoldedText ft(in, 0);
+    while (!ft.atEnd() && !enough(hits)) {
+        ft.extend();
+        std::size_t keep = ft.end();
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            const std::string& term = terms[t];
+            while (hits[t].size() < limit && from[t] < ft.end()) {
+                const auto at = ft.folded().find(term, from[t] - ft.kept());
+                if (at == std::string_view::npos) break;
+                const std::size_t hit = ft.kept() + at;
+                const SearchQuery::Range r = ft.sourceRange(hit, hit + term.size());
+                hits[t].push_back(r);
+                // Go on from the end of this occurrence in the source text.
+                from[t] = ft.foldedIndexAt(r.end, hit + term.size());
+            }
+            if (hits[t].size() >= limit) continue;  // done: it keeps nothing
+            // A later occurrence may begin in the tail of what was searched.
+            if (ft.end() >= term.size()) from[t] = std::max(from[t], ft.end() - term.size() + 1);
+            keep = std::min(keep, from[t]);
+        }
+        ft.dropBefore(keep);
+    }
+    return hits;
 }
 
 // The start of the cluster `count` clusters before `pos` (a cluster boundary), or 0.
@@ -214,22 +281,22 @@ std::string SearchQuery::snippet(std::string_view in, std::size_t radius, std::s
 std::vector<SearchQuery::Range> SearchQuery::ranges(std::string_view in) const {
     std::vector<Range> result;
     if (terms_.empty()) return result;
-    FoldedText ft(in, 0);
-    ft.extendAll();
-    std::string_view f = ft.folded();
-    for (const auto& term : terms_) {
-        std::size_t from = 0;
-        while (true) {
-            auto hit = f.find(term, from);
-            if (hit == std::string_view::npos) break;
-            Range r = ft.sourceRange(hit, hit + term.size());
-            result.push_back(r);
+    // Term after term: once the first term alone fills the list, the others add nothing.
+    const auto hits = foldedHits(in, terms_, kMaxRanges, [](const auto& h) { return h.front().size() >= kMaxRanges; });
+    for (const auto& termHits : hits)
+        for (const auto& r : termHits) {
             if (result.size() == kMaxRanges) return result;
-            // Go on from the end of this occurrence in the source text.
-            from = ft.foldedIndexAt(r.end, hit + term.size());
+            result.push_back(r);
         }
-    }
     return result;
+}
+
+std::size_t SearchQuery::termsFound(std::string_view in) const {
+    const auto hits = foldedHits(in, terms_, 1, [](const auto& h) {
+        return std::all_of(h.begin(), h.end(), [](const auto& termHits) { return !termHits.empty(); });
+    });
+    return static_cast<std::size_t>(
+        std::count_if(hits.begin(), hits.end(), [](const auto& termHits) { return !termHits.empty(); }));
 }
 
 }  // namespace brinquell

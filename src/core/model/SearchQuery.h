@@ -44,6 +44,11 @@ public:
     // kMaxRanges in all; not sorted by position. Byte offsets, see Range.
     std::vector<Range> ranges(std::string_view in) const;
 
+    // How many of the terms occur in `in` (a repeated term counts each time). Like ranges(), it
+    // folds the text a stretch at a time and keeps only what it looks at: a text of any length
+    // costs a few tens of kilobytes, and it stops once every term is found.
+    std::size_t termsFound(std::string_view in) const;
+
 private:
     std::vector<std::string> terms_;
 };

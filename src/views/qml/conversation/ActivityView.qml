@@ -10,7 +10,8 @@ import Brinquell
 // Properties, named as the transcript's roles: `rowId`, `summary`, `blocks` (list of maps:
 // kind "thinking", its text left out (an opened group shows it in rows of its own); kind "tool"
 // with name, summary, hasOutput and images (absent or a value), isError),
-// `isCurrentMatch`; and `highlight`, `rowState` (RowViewState of the list). Whether the group
+// `isCurrentMatch` (the search opens such a group as it reaches it, in the conversation view's
+// jump, before it moves there); and `highlight`, `rowState` (RowViewState of the list). Whether the group
 // is open lives in `rowState` under the row id, so a recycled delegate shows the row as the
 // reader left it.
 Item {
@@ -27,15 +28,6 @@ Item {
     readonly property string overflow: TranscriptParts.groupOverflow(activity.images)
 
     implicitHeight: column.implicitHeight
-
-    // The search's navigation opens the group when it reaches it; moving on leaves it open.
-    function openForMatch() {
-        if (activity.isCurrentMatch)
-            entry.expanded = true
-    }
-    onIsCurrentMatchChanged: activity.openForMatch()
-    onRowIdChanged: activity.openForMatch()
-    Component.onCompleted: activity.openForMatch()
 
     RowBlocks {
         id: blockModel

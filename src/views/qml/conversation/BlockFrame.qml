@@ -82,11 +82,20 @@ TranscriptBlockItem {
         HoverHandler {
             id: hover
         }
+        // What the block draws stays within its own row, across the list's width: a word that
+        // stacks thousands of combining marks would reach over the rows above and below.
         Item {
-            id: holder
-            width: rowArea.width
-            y: frame.spaceAbove
-            height: frame.contentHeight
+            x: -rowArea.x
+            width: frame.width
+            height: frame.height
+            clip: true
+            Item {
+                id: holder
+                x: rowArea.x
+                width: rowArea.width
+                y: frame.spaceAbove
+                height: frame.contentHeight
+            }
         }
     }
 

@@ -14,6 +14,8 @@ BlockFrame {
     required property int part
     required property int parts
     required property int item
+    // Where the search's current match stands in its line; undefined when the part does not show it.
+    required property var matchSpan
 
     message: true
     matchText: box.codeItem
@@ -32,5 +34,6 @@ BlockFrame {
         last: block.part === block.parts - 1
         rowState: block.context !== null ? block.context.rowState : null
         stateKey: block.rowId + "/code/" + block.item
+        matchSpan: block.matchSpan
     }
 }

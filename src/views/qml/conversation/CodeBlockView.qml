@@ -21,6 +21,10 @@ Item {
     property bool last: true
     property RowViewState rowState
     property string stateKey
+    // Where the search's current match stands in its line (a point: left and right, from the
+    // line's start); anything else when the part does not show it. The code area scrolls
+    // sideways to put it in the middle.
+    property var matchSpan
     readonly property alias codeItem: codeText
 
     implicitHeight: codeArea.y + codeArea.height
@@ -112,6 +116,11 @@ Item {
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             interactive: contentWidth > width
+        }
+        SidewaysMatch {
+            flickable: scroller
+            span: box.matchSpan
+            inset: Theme.spacingM
         }
         CodeLineWindow {
             id: lineWindow
