@@ -439,9 +439,9 @@ TEST_F(CodeArchiveFixture, ArchiveFilesOfAnotherSessionAreDamage) {
         c.damage();
         const std::string bBefore = test::readFile(cacheB);
 
-        std::size_t lost = 99;
-        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, nullptr, &lost);
-        EXPECT_EQ(lost, c.rebuilt ? 0u : 1u);
+        CodeArchive::LoadReport report;
+        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, &report);
+        EXPECT_EQ(report.lostSessions.size(), c.rebuilt ? 0u : 1u);
         ASSERT_EQ(list.size(), c.rebuilt ? 2u : 1u);
         const Conversation* gotB = find(list, "code:" + b);
         ASSERT_TRUE(gotB);
@@ -499,11 +499,12 @@ TEST_F(CodeArchiveFixture, FilesBeyondWhatTheirSessionCanHoldAreSetAsideUnread) 
         fs::resize_file(cacheA, std::uintmax_t{1} << 30);
         test::writeFile(rawA, c.copy);
 
-        std::size_t lost = 99;
-        std::vector<fs::path> setAside;
-        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, nullptr, &lost, &setAside);
+        CodeArchive::LoadReport report;
+        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, &report);
+        const auto& setAside = report.setAside;
         EXPECT_EQ(list.size(), c.rebuilt ? 1u : 0u);
-        EXPECT_EQ(lost, c.rebuilt ? 0u : 1u);
+        EXPECT_EQ(report.lostSessions, c.rebuilt ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{(root / "p" / (a + ".jsonl")).string()});
         EXPECT_EQ(asideOf(cacheA, setAside), 1);
         EXPECT_EQ(asideOf(rawA, setAside), c.rebuilt ? 0 : 1);
         EXPECT_EQ(setAside.size(), c.rebuilt ? 1u : 2u);
@@ -616,18 +617,26 @@ TEST_F(CodeArchiveFixture, NamesakesInTwoProjectsCacheOnlyTheLargerFile) {
     EXPECT_FALSE(manifest().count(second.string()));
 }
 
-// Cache files and manifests that cannot be written are counted, not passed over in silence.
-TEST_F(CodeArchiveFixture, FailedWritesAreCounted) {
+// Cache files and manifests that cannot be written are reported with why, not passed over in
+// silence.
+TEST_F(CodeArchiveFixture, FailedWritesAreReported) {
     writeSession("p", "a", "Frage a");
     writeSession("p", "b", "Frage b");
-    std::size_t failed = 99;
-    ASSERT_EQ(CodeArchive::load(root, cache, {}, {}, images, nullptr, &failed).size(), 2u);
-    EXPECT_EQ(failed, 0u);
+    CodeArchive::LoadReport report;
+    ASSERT_EQ(CodeArchive::load(root, cache, {}, {}, images, nullptr, &report).size(), 2u);
+    EXPECT_TRUE(report.failedWrites.empty());
 
     writeSession("p", "c", "Frage c");
     test::ScopedEnv full({{"BRINQUELL_TEST_FAIL_WRITES", cache.string()}});
-    ASSERT_EQ(CodeArchive::load(root, cache, {}, {}, images, nullptr, &failed).size(), 3u);
-    EXPECT_EQ(failed, 2u);   // the new session's cache file and the manifest
+    ASSERT_EQ(CodeArchive::load(root, cache, {}, {}, images, nullptr, &report).size(), 3u);
+    // The new session's cache file and the manifest, each with the system's reason.
+    ASSERT_EQ(report.failedWrites.size(), 2u);
+    std::set<fs::path> failed;
+    for (const auto& f : report.failedWrites) {
+        failed.insert(f.file);
+        EXPECT_FALSE(f.cause.empty()) << f.file;
+    }
+    EXPECT_EQ(failed, (std::set<fs::path>{cache / "code_c.json", cache / "manifest.json"}));
     EXPECT_FALSE(fs::exists(cache / "code_c.json"));
 }
 

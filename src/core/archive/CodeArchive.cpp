@@ -205,8 +205,12 @@ std::vector<Entry> rediscoverEntries(const fs::path& cacheDir, const fs::path& r
     return found;
 }
 
-bool writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
-    return files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest));
+// Writes the manifest; what failed is added to `failed` when given.
+void writeManifest(const fs::path& cacheDir, const Manifest& manifest,
+                   std::vector<LoadReport::FailedWrite>* failed = nullptr) {
+    std::string error;
+    if (!files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest), &error) && failed)
+        failed->push_back({manifestPath(cacheDir), error});
 }
 
 // A session file that became shorter than when its cache was written lost part of its content:
@@ -235,9 +239,10 @@ void keepNamesakeCache(const fs::path& cacheDir, const std::string& id, const st
     if (existsAnything(file)) files::keepAside(file, "namesake");
 }
 
-// Writes a cache file for a load unless a store replaced it after the load began; false when
-// the write failed.
-bool writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uint64_t loadStamp) {
+// Writes a cache file for a load unless a store replaced it after the load began; the failure,
+// when the write failed.
+std::optional<LoadReport::FailedWrite> writeCacheForLoad(const fs::path& cacheDir, const Conversation& c,
+                                                         std::uint64_t loadStamp) {
     std::string bytes = encodeConversation(c);
     fs::path file = cacheDir / cacheFileName(c.id);
     auto& writes = cacheWrites();
@@ -245,9 +250,11 @@ bool writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uin
     {
         std::lock_guard lock(writes.mapMutex);
         auto it = writes.storedAt.find(file.string());
-        if (it != writes.storedAt.end() && it->second > loadStamp) return true;
+        if (it != writes.storedAt.end() && it->second > loadStamp) return std::nullopt;
     }
-    return files::writeAtomically(file, bytes);
+    std::string error;
+    if (files::writeAtomically(file, bytes, &error)) return std::nullopt;
+    return LoadReport::FailedWrite{file, error};
 }
 
 // One raw copy of a session file, with the size its entry records (nothing for a copy of the
@@ -275,16 +282,11 @@ std::vector<RawCopy> rawCopiesOf(const fs::path& rawDir, const std::string& path
     return copies;
 }
 
-// The conversation of a session whose file is gone and whose cache file cannot be read, made
-// again from the newest raw copy that decodes and gives that conversation; its cache file is
-// written anew (whatever stood in its place is moved aside first). Nothing when no copy serves.
-// A copy is inflated no further than the size its entry records (else than `sessionBytes`, the
-// size the conversation archive knows): one that goes past it, or is no file, is set aside and
-// where it went added to `setAside`.
-std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const std::string& path, const std::string& id,
-                                               std::int64_t sessionBytes, const fs::path& imageDir,
-                                               std::uint64_t loadStamp, bool& writeFailed,
-                                               std::vector<fs::path>& setAside) {
+}  // namespace
+
+RawRead readRawCopy(const fs::path& cacheDir, const std::string& path, const std::string& id, std::int64_t sessionBytes,
+                    const std::optional<fs::path>& imageDir) {
+    RawRead read;
     const fs::path rawDir = cacheDir / "raw";
     const std::string sessionId = fs::path(path).stem().string();
     for (const auto& copy : rawCopiesOf(rawDir, path)) {
@@ -300,21 +302,41 @@ std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const s
         }
         if (!content) {
             if (why == RawArchive::CopyFailure::tooLarge || why == RawArchive::CopyFailure::notAFile)
-                if (auto aside = files::moveAsideUnreadable(rawDir / copy.name)) setAside.push_back(std::move(*aside));
+                read.damaged.push_back(rawDir / copy.name);
             continue;
         }
         // A copy in this session's place that holds another session is not this session's.
         if (RawArchive::namesAnotherSession(*content, sessionId)) continue;
         auto conversation = ClaudeCodeImporter::parseContent(path, *content, imageDir);
         if (!conversation || conversation->id != id) continue;
-        const fs::path file = cacheDir / cacheFileName(id);
-        struct stat st {};
-        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            if (auto aside = files::moveAsideUnreadable(file)) setAside.push_back(std::move(*aside));
-        if (!writeCacheForLoad(cacheDir, *conversation, loadStamp)) writeFailed = true;
-        return conversation;
+        read.conversation = std::move(conversation);
+        read.copy = rawDir / copy.name;
+        break;
     }
-    return std::nullopt;
+    return read;
+}
+
+namespace {
+
+// The conversation of a session whose file is gone and whose cache file cannot be read, made
+// again from the newest raw copy that decodes and gives that conversation; its cache file is
+// written anew (whatever stood in its place is moved aside first). Nothing when no copy serves.
+// Copies that went past their size, or are no files, are set aside and where they went added to
+// `setAside`.
+std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const std::string& path, const std::string& id,
+                                               std::int64_t sessionBytes, const fs::path& imageDir,
+                                               std::uint64_t loadStamp, LoadReport& report) {
+    RawRead read = readRawCopy(cacheDir, path, id, sessionBytes, imageDir);
+    for (const auto& damaged : read.damaged)
+        if (auto aside = files::moveAsideUnreadable(damaged)) report.setAside.push_back(std::move(*aside));
+    if (!read.conversation) return std::nullopt;
+    const fs::path file = cacheDir / cacheFileName(id);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (auto aside = files::moveAsideUnreadable(file)) report.setAside.push_back(std::move(*aside));
+    if (auto failed = writeCacheForLoad(cacheDir, *read.conversation, loadStamp))
+        report.failedWrites.push_back(std::move(*failed));
+    return std::move(read.conversation);
 }
 
 // Whether a file of the same name in another project folder is the one a load and the session
@@ -363,7 +385,7 @@ bool isCurrent(const Entry& old, const ClaudeCodeImporter::SessionFile& file) {
 struct FileResult {
     std::optional<Entry> entry;  // nothing only when the work failed unexpectedly
     std::optional<Conversation> conversation;
-    bool writeFailed = false;    // its cache file could not be written
+    std::optional<LoadReport::FailedWrite> writeFailed;  // its cache file could not be written
     std::vector<fs::path> setAside;  // where a damaged cache file went
 };
 
@@ -397,7 +419,7 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
         if (conversation) {
             keepLongerCache(cacheDir, old, conversation->id, file.size);
             keepNamesakeCache(cacheDir, conversation->id, cacheOwner, file.url.string());
-            result.writeFailed = !writeCacheForLoad(cacheDir, *conversation, loadStamp);
+            result.writeFailed = writeCacheForLoad(cacheDir, *conversation, loadStamp);
         }
         Entry entry;
         entry.path = file.url.string();
@@ -511,9 +533,7 @@ Manifest salvageManifest(std::string_view text) {
 
 std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, const StopTest& shouldStop,
                                const Progress& progress, const std::optional<fs::path>& imageDir,
-                               std::vector<ClaudeCodeImporter::SessionFile>* listing, std::size_t* failedWrites,
-                               std::size_t* lostSessions, std::vector<fs::path>* setAside) {
-    std::size_t writeFailures = 0;
+                               std::vector<ClaudeCodeImporter::SessionFile>* listing, LoadReport* report) {
     files::ensureDirectory(cacheDir);
     const fs::path images = imageDir ? *imageDir : ImageStore::directory();
 
@@ -524,9 +544,9 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
         start = readForUpdate(manifestPath(cacheDir));
         loadStamp = cacheWrites().now();
     }
-    // Where the damaged files this load found were moved.
-    std::vector<fs::path> setAsideHere;
-    if (start.setAside) setAsideHere.push_back(*start.setAside);
+    // What this load found wrong.
+    LoadReport found;
+    if (start.setAside) found.setAside.push_back(*start.setAside);
     // What this load found on disk, to tell entries written meanwhile by a store.
     const Manifest snapshot = start.whole;
     // A manifest that did not decode counts as empty for the listed files (they are parsed
@@ -624,8 +644,8 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
                 FileResult result = std::move(results[slot]);
                 ++finished;
                 if (progress) progress(finished, files.size());
-                if (result.writeFailed) ++writeFailures;
-                for (auto& aside : result.setAside) setAsideHere.push_back(std::move(aside));
+                if (result.writeFailed) found.failedWrites.push_back(std::move(*result.writeFailed));
+                for (auto& aside : result.setAside) found.setAside.push_back(std::move(aside));
                 if (result.entry) fresh[result.entry->path] = *result.entry;
                 if (result.conversation) conversations.push_back(std::move(*result.conversation));
                 addNext();
@@ -643,7 +663,6 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
     // Sessions whose files are gone come back archived from their cache files.
     std::set<std::string> loadedIds;
     for (const auto& c : conversations) loadedIds.insert(c.id);
-    std::size_t lost = 0;
     std::optional<RawArchive::Manifest> rawManifest;  // read only when a size is unknown
     for (const auto& [path, stored] : vanishedSource) {
         if (listed.count(path)) continue;
@@ -670,17 +689,14 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
         }
         if (!entry.conversationId && existsAnything(cacheDir / cacheFileName(own))) entry.conversationId = own;
         if (!entry.conversationId || loadedIds.count(*entry.conversationId)) continue;
-        if (!cached) cached = readCache(cacheDir, *entry.conversationId, sessionBytes, &setAsideHere);
+        if (!cached) cached = readCache(cacheDir, *entry.conversationId, sessionBytes, &found.setAside);
         if (!cached) {
             // The cache file is all that is left of the session besides its raw copies.
-            bool writeFailed = false;
-            cached = rebuildFromRawCopy(cacheDir, path, *entry.conversationId, sessionBytes, images, loadStamp,
-                                        writeFailed, setAsideHere);
-            if (writeFailed) ++writeFailures;
+            cached = rebuildFromRawCopy(cacheDir, path, *entry.conversationId, sessionBytes, images, loadStamp, found);
         }
         if (!cached) {
             // Kept, so that a cache file put back later still finds its session.
-            ++lost;
+            found.lostSessions.push_back(path);
             fresh[path] = entry;
             continue;
         }
@@ -695,17 +711,15 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
         // Entries that differ from what this load found were written by a store meanwhile: they
         // are newer than anything this load knows and are kept.
         ManifestRead now = readForUpdate(manifestPath(cacheDir));
-        if (now.setAside) setAsideHere.push_back(*now.setAside);
+        if (now.setAside) found.setAside.push_back(*now.setAside);
         const Manifest& onDisk = now.decoded ? now.whole : now.salvaged;
         for (const auto& [path, entry] : onDisk) {
             auto it = snapshot.find(path);
             if (it == snapshot.end() || !(it->second == entry)) fresh[path] = entry;
         }
-        if (!writeManifest(cacheDir, fresh)) ++writeFailures;
+        writeManifest(cacheDir, fresh, &found.failedWrites);
     }
-    if (failedWrites) *failedWrites = writeFailures;
-    if (lostSessions) *lostSessions = lost;
-    if (setAside) *setAside = std::move(setAsideHere);
+    if (report) *report = std::move(found);
     return conversations;
 }
 

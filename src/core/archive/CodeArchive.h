@@ -52,26 +52,28 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 // directory's image folder. `listing`, when given, receives the session files as this load listed them (before reading
 // any), so that a watcher can take growth after that moment for news. Of session files of one name in several project
 // folders only the larger one (the first listed at equal sizes) is read and cached, as the session index chooses.
-// `failedWrites`, when given, receives the number of cache files and manifests that could not be written. A session
-// whose file is gone and whose cache file cannot be read is made again from its newest raw copy
-// that decodes; `lostSessions`, when given, receives the number of those for which none did
-// (their entries stay in the manifest). `setAside`, when given, receives where the damaged files
-// the load found were moved ("<name>.unreadable-<time>"): a manifest that did not decode, was no
-// file or was far too large, cache files that were not their conversation's, no files or larger
-// than their sessions can give, and raw copies that were no files or inflated past their size.
+// `report`, when given, receives what the load found wrong (below).
+// A session whose file is gone and whose cache file cannot be read is made again from its newest
+// raw copy that decodes; one for which none did is a lost session (its entry stays in the
+// manifest). Damaged files the load found are moved aside ("<name>.unreadable-<time>"): a
+// manifest that did not decode, was no file or was far too large, cache files that were not
+// their conversation's, no files or larger than their sessions can give, and raw copies that
+// were no files or inflated past their size.
+struct LoadReport {
+    struct FailedWrite {
+        std::filesystem::path file;  // a cache file or the manifest
+        std::string cause;           // the system's description
+    };
+    std::vector<FailedWrite> failedWrites;
+    std::vector<std::string> lostSessions;        // the session file paths their entries name
+    std::vector<std::filesystem::path> setAside;  // where each damaged file went
+};
 std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
                                const StopTest& shouldStop = {}, const Progress& progress = {},
                                const std::optional<std::filesystem::path>& imageDir = std::nullopt,
                                std::vector<ClaudeCodeImporter::SessionFile>* listing = nullptr,
-                               std::size_t* failedWrites = nullptr, std::size_t* lostSessions = nullptr,
-                               std::vector<std::filesystem::path>* setAside = nullptr);
+                               LoadReport* report = nullptr);
 
-// Records one conversation that live watching has just read from `sessionFile`: its cache file
-// and its manifest entry; nothing when a namesake in another project folder is the file a load
-// chooses. Never fails. May run while a load runs in the same process: the load's
-// final manifest keeps this entry. `readBytes`: how much of the file the conversation stands
-// for when that may be less than the file holds now (it grew after it was read); the entry
-// records that size, so that a load reads the file again unless it has stayed as it was read.
 void store(const Conversation& conversation, const std::filesystem::path& sessionFile,
            const std::filesystem::path& cacheDir, std::optional<std::int64_t> readBytes = std::nullopt);
 
@@ -92,6 +94,19 @@ std::optional<Manifest> decodeManifest(std::string_view json);
 
 // The entries of a manifest that did not decode as a whole which still decode one by one.
 Manifest salvageManifest(std::string_view json);
+
+// The conversation `id` of the session file `path` (gone or not) as its newest raw copy in
+// `cacheDir`/raw that gives it holds it. Reads only: nothing is written but the images, into
+// `imageDir` when one is given. A copy is inflated no further than the size its raw entry
+// records (else `sessionBytes`, when known); one that goes past it or is no file is named in
+// `damaged`.
+struct RawRead {
+    std::optional<Conversation> conversation;
+    std::filesystem::path copy;                  // the copy it came from
+    std::vector<std::filesystem::path> damaged;  // copies past their size, or no files
+};
+RawRead readRawCopy(const std::filesystem::path& cacheDir, const std::string& path, const std::string& id,
+                    std::int64_t sessionBytes, const std::optional<std::filesystem::path>& imageDir);
 
 // The conversation the manifest entry kept under `key` names; nothing when it names none. A
 // Claude Code conversation is the one its session file gives, "code:" + the file's name,
