@@ -119,9 +119,7 @@ int run() {
     auto root = AppPaths::codeRoot();
     auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
     holdForTest(shouldStop);
-    CodeArchive::LoadReport report;
-    auto conversations = CodeArchive::load(
-        root, archiveDir, shouldStop, [](std::size_t, std::size_t) {}, std::nullopt, nullptr, &report);
+    auto loaded = CodeArchive::load(root, archiveDir, {.shouldStop = shouldStop});
     auto raw = RawBackup::sync(root, shouldStop);
     bool stopped = shouldStop();
     // Every error is counted and named on a line of its own: each own file found damaged (not
@@ -129,10 +127,10 @@ int run() {
     // manifest that could not be written (a full disk, a folder it may not write), an archived
     // session that neither its cache file nor any raw copy gives back, and a failed copy. The
     // pass must not report any of them as done.
-    const auto lines = errorLines(report, raw);
+    const auto lines = errorLines(loaded.report, raw);
     for (const auto& line : lines) std::fputs(line.c_str(), stderr);
     std::int64_t failed = static_cast<std::int64_t>(lines.size()) + damagedSettings;
-    std::string text = resultText(conversations.size(), raw.copied, failed, stopped);
+    std::string text = resultText(loaded.conversations.size(), raw.copied, failed, stopped);
 
     auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     settings.setNumber(settings::backgroundArchiveLastRun, Date::now().seconds);
