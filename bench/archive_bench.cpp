@@ -61,9 +61,9 @@ void BM_ArchiveLoadColdThenWarm(benchmark::State& state) {
     std::size_t conversations = 0;
     for (auto _ : state) {
         clearArchive(s);
-        double c = secondsOf([&] { CodeArchive::load(s.root, s.cache, {}, {}, s.images); });
+        double c = secondsOf([&] { CodeArchive::load(s.root, s.cache, {.imageDir = s.images}); });
         double w = secondsOf([&] {
-            auto list = CodeArchive::load(s.root, s.cache, {}, {}, s.images);
+            auto list = CodeArchive::load(s.root, s.cache, {.imageDir = s.images}).conversations;
             conversations = list.size();
             benchmark::DoNotOptimize(list);
         });

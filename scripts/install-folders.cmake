@@ -6,12 +6,7 @@
 # absolute path. Expects BRINQUELL_INSTALL_FOLDERS (the folders files are installed into,
 # relative to the prefix) and BRINQUELL_DATADIR.
 
-# A path without "//", "." and a trailing "/".
-function(brinquell_plain_path path out)
-  cmake_path(NORMAL_PATH path)
-  string(REGEX REPLACE "(.)/+$" "\\1" path "${path}")
-  set(${out} "${path}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/plain-path.cmake")
 
 # A relative prefix is taken from the folder `cmake --install` runs in, as the install takes it.
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE prefix)

@@ -1,27 +1,40 @@
 # `make uninstall PREFIX=…`: removes every file the last `make install` put under that prefix,
-# by the list the install keeps there (share/brinquell/install_manifest.txt), and then the
-# folders the install made (share/brinquell/install_folders.txt) and the program's own folders
+# by the list the install keeps there (<datadir>/brinquell/install_manifest.txt), and then the
+# folders the install made (<datadir>/brinquell/install_folders.txt) and the program's own folders
 # once they are empty. Only that list is read, and only paths under the prefix are removed: a
 # prefix never installed to removes nothing, however many installs there are elsewhere. Without
 # a list it says so and fails (exit status 1): a mistyped prefix must not look like a removed
 # install. Background archiving units that start a removed program are switched off and removed
 # as well: they would only fail.
-# Usage: cmake -DBRINQUELL_PREFIX=~/.local -P scripts/uninstall.cmake
+# Usage: cmake -DBRINQUELL_PREFIX=~/.local [-DCMAKE_INSTALL_DATADIR=share] -P scripts/uninstall.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# A path without "//", "." and a trailing "/".
-function(brinquell_plain_path path out)
-  cmake_path(NORMAL_PATH path)
-  string(REGEX REPLACE "(.)/+$" "\\1" path "${path}")
-  set(${out} "${path}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/plain-path.cmake")
 
 if("${BRINQUELL_PREFIX}" STREQUAL "")
   message(FATAL_ERROR "Which install? Give its prefix: cmake -DBRINQUELL_PREFIX=<prefix> -P scripts/uninstall.cmake")
 endif()
 cmake_path(ABSOLUTE_PATH BRINQUELL_PREFIX OUTPUT_VARIABLE prefix)
 brinquell_plain_path("${prefix}" prefix)
-set(manifest "${prefix}/share/brinquell/install_manifest.txt")
+# The install keeps its lists in the data folder it was configured with (CMAKE_INSTALL_DATADIR):
+# the one given here, else "share" below the prefix, else whichever folder of the prefix holds them.
+if(NOT "${CMAKE_INSTALL_DATADIR}" STREQUAL "")
+  set(datadir "${CMAKE_INSTALL_DATADIR}")
+else()
+  set(datadir "share")
+  if(NOT EXISTS "${prefix}/share/brinquell/install_manifest.txt")
+    file(GLOB kept LIST_DIRECTORIES false "${prefix}/*/brinquell/install_manifest.txt")
+    if(kept)
+      list(SORT kept)
+      list(GET kept 0 found)
+      cmake_path(GET found PARENT_PATH found)
+      cmake_path(GET found PARENT_PATH found)
+      cmake_path(GET found FILENAME datadir)
+    endif()
+  endif()
+endif()
+set(lists "${prefix}/${datadir}/brinquell")
+set(manifest "${lists}/install_manifest.txt")
 if(NOT EXISTS "${manifest}")
   # Said on one line of its own; the error after it only sets the exit status.
   message(NOTICE "Nothing to uninstall under ${prefix}: there is no ${manifest}, the list that "
@@ -31,8 +44,8 @@ if(NOT EXISTS "${manifest}")
 endif()
 # The folders the install made: the prefix, folders in it, and those above it that it made.
 set(made "")
-if(EXISTS "${prefix}/share/brinquell/install_folders.txt")
-  file(STRINGS "${prefix}/share/brinquell/install_folders.txt" noted)
+if(EXISTS "${lists}/install_folders.txt")
+  file(STRINGS "${lists}/install_folders.txt" noted)
   foreach(dir IN LISTS noted)
     brinquell_plain_path("${dir}" dir)
     cmake_path(IS_PREFIX prefix "${dir}" inside)

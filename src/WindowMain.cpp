@@ -99,7 +99,9 @@ extern "C" __attribute__((visibility("default"))) int brinquell_window_main(int 
         if (!program.load()) return 1;
         status = app.exec();
     }
-    // Every change made before closing reaches its file.
+    // Every change made before closing reaches its file, and every job the window left on its
+    // pool (values let go of, memory handed back, a search's last answer) ends before the program.
     brinquell::ownFileWriter().waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
     return status;
 }

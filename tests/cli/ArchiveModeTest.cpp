@@ -625,5 +625,260 @@ TEST_F(ArchiveModeFixture, AWindowStartingDuringAPassStopsItAndTakesOver) {
     EXPECT_EQ(settings()["backgroundArchiveLastResult"], line->text);
 }
 
+// Lines that hold `part`.
+std::size_t linesWith(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+    return count;
+}
+
+// A tool's text answer, from one request on the server's input.
+std::string toolText(const test::ProcessResult& result) {
+    auto answer = nlohmann::json::parse(result.out, nullptr, false);
+    if (answer.is_discarded() || !answer.contains("result")) return "(no answer) " + result.out + result.err;
+    return answer["result"]["content"][0]["text"].get<std::string>();
+}
+
+// A cache file of ours that cannot serve (far larger than its session can give, a FIFO, garbage
+// of its size, another session's cache) is passed over, never its session: every reader, the
+// commands and the MCP tools, reads a live session's file or an archived session's raw copy,
+// finds the session's text and says in one note what it passed over and what it read instead.
+// Only when nothing of a session can be read is the session named as left out. The notes come in
+// one order, however the search's workers met the files.
+TEST_F(ArchiveModeFixture, ACacheThatCannotServeHidesNoSession) {
+    const std::string liveId = "a1b2c3d4-0000-4000-8000-000000000001";
+    const std::string goneId = "e5f6a7b8-0000-4000-8000-000000000002";
+    const std::string otherId = "c0ffee00-0000-4000-8000-000000000003";
+    auto cacheOf = [&](const std::string& id) { return codeArchive / ("code_" + id + ".json"); };
+    using Damage = std::function<void(const fs::path&)>;
+    const Damage giant = [](const fs::path& f) { fs::resize_file(f, std::uintmax_t{100} << 20); };
+    const Damage fifo = [](const fs::path& f) {
+        fs::remove(f);
+        ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    };
+    const Damage garbage = [](const fs::path& f) {
+        std::string bytes(fs::file_size(f), '\0');
+        std::uint32_t state = 7;
+        for (auto& b : bytes) b = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+        writeFile(f, bytes);
+    };
+    const Damage another = [&](const fs::path& f) {
+        fs::copy_file(cacheOf(otherId), f, fs::copy_options::overwrite_existing);
+    };
+    const std::vector<std::pair<const char*, Damage>> damages = {{"100 MB", giant},
+                                                                 {"fifo", fifo},
+                                                                 {"garbage", garbage},
+                                                                 {"another session's", another}};
+    struct Target {
+        const char* name;
+        std::string id;
+        std::string word;
+        std::string instead;  // the note's German and English ends
+        std::string insteadEnglish;
+    };
+    const Target targets[] = {
+        {"live", liveId, "Kolibriflug", "; gelesen wurde die Sessiondatei „", "; read the session file \""},
+        {"archived only", goneId, "Zaunkoenigruf", "; gelesen wurde die Rohkopie „", "; read the raw copy \""},
+    };
+    const auto exe = test::brinquellExe().string();
+    auto run = [&](std::vector<std::string> argv, const std::string& input = {}) {
+        argv.insert(argv.begin(), exe);
+        return test::runProcess(argv, env(), input);
+    };
+    auto tool = [&](const char* name, const nlohmann::json& arguments) {
+        const nlohmann::json call = {{"jsonrpc", "2.0"},
+                                     {"id", 1},
+                                     {"method", "tools/call"},
+                                     {"params", {{"name", name}, {"arguments", arguments}}}};
+        return toolText(run({"--mcp"}, call.dump() + "\n"));
+    };
+    auto archiveThree = [&] {
+        fs::remove_all(data);
+        fs::remove_all(projects);
+        writeFile(projects / "p" / (liveId + ".jsonl"),
+                  test::sessionUserLine("u1", "Kolibriflug im Garten") + test::sessionAssistantLine("a1", "Antwort"));
+        writeFile(projects / "p" / (goneId + ".jsonl"),
+                  test::sessionUserLine("u2", "Zaunkoenigruf am Zaun") + test::sessionAssistantLine("a2", "Antwort"));
+        writeFile(projects / "p" / (otherId + ".jsonl"),
+                  test::sessionUserLine("u3", "Meisenknoedel im Winter") + test::sessionAssistantLine("a3", "Antwort"));
+        auto first = pass();
+        ASSERT_EQ(first.status, 0) << first.out << first.err;
+        fs::remove(projects / "p" / (goneId + ".jsonl"));  // only in the archive now
+    };
+
+    for (const auto& target : targets) {
+        for (const auto& [name, damage] : damages) {
+            SCOPED_TRACE(std::string(target.name) + ", " + name);
+            archiveThree();
+            const fs::path cache = cacheOf(target.id);
+            damage(cache);
+            const std::string note = "Übergangen: „" + cache.string() + "“ im Archiv ";
+            const std::string english = "[Not read: \"" + cache.string() + "\" in the archive ";
+            const std::string shortId = target.id.substr(0, 8);
+
+            auto found = run({"--cli", "suche", target.word});
+            EXPECT_EQ(found.status, 0);
+            EXPECT_NE(found.out.find("1 Treffer in 1 Sessions"), std::string::npos) << found.out << found.err;
+            EXPECT_NE(found.out.find(target.id), std::string::npos) << found.out;
+            EXPECT_EQ(linesWith(found.err, note), 1u) << found.err;
+            EXPECT_NE(found.err.find(target.instead), std::string::npos) << found.err;
+
+            auto history = run({"--cli", "verlauf", shortId});
+            EXPECT_EQ(history.status, 0) << history.err;
+            EXPECT_NE(history.out.find("# " + target.word), std::string::npos) << history.out;
+            EXPECT_NE(history.out.find(" · 1 echte Aufträge"), std::string::npos) << history.out;
+            EXPECT_EQ(linesWith(history.err, note), 1u) << history.err;
+
+            auto chain = run({"--cli", "kette", shortId});
+            EXPECT_EQ(chain.status, 0) << chain.err;
+            EXPECT_NE(chain.out.find(target.word), std::string::npos) << chain.out;
+            EXPECT_EQ(linesWith(chain.err, note), 1u) << chain.err;
+
+            const std::string searched = tool("search_sessions", {{"query", target.word}});
+            EXPECT_NE(searched.find(target.id), std::string::npos) << searched;
+            EXPECT_EQ(linesWith(searched, english), 1u) << searched;
+            EXPECT_NE(searched.find(target.insteadEnglish), std::string::npos) << searched;
+            const std::string read = tool("read_session", {{"id", shortId}});
+            EXPECT_NE(read.find(target.word), std::string::npos) << read;
+            EXPECT_EQ(read.find("This session has no real prompts."), std::string::npos) << read;
+            EXPECT_EQ(linesWith(read, english), 1u) << read;
+            const std::string report = tool("session_chain", {{"id", shortId}});
+            EXPECT_NE(report.find(target.word), std::string::npos) << report;
+            EXPECT_EQ(linesWith(report, english), 1u) << report;
+        }
+    }
+
+    // Three caches damaged at once: every run names them in the same order, by name.
+    archiveThree();
+    garbage(cacheOf(liveId));
+    fifo(cacheOf(goneId));
+    giant(cacheOf(otherId));
+    std::string notes;
+    for (int round = 0; round < 4; ++round) {
+        auto found = run({"--cli", "suche", "Antwort"});
+        EXPECT_EQ(found.status, 0) << found.err;
+        EXPECT_NE(found.out.find("3 Treffer in 3 Sessions"), std::string::npos) << found.out << found.err;
+        const std::string passed = found.err.substr(found.err.find('\n') + 1);  // after the progress note
+        EXPECT_EQ(linesWith(passed, "Übergangen: "), 3u) << passed;
+        if (round == 0) notes = passed;
+        EXPECT_EQ(passed, notes);
+    }
+    EXPECT_LT(notes.find(cacheOf(liveId).string()), notes.find(cacheOf(otherId).string()));
+    EXPECT_LT(notes.find(cacheOf(otherId).string()), notes.find(cacheOf(goneId).string()));
+
+    // The manifest no file: the archived session is still found by its cache file's name, and the
+    // chain says what it passed over.
+    archiveThree();
+    fifo(codeArchive / "manifest.json");
+    const std::string report = tool("session_chain", {{"id", goneId.substr(0, 8)}});
+    EXPECT_NE(report.find("Zaunkoenigruf"), std::string::npos) << report;
+    EXPECT_NE(report.find("[Not read: \"" + (codeArchive / "manifest.json").string() +
+                          "\" in the archive is no regular file.]"),
+              std::string::npos)
+        << report;
+    auto chain = run({"--cli", "kette", goneId.substr(0, 8)});
+    EXPECT_EQ(chain.status, 0) << chain.err;
+    EXPECT_NE(chain.err.find("Übergangen: „" + (codeArchive / "manifest.json").string() +
+                             "“ im Archiv ist keine gewöhnliche Datei."),
+              std::string::npos)
+        << chain.err;
+
+    // Nothing of the archived session left to read: it is named as left out.
+    archiveThree();
+    garbage(cacheOf(goneId));
+    for (const auto& copy : fs::directory_iterator(raw))
+        if (copy.path().extension() == ".zlib") writeFile(copy.path(), "kein DEFLATE");
+    auto lost = run({"--cli", "suche", "Zaunkoenigruf"});
+    EXPECT_EQ(lost.status, 0);
+    EXPECT_NE(lost.out.find("0 Treffer"), std::string::npos) << lost.out;
+    EXPECT_NE(lost.err.find("Übergangen: „" + cacheOf(goneId).string() +
+                            "“ im Archiv lässt sich nicht lesen; von der Session „cli:" + goneId +
+                            "“ ist nichts lesbar."),
+              std::string::npos)
+        << lost.err;
+}
+
+// Every error the pass counts is named on a line of its own on the error stream, in one order:
+// an entry whose session nothing gives back (its file gone and its id another live session's,
+// or an id no file can carry), and the files it could not write in a folder it may not write.
+TEST_F(ArchiveModeFixture, EveryErrorOfThePassIsNamed) {
+    const std::string id = "a1b2c3d4-0000-4000-8000-000000000001";
+    const fs::path manifest = codeArchive / "manifest.json";
+    auto start = [&] {
+        fs::remove_all(data);
+        fs::remove_all(projects);
+        writeFile(projects / "p" / (id + ".jsonl"),
+                  test::sessionUserLine("u1", "Kolibriflug im Garten") + test::sessionAssistantLine("a1", "Antwort"));
+        auto first = pass();
+        ASSERT_EQ(first.status, 0) << first.out << first.err;
+    };
+    // Entries of vanished paths, each with the conversation id given.
+    auto addEntries = [&](const std::vector<std::pair<std::string, std::string>>& entries) {
+        auto all = nlohmann::json::parse(readFile(manifest));
+        for (const auto& [name, conversation] : entries) {
+            const std::string path = (projects / "p" / name).string();
+            all[path] = {
+                {"path", path}, {"modified", 1.0}, {"size", 10}, {"conversationId", conversation}, {"version", 3}};
+        }
+        writeFile(manifest, all.dump());
+    };
+    auto expectNamed = [&](const test::ProcessResult& result, long failed) {
+        EXPECT_EQ(result.status, 1) << result.out << result.err;
+        auto line = parseLine(result.out);
+        ASSERT_TRUE(line) << result.out;
+        EXPECT_EQ(line->failed, failed);
+        EXPECT_EQ(linesWith(result.err, "\n"), static_cast<std::size_t>(failed)) << result.err;
+        EXPECT_EQ(linesWith(result.err, "„"), static_cast<std::size_t>(failed)) << result.err;
+    };
+
+    {
+        SCOPED_TRACE("a vanished entry with another live session's id");
+        start();
+        addEntries({{"gone.jsonl", "code:" + id}});
+        auto result = pass();
+        expectNamed(result, 1);
+        EXPECT_EQ(result.err, "Von der Session „" + (projects / "p" / "gone.jsonl").string() +
+                                  "“ ließ sich weder die Archivkopie noch eine Rohkopie lesen; ihr Eintrag bleibt.\n");
+    }
+    {
+        SCOPED_TRACE("damaged ids");
+        start();
+        addEntries({{"v1.jsonl", "code:../../x"},
+                    {"v2.jsonl", std::string("code:a\0b", 8)},
+                    {"v3.jsonl", "code:" + std::string(10000, 'z')},
+                    {"v4.jsonl", "../evil"}});
+        auto result = pass();
+        expectNamed(result, 4);
+        for (const char* name : {"v1", "v2", "v3", "v4"})
+            EXPECT_NE(result.err.find((projects / "p" / name).string() + ".jsonl“"), std::string::npos) << result.err;
+        // The same damage, said the same way again.
+        auto again = pass();
+        EXPECT_EQ(again.err, result.err);
+    }
+    {
+        SCOPED_TRACE("an archive folder the pass may not write");
+        start();
+        writeFile(projects / "p" / "neu.jsonl",
+                  test::sessionUserLine("u2", "Neu") + test::sessionAssistantLine("a2", "Antwort"));
+        ::chmod(codeArchive.c_str(), 0555);
+        // Root writes everywhere; without this capability the folder's mode holds for it too.
+        const fs::path setpriv = "/usr/bin/setpriv";
+        if (!fs::exists(setpriv)) GTEST_SKIP() << "no setpriv";
+        auto result = test::runProcess({setpriv.string(), "--bounding-set=-dac_override,-dac_read_search",
+                                        test::brinquellExe().string(), "--archive"},
+                                       env());
+        ::chmod(codeArchive.c_str(), 0755);
+        auto line = parseLine(result.out);
+        if (!line || line->failed == 0)
+            GTEST_SKIP() << "cannot keep this process from writing: " << result.out << result.err;
+        expectNamed(result, 2);
+        EXPECT_NE(result.err.find("„" + (codeArchive / "code_neu.json").string() + "“ ließ sich nicht schreiben: "),
+                  std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("„" + manifest.string() + "“ ließ sich nicht schreiben: "), std::string::npos)
+            << result.err;
+    }
+}
+
 }  // namespace
 }  // namespace brinquell

@@ -112,4 +112,18 @@ expected="$(printf '%s\n' "$shared/bin" "$shared/bin/other-tool" "$shared/lib" "
     "$shared/share/icons/hicolor" "$shared/share/icons/hicolor/index.theme" | sort)"
 [ "$(everything "$shared")" = "$expected" ] ||
     fail "a shared prefix after uninstall holds $(everything "$shared"), not $expected"
+
+# An install configured with another data folder keeps its lists there: the uninstall finds them
+# there, given that folder or not, and removes what they name.
+for given in "" "-DCMAKE_INSTALL_DATADIR=data"; do
+    other="$work/other data"
+    mkdir -p "$other/bin" "$other/data/brinquell"
+    echo program >"$other/bin/brinquell"
+    printf '%s\n' "$other" "$other/bin" "$other/data" >"$other/data/brinquell/install_folders.txt"
+    printf '%s\n' "$other/bin/brinquell" "$other/data/brinquell/install_folders.txt" \
+        "$other/data/brinquell/install_manifest.txt" >"$other/data/brinquell/install_manifest.txt"
+    cmake -DBRINQUELL_PREFIX="$other" $given -P "$src/scripts/uninstall.cmake" >"$work/uninstall.log" 2>&1 ||
+        { cat "$work/uninstall.log" >&2; fail "uninstall of an install into another data folder failed ($given)"; }
+    [ ! -e "$other" ] || fail "left behind by an install into another data folder ($given): $(everything "$other")"
+done
 echo "install-check: installed, validated and removed"

@@ -36,7 +36,8 @@ protected:
     fs::path images = tmp / "code-archive" / "images";
 
     std::vector<Conversation> load(const CodeArchive::StopTest& stop = {}, const CodeArchive::Progress& progress = {}) {
-        return CodeArchive::load(root, cache, stop, progress, images);
+        return CodeArchive::load(root, cache, {.shouldStop = stop, .progress = progress, .imageDir = images})
+            .conversations;
     }
 
     fs::path writeSession(const std::string& project, const std::string& stem, const std::string& prompt) {
@@ -439,9 +440,8 @@ TEST_F(CodeArchiveFixture, ArchiveFilesOfAnotherSessionAreDamage) {
         c.damage();
         const std::string bBefore = test::readFile(cacheB);
 
-        std::size_t lost = 99;
-        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, nullptr, &lost);
-        EXPECT_EQ(lost, c.rebuilt ? 0u : 1u);
+        auto [list, listing, report] = CodeArchive::load(root, cache, {.imageDir = images});
+        EXPECT_EQ(report.lostSessions.size(), c.rebuilt ? 0u : 1u);
         ASSERT_EQ(list.size(), c.rebuilt ? 2u : 1u);
         const Conversation* gotB = find(list, "code:" + b);
         ASSERT_TRUE(gotB);
@@ -499,11 +499,11 @@ TEST_F(CodeArchiveFixture, FilesBeyondWhatTheirSessionCanHoldAreSetAsideUnread) 
         fs::resize_file(cacheA, std::uintmax_t{1} << 30);
         test::writeFile(rawA, c.copy);
 
-        std::size_t lost = 99;
-        std::vector<fs::path> setAside;
-        auto list = CodeArchive::load(root, cache, {}, {}, images, nullptr, nullptr, &lost, &setAside);
+        auto [list, listing, report] = CodeArchive::load(root, cache, {.imageDir = images});
+        const auto& setAside = report.setAside;
         EXPECT_EQ(list.size(), c.rebuilt ? 1u : 0u);
-        EXPECT_EQ(lost, c.rebuilt ? 0u : 1u);
+        EXPECT_EQ(report.lostSessions, c.rebuilt ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{(root / "p" / (a + ".jsonl")).string()});
         EXPECT_EQ(asideOf(cacheA, setAside), 1);
         EXPECT_EQ(asideOf(rawA, setAside), c.rebuilt ? 0 : 1);
         EXPECT_EQ(setAside.size(), c.rebuilt ? 1u : 2u);
@@ -534,13 +534,14 @@ TEST_F(CodeArchiveFixture, StopRequests) {
     EXPECT_EQ(test::readFile(CodeArchive::manifestPath(cache)), before);
     EXPECT_FALSE(manifest().count((root / "p" / "fresh.jsonl").string()));
 
-    // A stop after the first finished file: the files already in work finish, no further one
-    // starts.
+    // A stop after the first finished file: the files already in work finish (as many as the
+    // pool had started, at most the load's width), no further one starts.
     std::size_t finished = 0;
     list = load([&] { return finished >= 1; }, [&](std::size_t done, std::size_t) { finished = done; });
-    EXPECT_EQ(finished, width);
+    EXPECT_GE(finished, 1u);
+    EXPECT_LE(finished, width);
     std::size_t parsed = std::count_if(list.begin(), list.end(), [](const Conversation& c) { return !c.isArchived; });
-    EXPECT_EQ(parsed, width);
+    EXPECT_EQ(parsed, finished);
     for (const auto& c : list) EXPECT_EQ(fromCache(c), c.isArchived);  // in work means parsed
 
     // A stop that is answered false again lets starting go on.
@@ -575,7 +576,9 @@ TEST_F(CodeArchiveFixture, AProgressReportThatThrowsEndsTheLoadAfterItsWorkers) 
     EXPECT_EQ(reports, 1u);
     std::size_t cached = 0;
     for (const auto& e : fs::directory_iterator(cache)) cached += e.path().filename().string().rfind("code_", 0) == 0;
-    EXPECT_EQ(cached, std::min(width, count));
+    // The files in work when it threw, at most the load's width.
+    EXPECT_GE(cached, 1u);
+    EXPECT_LE(cached, std::min(width, count));
     EXPECT_EQ(load().size(), count);
 }
 
@@ -616,18 +619,28 @@ TEST_F(CodeArchiveFixture, NamesakesInTwoProjectsCacheOnlyTheLargerFile) {
     EXPECT_FALSE(manifest().count(second.string()));
 }
 
-// Cache files and manifests that cannot be written are counted, not passed over in silence.
-TEST_F(CodeArchiveFixture, FailedWritesAreCounted) {
+// Cache files and manifests that cannot be written are reported with why, not passed over in
+// silence.
+TEST_F(CodeArchiveFixture, FailedWritesAreReported) {
     writeSession("p", "a", "Frage a");
     writeSession("p", "b", "Frage b");
-    std::size_t failed = 99;
-    ASSERT_EQ(CodeArchive::load(root, cache, {}, {}, images, nullptr, &failed).size(), 2u);
-    EXPECT_EQ(failed, 0u);
+    auto loaded = CodeArchive::load(root, cache, {.imageDir = images});
+    ASSERT_EQ(loaded.conversations.size(), 2u);
+    EXPECT_TRUE(loaded.report.failedWrites.empty());
 
     writeSession("p", "c", "Frage c");
     test::ScopedEnv full({{"BRINQUELL_TEST_FAIL_WRITES", cache.string()}});
-    ASSERT_EQ(CodeArchive::load(root, cache, {}, {}, images, nullptr, &failed).size(), 3u);
-    EXPECT_EQ(failed, 2u);   // the new session's cache file and the manifest
+    loaded = CodeArchive::load(root, cache, {.imageDir = images});
+    ASSERT_EQ(loaded.conversations.size(), 3u);
+    const auto& report = loaded.report;
+    // The new session's cache file and the manifest, each with the system's reason.
+    ASSERT_EQ(report.failedWrites.size(), 2u);
+    std::set<fs::path> failed;
+    for (const auto& f : report.failedWrites) {
+        failed.insert(f.file);
+        EXPECT_FALSE(f.cause.empty()) << f.file;
+    }
+    EXPECT_EQ(failed, (std::set<fs::path>{cache / "code_c.json", cache / "manifest.json"}));
     EXPECT_FALSE(fs::exists(cache / "code_c.json"));
 }
 

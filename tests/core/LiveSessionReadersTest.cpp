@@ -288,7 +288,7 @@ TEST_F(LiveSessionReadersTest, AFileThatGrewByMuchIsReadInBoundedStepsAndArchive
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->messages.size(), steps[1].conversation->messages.size());
     // A load sees the entry stand for less than the file and reads the file whole.
-    const auto loaded = CodeArchive::load(root, cache);
+    const auto loaded = CodeArchive::load(root, cache).conversations;
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0].messages.size(), 80u);
 }

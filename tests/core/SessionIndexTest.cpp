@@ -12,6 +12,8 @@
 #include "FixtureHome.h"
 #include "TestSupport.h"
 #include "archive/CodeArchive.h"
+#include "archive/RawArchive.h"
+#include "model/ClaudeCodeImporter.h"
 #include "sessions/CLIError.h"
 #include "sessions/SessionIndex.h"
 #include "sessions/SessionSearch.h"
@@ -296,6 +298,82 @@ TEST_F(SessionIndexTest, ArchiveFilesOfAnotherSessionAreNotTakenForItsOwn) {
         EXPECT_EQ(own->messages.front().text(), e.words);
         EXPECT_EQ(sessionsWith(index, "Nur noch im Archiv"), std::set<std::string>{s.archivedCli});
         EXPECT_EQ(sessionsWith(index, e.words), std::set<std::string>{e.cli});
+    }
+}
+
+// A cache file that cannot serve is passed over, never its session: an archived session is read
+// from its raw copy, a live one from its file, and the index says for each file what it read in
+// its place. Only when nothing of a session can be read does it name the session.
+TEST_F(SessionIndexTest, ACacheThatCannotServeGivesWayToTheRawCopyOrTheLiveFile) {
+    using Passed = SessionIndex::PassedOver;
+    const std::string gone = cliId("e5f6a7b8"), live = cliId("a1b2c3d4"), other = cliId("c0ffee00");
+    // Lines that name no session: a raw copy whose lines name another session is not taken.
+    auto lines = [](const std::string& prompt) {
+        return test::sessionUserLine("u", prompt) + test::sessionAssistantLine("a", "Ja");
+    };
+    const fs::path goneFile = home.addLiveBytes("-p", gone, lines("Zaunkoenigruf am Zaun"));
+    const fs::path liveFile = home.addLiveBytes("-p", live, lines("Kolibriflug im Garten"));
+    home.addLiveBytes("-p", other, lines("Meisenknoedel"));
+    for (const auto& cli : {gone, live, other}) home.cacheLive("-p", cli);
+    RawArchive::sync(ClaudeCodeImporter::listSessionFiles(home.projects()), home.cacheDir() / "raw", {});
+    fs::remove(goneFile);
+    const fs::path rawCopy = home.cacheDir() / "raw" / RawArchive::copyName(goneFile);
+    auto cacheOf = [&](const std::string& cli) { return home.cacheDir() / CodeArchive::cacheFileName("code:" + cli); };
+    const fs::path otherCache = cacheOf(other);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        Passed::Why why;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [](const fs::path& f) { test::writeFile(f, std::string(400, '\x7f')); }, Passed::Why::undecodable},
+        {"fifo",
+         [](const fs::path& f) {
+             fs::remove(f);
+             ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         },
+         Passed::Why::notAFile},
+        {"far too large", [](const fs::path& f) { fs::resize_file(f, std::uintmax_t{100} << 20); },
+         Passed::Why::tooLarge},
+        {"another session's",
+         [&](const fs::path& f) { fs::copy_file(otherCache, f, fs::copy_options::overwrite_existing); },
+         Passed::Why::otherSession},
+        {"missing", [](const fs::path& f) { fs::remove(f); }, Passed::Why::missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string goneKept = test::readFile(cacheOf(gone)), liveKept = test::readFile(cacheOf(live));
+        c.damage(cacheOf(gone));
+        c.damage(cacheOf(live));
+        {
+            SessionIndex index(home.paths());
+            auto archived = index.conversation(gone);
+            ASSERT_NE(archived, nullptr);
+            EXPECT_TRUE(archived->isArchived);
+            EXPECT_EQ(archived->messages.front().text(), "Zaunkoenigruf am Zaun");
+            auto current = index.conversation(live);
+            ASSERT_NE(current, nullptr);
+            EXPECT_EQ(current->messages.front().text(), "Kolibriflug im Garten");
+            // In the order of the files' names, whichever was met first.
+            EXPECT_EQ(index.passedOver(), (std::vector<Passed>{
+                                              {cacheOf(live), c.why, Passed::Instead::liveFile, liveFile, ""},
+                                              {cacheOf(gone), c.why, Passed::Instead::rawCopy, rawCopy, ""},
+                                          }));
+        }
+        // Without the raw copy nothing of the archived session is left: it is named.
+        fs::rename(rawCopy, tmp / "copy");
+        {
+            SessionIndex index(home.paths());
+            EXPECT_EQ(index.conversation(gone), nullptr);
+            EXPECT_EQ(index.passedOver(), (std::vector<Passed>{
+                                              {cacheOf(gone), c.why, Passed::Instead::nothing, {}, "cli:" + gone},
+                                          }));
+        }
+        fs::rename(tmp / "copy", rawCopy);
+        for (const auto& [cli, kept] : {std::pair{gone, goneKept}, std::pair{live, liveKept}}) {
+            fs::remove(cacheOf(cli));
+            test::writeFile(cacheOf(cli), kept);
+        }
     }
 }
 

@@ -145,7 +145,8 @@ TEST(SessionSearchTest, HitsOfTheSameDateComeInOneOrder) {
 }
 
 // A cache file cut short in place while it is searched (a backup tool restoring over it, say):
-// that transcript gives no hits, the others still do, and the process lives on.
+// the process lives on, a live session is read from its file instead, and an archived one with
+// nothing else to read gives no hits; the others are found as before.
 TEST(SessionSearchTest, ACacheCutShortDuringTheSearchIsSkipped) {
     TempDir dir;
     FixtureHome home(dir.path());
@@ -166,7 +167,8 @@ TEST(SessionSearchTest, ACacheCutShortDuringTheSearchIsSkipped) {
     EXPECT_FALSE(cut.empty());
     std::vector<SessionSearch::Hit> expected;
     for (const auto& hit : before)
-        if (!cut.count(CodeArchive::cacheFileName("code:" + hit.cli))) expected.push_back(hit);
+        if (!cut.count(CodeArchive::cacheFileName("code:" + hit.cli)) || index.live.count(hit.cli))
+            expected.push_back(hit);
     EXPECT_LT(expected.size(), before.size());
     EXPECT_EQ(after, expected);
 }

@@ -54,16 +54,17 @@ LibraryLoader::Result LibraryLoader::loadBothSources(std::uint64_t generation) {
             },
             Qt::QueuedConnection);
     };
-    std::vector<Conversation> claudeCode;
-    std::vector<ClaudeCodeImporter::SessionFile> listed;
+    CodeArchive::Loaded claudeCode;
     if (!stop.isCancelled())
-        claudeCode = CodeArchive::load(r.root, r.archiveDir, [stop] { return stop.isCancelled(); }, progress,
-                                       r.imageDir, &listed);
-    r.listing = SessionPoll::snapshot(std::move(listed));
+        claudeCode = CodeArchive::load(r.root, r.archiveDir,
+                                       {.shouldStop = [stop] { return stop.isCancelled(); },
+                                        .progress = progress,
+                                        .imageDir = r.imageDir});
+    r.listing = SessionPoll::snapshot(std::move(claudeCode.listing));
 
     auto fromExports = claudeAI.get();
     if (stop.isCancelled()) return r;  // the program quits: nothing is shown any more
-    r.merged = Library::merge(std::move(fromExports), std::move(claudeCode));
+    r.merged = Library::merge(std::move(fromExports), std::move(claudeCode.conversations));
     r.summaries = Library::deriveSummaries(r.merged);
     if (stop.isCancelled()) return r;
     r.index = std::make_shared<SearchTextIndex>(SearchIndex::build(r.merged));

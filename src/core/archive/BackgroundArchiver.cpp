@@ -1,5 +1,6 @@
 #include "archive/BackgroundArchiver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "archive/RawArchive.h"
 #include "archive/RawBackup.h"
 #include "foundation/Date.h"
+#include "foundation/Text.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKeys.h"
 
@@ -46,7 +48,36 @@ void holdForTest(const std::function<bool()>& shouldStop) {
 std::string setAsideLine(const std::filesystem::path& aside) {
     std::string name = aside.filename().string();
     if (auto at = name.rfind(".unreadable-"); at != std::string::npos) name.resize(at);
-    return "„" + name + "“ ließ sich nicht lesen und wurde als „" + aside.string() + "“ beiseitegelegt.\n";
+    return "„" + name + "“ ließ sich nicht lesen und wurde als „" + text::shownLine(aside.string()) +
+           "“ beiseitegelegt.\n";
+}
+
+std::string quoted(const std::string& path) { return "„" + text::shownLine(path) + "“"; }
+
+// One line for each error the two phases counted, each group in the order of its files' names,
+// so that two passes over the same damage say the same.
+std::vector<std::string> errorLines(CodeArchive::LoadReport& load, RawArchive::SyncResult& raw) {
+    auto byFile = [](const auto& a, const auto& b) { return a.file < b.file; };
+    std::vector<std::filesystem::path> aside = std::move(load.setAside);
+    for (const auto& a : raw.setAside) aside.emplace_back(a);
+    std::sort(aside.begin(), aside.end());
+    std::sort(load.failedWrites.begin(), load.failedWrites.end(), byFile);
+    std::sort(load.lostSessions.begin(), load.lostSessions.end());
+    std::sort(raw.failures.begin(), raw.failures.end(), byFile);
+
+    std::vector<std::string> lines;
+    for (const auto& a : aside) lines.push_back(setAsideLine(a));
+    for (const auto& f : load.failedWrites)
+        lines.push_back(quoted(f.file.string()) + " ließ sich nicht schreiben: " + f.cause + "\n");
+    for (const auto& path : load.lostSessions)
+        lines.push_back("Von der Session " + quoted(path) +
+                        " ließ sich weder die Archivkopie noch eine Rohkopie lesen; ihr Eintrag bleibt.\n");
+    for (const auto& f : raw.failures)
+        lines.push_back(quoted(f.file) + " ließ sich nicht roh sichern: " + f.cause + "\n");
+    if (raw.manifestFailure)
+        lines.push_back(quoted((RawBackup::rawDirectory() / std::string(RawArchive::manifestName)).string()) +
+                        " ließ sich nicht schreiben: " + *raw.manifestFailure + "\n");
+    return lines;
 }
 
 }  // namespace
@@ -88,24 +119,18 @@ int run() {
     auto root = AppPaths::codeRoot();
     auto shouldStop = [archiveDir] { return ArchiveLock::stopRequested(archiveDir); };
     holdForTest(shouldStop);
-    std::size_t failedWrites = 0, lostSessions = 0;
-    std::vector<std::filesystem::path> setAside;
-    auto conversations = CodeArchive::load(
-        root, archiveDir, shouldStop, [](std::size_t, std::size_t) {}, std::nullopt, nullptr, &failedWrites,
-        &lostSessions, &setAside);
+    auto loaded = CodeArchive::load(root, archiveDir, {.shouldStop = shouldStop});
     auto raw = RawBackup::sync(root, shouldStop);
     bool stopped = shouldStop();
-    // Each own file found damaged (not decoding, far larger than it can be, or no file at all)
-    // was set aside and is named once, as the settings are.
-    for (const auto& aside : raw.setAside) setAside.emplace_back(aside);
-    for (const auto& aside : setAside) std::fputs(setAsideLine(aside).c_str(), stderr);
-    // A cache file or manifest that could not be written (a full disk) is an error like a failed
-    // copy: the pass must not report it as done.
-    // So is an archived session that neither its cache file nor any raw copy gives back, and so
-    // is every damaged file set aside.
-    std::int64_t failed = raw.failed + static_cast<std::int64_t>(failedWrites + lostSessions + setAside.size()) +
-                          (raw.manifestWriteFailed ? 1 : 0) + damagedSettings;
-    std::string text = resultText(conversations.size(), raw.copied, failed, stopped);
+    // Every error is counted and named on a line of its own: each own file found damaged (not
+    // decoding, far larger than it can be, or no file at all) and set aside, a cache file or
+    // manifest that could not be written (a full disk, a folder it may not write), an archived
+    // session that neither its cache file nor any raw copy gives back, and a failed copy. The
+    // pass must not report any of them as done.
+    const auto lines = errorLines(loaded.report, raw);
+    for (const auto& line : lines) std::fputs(line.c_str(), stderr);
+    std::int64_t failed = static_cast<std::int64_t>(lines.size()) + damagedSettings;
+    std::string text = resultText(loaded.conversations.size(), raw.copied, failed, stopped);
 
     auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     settings.setNumber(settings::backgroundArchiveLastRun, Date::now().seconds);

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -205,8 +203,12 @@ std::vector<Entry> rediscoverEntries(const fs::path& cacheDir, const fs::path& r
     return found;
 }
 
-bool writeManifest(const fs::path& cacheDir, const Manifest& manifest) {
-    return files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest));
+// Writes the manifest; what failed is added to `failed` when given.
+void writeManifest(const fs::path& cacheDir, const Manifest& manifest,
+                   std::vector<LoadReport::FailedWrite>* failed = nullptr) {
+    std::string error;
+    if (!files::writeAtomically(manifestPath(cacheDir), encodeManifest(manifest), &error) && failed)
+        failed->push_back({manifestPath(cacheDir), error});
 }
 
 // A session file that became shorter than when its cache was written lost part of its content:
@@ -235,9 +237,10 @@ void keepNamesakeCache(const fs::path& cacheDir, const std::string& id, const st
     if (existsAnything(file)) files::keepAside(file, "namesake");
 }
 
-// Writes a cache file for a load unless a store replaced it after the load began; false when
-// the write failed.
-bool writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uint64_t loadStamp) {
+// Writes a cache file for a load unless a store replaced it after the load began; the failure,
+// when the write failed.
+std::optional<LoadReport::FailedWrite> writeCacheForLoad(const fs::path& cacheDir, const Conversation& c,
+                                                         std::uint64_t loadStamp) {
     std::string bytes = encodeConversation(c);
     fs::path file = cacheDir / cacheFileName(c.id);
     auto& writes = cacheWrites();
@@ -245,9 +248,11 @@ bool writeCacheForLoad(const fs::path& cacheDir, const Conversation& c, std::uin
     {
         std::lock_guard lock(writes.mapMutex);
         auto it = writes.storedAt.find(file.string());
-        if (it != writes.storedAt.end() && it->second > loadStamp) return true;
+        if (it != writes.storedAt.end() && it->second > loadStamp) return std::nullopt;
     }
-    return files::writeAtomically(file, bytes);
+    std::string error;
+    if (files::writeAtomically(file, bytes, &error)) return std::nullopt;
+    return LoadReport::FailedWrite{file, error};
 }
 
 // One raw copy of a session file, with the size its entry records (nothing for a copy of the
@@ -275,16 +280,11 @@ std::vector<RawCopy> rawCopiesOf(const fs::path& rawDir, const std::string& path
     return copies;
 }
 
-// The conversation of a session whose file is gone and whose cache file cannot be read, made
-// again from the newest raw copy that decodes and gives that conversation; its cache file is
-// written anew (whatever stood in its place is moved aside first). Nothing when no copy serves.
-// A copy is inflated no further than the size its entry records (else than `sessionBytes`, the
-// size the conversation archive knows): one that goes past it, or is no file, is set aside and
-// where it went added to `setAside`.
-std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const std::string& path, const std::string& id,
-                                               std::int64_t sessionBytes, const fs::path& imageDir,
-                                               std::uint64_t loadStamp, bool& writeFailed,
-                                               std::vector<fs::path>& setAside) {
+}  // namespace
+
+RawRead readRawCopy(const fs::path& cacheDir, const std::string& path, const std::string& id, std::int64_t sessionBytes,
+                    const std::optional<fs::path>& imageDir) {
+    RawRead read;
     const fs::path rawDir = cacheDir / "raw";
     const std::string sessionId = fs::path(path).stem().string();
     for (const auto& copy : rawCopiesOf(rawDir, path)) {
@@ -300,21 +300,41 @@ std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const s
         }
         if (!content) {
             if (why == RawArchive::CopyFailure::tooLarge || why == RawArchive::CopyFailure::notAFile)
-                if (auto aside = files::moveAsideUnreadable(rawDir / copy.name)) setAside.push_back(std::move(*aside));
+                read.damaged.push_back(rawDir / copy.name);
             continue;
         }
         // A copy in this session's place that holds another session is not this session's.
         if (RawArchive::namesAnotherSession(*content, sessionId)) continue;
         auto conversation = ClaudeCodeImporter::parseContent(path, *content, imageDir);
         if (!conversation || conversation->id != id) continue;
-        const fs::path file = cacheDir / cacheFileName(id);
-        struct stat st {};
-        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            if (auto aside = files::moveAsideUnreadable(file)) setAside.push_back(std::move(*aside));
-        if (!writeCacheForLoad(cacheDir, *conversation, loadStamp)) writeFailed = true;
-        return conversation;
+        read.conversation = std::move(conversation);
+        read.copy = rawDir / copy.name;
+        break;
     }
-    return std::nullopt;
+    return read;
+}
+
+namespace {
+
+// The conversation of a session whose file is gone and whose cache file cannot be read, made
+// again from the newest raw copy that decodes and gives that conversation; its cache file is
+// written anew (whatever stood in its place is moved aside first). Nothing when no copy serves.
+// Copies that went past their size, or are no files, are set aside and where they went added to
+// `setAside`.
+std::optional<Conversation> rebuildFromRawCopy(const fs::path& cacheDir, const std::string& path, const std::string& id,
+                                               std::int64_t sessionBytes, const fs::path& imageDir,
+                                               std::uint64_t loadStamp, LoadReport& report) {
+    RawRead read = readRawCopy(cacheDir, path, id, sessionBytes, imageDir);
+    for (const auto& damaged : read.damaged)
+        if (auto aside = files::moveAsideUnreadable(damaged)) report.setAside.push_back(std::move(*aside));
+    if (!read.conversation) return std::nullopt;
+    const fs::path file = cacheDir / cacheFileName(id);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (auto aside = files::moveAsideUnreadable(file)) report.setAside.push_back(std::move(*aside));
+    if (auto failed = writeCacheForLoad(cacheDir, *read.conversation, loadStamp))
+        report.failedWrites.push_back(std::move(*failed));
+    return std::move(read.conversation);
 }
 
 // Whether a file of the same name in another project folder is the one a load and the session
@@ -363,7 +383,7 @@ bool isCurrent(const Entry& old, const ClaudeCodeImporter::SessionFile& file) {
 struct FileResult {
     std::optional<Entry> entry;  // nothing only when the work failed unexpectedly
     std::optional<Conversation> conversation;
-    bool writeFailed = false;    // its cache file could not be written
+    std::optional<LoadReport::FailedWrite> writeFailed;  // its cache file could not be written
     std::vector<fs::path> setAside;  // where a damaged cache file went
 };
 
@@ -397,7 +417,7 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
         if (conversation) {
             keepLongerCache(cacheDir, old, conversation->id, file.size);
             keepNamesakeCache(cacheDir, conversation->id, cacheOwner, file.url.string());
-            result.writeFailed = !writeCacheForLoad(cacheDir, *conversation, loadStamp);
+            result.writeFailed = writeCacheForLoad(cacheDir, *conversation, loadStamp);
         }
         Entry entry;
         entry.path = file.url.string();
@@ -412,18 +432,6 @@ FileResult processFile(const ClaudeCodeImporter::SessionFile& file, const std::o
         result = FileResult{};
     }
     return result;
-}
-
-// The archive's own workers, kept for the life of the process (their JSON parsers and memory
-// stay warm between loads). Loads never run on them, so a load cannot wait on itself.
-ThreadPool& archivePool() {
-    // The crypto library (image digests) sets itself up, with its exit handler, on first use;
-    // doing that here first makes its clean-up run after these workers are joined at exit, so
-    // their per-thread state is released instead of left behind.
-    static const bool cryptoReady = (sha256({}), true);
-    static ThreadPool pool(ThreadPool::defaultThreadCount());
-    (void)cryptoReady;
-    return pool;
 }
 
 }  // namespace
@@ -509,143 +517,122 @@ Manifest salvageManifest(std::string_view text) {
     return manifest;
 }
 
-std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, const StopTest& shouldStop,
-                               const Progress& progress, const std::optional<fs::path>& imageDir,
-                               std::vector<ClaudeCodeImporter::SessionFile>* listing, std::size_t* failedWrites,
-                               std::size_t* lostSessions, std::vector<fs::path>* setAside) {
-    std::size_t writeFailures = 0;
-    files::ensureDirectory(cacheDir);
-    const fs::path images = imageDir ? *imageDir : ImageStore::directory();
+namespace {
 
-    ManifestRead start;
-    std::uint64_t loadStamp = 0;
+// The manifest as a load finds it.
+struct Start {
+    Manifest old;             // the entries, when it decoded as a whole
+    Manifest vanishedSource;  // what brings back the sessions whose files are gone
+    std::uint64_t stamp = 0;  // a store after this is newer than the load
+};
+
+Start readStart(const fs::path& root, const fs::path& cacheDir, LoadReport& found) {
+    Start start;
+    ManifestRead read;
     {
         std::lock_guard lock(manifestMutex());
-        start = readForUpdate(manifestPath(cacheDir));
-        loadStamp = cacheWrites().now();
+        read = readForUpdate(manifestPath(cacheDir));
+        start.stamp = cacheWrites().now();
     }
-    // Where the damaged files this load found were moved.
-    std::vector<fs::path> setAsideHere;
-    if (start.setAside) setAsideHere.push_back(*start.setAside);
-    // What this load found on disk, to tell entries written meanwhile by a store.
-    const Manifest snapshot = start.whole;
+    if (read.setAside) found.setAside.push_back(*read.setAside);
     // A manifest that did not decode counts as empty for the listed files (they are parsed
     // again); its decodable entries still bring back the sessions whose files are gone.
-    const Manifest& old = start.whole;
-    Manifest vanishedSource = start.decoded ? start.whole : start.salvaged;
-    if (!start.decoded) {
-        for (auto& e : rediscoverEntries(cacheDir, root, vanishedSource))
-            if (!vanishedSource.count(e.path)) vanishedSource[e.path] = std::move(e);
+    start.vanishedSource = read.decoded ? read.whole : read.salvaged;
+    if (!read.decoded) {
+        for (auto& e : rediscoverEntries(cacheDir, root, start.vanishedSource))
+            if (!start.vanishedSource.count(e.path)) start.vanishedSource[e.path] = std::move(e);
     }
+    start.old = std::move(read.whole);
+    return start;
+}
 
-    const auto allFiles = ClaudeCodeImporter::listSessionFiles(root);
-    if (listing) *listing = allFiles;
-    std::set<std::string> listed;
-    for (const auto& f : allFiles) listed.insert(f.url.string());
-    // Files of one name in several project folders give one conversation id and so share one
-    // cache file: only the larger file (the first listed at equal sizes) is read, as the session
-    // index chooses it, so the cache never holds a smaller namesake's content.
+// Files of one name in several project folders give one conversation id and so share one cache
+// file: only the larger file (the first listed at equal sizes) is read, as the session index
+// chooses it, so the cache never holds a smaller namesake's content.
+std::vector<ClaudeCodeImporter::SessionFile> largerNamesakes(const std::vector<ClaudeCodeImporter::SessionFile>& all) {
     std::vector<ClaudeCodeImporter::SessionFile> files;
-    {
-        std::map<std::string, std::size_t> byName;
-        for (const auto& f : allFiles) {
-            auto [it, isNew] = byName.try_emplace(f.url.filename().string(), files.size());
-            if (isNew) files.push_back(f);
-            else if (files[it->second].size < f.size) files[it->second] = f;
-        }
+    std::map<std::string, std::size_t> byName;
+    for (const auto& f : all) {
+        auto [it, isNew] = byName.try_emplace(f.url.filename().string(), files.size());
+        if (isNew) files.push_back(f);
+        else if (files[it->second].size < f.size) files[it->second] = f;
     }
-    std::set<std::string> chosen;
-    for (const auto& f : files) chosen.insert(f.url.string());
+    return files;
+}
+
+// Reads the listed files on the process's pool, at most ThreadPool::defaultThreadCount() at a
+// time. The stop test is asked before each file starts and the progress told after each one
+// ends, one call at a time, on whichever thread runs the file. A file a stop held back starts
+// once the others have ended if the stop is answered false again. An exception from either
+// starts no further file and comes through once every started one has ended. Unstarted files
+// have no result.
+std::vector<std::optional<FileResult>> readListed(const std::vector<ClaudeCodeImporter::SessionFile>& files,
+                                                  const Manifest& old, const fs::path& cacheDir, const fs::path& images,
+                                                  std::uint64_t stamp, const LoadOptions& options) {
     // Which session file each conversation's cache file was last written for.
     std::map<std::string, std::string> cacheOwners;
     for (const auto& [path, entry] : old)
         if (entry.conversationId) cacheOwners[*entry.conversationId] = path;
-
-    std::vector<Conversation> conversations;
-    Manifest fresh;
-
-    // Each started file's result has its slot; a worker fills it and names it as finished. Both
-    // are made before any work starts, so a worker only moves and appends: it cannot throw.
-    std::vector<FileResult> results(files.size());
-    std::vector<std::size_t> finishedOrder;
-    finishedOrder.reserve(files.size());
-    std::size_t taken = 0;  // of finishedOrder, by this thread
-    std::mutex doneMutex;
-    std::condition_variable doneCv;
-    const std::size_t width = ThreadPool::defaultThreadCount();
-    std::size_t next = 0;
-    std::size_t running = 0;  // every started job has reported before this function returns
+    std::vector<std::optional<FileResult>> results(files.size());
+    std::mutex callbacks;  // the stop test and the progress, one call at a time
+    bool callbackFailed = false;
     std::size_t finished = 0;
-    // An exception on this thread (from the stop test, the progress report or memory running
-    // out) starts no further file; it is rethrown once every started job has ended, as they
-    // use this frame.
-    std::exception_ptr failure;
-    {
-        ThreadPool& pool = archivePool();
-        auto addNext = [&]() -> bool {
-            if (failure) return false;
-            if (shouldStop && shouldStop()) return false;
-            if (next >= files.size()) return false;
-            const std::size_t slot = next;
-            const auto& file = files[next];
-            std::optional<Entry> oldEntry;
-            if (auto it = old.find(file.url.string()); it != old.end()) oldEntry = it->second;
-            std::optional<std::string> owner;
-            if (auto it = cacheOwners.find("code:" + file.url.stem().string()); it != cacheOwners.end())
-                owner = it->second;
-            auto job = [&, slot, oldEntry = std::move(oldEntry), owner = std::move(owner)] {
-                FileResult result = processFile(files[slot], oldEntry, owner, cacheDir, images, loadStamp);
-                std::lock_guard lock(doneMutex);
-                results[slot] = std::move(result);
-                finishedOrder.push_back(slot);
-                doneCv.notify_one();
-            };
-            pool.post(std::move(job));
-            ++next;
-            ++running;
-            return true;
-        };
-
-        try {
-            for (std::size_t started = 0; started < width && addNext(); ++started) {}
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        while (running > 0) {
-            std::size_t slot = 0;
-            {
-                std::unique_lock lock(doneMutex);
-                doneCv.wait(lock, [&] { return taken < finishedOrder.size(); });
-                slot = finishedOrder[taken++];
-            }
-            --running;
-            if (failure) continue;
-            try {
-                FileResult result = std::move(results[slot]);
-                ++finished;
-                if (progress) progress(finished, files.size());
-                if (result.writeFailed) ++writeFailures;
-                for (auto& aside : result.setAside) setAsideHere.push_back(std::move(aside));
-                if (result.entry) fresh[result.entry->path] = *result.entry;
-                if (result.conversation) conversations.push_back(std::move(*result.conversation));
-                addNext();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
+    std::vector<std::size_t> waiting(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) waiting[i] = i;
+    while (!waiting.empty()) {
+        std::vector<std::size_t> heldBack;
+        ThreadPool::shared().parallelFor(
+            waiting.size(),
+            [&](std::size_t n) {
+                const std::size_t i = waiting[n];
+                {
+                    std::lock_guard lock(callbacks);
+                    if (callbackFailed) return;
+                    try {
+                        if (options.shouldStop && options.shouldStop()) {
+                            heldBack.push_back(i);
+                            return;
+                        }
+                    } catch (...) {
+                        callbackFailed = true;
+                        throw;
+                    }
+                }
+                const auto& file = files[i];
+                std::optional<Entry> oldEntry;
+                if (auto it = old.find(file.url.string()); it != old.end()) oldEntry = it->second;
+                std::optional<std::string> owner;
+                if (auto it = cacheOwners.find("code:" + file.url.stem().string()); it != cacheOwners.end())
+                    owner = it->second;
+                FileResult result = processFile(file, oldEntry, owner, cacheDir, images, stamp);
+                std::lock_guard lock(callbacks);
+                results[i] = std::move(result);
+                if (callbackFailed) return;
+                try {
+                    ++finished;
+                    if (options.progress) options.progress(finished, files.size());
+                } catch (...) {
+                    callbackFailed = true;
+                    throw;
+                }
+            },
+            ThreadPool::defaultThreadCount());
+        // A stop that held everything back still holds: the load ends.
+        if (heldBack.size() == waiting.size()) break;
+        std::sort(heldBack.begin(), heldBack.end());
+        waiting = std::move(heldBack);
     }
-    if (failure) std::rethrow_exception(failure);
+    return results;
+}
 
-    // Files a stop left unstarted keep their entries; a smaller namesake keeps none.
-    for (const auto& [path, entry] : old)
-        if (chosen.count(path) && !fresh.count(path)) fresh[path] = entry;
-
-    // Sessions whose files are gone come back archived from their cache files.
+// Sessions whose files are gone come back archived from their cache files, else from their raw
+// copies; one that neither gives back keeps its entry and is a lost session.
+void bringBackVanished(const Start& start, const std::set<std::string>& listed, const fs::path& cacheDir,
+                       const fs::path& images, Loaded& loaded, Manifest& fresh) {
     std::set<std::string> loadedIds;
-    for (const auto& c : conversations) loadedIds.insert(c.id);
-    std::size_t lost = 0;
+    for (const auto& c : loaded.conversations) loadedIds.insert(c.id);
     std::optional<RawArchive::Manifest> rawManifest;  // read only when a size is unknown
-    for (const auto& [path, stored] : vanishedSource) {
+    for (const auto& [path, stored] : start.vanishedSource) {
         if (listed.count(path)) continue;
         Entry entry = stored;
         entry.path = path;
@@ -670,43 +657,67 @@ std::vector<Conversation> load(const fs::path& root, const fs::path& cacheDir, c
         }
         if (!entry.conversationId && existsAnything(cacheDir / cacheFileName(own))) entry.conversationId = own;
         if (!entry.conversationId || loadedIds.count(*entry.conversationId)) continue;
-        if (!cached) cached = readCache(cacheDir, *entry.conversationId, sessionBytes, &setAsideHere);
+        if (!cached) cached = readCache(cacheDir, *entry.conversationId, sessionBytes, &loaded.report.setAside);
         if (!cached) {
             // The cache file is all that is left of the session besides its raw copies.
-            bool writeFailed = false;
-            cached = rebuildFromRawCopy(cacheDir, path, *entry.conversationId, sessionBytes, images, loadStamp,
-                                        writeFailed, setAsideHere);
-            if (writeFailed) ++writeFailures;
+            cached = rebuildFromRawCopy(cacheDir, path, *entry.conversationId, sessionBytes, images, start.stamp,
+                                        loaded.report);
         }
         if (!cached) {
             // Kept, so that a cache file put back later still finds its session.
-            ++lost;
+            loaded.report.lostSessions.push_back(path);
             fresh[path] = entry;
             continue;
         }
         cached->isArchived = true;
         loadedIds.insert(cached->id);
-        conversations.push_back(std::move(*cached));
+        loaded.conversations.push_back(std::move(*cached));
         fresh[path] = entry;
     }
+}
 
-    {
-        std::lock_guard lock(manifestMutex());
-        // Entries that differ from what this load found were written by a store meanwhile: they
-        // are newer than anything this load knows and are kept.
-        ManifestRead now = readForUpdate(manifestPath(cacheDir));
-        if (now.setAside) setAsideHere.push_back(*now.setAside);
-        const Manifest& onDisk = now.decoded ? now.whole : now.salvaged;
-        for (const auto& [path, entry] : onDisk) {
-            auto it = snapshot.find(path);
-            if (it == snapshot.end() || !(it->second == entry)) fresh[path] = entry;
-        }
-        if (!writeManifest(cacheDir, fresh)) ++writeFailures;
+}  // namespace
+
+Loaded load(const fs::path& root, const fs::path& cacheDir, const LoadOptions& options) {
+    files::ensureDirectory(cacheDir);
+    const fs::path images = options.imageDir ? *options.imageDir : ImageStore::directory();
+    Loaded loaded;
+    const Start start = readStart(root, cacheDir, loaded.report);
+
+    loaded.listing = ClaudeCodeImporter::listSessionFiles(root);
+    std::set<std::string> listed;
+    for (const auto& f : loaded.listing) listed.insert(f.url.string());
+    const auto files = largerNamesakes(loaded.listing);
+
+    Manifest fresh;
+    auto results = readListed(files, start.old, cacheDir, images, start.stamp, options);
+    for (auto& result : results) {
+        if (!result) continue;
+        if (result->writeFailed) loaded.report.failedWrites.push_back(std::move(*result->writeFailed));
+        for (auto& aside : result->setAside) loaded.report.setAside.push_back(std::move(aside));
+        if (result->entry) fresh[result->entry->path] = *result->entry;
+        if (result->conversation) loaded.conversations.push_back(std::move(*result->conversation));
     }
-    if (failedWrites) *failedWrites = writeFailures;
-    if (lostSessions) *lostSessions = lost;
-    if (setAside) *setAside = std::move(setAsideHere);
-    return conversations;
+    // Files a stop left unstarted keep their entries; a smaller namesake keeps none.
+    std::set<std::string> chosen;
+    for (const auto& f : files) chosen.insert(f.url.string());
+    for (const auto& [path, entry] : start.old)
+        if (chosen.count(path) && !fresh.count(path)) fresh[path] = entry;
+
+    bringBackVanished(start, listed, cacheDir, images, loaded, fresh);
+
+    std::lock_guard lock(manifestMutex());
+    // Entries that differ from what this load found were written by a store meanwhile: they are
+    // newer than anything this load knows and are kept.
+    ManifestRead now = readForUpdate(manifestPath(cacheDir));
+    if (now.setAside) loaded.report.setAside.push_back(*now.setAside);
+    const Manifest& onDisk = now.decoded ? now.whole : now.salvaged;
+    for (const auto& [path, entry] : onDisk) {
+        auto it = start.old.find(path);
+        if (it == start.old.end() || !(it->second == entry)) fresh[path] = entry;
+    }
+    writeManifest(cacheDir, fresh, &loaded.report.failedWrites);
+    return loaded;
 }
 
 void store(const Conversation& conversation, const fs::path& sessionFile, const fs::path& cacheDir,

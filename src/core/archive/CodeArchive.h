@@ -12,15 +12,12 @@
 
 #include "foundation/Date.h"
 #include "model/ChatRecords.h"
+#include "model/ClaudeCodeImporter.h"
 
 // The conversation archive: a parsed copy of every Claude Code session in the data directory's
 // "code-archive" folder, with a manifest remembering, per session file, its date and size when
 // it was last read and which conversation it gave. A load does not parse an unchanged file
 // again, and a session whose file is gone still comes back, archived, from its cache file.
-namespace brinquell::ClaudeCodeImporter {
-struct SessionFile;
-}
-
 namespace brinquell::CodeArchive {
 
 // The cache format number of every entry the archive writes.
@@ -44,27 +41,48 @@ using StopTest = std::function<bool()>;
 // (files finished so far, files listed)
 using Progress = std::function<void(std::size_t, std::size_t)>;
 
+// What a load found wrong. A session whose file is gone and whose cache file cannot be read is
+// made again from its newest raw copy that decodes; one for which none did is a lost session (its
+// entry stays in the manifest). Damaged files the load found are moved aside
+// ("<name>.unreadable-<time>"): a manifest that did not decode, was no file or was far too large,
+// cache files that were not their conversation's, no files or larger than their sessions can
+// give, and raw copies that were no files or inflated past their size.
+struct LoadReport {
+    struct FailedWrite {
+        std::filesystem::path file;  // a cache file or the manifest
+        std::string cause;           // the system's description
+    };
+    std::vector<FailedWrite> failedWrites;
+    std::vector<std::string> lostSessions;        // the session file paths their entries name
+    std::vector<std::filesystem::path> setAside;  // where each damaged file went
+};
+
+struct LoadOptions {
+    // Asked before each file is started: while it answers true no file starts (a file already
+    // started is finished). One call at a time, from any of the load's threads.
+    StopTest shouldStop{};
+    // Told after each file ended (cache hits included). One call at a time, from any thread.
+    Progress progress{};
+    // Where the images of the files read go; the data directory's image folder by default.
+    std::optional<std::filesystem::path> imageDir{};
+};
+
+struct Loaded {
+    // The conversations of the listed files, then those of vanished files (isArchived set); no
+    // order to rely on.
+    std::vector<Conversation> conversations;
+    // The session files as this load listed them (before reading any), so that a watcher can
+    // take growth after that moment for news.
+    std::vector<ClaudeCodeImporter::SessionFile> listing;
+    LoadReport report;
+};
+
 // One full pass over the projects folder `root`: unchanged files come from their cache files,
-// others are parsed (at most max(2, processors - 1) at a time) and cached, and conversations of
-// vanished files come back with isArchived set. Writes the manifest at the end. Never fails.
-// `shouldStop` and `progress` are called on the calling thread only; while `shouldStop` answers
-// true no further file is started (a file already started is finished). Images go to `imageDir`, by default the data
-// directory's image folder. `listing`, when given, receives the session files as this load listed them (before reading
-// any), so that a watcher can take growth after that moment for news. Of session files of one name in several project
-// folders only the larger one (the first listed at equal sizes) is read and cached, as the session index chooses.
-// `failedWrites`, when given, receives the number of cache files and manifests that could not be written. A session
-// whose file is gone and whose cache file cannot be read is made again from its newest raw copy
-// that decodes; `lostSessions`, when given, receives the number of those for which none did
-// (their entries stay in the manifest). `setAside`, when given, receives where the damaged files
-// the load found were moved ("<name>.unreadable-<time>"): a manifest that did not decode, was no
-// file or was far too large, cache files that were not their conversation's, no files or larger
-// than their sessions can give, and raw copies that were no files or inflated past their size.
-std::vector<Conversation> load(const std::filesystem::path& root, const std::filesystem::path& cacheDir,
-                               const StopTest& shouldStop = {}, const Progress& progress = {},
-                               const std::optional<std::filesystem::path>& imageDir = std::nullopt,
-                               std::vector<ClaudeCodeImporter::SessionFile>* listing = nullptr,
-                               std::size_t* failedWrites = nullptr, std::size_t* lostSessions = nullptr,
-                               std::vector<std::filesystem::path>* setAside = nullptr);
+// others are parsed (on the process's pool, at most max(2, processors - 1) at a time) and cached,
+// and conversations of vanished files come back with isArchived set. Writes the manifest at the
+// end. Never fails. Of session files of one name in several project folders only the larger one
+// (the first listed at equal sizes) is read and cached, as the session index chooses.
+Loaded load(const std::filesystem::path& root, const std::filesystem::path& cacheDir, const LoadOptions& options = {});
 
 // Records one conversation that live watching has just read from `sessionFile`: its cache file
 // and its manifest entry; nothing when a namesake in another project folder is the file a load
@@ -92,6 +110,19 @@ std::optional<Manifest> decodeManifest(std::string_view json);
 
 // The entries of a manifest that did not decode as a whole which still decode one by one.
 Manifest salvageManifest(std::string_view json);
+
+// The conversation `id` of the session file `path` (gone or not) as its newest raw copy in
+// `cacheDir`/raw that gives it holds it. Reads only: nothing is written but the images, into
+// `imageDir` when one is given. A copy is inflated no further than the size its raw entry
+// records (else `sessionBytes`, when known); one that goes past it or is no file is named in
+// `damaged`.
+struct RawRead {
+    std::optional<Conversation> conversation;
+    std::filesystem::path copy;                  // the copy it came from
+    std::vector<std::filesystem::path> damaged;  // copies past their size, or no files
+};
+RawRead readRawCopy(const std::filesystem::path& cacheDir, const std::string& path, const std::string& id,
+                    std::int64_t sessionBytes, const std::optional<std::filesystem::path>& imageDir);
 
 // The conversation the manifest entry kept under `key` names; nothing when it names none. A
 // Claude Code conversation is the one its session file gives, "code:" + the file's name,

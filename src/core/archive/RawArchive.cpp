@@ -639,7 +639,17 @@ bool namesAnotherSession(std::string_view content, std::string_view sessionId) {
     return names.namesAnother();
 }
 
-Manifest loadManifest(const fs::path& dir) { return readManifest(dir).entries; }
+Manifest loadManifest(const fs::path& dir, bool* damaged) {
+    ManifestRead read = readManifest(dir);
+    if (damaged) *damaged = read.damaged;
+    return std::move(read.entries);
+}
+
+void SyncResult::fail(const std::string& file, const std::string& cause) {
+    ++failed;
+    failureCauses.insert(cause);
+    failures.push_back({file, cause});
+}
 
 bool saveManifest(const Manifest& manifest, const fs::path& dir, std::string* error) {
     return files::writeAtomically(dir / std::string(manifestName), encodeManifest(manifest), error);
@@ -657,6 +667,8 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         auto aside = files::moveAsideUnreadable(into / std::string(manifestName));
         mayWrite = aside.has_value();
         if (aside) result.setAside.push_back(aside->string());
+        // Not written over either: every copy made stays unnamed until it can be moved.
+        else result.manifestFailure = SystemError::describe(errno);
     }
     Manifest manifest = std::move(read.entries);
     if (read.damaged) {
@@ -677,6 +689,7 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
         if (mayWrite && !saveManifest(manifest, into, &error)) {
             result.manifestWriteFailed = true;
             result.failureCauses.insert(error);
+            if (!result.manifestFailure) result.manifestFailure = error;
         } else if (mayWrite) {
             for (const auto& name : unnamed) ::unlink((into / name).c_str());
             unnamed.clear();
@@ -700,8 +713,7 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
                 // A second name for the longer copy before anything replaces it; without it the
                 // file is not copied at all.
                 if (::link((into / old.file).c_str(), (into / kept->file).c_str()) != 0) {
-                    result.failureCauses.insert(std::strerror(errno));
-                    ++result.failed;
+                    result.fail(key, SystemError::describe(errno));
                     continue;
                 }
             }
@@ -718,13 +730,11 @@ SyncResult sync(const std::vector<ClaudeCodeImporter::SessionFile>& files, const
             break;  // the old copy, if any, stays as it was
         } catch (const std::system_error& e) {
             if (kept) ::unlink((into / kept->file).c_str());
-            result.failureCauses.insert(e.code().message());
-            ++result.failed;
+            result.fail(key, SystemError::describe(e.code()));
             continue;
         } catch (const std::exception& e) {
             if (kept) ::unlink((into / kept->file).c_str());
-            result.failureCauses.insert(e.what());
-            ++result.failed;
+            result.fail(key, e.what());
             continue;
         }
         if (kept) manifest[keptKey(key, kept->file)] = *kept;

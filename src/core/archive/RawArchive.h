@@ -62,7 +62,19 @@ struct SyncResult {
     std::vector<std::string> setAside;
     // Why copies or the manifest failed, each cause once (the system's description of the
     // error), so that a folder that refuses every file is one problem, not one per file.
-    std::set<std::string> failureCauses;
+    std::set<std::string> failureCauses{};
+    // Each failed copy: the session file and why, in the order met.
+    struct Failure {
+        std::string file;
+        std::string cause;
+        bool operator==(const Failure&) const = default;
+    };
+    std::vector<Failure> failures{};
+    // Why the manifest could not be written (the first time), or why a damaged one could not be
+    // moved aside (then it is not written over).
+    std::optional<std::string> manifestFailure{};
+    // Counts a failed copy of `file` and keeps why.
+    void fail(const std::string& file, const std::string& cause);
     bool operator==(const SyncResult&) const = default;
 };
 
@@ -121,8 +133,8 @@ std::string copyName(const std::filesystem::path& sessionFile);
 bool namesAnotherSession(std::string_view content, std::string_view sessionId);
 
 // The folder's manifest. An unreadable or undecodable manifest gives the entries that still
-// decode (possibly none); nothing is reported.
-Manifest loadManifest(const std::filesystem::path& dir);
+// decode (possibly none); `damaged`, when given, tells whether that was so.
+Manifest loadManifest(const std::filesystem::path& dir, bool* damaged = nullptr);
 // Compact, sorted keys, whole-second UTC dates, written atomically. Failures are ignored.
 bool saveManifest(const Manifest& manifest, const std::filesystem::path& dir,
                   std::string* error = nullptr);  // false (and why) when not written

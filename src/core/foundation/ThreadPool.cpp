@@ -1,5 +1,7 @@
 #include "foundation/ThreadPool.h"
 
+#include "foundation/Crypto.h"
+
 namespace brinquell {
 
 ThreadPool::ThreadPool(std::size_t threads) {
@@ -24,7 +26,12 @@ std::size_t ThreadPool::defaultThreadCount() {
 }
 
 ThreadPool& ThreadPool::shared() {
+    // The crypto library (image digests) sets itself up, with its exit handler, on first use;
+    // doing that before the workers exist makes its clean-up run after they are joined at exit,
+    // so their per-thread state is released instead of left behind.
+    static const bool cryptoReady = (sha256({}), true);
     static ThreadPool pool;
+    (void)cryptoReady;
     return pool;
 }
 

@@ -162,22 +162,41 @@ void SessionIndex::orderByDate(std::vector<ChatMessage>& messages) {
 
 namespace {
 
+using Why = SessionIndex::PassedOver::Why;
+
+Why whyOf(files::ReadFailure failure) {
+    switch (failure) {
+        case files::ReadFailure::missing: return Why::missing;
+        case files::ReadFailure::notAFile: return Why::notAFile;
+        case files::ReadFailure::tooLarge: return Why::tooLarge;
+        case files::ReadFailure::unreadable: break;
+    }
+    return Why::unreadable;
+}
+
 // The cache file of `conversationId`, when it holds that conversation: a link in its place is
 // not followed, and another conversation copied over it is not this one. Never more than
-// `limit` bytes are read; a file beyond that, or one that is no file, is noted in `index`.
-std::optional<Conversation> decodeCacheFile(SessionIndex& index, const fs::path& file, std::string_view conversationId,
-                                            std::uint64_t limit) {
-    files::ReadFailure why = files::ReadFailure::missing;
+// `limit` bytes are read. Nothing, and in `why` the reason, when it gives none.
+std::optional<Conversation> decodeCacheFile(const fs::path& file, std::string_view conversationId, std::uint64_t limit,
+                                            Why& why) {
+    files::ReadFailure failure = files::ReadFailure::missing;
     auto bytes = files::readAll(file, static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX)),
-                                files::Links::refuse, &why);
+                                files::Links::refuse, &failure);
     if (!bytes) {
-        if (why == files::ReadFailure::tooLarge) index.noteRefused(file, SessionIndex::Refused::Why::tooLarge);
-        if (why == files::ReadFailure::notAFile) index.noteRefused(file, SessionIndex::Refused::Why::notAFile);
+        why = whyOf(failure);
         return std::nullopt;
     }
-    auto conversation = decodeConversation(*bytes);
-    if (!conversation || conversation->id != conversationId) return std::nullopt;
-    return conversation;
+    std::optional<Conversation> conversation;
+    try {
+        conversation = decodeConversation(*bytes);
+    } catch (const std::bad_alloc&) {
+        why = Why::unreadable;
+        return std::nullopt;
+    }
+    if (!conversation) why = Why::undecodable;
+    else if (conversation->id != conversationId) why = Why::otherSession;
+    else return conversation;
+    return std::nullopt;
 }
 
 void keepLargest(std::map<std::string, std::int64_t>& sizes, const std::string& cli, std::int64_t size) {
@@ -221,14 +240,22 @@ SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
         else if (it->second.size < file.size) it->second = std::move(file);
     }
 
+    // A manifest that cannot be used is passed over, never the sessions it lists: what of it
+    // still decodes stands, and every session whose cache file is there is found by its name.
     files::ReadFailure why = files::ReadFailure::missing;
     const fs::path manifestFile = CodeArchive::manifestPath(cacheDir);
+    bool manifestWhole = true;
     if (auto bytes = files::readAll(manifestFile, files::ownFileLimit(), files::Links::refuse, &why)) {
-        if (auto decoded = CodeArchive::decodeManifest(*bytes)) manifest = std::move(*decoded);
-    } else if (why == files::ReadFailure::notAFile) {
-        noteRefused(manifestFile, Refused::Why::notAFile);
-    } else if (why == files::ReadFailure::tooLarge) {
-        noteRefused(manifestFile, Refused::Why::tooLarge);
+        if (auto decoded = CodeArchive::decodeManifest(*bytes)) {
+            manifest = std::move(*decoded);
+        } else {
+            manifest = CodeArchive::salvageManifest(*bytes);
+            notePassedOver(manifestFile, PassedOver::Why::undecodable);
+            manifestWhole = false;
+        }
+    } else if (why != files::ReadFailure::missing) {
+        notePassedOver(manifestFile, whyOf(why));
+        manifestWhole = false;
     }
 
     std::unordered_set<std::string> livePaths;
@@ -248,7 +275,19 @@ SessionIndex::SessionIndex(const Paths& paths) : cacheDir(paths.cacheDir) {
             struct stat st {};
             if (::lstat(cacheFile(own).c_str(), &st) != 0) continue;
         }
+        archivedPaths_.try_emplace(cli, path);
         archivedCli.insert(std::move(cli));
+    }
+    if (!manifestWhole) {
+        for (const auto& file : listFolder(cacheDir)) {
+            const std::string name = file.filename().string();
+            struct stat st {};
+            if (!text::startsWith(name, "code_") || !text::endsWith(name, ".json") || ::lstat(file.c_str(), &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+            std::string cli = name.substr(5, name.size() - 10);
+            if (!cli.empty() && !live.count(cli)) archivedCli.insert(std::move(cli));
+        }
     }
 }
 
@@ -270,16 +309,49 @@ std::uint64_t SessionIndex::cacheLimit(const std::string& cli) {
     return CodeArchive::cacheByteLimit(it != rawSessionBytes_->end() ? it->second : -1);
 }
 
-void SessionIndex::noteRefused(const fs::path& file, Refused::Why why) {
+void SessionIndex::notePassedOver(const fs::path& file, PassedOver::Why why, PassedOver::Instead instead,
+                                  const fs::path& readInstead, const std::string& session) {
     std::lock_guard guard(lock_);
-    for (const auto& r : refused_)
-        if (r.file == file) return;
-    refused_.push_back({file, why});
+    for (const auto& p : passedOver_)
+        if (p.file == file) return;
+    passedOver_.push_back({file, why, instead, readInstead, session});
 }
 
-std::vector<SessionIndex::Refused> SessionIndex::refused() {
-    std::lock_guard guard(lock_);
-    return refused_;
+std::vector<SessionIndex::PassedOver> SessionIndex::passedOver() {
+    std::vector<PassedOver> all;
+    {
+        std::lock_guard guard(lock_);
+        all = passedOver_;
+    }
+    std::sort(all.begin(), all.end(), [](const PassedOver& a, const PassedOver& b) { return a.file < b.file; });
+    return all;
+}
+
+CodeArchive::RawRead SessionIndex::rawCopy(const std::string& cli) {
+    const std::string id = "code:" + cli;
+    // The session file the manifest names, then every file of that name the raw backup copied.
+    std::vector<std::string> paths;
+    if (auto it = archivedPaths_.find(cli); it != archivedPaths_.end()) paths.push_back(it->second);
+    const std::string fileName = cli + ".jsonl";
+    bool damaged = false;
+    for (const auto& [key, e] : RawArchive::loadManifest(cacheDir / "raw", &damaged))
+        if (fs::path(e.source).filename() == fileName && std::find(paths.begin(), paths.end(), e.source) == paths.end())
+            paths.push_back(e.source);
+    // Its copies are still looked for by their standard names.
+    if (damaged) notePassedOver(cacheDir / "raw" / std::string(RawArchive::manifestName), Why::undecodable);
+    auto known = sessionBytes_.find(cli);
+    const std::int64_t bytes = known != sessionBytes_.end() ? known->second : -1;
+    CodeArchive::RawRead result;
+    for (const auto& path : paths) {
+        auto read = CodeArchive::readRawCopy(cacheDir, path, id, bytes, std::nullopt);
+        result.damaged.insert(result.damaged.end(), read.damaged.begin(), read.damaged.end());
+        if (read.conversation) {
+            result.conversation = std::move(read.conversation);
+            result.copy = std::move(read.copy);
+            break;
+        }
+    }
+    return result;
 }
 
 std::string SessionIndex::key(std::string_view cli) const {
@@ -361,25 +433,43 @@ std::shared_ptr<const Conversation> SessionIndex::conversation(const std::string
         if (auto it = conversations_.find(cli); it != conversations_.end()) return it->second;
     }
     std::shared_ptr<const Conversation> result;
+    const std::string id = "code:" + cli;
+    Why why = Why::missing;
     if (holdsNul(cli)) {
         // No file can carry such a name.
     } else if (auto it = live.find(cli); it != live.end()) {
         const auto& file = it->second;
         auto entry = manifest.find(file.url.string());
-        // Only an entry of this file's own conversation stands for it.
-        if (entry != manifest.end() && entry->second.conversationId == "code:" + cli &&
-            entry->second.modified == file.modified && entry->second.size == file.size &&
-            entry->second.version == CodeArchive::kCurrentVersion)
-            if (auto cached = decodeCacheFile(*this, cacheFile(*entry->second.conversationId),
-                                              *entry->second.conversationId, cacheLimit(cli)))
-                result = std::make_shared<Conversation>(std::move(*cached));
+        // Only an entry of this file's own conversation stands for it. A cache that cannot serve
+        // is passed over for the live file, which holds everything it held.
+        if (entry != manifest.end() && entry->second.conversationId == id && entry->second.modified == file.modified &&
+            entry->second.size == file.size && entry->second.version == CodeArchive::kCurrentVersion) {
+            auto cached = decodeCacheFile(cacheFile(id), id, cacheLimit(cli), why);
+            if (cached) result = std::make_shared<Conversation>(std::move(*cached));
+            else notePassedOver(cacheFile(id), why, PassedOver::Instead::liveFile, file.url);
+        }
         if (!result) {
             if (auto parsed = ClaudeCodeImporter::parse(file.url, std::nullopt))
                 result = std::make_shared<Conversation>(std::move(*parsed));
         }
-    } else if (auto cached = decodeCacheFile(*this, cacheFile("code:" + cli), "code:" + cli, cacheLimit(cli))) {
+    } else if (auto cached = decodeCacheFile(cacheFile(id), id, cacheLimit(cli), why)) {
         cached->isArchived = true;
         result = std::make_shared<Conversation>(std::move(*cached));
+    } else {
+        // The cache file is not all there is of an archived session: its raw copy holds it too.
+        auto raw = rawCopy(cli);
+        for (const auto& copy : raw.damaged) {
+            auto st = statFile(copy);
+            notePassedOver(copy, st && st->isRegular ? Why::tooLarge : Why::notAFile);
+        }
+        if (raw.conversation) {
+            raw.conversation->isArchived = true;
+            result = std::make_shared<Conversation>(std::move(*raw.conversation));
+            notePassedOver(cacheFile(id), why, PassedOver::Instead::rawCopy, raw.copy);
+        } else if (why != Why::missing || archivedCli.count(cli)) {
+            // A CLI id that never had a transcript here is no loss; one the archive lists is.
+            notePassedOver(cacheFile(id), why, PassedOver::Instead::nothing, {}, key(cli));
+        }
     }
     std::lock_guard guard(lock_);
     conversations_[cli] = result;

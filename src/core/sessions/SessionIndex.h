@@ -144,30 +144,52 @@ public:
     // raw backup recorded it. Safe from any thread.
     std::uint64_t cacheLimit(const std::string& cli);
 
-    // A file of the archive that was not read because it is no file or is larger than it can be
-    // (a cache than its session can give, the manifest than any real one). The index only reads:
-    // the archiving pass sets such files aside.
-    struct Refused {
-        enum class Why { notAFile, tooLarge };
+    // A file of the archive that was passed over, and what was read in its place. The index only
+    // reads: the archiving pass sets such files aside or makes them anew.
+    struct PassedOver {
+        enum class Why {
+            notAFile,      // a FIFO, a device, a folder or a link
+            tooLarge,      // larger than it can be (a cache than its session can give, the manifest than any real one)
+            undecodable,   // not what it should hold
+            otherSession,  // a cache file holding another session's conversation
+            missing,       // a session's cache file that is not there
+            unreadable,    // could not be opened or read now
+        };
+        enum class Instead {
+            none,      // nothing stands in its place (the manifest: the archive's files are looked at one by one)
+            liveFile,  // the session's live file was read
+            rawCopy,   // the session's raw copy was read
+            nothing,   // nothing of the session can be read: `session` is left out
+        };
         std::filesystem::path file;
         Why why = Why::tooLarge;
-        bool operator==(const Refused&) const = default;
+        Instead instead = Instead::none;
+        std::filesystem::path readInstead;  // the live file or raw copy read in its place
+        std::string session;                // the session key, when nothing of it can be read
+        bool operator==(const PassedOver&) const = default;
     };
-    // Notes one such file (each once); safe from any thread.
-    void noteRefused(const std::filesystem::path& file, Refused::Why why);
-    // Every such file met so far, in the order they were met.
-    std::vector<Refused> refused();
+    // Notes one such file (each once, the first note standing); safe from any thread.
+    void notePassedOver(const std::filesystem::path& file, PassedOver::Why why,
+                        PassedOver::Instead instead = PassedOver::Instead::none,
+                        const std::filesystem::path& readInstead = {}, const std::string& session = {});
+    // Every such file met so far, ordered by file name (whichever worker met it first).
+    std::vector<PassedOver> passedOver();
+
+    // The conversation of an archived CLI id as its newest raw copy holds it (nothing written,
+    // no image stored); nothing when no copy gives it.
+    CodeArchive::RawRead rawCopy(const std::string& cli);
 
 private:
     CLIError ambiguous(const std::string& input, const std::vector<std::string>& matches) const;
 
-    std::mutex lock_;  // guards the caches and the refused files; never held while a file is read
+    std::mutex lock_;  // guards the caches and the files passed over; never held while a file is read
     std::map<std::string, RawHead> heads_;
     std::map<std::string, std::shared_ptr<const Conversation>> conversations_;
     std::map<std::string, std::optional<std::string>> archivedPrompts_;   // CLI ids without live file
     std::map<std::string, std::int64_t> sessionBytes_;  // CLI id → the largest size its file is known to have had
     std::optional<std::map<std::string, std::int64_t>> rawSessionBytes_;  // the same from the raw backup, read once
-    std::vector<Refused> refused_;
+    std::vector<PassedOver> passedOver_;
+    std::map<std::string, std::string> archivedPaths_;  // CLI id → the session file path its manifest entry names
 
     // The first real prompt of a CLI id without live file, from the head of its archived copy;
     // cached.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -84,45 +85,63 @@ bool allTermsIn(const std::string& folded, const std::vector<std::string>& terms
     return true;
 }
 
-// Notes in the index a cache file that was not read because it is no file or larger than its
-// session can give.
-void noteRefused(SessionIndex& index, const fs::path& file, files::ReadFailure why) {
-    if (why == files::ReadFailure::notAFile) index.noteRefused(file, SessionIndex::Refused::Why::notAFile);
-    if (why == files::ReadFailure::tooLarge) index.noteRefused(file, SessionIndex::Refused::Why::tooLarge);
+// Whether `bytes` can be the cache file of `conversationId` as the archive writes it: one JSON
+// object whose keys are sorted, so its "id" stands before its messages, near the beginning. This
+// tells damage (another session's cache, garbage, a file cut short) from a cache that simply
+// lacks the search's words, without decoding it.
+bool mayBeCacheOf(std::string_view bytes, std::string_view conversationId) {
+    constexpr std::size_t headRoom = std::size_t{64} << 10;
+    const std::size_t messages = bytes.substr(0, headRoom).find("\"messages\":[");
+    if (bytes.empty() || bytes.front() != '{' || messages == std::string_view::npos) return false;
+    const std::string idField = "\"id\":\"" + std::string(conversationId) + "\"";
+    const std::size_t at = bytes.substr(0, messages).find(idField);
+    if (at == std::string_view::npos || (bytes[at - 1] != '{' && bytes[at - 1] != ',')) return false;
+    const std::size_t end = bytes.find_last_not_of(" \t\r\n");
+    return end != std::string_view::npos && bytes[end] == '}';
 }
 
-std::optional<Conversation> loadSource(const Source& source, SessionIndex& index, const SearchRequest& request,
-                                       const NeedleScan::Needles& needles, SessionFileScan::Buffer& buffer) {
+// What a source gave: its conversation, nothing because it cannot hold a hit, or nothing because
+// the cache file could not serve, so that the session is read as everything else reads it.
+struct Loaded {
+    std::shared_ptr<const Conversation> conversation;
+    bool cacheFailed = false;
+};
+
+Loaded loadSource(const Source& source, const SearchRequest& request, const NeedleScan::Needles& needles,
+                  SessionFileScan::Buffer& buffer) {
     if (source.isCache) {
         // Read, never mapped: a cache file cut short in place by another program (a backup
         // restored over it) would end the whole process with a bus error once mapped. Never
         // through a link, never more than its session can give, and only the session's own
         // conversation counts.
         auto file = files::InputFile::open(source.url, files::Links::refuse);
-        if (!file) {
-            noteRefused(index, source.url, files::whyNotOpened(source.url, files::Links::refuse));
-            return std::nullopt;
-        }
+        if (!file) return {nullptr, true};
         if (request.afterCacheOpened) request.afterCacheOpened(source.url);
-        files::ReadFailure why = files::ReadFailure::missing;
-        auto bytes =
-            files::readAll(*file, static_cast<std::size_t>(std::min<std::uint64_t>(source.limit, SIZE_MAX)), &why);
-        if (!bytes) noteRefused(index, source.url, why);
-        if (!bytes || !NeedleScan::containsAll(*bytes, needles)) return std::nullopt;
+        auto bytes = files::readAll(*file, static_cast<std::size_t>(std::min<std::uint64_t>(source.limit, SIZE_MAX)));
+        const std::string id = "code:" + source.cli;
+        if (!bytes || !mayBeCacheOf(*bytes, id)) return {nullptr, true};
+        if (!NeedleScan::containsAll(*bytes, needles)) return {};
         auto conversation = decodeConversation(*bytes);
-        if (!conversation || conversation->id != "code:" + source.cli) return std::nullopt;
-        return conversation;
+        if (!conversation || conversation->id != id) return {nullptr, true};
+        if (source.archived) conversation->isArchived = true;
+        return {std::make_shared<const Conversation>(std::move(*conversation))};
     }
-    if (SessionFileScan::scan(source.url, needles, buffer) != SessionFileScan::Result::allFound) return std::nullopt;
+    if (SessionFileScan::scan(source.url, needles, buffer) != SessionFileScan::Result::allFound) return {};
     // A file the scan read whole is not read a second time.
-    if (!buffer.wholeFile.empty()) return ClaudeCodeImporter::parseForSearch(source.url, buffer.wholeFile);
-    return ClaudeCodeImporter::parseForSearch(source.url);
+    auto conversation = !buffer.wholeFile.empty() ? ClaudeCodeImporter::parseForSearch(source.url, buffer.wholeFile)
+                                                  : ClaudeCodeImporter::parseForSearch(source.url);
+    if (!conversation) return {};
+    return {std::make_shared<const Conversation>(std::move(*conversation))};
 }
 
 void searchSource(const Source& source, SessionIndex& index, const SearchRequest& request, const SearchQuery& query,
                   const NeedleScan::Needles& needles, SessionFileScan::Buffer& buffer, std::vector<Hit>& out) {
-    auto conversation = loadSource(source, index, request, needles, buffer);
-    if (!conversation) return;
+    auto loaded = loadSource(source, request, needles, buffer);
+    // A cache that cannot serve is passed over, never the session: the index reads its live file
+    // or its raw copy and says so.
+    if (loaded.cacheFailed) loaded.conversation = index.conversation(source.cli);
+    if (!loaded.conversation) return;
+    const Conversation* conversation = loaded.conversation.get();
     std::optional<std::string> key;
     const AppSession* app = nullptr;
     if (auto k = index.byCli.find(source.cli); k != index.byCli.end()) {

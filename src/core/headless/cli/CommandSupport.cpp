@@ -11,13 +11,36 @@ const std::string& requireSessionId(const Arguments& arguments) {
     return arguments.positional.front();
 }
 
-void noteRefusedFiles(SessionIndex& index, const CLI::IO& io) {
-    for (const auto& refused : index.refused()) {
-        const std::string file = "„" + text::shownLine(refused.file.string()) + "“";
-        io.note(refused.why == SessionIndex::Refused::Why::notAFile
-                    ? "Übergangen: " + file + " im Archiv ist keine gewöhnliche Datei."
-                    : "Übergangen: " + file + " im Archiv ist zu groß, um echt zu sein.");
+namespace {
+
+std::string passedOverText(const SessionIndex::PassedOver& passed) {
+    using Why = SessionIndex::PassedOver::Why;
+    using Instead = SessionIndex::PassedOver::Instead;
+    auto quoted = [](const std::string& s) { return "„" + text::shownLine(s) + "“"; };
+    std::string line = "Übergangen: " + quoted(passed.file.string()) + " im Archiv ";
+    switch (passed.why) {
+        case Why::notAFile: line += "ist keine gewöhnliche Datei"; break;
+        case Why::tooLarge: line += "ist zu groß, um echt zu sein"; break;
+        case Why::undecodable: line += "lässt sich nicht lesen"; break;
+        case Why::otherSession: line += "hält eine andere Session"; break;
+        case Why::missing: line += "fehlt"; break;
+        case Why::unreadable: line += "lässt sich nicht öffnen"; break;
     }
+    switch (passed.instead) {
+        case Instead::none: return line + ".";
+        case Instead::liveFile:
+            return line + "; gelesen wurde die Sessiondatei " + quoted(passed.readInstead.string()) + ".";
+        case Instead::rawCopy:
+            return line + "; gelesen wurde die Rohkopie " + quoted(passed.readInstead.string()) + ".";
+        case Instead::nothing: return line + "; von der Session " + quoted(passed.session) + " ist nichts lesbar.";
+    }
+    return line + ".";
+}
+
+}  // namespace
+
+void notePassedOver(SessionIndex& index, const CLI::IO& io) {
+    for (const auto& passed : index.passedOver()) io.note(passedOverText(passed));
 }
 
 }  // namespace brinquell::Commands

@@ -22,9 +22,10 @@ void suche(const Arguments& arguments, const CLI::IO& io);
 // CLI::missingSessionId() when there is none.
 const std::string& requireSessionId(const Arguments& arguments);
 
-// One note on the error stream for each file of the archive that `index` did not read (no file,
-// or larger than it can be), so that a session missing from the output is not missing unsaid.
-// The commands only read; the archiving pass sets such files aside.
-void noteRefusedFiles(SessionIndex& index, const CLI::IO& io);
+// One note on the error stream for each file of the archive that `index` passed over (no file,
+// larger than it can be, not what it should hold), saying what was read in its place, or which
+// session is missing from the output because nothing of it could be read. In the order of the
+// files' names. The commands only read; the archiving pass sets such files aside.
+void notePassedOver(SessionIndex& index, const CLI::IO& io);
 
 }  // namespace brinquell::Commands

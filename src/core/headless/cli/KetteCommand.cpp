@@ -97,7 +97,7 @@ std::string ketteMarkdown(SessionIndex& index, const ChainReport::ChainJSON& rep
 void kette(const Arguments& arguments, const CLI::IO& io) {
     auto [index, chain] = buildChain(arguments, io);
     ChainReport::ChainJSON report = ChainReport::chainJSON(*index, *chain);
-    noteRefusedFiles(*index, io);
+    notePassedOver(*index, io);
     if (arguments.flags.count("--json")) {
         Format::printJSON(toJson(report), io.out);
         return;

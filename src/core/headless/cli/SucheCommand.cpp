@@ -60,7 +60,7 @@ void suche(const Arguments& arguments, const CLI::IO& io) {
     }
 
     auto hits = SessionSearch::searchHits(index, request, [&](std::string_view line) { io.note(line); });
-    noteRefusedFiles(index, io);
+    notePassedOver(index, io);
     const bool everyHit = arguments.has("--alle-treffer");
     std::vector<SessionSearch::Hit> list = everyHit ? hits : SessionSearch::bestPerSession(hits);
     std::vector<SessionSearch::Hit> shown = list;

@@ -111,7 +111,7 @@ void uebergabe(const Arguments& arguments, const CLI::IO& io) {
         texts.reserve(records.size());
         for (const auto& record : records) texts.push_back(material(record));
     }
-    noteRefusedFiles(*index, io);
+    notePassedOver(*index, io);
     chain.reset();
     index.reset();
     const bool json = arguments.has("--json");

@@ -23,7 +23,7 @@ void verlauf(const Arguments& arguments, const CLI::IO& io) {
     }
 
     auto records = SessionTurns::sessionTurns(*index, keys, arguments.flags.count("--voll") > 0);
-    noteRefusedFiles(*index, io);
+    notePassedOver(*index, io);
     if (arguments.flags.count("--json")) {
         nlohmann::json list = nlohmann::json::array();
         for (const auto& r : records) list.push_back(toJson(r));

@@ -113,15 +113,33 @@ json rename(const json& value, const std::string* key) {
 
 using Handler = std::function<std::string(const json& arguments)>;
 
-// One line for each file of the archive the index did not read (no file, or larger than it can
-// be), so that a session missing from the answer is not missing unsaid; empty when there is none.
+// One line for each file of the archive the index passed over, saying what was read in its
+// place or which session is left out; empty when there is none.
 std::string passedOver(SessionIndex& index) {
+    using Why = SessionIndex::PassedOver::Why;
+    using Instead = SessionIndex::PassedOver::Instead;
     std::string out;
-    for (const auto& refused : index.refused())
-        out +=
-            "\n[Not read: " + quoted(refused.file.string()) + " in the archive " +
-            (refused.why == SessionIndex::Refused::Why::notAFile ? "is no regular file." : "is too large to be real.") +
-            "]";
+    for (const auto& passed : index.passedOver()) {
+        out += "\n[Not read: " + quoted(passed.file.string()) + " in the archive ";
+        switch (passed.why) {
+            case Why::notAFile: out += "is no regular file"; break;
+            case Why::tooLarge: out += "is too large to be real"; break;
+            case Why::undecodable: out += "cannot be read"; break;
+            case Why::otherSession: out += "holds another session"; break;
+            case Why::missing: out += "is missing"; break;
+            case Why::unreadable: out += "cannot be opened"; break;
+        }
+        switch (passed.instead) {
+            case Instead::none: out += ".]"; break;
+            case Instead::liveFile:
+                out += "; read the session file " + quoted(passed.readInstead.string()) + " instead.]";
+                break;
+            case Instead::rawCopy:
+                out += "; read the raw copy " + quoted(passed.readInstead.string()) + " instead.]";
+                break;
+            case Instead::nothing: out += "; nothing of session " + quoted(passed.session) + " can be read.]"; break;
+        }
+    }
     return out;
 }
 
@@ -162,7 +180,8 @@ std::string sessionChain(const json& arguments) {
     auto index = std::make_shared<SessionIndex>();
     std::string key = index->resolve(*id);
     Chain chain(index, key);
-    return wrap("session_chain", englishJSON(ChainReport::chainJSON(*index, chain)));
+    const std::string report = englishJSON(ChainReport::chainJSON(*index, chain));
+    return wrap("session_chain", report + passedOver(*index));
 }
 
 const std::map<std::string, Handler, std::less<>>& handlers() {
