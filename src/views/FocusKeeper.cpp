@@ -62,6 +62,11 @@ bool FocusKeeper::bringIntoView(QQuickItem* item, qreal room) {
         // Only what the pane scrolls: its scroll bars and overlays stand still.
         auto* content = pane->property("contentItem").value<QQuickItem*>();
         if (!content || !content->isAncestorOf(item)) continue;
+        // A list keeps its current row in view itself, by the rows' measured heights.
+        if (pane->inherits("QQuickItemView")) {
+            auto* current = pane->property("currentItem").value<QQuickItem*>();
+            if (current && (current == item || current->isAncestorOf(item))) continue;
+        }
         const QRectF shown =
             item->mapRectToItem(pane, QRectF(0, 0, item->width(), item->height())).adjusted(-room, -room, room, room);
         moved |= scrollAxis(pane, "contentY", "originY", "contentHeight", "topMargin", "bottomMargin", pane->height(),

@@ -15,10 +15,11 @@ namespace brinquell {
 // - A control that gets the focus from the keyboard is scrolled into view, with a little room
 //   around it for its focus ring, in every scrolling pane it stands in, the inner ones first. A
 //   control the pointer focused is where the user looks already and moves nothing.
-// - A control that disables itself while it works (a test, a put-back) keeps its place in the
-//   Tab chain: Qt Quick hands the focus to the surrounding scope then, so Tab would start over at
-//   the top. Tab and Shift+Tab go on from the disabled control, and once it is enabled again
-//   with the focus still waiting, Qt Quick gives the focus back to it.
+// - A control that is disabled while it has the focus keeps its place in the Tab chain: Qt Quick
+//   hands the focus to the surrounding scope then, so Tab would start over at the top. Tab and
+//   Shift+Tab go on from the disabled control, and once it is enabled again with the focus
+//   still waiting, Qt Quick gives the focus back to it. (A button that works after its press
+//   does not disable itself at all: it is `busy`, ButtonBase.)
 class FocusKeeper : public QObject {
     Q_OBJECT
     Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged FINAL)

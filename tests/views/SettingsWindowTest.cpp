@@ -390,8 +390,8 @@ private slots:
         general->setProperty("contentY", 0);
     }
 
-    // The connection test disables its button while it runs: the focus waits on the button's
-    // place (Tab goes on from it, not from the tab bar) and is on the button again afterwards.
+    // The connection test's button takes no press while the test runs but keeps the focus:
+    // Space leaves it focused during the test and after it, and Tab goes on from it.
     void theFocusStaysWithTheConnectionTest() {
         settings_->setProperty("tab", 1);
         program_->settings().setAiBackend(Settings::Backend::Api);
@@ -402,21 +402,16 @@ private slots:
         QVERIFY(button->hasActiveFocus());
         QTest::keyClick(settings_, Qt::Key_Space);
         QVERIFY(program_->claudeSettings().testing());
-        QVERIFY(!button->isEnabled());
-        // While it runs, Shift+Tab goes to the control before the button, as from the button.
+        QVERIFY(button->hasActiveFocus());
+        QVERIFY(button->property("busy").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!program_->claudeSettings().testing(), 60000);
+        QVERIFY(!textOf("testResult").isEmpty());
+        QVERIFY(button->hasActiveFocus());
         QQuickItem* before = button->nextItemInFocusChain(false);
         QTest::keyClick(settings_, Qt::Key_Backtab);
         QCOMPARE(settings_->activeFocusItem(), before);
         QTest::keyClick(settings_, Qt::Key_Tab);
-        QTRY_VERIFY_WITH_TIMEOUT(!program_->claudeSettings().testing(), 60000);
-        QTRY_VERIFY(button->hasActiveFocus());
-        // Space again, and the test left to end: the focus is back on the button.
-        QTest::keyClick(settings_, Qt::Key_Space);
-        QVERIFY(!button->hasActiveFocus());
-        QTRY_VERIFY_WITH_TIMEOUT(!program_->claudeSettings().testing(), 60000);
-        QTRY_VERIFY(button->hasActiveFocus());
-        QTest::keyClick(settings_, Qt::Key_Backtab);
-        QCOMPARE(settings_->activeFocusItem(), before);
+        QCOMPARE(settings_->activeFocusItem(), button);
         program_->settings().setAiBackend(Settings::Backend::Cli);
         settings_->setProperty("tab", 0);
     }

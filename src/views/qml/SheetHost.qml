@@ -55,10 +55,10 @@ Item {
             border.color: Theme.border
             radius: Theme.radiusL
         }
-        contentItem: ScrollingPage {
+        ScrollingPage {
             id: page
+            anchors.fill: parent
             leastHeight: loader.implicitHeight
-            focus: true
         }
         // The sheet's root reads what it shows from its own `value` property, kept up to date.
         Loader {
