@@ -509,7 +509,7 @@ private slots:
     }
 
     // The row menu from the keyboard: Shift+F10 and the Menu key open the menu of the row the
-    // list's keys are on, next to that row; with no row chosen the list shows its current row
+    // list's keys are on, under that row; with no row chosen the list shows its current row
     // with the focus ring, and the keys work on that one.
     void theRowMenuOpensFromTheKeyboard() {
         window()->requestActivate();
@@ -548,7 +548,10 @@ private slots:
             QCOMPARE(menu->property("conversationTitle").toString(), model()->titleAt(chosen));
             QVERIFY(row->property("menuOpen").toBool());
             const QRectF at = sceneRect(menuItem);
-            QVERIFY2(sceneRect(row).contains(at.topLeft() - QPointF(0, 1)) || sceneRect(row).contains(at.topLeft()),
+            // Under the row, whose title stays readable.
+            const QRectF rowRect = sceneRect(row);
+            QVERIFY2(at.left() > rowRect.left() && at.left() < rowRect.right() && at.top() >= rowRect.bottom() - 1 &&
+                         at.top() < rowRect.bottom() + 20,
                      qPrintable(QStringLiteral("menu at %1,%2").arg(at.x()).arg(at.y())));
             if (key == Qt::Key_F10) {
                 test::shootWindow(*program_, QStringLiteral("row-menu-keyboard"), [](const QImage&, ColorScheme) {});

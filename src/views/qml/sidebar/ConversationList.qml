@@ -164,12 +164,12 @@ Item {
 
         onClosed: view.markMenuRow(null)
 
-        // At `row` when given, else at the pointer.
+        // Below `row` when given (the title stays readable), else at the pointer.
         function openFor(id: string, title: string, row: Item) {
             conversationId = id
             conversationTitle = title
             whole = SidebarModel.isWholeInCollection(id)
-            if (row !== null) popup(row, Theme.spacingL, row.height / 2)
+            if (row !== null) popup(row, Theme.spacingL, row.height)
             else popup()
         }
 
