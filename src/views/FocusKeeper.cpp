@@ -95,24 +95,21 @@ void FocusKeeper::focusChanged() {
 bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::TouchBegin:
-        pointerInput_ = true;
-        break;
-    case QEvent::KeyPress: {
-        pointerInput_ = false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        const auto modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if (!tab || modifiers != Qt::NoModifier || !waiting_ || window_->activeFocusItem() != waitingIn_) break;
-        const bool forward = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
-        QQuickItem* next = waiting_->nextItemInFocusChain(forward);
-        if (!next || next == waiting_) break;
-        next->forceActiveFocus(Qt::TabFocusReason);
-        return true;
-    }
-    default:
-        break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin: pointerInput_ = true; break;
+        case QEvent::KeyPress: {
+            pointerInput_ = false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            const auto modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            if (!tab || modifiers != Qt::NoModifier || !waiting_ || window_->activeFocusItem() != waitingIn_) break;
+            const bool forward = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+            QQuickItem* next = waiting_->nextItemInFocusChain(forward);
+            if (!next || next == waiting_) break;
+            next->forceActiveFocus(Qt::TabFocusReason);
+            return true;
+        }
+        default: break;
     }
     return QObject::eventFilter(watched, event);
 }

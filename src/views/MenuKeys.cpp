@@ -19,9 +19,7 @@ QQuickItem* itemAt(QObject* container, int index) {
     return item;
 }
 
-bool offersContextMenu(QObject* item) {
-    return item && item->metaObject()->indexOfMethod("openContextMenu()") >= 0;
-}
+bool offersContextMenu(QObject* item) { return item && item->metaObject()->indexOfMethod("openContextMenu()") >= 0; }
 
 // The current row of a list, while it is shown in the list's view.
 QQuickItem* shownCurrentRow(QQuickItem* list) {

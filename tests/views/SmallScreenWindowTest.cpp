@@ -65,7 +65,8 @@ private:
         QStringList missed;
         for (QQuickItem* stop : test::tabStops(window->contentItem()))
             if (!test::reached(stop, visited)) missed << test::describe(stop);
-        QVERIFY2(missed.isEmpty(), qPrintable(QLatin1String(where) + QStringLiteral(" not reached: ") + missed.join(u'\n')));
+        QVERIFY2(missed.isEmpty(),
+                 qPrintable(QLatin1String(where) + QStringLiteral(" not reached: ") + missed.join(u'\n')));
     }
 
     template <typename Check>
@@ -88,8 +89,9 @@ private slots:
         base_ = std::make_unique<test::TempDir>();
         fixture_ = test::prepareWindowTest(base_->path());
         std::filesystem::create_directories(base_->path() / "run");
-        noSessionBus_ = std::make_unique<test::ScopedEnv>(std::map<std::string, std::optional<std::string>>{
-            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", (base_->path() / "run").string()}});
+        noSessionBus_ = std::make_unique<test::ScopedEnv>(
+            std::map<std::string, std::optional<std::string>>{{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                                                              {"XDG_RUNTIME_DIR", (base_->path() / "run").string()}});
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSizeF pixels = QSizeF(screen->geometry().size()) * screen->devicePixelRatio();
         if (std::abs(pixels.width() - 1600) > 2 || std::abs(pixels.height() - 1000) > 2 ||
@@ -111,8 +113,7 @@ private slots:
     void theMainWindowLiesWithinTheScreen() {
         liesWithinTheScreen(window());
         const QRect area = window()->screen()->availableGeometry();
-        if (area.width() >= 990 && area.height() >= 630)
-            QVERIFY(window()->width() >= 980 && window()->height() >= 620);
+        if (area.width() >= 990 && area.height() >= 630) QVERIFY(window()->width() >= 980 && window()->height() >= 620);
         QQuickItem* page = test::namedItem(window(), "windowPage");
         QVERIFY(page);
         QVERIFY(page->property("contentHeight").toReal() <= page->height() + 0.5);
@@ -160,9 +161,8 @@ private slots:
         settings_->setProperty("tab", 0);
         QObject* general = test::namedItem(settings_, "generalTab");
         general->setProperty("contentY", 0);
-        shootSettings(shotName("settings"), [&](const QImage& image) {
-            QCOMPARE(image.width(), qRound(settings_->width() * scale_));
-        });
+        shootSettings(shotName("settings"),
+                      [&](const QImage& image) { QCOMPARE(image.width(), qRound(settings_->width() * scale_)); });
     }
 };
 

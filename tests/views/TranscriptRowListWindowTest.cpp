@@ -245,7 +245,8 @@ private slots:
         const QRectF at = qobject_cast<QQuickItem*>(copy)->mapRectToScene(QRectF(0, 0, 1, 1));
         const QRectF row = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
         QVERIFY2(at.y() >= row.top() && at.y() <= row.bottom() + 60 && at.x() >= row.left() && at.x() <= row.right(),
-                 qPrintable(QStringLiteral("menu at %1,%2, row at %3,%4").arg(at.x()).arg(at.y()).arg(row.x()).arg(row.y())));
+                 qPrintable(
+                     QStringLiteral("menu at %1,%2, row at %3,%4").arg(at.x()).arg(at.y()).arg(row.x()).arg(row.y())));
         QTest::keyClick(window_.get(), Qt::Key_Escape);
         QTRY_VERIFY(!copy->property("visible").toBool());
     }
