@@ -19,6 +19,23 @@ QQuickItem* itemAt(QObject* container, int index) {
     return item;
 }
 
+bool offersContextMenu(QObject* item) { return item && item->metaObject()->indexOfMethod("openContextMenu()") >= 0; }
+
+// The current row of a list, while it is shown in the list's view.
+QQuickItem* shownCurrentRow(QQuickItem* list) {
+    if (!list->inherits("QQuickItemView")) return nullptr;
+    auto* row = list->property("currentItem").value<QQuickItem*>();
+    if (!row || !row->isVisible()) return nullptr;
+    const QRectF place = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+    return place.intersects(QRectF(0, 0, list->width(), list->height())) ? row : nullptr;
+}
+
+bool isContextMenuKey(QKeyEvent* key) {
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 }  // namespace
 
 MenuKeys::MenuKeys(QObject* parent) : QObject(parent) {}
@@ -111,6 +128,15 @@ bool MenuKeys::isEntryKey(QKeyEvent* key, QChar* letter) const {
     return true;
 }
 
+bool MenuKeys::openContextMenu(QQuickItem* focused) {
+    for (QQuickItem* item = focused; item; item = item->parentItem()) {
+        QQuickItem* row = item == focused ? shownCurrentRow(item) : nullptr;
+        QObject* owner = offersContextMenu(item) ? item : offersContextMenu(row) ? row : nullptr;
+        if (owner) return QMetaObject::invokeMethod(owner, "openContextMenu");
+    }
+    return false;
+}
+
 bool MenuKeys::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
@@ -141,6 +167,7 @@ bool MenuKeys::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         setAltHeld(key->modifiers().testFlag(Qt::AltModifier) && altHeld_);
+        if (isContextMenuKey(key) && !openMenu() && openContextMenu(window_->activeFocusItem())) return true;
         // F10 alone: Shift+F10 is a context menu's key.
         if (key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             if (QObject* open = openMenu()) QMetaObject::invokeMethod(open, "close");

@@ -15,6 +15,11 @@ namespace brinquell {
 // open menu the underlined letter of an entry chooses it, with or without Alt. Alt with a
 // title's letter, the arrows and Escape are the menu bar's own. The access keys are underlined
 // while Alt is held and while a menu opened from the keyboard is open.
+//
+// The Menu key and Shift+F10 open the context menu of the element with the focus, at the element:
+// an element with a context menu has a function `openContextMenu()` that opens it there; the
+// focused control, else the nearest element around it that has one, else the current row of a
+// focused list, is asked.
 class MenuKeys : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool mnemonicsShown READ mnemonicsShown NOTIFY mnemonicsShownChanged FINAL)
@@ -35,6 +40,10 @@ public:
     Q_INVOKABLE static QString plain(const QString& text);
     // A text of the user's (a collection's name) as a menu entry's text: its ampersands stay.
     Q_INVOKABLE static QString literal(QString text);
+
+    // Opens the context menu that the Menu key opens with `focused` having the focus; false when
+    // no element there has one.
+    static bool openContextMenu(QQuickItem* focused);
 
 signals:
     void mnemonicsShownChanged();

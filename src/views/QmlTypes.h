@@ -12,6 +12,7 @@
 #include "AccessibilityState.h"
 #include "CodeLineWindow.h"
 #include "FavoriteListController.h"
+#include "FocusKeeper.h"
 #include "MenuKeys.h"
 #include "PacedText.h"
 #include "QmlConversationScreenModel.h"
@@ -28,6 +29,7 @@
 #include "ViewEnvironment.h"
 #include "WholeTextRendering.h"
 #include "WindowCommands.h"
+#include "WindowFit.h"
 #include "collection/CollectionSheets.h"
 #include "images/ImageViewerItem.h"
 #include "markdown/MarkdownText.h"
@@ -333,6 +335,20 @@ struct MenuKeysForeign {
     QML_SINGLETON
 public:
     static brinquell::MenuKeys* create(QQmlEngine*, QJSEngine*) { return new brinquell::MenuKeys; }
+};
+
+// Keeps a window's keyboard focus in view and in its place in the Tab chain.
+struct FocusKeeperForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::FocusKeeper)
+    QML_NAMED_ELEMENT(FocusKeeper)
+};
+
+// The room a window has on its screen.
+struct WindowFitForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::WindowFit)
+    QML_NAMED_ELEMENT(WindowFit)
 };
 
 // Makes a text item of the transcript draw its whole text once, not anew on every move.

@@ -223,9 +223,9 @@ private slots:
     }
 
     // The rows make their context menus on first use. The right button opens an item's menu,
-    // whose "Ganzen Chat verwenden" turns the picked message into the whole chat; the menu key
-    // opens the current item's, whose "Entfernen" removes it. A result's menu opens by either
-    // too, and its "Löschen" deletes it.
+    // whose "Ganzen Chat verwenden" turns the picked message into the whole chat; the Menu key
+    // and Shift+F10 open the current item's, whose "Entfernen" removes it. A result's menu opens
+    // by either too, and its "Löschen" deletes it.
     void theRowMenus() {
         QTRY_COMPARE(items()->property("count").toInt(), 3);
         QTRY_VERIFY(rowAt(2) != nullptr);
@@ -244,6 +244,14 @@ private slots:
         QVERIFY(!menuOf(rowAt(picked == 0 ? 1 : 0)));
 
         focusItems();
+        // Shift+F10 as the Menu key: the current item's menu, at the item.
+        QQuickItem* current = rowAt(items()->property("currentIndex").toInt());
+        QVERIFY(current);
+        QTest::keyClick(window(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(menuOf(current) && menuOf(current)->property("opened").toBool());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menuOf(current)->property("opened").toBool());
+        for (int i = 0; i < 3; ++i) QTest::keyClick(window(), Qt::Key_Up);
         for (int i = 0; i < 2; ++i) QTest::keyClick(window(), Qt::Key_Down);
         QCOMPARE(items()->property("currentIndex").toInt(), 2);
         const std::string last = itemConversations().back();
@@ -276,7 +284,7 @@ private slots:
         QTRY_VERIFY(resultRow(0) != nullptr);
         resultRow(0)->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(resultRow(0)->hasActiveFocus());
-        QTest::keyClick(window(), Qt::Key_Menu);
+        QTest::keyClick(window(), Qt::Key_F10, Qt::ShiftModifier);
         QVERIFY(menuOf(resultRow(0)));
         pick(menuOf(resultRow(0)), "deleteResultEntry");
         QTRY_COMPARE(results->property("count").toInt(), 0);

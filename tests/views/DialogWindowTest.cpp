@@ -457,8 +457,9 @@ private slots:
         window()->setProperty("handoverSheet", QVariant());
     }
 
-    // A sheet is as large as its body asks, never beyond the window less 80 on either axis; a
-    // body that asks for nothing gets up to 900 x 760.
+    // A sheet is as large as its body asks, never beyond the window less 80 on either axis (a
+    // body higher than that keeps its height and the sheet scrolls it); a body that asks for
+    // nothing gets up to 900 x 760.
     void aSheetTakesTheSizeItsBodyAsks_data() {
         QTest::addColumn<QSize>("asked");
         QTest::addColumn<QSize>("windowSize");
@@ -466,7 +467,8 @@ private slots:
         QTest::newRow("fits") << QSize(500, 300) << QSize(1320, 860) << QSize(500, 300);
         QTest::newRow("nothing asked") << QSize(0, 0) << QSize(1320, 860) << QSize(900, 760);
         QTest::newRow("nothing asked, small window") << QSize(0, 0) << QSize(980, 620) << QSize(900, 540);
-        QTest::newRow("too large") << QSize(2000, 1500) << QSize(1320, 860) << QSize(1240, 780);
+        // A body higher than the window keeps its height: the sheet scrolls it.
+        QTest::newRow("too large") << QSize(2000, 1500) << QSize(1320, 860) << QSize(1240, 1500);
         QTest::newRow("too wide only") << QSize(1200, 400) << QSize(980, 620) << QSize(900, 400);
     }
 

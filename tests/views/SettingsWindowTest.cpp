@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "FocusWalk.h"
 #include "PrivateSecretService.h"
 #include "WindowShots.h"
 #include "StoreContext.h"
@@ -353,6 +354,65 @@ private slots:
         program_->settings().setAiBackend(Settings::Backend::Cli);
         QVERIFY(find("cliPath")->property("visible").toBool());
         QCOMPARE(textOf("testResult"), QString());
+        settings_->setProperty("tab", 0);
+    }
+
+    // Tab through both tabs reaches every control, and the tab scrolls each one into view as it
+    // gets the focus ("Rohdaten für „claude --resume“" stands below the fold).
+    void tabKeepsTheFocusedControlInView() {
+        settings_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(settings_));
+        for (int tab : {0, 1}) {
+            settings_->setProperty("tab", tab);
+            QObject* pane = find(tab == 0 ? "generalTab" : "claudeTab");
+            pane->setProperty("contentY", 0);
+            QList<QQuickItem*> visited;
+            const QStringList faults = test::tabThrough(settings_, &visited);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            QStringList missed;
+            for (QQuickItem* stop : test::tabStops(settings_->contentItem()))
+                if (!test::reached(stop, visited)) missed << test::describe(stop);
+            QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u'\n')));
+        }
+        auto* rawMode = qobject_cast<QQuickItem*>(find("rawModeChoice"));
+        settings_->setProperty("tab", 0);
+        QObject* general = find("generalTab");
+        general->setProperty("contentY", 0);
+        QVERIFY(!test::outOfView(settings_, rawMode).isEmpty());
+        QQuickItem* stop = settings_->activeFocusItem();
+        for (int i = 0; i < 100 && !rawMode->isAncestorOf(stop) && stop != rawMode; ++i) {
+            QTest::keyClick(settings_, Qt::Key_Tab);
+            stop = settings_->activeFocusItem();
+        }
+        QVERIFY(rawMode == stop || rawMode->isAncestorOf(stop));
+        QVERIFY(general->property("contentY").toReal() > 0);
+        QCOMPARE(test::outOfView(settings_, stop), QString());
+        general->setProperty("contentY", 0);
+    }
+
+    // The connection test's button takes no press while the test runs but keeps the focus:
+    // Space leaves it focused during the test and after it, and Tab goes on from it.
+    void theFocusStaysWithTheConnectionTest() {
+        settings_->setProperty("tab", 1);
+        program_->settings().setAiBackend(Settings::Backend::Api);
+        settings_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(settings_));
+        auto* button = qobject_cast<QQuickItem*>(find("testButton"));
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasActiveFocus());
+        QTest::keyClick(settings_, Qt::Key_Space);
+        QVERIFY(program_->claudeSettings().testing());
+        QVERIFY(button->hasActiveFocus());
+        QVERIFY(button->property("busy").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!program_->claudeSettings().testing(), 60000);
+        QVERIFY(!textOf("testResult").isEmpty());
+        QVERIFY(button->hasActiveFocus());
+        QQuickItem* before = button->nextItemInFocusChain(false);
+        QTest::keyClick(settings_, Qt::Key_Backtab);
+        QCOMPARE(settings_->activeFocusItem(), before);
+        QTest::keyClick(settings_, Qt::Key_Tab);
+        QCOMPARE(settings_->activeFocusItem(), button);
+        program_->settings().setAiBackend(Settings::Backend::Cli);
         settings_->setProperty("tab", 0);
     }
 

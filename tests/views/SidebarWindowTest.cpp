@@ -508,6 +508,66 @@ private slots:
             if (delegateAt(i)) QVERIFY(!delegateAt(i)->property("menuOpen").toBool());
     }
 
+    // The row menu from the keyboard: Shift+F10 and the Menu key open the menu of the row the
+    // list's keys are on, under that row; with no row chosen the list shows its current row
+    // with the focus ring, and the keys work on that one.
+    void theRowMenuOpensFromTheKeyboard() {
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        auto* menu = find<QObject>("rowMenu");
+        auto* menuItem = qobject_cast<QQuickItem*>(menu->property("contentItem").value<QObject*>());
+        QVERIFY(menuItem);
+
+        // Nothing chosen: Tab into the list puts the ring on its first row.
+        find("favoritesButton")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QVERIFY(list()->hasActiveFocus());
+        QQuickItem* first = delegateAt(0);
+        QTRY_VERIFY(first && first->property("keysHere").toBool());
+        QVERIFY(!first->property("isSelected").toBool());
+        shoot(QStringLiteral("keyboard-list-unchosen"), [&](const QImage& image, ColorScheme scheme) {
+            QVERIFY(count(image, sceneRect(first), color("accent", scheme), 30) > 100);
+        });
+        QTest::keyClick(window(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(menu->property("conversationTitle").toString(), model()->titleAt(0));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("opened").toBool());
+        QVERIFY(list()->hasActiveFocus());
+
+        // A chosen row further down: both keys open its menu beside it.
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTest::keyClick(window(), Qt::Key_Down);
+        const int chosen = model()->rowOf(state().selectedConversationId().value_or(QString()));
+        QCOMPARE(chosen, 2);
+        QQuickItem* row = delegateAt(chosen);
+        for (Qt::Key key : {Qt::Key_Menu, Qt::Key_F10}) {
+            QTest::keyClick(window(), key, key == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QCOMPARE(menu->property("conversationTitle").toString(), model()->titleAt(chosen));
+            QVERIFY(row->property("menuOpen").toBool());
+            const QRectF at = sceneRect(menuItem);
+            // Under the row, whose title stays readable.
+            const QRectF rowRect = sceneRect(row);
+            QVERIFY2(at.left() > rowRect.left() && at.left() < rowRect.right() && at.top() >= rowRect.bottom() - 1 &&
+                         at.top() < rowRect.bottom() + 20,
+                     qPrintable(QStringLiteral("menu at %1,%2").arg(at.x()).arg(at.y())));
+            if (key == Qt::Key_F10) {
+                test::shootWindow(*program_, QStringLiteral("row-menu-keyboard"), [](const QImage&, ColorScheme) {});
+                // Its entries from the keyboard too: "Titel kopieren".
+                QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+                QTest::keyClick(window(), Qt::Key_Down);
+                QTest::keyClick(window(), Qt::Key_Down);
+                QTest::keyClick(window(), Qt::Key_Return);
+                QTRY_COMPARE(QGuiApplication::clipboard()->text(), model()->titleAt(chosen));
+            } else {
+                QTest::keyClick(window(), Qt::Key_Escape);
+            }
+            QTRY_VERIFY(!menu->property("opened").toBool());
+        }
+    }
+
     // Last: it adds sessions. A session that grows while the window runs moves its row to the
     // top through a move; the list keeps its scroll position and the selection its conversation.
     void aGrowingSessionMovesItsRowInPlace() {

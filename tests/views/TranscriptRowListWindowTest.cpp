@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "MenuKeys.h"
 #include "WindowShots.h"
 #include "WindowProgram.h"
 #include "models/TranscriptModel.h"
@@ -222,6 +223,32 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("Antwort 5: Im Archiv fehlen noch die Sitzungen der letzten Woche. Sie liegen im "
                                 "alten Ordner und werden beim nächsten Lauf übernommen."));
+    }
+
+    // The Menu key and Shift+F10 (MenuKeys) on a control of a message's action bar open that
+    // message's menu at the row, not at the pointer.
+    void theMenuKeysOpenTheRowMenuAtTheRow() {
+        QVERIFY(showRow(rowOf("a5#0")));
+        QQuickItem* star = nullptr;
+        for (QQuickItem* block : rowBlocks(QStringLiteral("a5#0")))
+            if (!star) star = block->findChild<QQuickItem*>(QStringLiteral("favoriteButton"));
+        QVERIFY(star);
+        QTest::mouseMove(window_.get(), QPoint(2, 2));
+        star->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(MenuKeys::openContextMenu(window_->activeFocusItem()));
+        QQuickItem* frame = star;
+        while (frame && !frame->property("rowId").isValid()) frame = frame->parentItem();
+        QVERIFY(frame);
+        QObject* copy = nullptr;
+        QTRY_VERIFY((copy = frame->findChild<QObject*>(QStringLiteral("menuCopy"))) != nullptr &&
+                    copy->property("visible").toBool());
+        const QRectF at = qobject_cast<QQuickItem*>(copy)->mapRectToScene(QRectF(0, 0, 1, 1));
+        const QRectF row = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        QVERIFY2(at.y() >= row.top() && at.y() <= row.bottom() + 60 && at.x() >= row.left() && at.x() <= row.right(),
+                 qPrintable(
+                     QStringLiteral("menu at %1,%2, row at %3,%4").arg(at.x()).arg(at.y()).arg(row.x()).arg(row.y())));
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!copy->property("visible").toBool());
     }
 
     // A drag that starts in an answer's text and goes down past the row selects text and

@@ -164,4 +164,9 @@ bool AppState::takesSheetValue(QObject* root) {
     return root && root->metaObject()->indexOfProperty("value") >= 0;
 }
 
+qreal AppState::sheetLeastHeight(QObject* root) {
+    const QVariant least = root ? root->property("leastHeight") : QVariant();
+    return least.isValid() ? least.toReal() : -1;
+}
+
 }  // namespace brinquell

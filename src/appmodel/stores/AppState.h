@@ -121,6 +121,10 @@ public:
     // has a property `value`).
     Q_INVOKABLE static QString sheetKey(const QVariant& value);
     Q_INVOKABLE static bool takesSheetValue(QObject* root);
+    // The height below which a sheet scrolls its root rather than making it lower: the root's
+    // property `leastHeight` where it has one (a root whose parts give way, as a text area
+    // does), else -1 (the height the root asks for).
+    Q_INVOKABLE static qreal sheetLeastHeight(QObject* root);
 
 signals:
     void modeChanged();

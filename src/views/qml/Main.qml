@@ -15,10 +15,10 @@ ThemedWindow {
     property Component settingsWindow: Component { SettingsWindow {} }
 
     title: "Brinquell"
-    width: 1320
-    height: 860
-    minimumWidth: 980
-    minimumHeight: 620
+    idealWidth: 1320
+    idealHeight: 860
+    contentMinimumWidth: 980
+    contentMinimumHeight: 620
     visible: true
 
     menuBar: MenuBar {
@@ -98,79 +98,92 @@ ThemedWindow {
         }
     }
 
-    SplitView {
-        id: split
+    // On a screen smaller than the window's minimum the shown panes keep their own minimums
+    // and the content keeps the height that the sidebar's fixed parts and the conversation's
+    // header need beside a few rows: what does not fit scrolls.
+    ScrollingPage {
+        id: page
+        objectName: "windowPage"
         anchors.fill: parent
-        orientation: Qt.Horizontal
+        leastWidth: split.sidebarMinimum + split.handleWidth + split.detailMinimum
+                    + (collectionPane.visible ? split.handleWidth + 300 : 0)
+        leastHeight: 420
 
-        // Every pane stays inside the window: when the sidebar was widened and the collection
-        // pane is open, the sidebar gives way first, down to its minimum; the pane may not grow
-        // past what the sidebar's and the detail's minimums leave. The minimums add up to less
-        // than the window's minimum width.
-        readonly property real handleWidth: 1
-        readonly property real detailMinimum: 360
-        readonly property real sidebarMinimum: 260
-        readonly property real paneMaximum: Math.max(300, Math.min(480, width - sidebarMinimum - detailMinimum
-                                                                        - 2 * handleWidth))
-        // The width the pane takes when shown: its own (dragged) width within its bounds.
-        readonly property real paneWidth: Math.min(Math.max(collectionPane.SplitView.preferredWidth, 300), paneMaximum)
+        SplitView {
+            id: split
+            width: page.contentWidth
+            height: page.contentHeight
+            orientation: Qt.Horizontal
 
-        handle: Rectangle {
-            implicitWidth: 1  // handleWidth
-            color: Theme.border
-        }
+            // Every pane stays inside the window: when the sidebar was widened and the collection
+            // pane is open, the sidebar gives way first, down to its minimum; the pane may not grow
+            // past what the sidebar's and the detail's minimums leave. The minimums add up to less
+            // than the window's minimum width.
+            readonly property real handleWidth: 1
+            readonly property real detailMinimum: 360
+            readonly property real sidebarMinimum: 260
+            readonly property real paneMaximum: Math.max(300, Math.min(480, width - sidebarMinimum - detailMinimum
+                                                                            - 2 * handleWidth))
+            // The width the pane takes when shown: its own (dragged) width within its bounds.
+            readonly property real paneWidth: Math.min(Math.max(collectionPane.SplitView.preferredWidth, 300), paneMaximum)
 
-        SidebarColumn {
-            objectName: "sidebarColumn"
-            SplitView.preferredWidth: 300
-            SplitView.minimumWidth: split.sidebarMinimum
-            SplitView.maximumWidth: Math.max(split.sidebarMinimum,
-                                             Math.min(420, split.width - split.detailMinimum - split.handleWidth
-                                                           - (collectionPane.visible ? split.paneWidth + split.handleWidth : 0)))
-        }
+            handle: Rectangle {
+                implicitWidth: 1  // handleWidth
+                color: Theme.border
+            }
 
-        Rectangle {
-            objectName: "detailColumn"
-            SplitView.fillWidth: true
-            SplitView.minimumWidth: split.detailMinimum
-            color: Theme.background
+            SidebarColumn {
+                objectName: "sidebarColumn"
+                SplitView.preferredWidth: 300
+                SplitView.minimumWidth: split.sidebarMinimum
+                SplitView.maximumWidth: Math.max(split.sidebarMinimum,
+                                                 Math.min(420, split.width - split.detailMinimum - split.handleWidth
+                                                               - (collectionPane.visible ? split.paneWidth + split.handleWidth : 0)))
+            }
 
-            // The toolbar has the detail area's ground, so that nothing scrolls under its button.
             Rectangle {
-                id: toolbar
-                objectName: "toolbar"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                height: Theme.toolbarHeight
+                objectName: "detailColumn"
+                SplitView.fillWidth: true
+                SplitView.minimumWidth: split.detailMinimum
                 color: Theme.background
 
-                CollectionButton {
-                    objectName: "collectionButton"
+                // The toolbar has the detail area's ground, so that nothing scrolls under its button.
+                Rectangle {
+                    id: toolbar
+                    objectName: "toolbar"
+                    anchors.left: parent.left
                     anchors.right: parent.right
-                    anchors.rightMargin: Theme.spacingM
-                    anchors.verticalCenter: parent.verticalCenter
-                    count: CollectionStore.activeItemCount
-                    onClicked: AppState.toggleCollection()
+                    anchors.top: parent.top
+                    height: Theme.toolbarHeight
+                    color: Theme.background
+
+                    CollectionButton {
+                        objectName: "collectionButton"
+                        anchors.right: parent.right
+                        anchors.rightMargin: Theme.spacingM
+                        anchors.verticalCenter: parent.verticalCenter
+                        count: CollectionStore.activeItemCount
+                        onClicked: AppState.toggleCollection()
+                    }
+                }
+
+                DetailArea {
+                    objectName: "detailArea"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: toolbar.bottom
+                    anchors.bottom: parent.bottom
                 }
             }
 
-            DetailArea {
-                objectName: "detailArea"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: toolbar.bottom
-                anchors.bottom: parent.bottom
+            CollectionPane {
+                id: collectionPane
+                objectName: "collectionPane"
+                visible: AppState.showCollection
+                SplitView.preferredWidth: 340
+                SplitView.minimumWidth: 300
+                SplitView.maximumWidth: split.paneMaximum
             }
-        }
-
-        CollectionPane {
-            id: collectionPane
-            objectName: "collectionPane"
-            visible: AppState.showCollection
-            SplitView.preferredWidth: 340
-            SplitView.minimumWidth: 300
-            SplitView.maximumWidth: split.paneMaximum
         }
     }
 

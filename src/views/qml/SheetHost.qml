@@ -8,7 +8,8 @@ import Brinquell
 // closing is recorded so that it is not shown again. A sheet without its screen plugged in
 // stays closed. Each sheet takes the size its body's root asks for (implicitWidth and
 // implicitHeight), bounded by the window less 80 on each axis; a root that asks for none gets up
-// to 900 × 760.
+// to 900 × 760. In a window lower than that (a small screen) the body gives way down to its
+// least height (AppState.sheetLeastHeight) and the sheet scrolls it below that.
 Item {
     id: host
     property Component handover: null
@@ -54,10 +55,18 @@ Item {
             border.color: Theme.border
             radius: Theme.radiusL
         }
+        ScrollingPage {
+            id: page
+            anchors.fill: parent
+            readonly property real bodyLeast: AppState.sheetLeastHeight(loader.item)
+            leastHeight: bodyLeast >= 0 ? bodyLeast : loader.implicitHeight
+        }
         // The sheet's root reads what it shows from its own `value` property, kept up to date.
         Loader {
             id: loader
-            anchors.fill: parent
+            parent: page.contentItem
+            width: page.contentWidth
+            height: page.contentHeight
             focus: true
             active: sheet.visible && !sheet.reloading && sheet.ready
             sourceComponent: sheet.body

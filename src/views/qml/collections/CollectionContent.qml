@@ -143,9 +143,6 @@ Flickable {
                 case Qt.Key_Backspace:
                     if (row !== null) CollectionPanelModel.removeItem(row.itemId)
                     break
-                case Qt.Key_Menu:
-                    if (row !== null) row.openMenu()
-                    break
                 default:
                     return
                 }

@@ -40,11 +40,11 @@ ButtonBase {
     onDoubleClicked: CollectionPanelModel.openItem(row.itemId)
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: row.openMenu()
+        onTapped: row.openContextMenu()
     }
 
     // The menu is made on its first use: most rows never show it.
-    function openMenu() {
+    function openContextMenu() {
         menuLoader.active = true
         var menu = menuLoader.item as CollectionItemMenu
         menu.itemId = row.itemId

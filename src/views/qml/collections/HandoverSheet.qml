@@ -21,6 +21,8 @@ Item {
     objectName: "handoverSheet"
     implicitWidth: 860
     implicitHeight: 600
+    // Its text (or picture) gives way down to this in a low window; the sheet scrolls below it.
+    readonly property real leastHeight: 360
 
     ColumnLayout {
         anchors.fill: parent

@@ -21,7 +21,6 @@ ButtonBase {
     bottomPadding: 6
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.name: row.label
-    Keys.onMenuPressed: row.openMenu()
     onClicked: CollectionPanelModel.openResult(row.resultId)
 
     contentItem: RowLayout {
@@ -54,11 +53,11 @@ ButtonBase {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: row.openMenu()
+        onTapped: row.openContextMenu()
     }
 
     // The menu is made on its first use: most rows never show it.
-    function openMenu() {
+    function openContextMenu() {
         menuLoader.active = true
         var menu = menuLoader.item as ResultMenu
         menu.resultId = row.resultId

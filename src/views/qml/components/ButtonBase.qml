@@ -12,9 +12,14 @@ AbstractButton {
     id: control
     property real radius: Theme.radiusS
     property color restFill: "transparent"
-    readonly property color stateFill: control.down ? Theme.pressedFill : control.hovered ? Theme.hoverFill : control.restFill
+    readonly property color stateFill: control.busy ? control.restFill : control.down ? Theme.pressedFill
+                                       : control.hovered ? Theme.hoverFill : control.restFill
     // When the ring shows; a row of a list that holds the focus itself shows it while current.
     property bool ringShown: control.visualFocus
+    // While the work the button started runs it takes no press and looks disabled, but keeps
+    // the focus and its place in the Tab chain (a disabled button would drop the focus).
+    property bool busy: false
+    readonly property bool usable: control.enabled && !control.busy
 
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
@@ -24,11 +29,21 @@ AbstractButton {
     // them to its owner.
     Keys.onReturnPressed: (event) => {
         event.accepted = control.focusPolicy !== Qt.NoFocus
-        if (event.accepted) control.clicked()
+        if (event.accepted && !control.busy) control.clicked()
     }
     Keys.onEnterPressed: (event) => {
         event.accepted = control.focusPolicy !== Qt.NoFocus
-        if (event.accepted) control.clicked()
+        if (event.accepted && !control.busy) control.clicked()
+    }
+    Keys.onSpacePressed: (event) => { event.accepted = control.busy }
+    Keys.onReleased: (event) => { event.accepted = control.busy && event.key === Qt.Key_Space }
+    // Takes the pointer's presses and hover while busy.
+    MouseArea {
+        anchors.fill: parent
+        z: 20
+        enabled: control.busy
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
     }
 
     background: Rectangle {

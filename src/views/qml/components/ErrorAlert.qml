@@ -34,12 +34,12 @@ Dialog {
     }
     padding: Theme.spacingL
     topPadding: Theme.spacingXS
-    contentItem: Label {
+    // The window less the dialog's title, button row and margins: a longer message scrolls.
+    contentItem: MessageText {
         text: alert.message
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: Theme.primaryText
-        font: Theme.body
+        maximumHeight: Math.max(Theme.spacingXL, (alert.parent ? alert.parent.height : 600) - 80
+                                - alert.implicitHeaderHeight - alert.implicitFooterHeight - alert.topPadding
+                                - alert.bottomPadding)
     }
     footer: Item {
         implicitHeight: 52

@@ -32,6 +32,6 @@ ButtonBase {
         name: control.iconName
         color: control.tint
         size: control.iconSize
-        opacity: control.enabled ? 1 : Theme.disabledOpacity
+        opacity: control.usable ? 1 : Theme.disabledOpacity
     }
 }

@@ -28,6 +28,7 @@ ButtonBase {
 
     contentItem: Row {
         spacing: Theme.spacingXS
+        opacity: control.usable ? 1 : Theme.disabledOpacity
         Icon {
             anchors.verticalCenter: parent.verticalCenter
             name: control.iconName

@@ -38,7 +38,7 @@ ButtonBase {
     background: Rectangle {
         radius: control.radius
         color: control.tint
-        opacity: !control.enabled ? Theme.disabledOpacity
+        opacity: !control.usable ? Theme.disabledOpacity
                                    : (control.down ? Theme.filledPressedOpacity : (control.hovered ? Theme.filledHoverOpacity : 1))
     }
 }

@@ -33,7 +33,7 @@ ButtonBase {
         textFormat: Text.PlainText
         font: control.font
         color: control.primary ? Theme.onProminent : Theme.primaryText
-        opacity: control.enabled ? 1 : Theme.disabledOpacity
+        opacity: control.usable ? 1 : Theme.disabledOpacity
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -43,7 +43,7 @@ ButtonBase {
         radius: control.radius
         color: control.primary ? (control.down ? Theme.accentDark : Theme.prominent) : control.stateFill
         // A filled button lightens a little under the pointer and fades when disabled.
-        opacity: control.primary ? (!control.enabled ? Theme.disabledOpacity
+        opacity: control.primary ? (!control.usable ? Theme.disabledOpacity
                                                       : (control.hovered && !control.down ? Theme.filledHoverOpacity : 1)) : 1
         border.color: Theme.border
         border.width: control.primary ? 0 : 1
@@ -54,7 +54,7 @@ ButtonBase {
         name: control.iconName
         size: Theme.iconS
         color: control.primary ? Theme.onProminent : Theme.primaryText
-        opacity: control.enabled ? 1 : Theme.disabledOpacity
+        opacity: control.usable ? 1 : Theme.disabledOpacity
         x: control.leftPadding + (control.availableWidth - Math.min(control.availableWidth, metrics.advanceWidth(control.text))) / 2
            - control.iconPart
         y: (control.height - height) / 2

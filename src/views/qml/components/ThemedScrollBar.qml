@@ -10,6 +10,7 @@ ScrollBar {
     policy: bar.size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     contentItem: Rectangle {
         implicitWidth: 7
+        implicitHeight: 7
         radius: width / 2
         color: bar.pressed ? Theme.secondaryText : Theme.controlPart
     }

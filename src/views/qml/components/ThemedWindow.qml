@@ -3,8 +3,33 @@ import QtQuick.Controls
 import Brinquell
 
 // A top-level window of the program: the theme's background, and the stock controls inside it
-// coloured by the theme through the window's palette.
+// coloured by the theme through the window's palette. It opens at its ideal size where the
+// screen has the room, else as large as the screen's free area, and its minimum never exceeds
+// that area: content made for more room than that scrolls (ScrollingPage). The focused control
+// stays in view and keeps its place in the Tab chain (FocusKeeper).
 ApplicationWindow {
+    id: themedWindow
+
+    // The size the window opens at where the screen has the room.
+    property real idealWidth: 640
+    property real idealHeight: 480
+    // The least size the window's content is made for.
+    property real contentMinimumWidth: 0
+    property real contentMinimumHeight: 0
+
+    width: Math.min(themedWindow.idealWidth, fit.room.width)
+    height: Math.min(themedWindow.idealHeight, fit.room.height)
+    minimumWidth: Math.min(themedWindow.contentMinimumWidth, fit.room.width)
+    minimumHeight: Math.min(themedWindow.contentMinimumHeight, fit.room.height)
+
+    WindowFit {
+        id: fit
+        window: themedWindow
+    }
+    FocusKeeper {
+        window: themedWindow
+    }
+
     color: Theme.background
 
     palette.window: Theme.background

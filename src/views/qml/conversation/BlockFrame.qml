@@ -106,16 +106,18 @@ TranscriptBlockItem {
         isFavorite: frame.isFavorite
         isCollected: frame.isCollected
     }
-    // The context menu of a message row, made on its first use: most rows never show it.
-    function openMenu() {
+    // The context menu of a message row, made on its first use: most rows never show it. At the
+    // pointer, or at the row for the Menu key and Shift+F10 (MenuKeys).
+    function openMenu(atPointer: bool) {
         if (!frame.message) return
         menuLoader.active = true
         var menu = menuLoader.item as RowContextMenu
         menu.parent = frame
         menu.actionSet = frame.actionSet
-        menu.popup()
+        if (atPointer) menu.popup()
+        else menu.popup(frame, rowArea.x + Theme.spacingL, frame.spaceAbove + Theme.spacingL)
     }
-    Keys.onMenuPressed: frame.openMenu()
+    function openContextMenu() { frame.openMenu(false) }
     Loader {
         id: menuLoader
         active: false
@@ -127,6 +129,6 @@ TranscriptBlockItem {
         anchors.fill: rowArea
         enabled: frame.message
         acceptedButtons: Qt.RightButton
-        onClicked: frame.openMenu()
+        onClicked: frame.openMenu(true)
     }
 }

@@ -152,7 +152,7 @@ Rectangle {
             iconOnly: header.compact
             Layout.minimumWidth: implicitWidth
             visible: header.canPutBack
-            enabled: !header.puttingBack
+            busy: header.puttingBack
             Layout.alignment: Qt.AlignVCenter
             text: qsTr("Zurücklegen")
             iconName: "arrow.uturn.backward"

@@ -104,10 +104,25 @@ ListView {
         z: 1
         acceptedButtons: Qt.AllButtons
         onPressed: (mouse) => {
+            list.pointerFocus = true
             if (!list.activeFocus)
                 list.forceActiveFocus(Qt.MouseFocusReason)
             mouse.accepted = false
         }
+    }
+
+    // The list shows that it has the keys from the keyboard: a ring along its edges.
+    property bool pointerFocus: false
+    onActiveFocusChanged: if (!list.activeFocus) list.pointerFocus = false
+    Rectangle {
+        objectName: "transcriptFocusRing"
+        parent: list
+        anchors.fill: parent
+        z: 2
+        visible: list.activeFocus && !list.pointerFocus
+        color: "transparent"
+        border.width: Theme.focusWidth
+        border.color: Theme.focusRing
     }
 
     // The invisible room above the first block.

@@ -64,14 +64,13 @@ Popup {
             font: Theme.title
             wrapMode: Text.Wrap
         }
-        Label {
+        // The window less the title, the buttons and the margins: a longer message scrolls.
+        MessageText {
             Layout.fillWidth: true
             visible: dialog.message.length > 0
             text: dialog.message
-            textFormat: Text.PlainText
-            color: Theme.primaryText
-            font: Theme.body
-            wrapMode: Text.Wrap
+            maximumHeight: Math.max(Theme.spacingXL, (dialog.parent ? dialog.parent.height : 600) - 80
+                                    - 2 * dialog.padding - buttonRow.implicitHeight - 2 * column.spacing - 60)
         }
         RowLayout {
             id: buttonRow

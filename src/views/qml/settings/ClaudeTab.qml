@@ -111,7 +111,7 @@ Flickable {
                 TextButton {
                     objectName: "testButton"
                     text: qsTr("Verbindung testen")
-                    enabled: !ClaudeSettings.testing
+                    busy: ClaudeSettings.testing
                     onClicked: ClaudeSettings.test()
                 }
                 BusyIndicator {

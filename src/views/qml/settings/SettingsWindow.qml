@@ -16,10 +16,11 @@ ThemedWindow {
     transientParent: null
 
     title: qsTr("Einstellungen")
-    width: 560
-    height: 600
-    minimumWidth: 560
-    minimumHeight: 600
+    // A fixed size where the screen has the room; on a smaller screen the tabs scroll.
+    idealWidth: 560
+    idealHeight: 600
+    contentMinimumWidth: 560
+    contentMinimumHeight: 600
     maximumWidth: 560
     maximumHeight: 600
 

@@ -15,6 +15,8 @@ FocusScope {
 
     implicitWidth: 1000
     implicitHeight: 620
+    // Its text (or picture) gives way down to this in a low window; the sheet scrolls below it.
+    readonly property real leastHeight: 360
     focus: true
 
     ImageViewerSheetModel {

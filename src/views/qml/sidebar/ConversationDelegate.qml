@@ -4,7 +4,7 @@ import Brinquell
 
 // One row of the sidebar's list as a button: a click (or the list's keys) selects its
 // conversation. Hover, press and the selection fill its background; while the list has the
-// keyboard focus the selected row carries the focus ring, and so does a row whose menu is open.
+// keyboard focus the row the keys are on carries the focus ring, and so does a row whose menu is open.
 AbstractButton {
     id: entry
     required property int index
@@ -21,6 +21,9 @@ AbstractButton {
     readonly property string conversationId: SidebarModel.idAt(index)
     // Set by the list while this row's menu is open.
     property bool menuOpen: false
+    // The list has the keys and they are on this row, its current one.
+    readonly property bool keysHere: entry.ListView.view !== null && entry.ListView.view.activeFocus
+                                     && entry.ListView.isCurrentItem
 
     width: ListView.view ? ListView.view.width : 0
     leftInset: Theme.spacingS
@@ -47,8 +50,7 @@ AbstractButton {
         color: entry.isSelected ? Theme.selection
                                 : entry.down ? Theme.pressedFill
                                 : entry.hovered || entry.menuOpen ? Theme.hoverFill : "transparent"
-        border.width: entry.menuOpen || (entry.isSelected && entry.ListView.view && entry.ListView.view.activeFocus)
-                      ? Theme.focusWidth : 0
+        border.width: entry.menuOpen || entry.keysHere ? Theme.focusWidth : 0
         border.color: Theme.focusRing
     }
 

@@ -27,14 +27,18 @@ Item {
         model: SidebarModel
         activeFocusOnTab: true
         keyNavigationEnabled: false
-        // The current row is the one the keys moved to (the selection itself is the model's);
-        // none at first, so that nothing scrolls before a key is pressed.
+        // The current row is the one the keys are on (the selection itself is the model's); none
+        // until the list takes the keys, so that nothing scrolls before.
         currentIndex: -1
         // The view follows its current row at once, not at the highlight's pace.
         highlightMoveVelocity: -1
         highlightMoveDuration: 0
         // The row whose menu is open, marked while the menu shows.
         property ConversationDelegate menuRow: null
+        // The list has the keys and shows no selected row: they go on from the current row, and
+        // the first arrow or Return opens it.
+        property bool focusOnCurrent: false
+
         ScrollBar.vertical: ThemedScrollBar {}
 
         Accessible.role: Accessible.List
@@ -44,12 +48,14 @@ Item {
         // the row (the first one while nothing is selected).
         Keys.onPressed: (event) => {
             if (view.count === 0) return
-            const current = SidebarModel.rowOf(SidebarModel.selectedId)
+            const current = view.keyRow()
             const last = view.count - 1
+            // The first arrow on a row that is only current opens that row.
+            const step = view.focusOnCurrent ? 0 : 1
             let next = -1
             switch (event.key) {
-            case Qt.Key_Up: next = current < 0 ? last : Math.max(0, current - 1); break
-            case Qt.Key_Down: next = current < 0 ? 0 : Math.min(last, current + 1); break
+            case Qt.Key_Up: next = current < 0 ? last : Math.max(0, current - step); break
+            case Qt.Key_Down: next = current < 0 ? 0 : Math.min(last, current + step); break
             case Qt.Key_Home: next = 0; break
             case Qt.Key_End: next = last; break
             case Qt.Key_PageUp: next = Math.max(0, (current < 0 ? 0 : current) - view.rowsPerPage()); break
@@ -61,6 +67,35 @@ Item {
             }
             event.accepted = true
             view.selectRow(next)
+        }
+
+        // The list's current row is the one its keys are on: the selected one when the list
+        // shows it, else the first row in view, which carries the focus ring.
+        onActiveFocusChanged: if (view.activeFocus) view.takeKeys()
+        Connections {
+            target: SidebarModel
+            function onSelectedIdChanged() { if (view.activeFocus) view.takeKeys() }
+        }
+        function takeKeys() {
+            const selected = SidebarModel.rowOf(SidebarModel.selectedId)
+            view.focusOnCurrent = selected < 0 && view.count > 0
+            if (selected >= 0) view.currentIndex = selected
+            else if (view.count > 0)
+                view.currentIndex = Math.max(0, view.indexAt(view.width / 2, view.contentY + view.topMargin + Theme.spacingXL))
+        }
+
+        // The Menu key and Shift+F10: the menu of the row the keys are on, at that row.
+        function openContextMenu() {
+            const row = view.keyRow()
+            if (row < 0) return
+            view.positionViewAtIndex(row, ListView.Contain)
+            const item = view.itemAtIndex(row) as ConversationDelegate
+            view.markMenuRow(item)
+            rowMenu.openFor(SidebarModel.idAt(row), SidebarModel.titleAt(row), item)
+        }
+
+        function keyRow(): int {
+            return view.focusOnCurrent ? view.currentIndex : SidebarModel.rowOf(SidebarModel.selectedId)
         }
 
         function markMenuRow(row: ConversationDelegate) {
@@ -96,7 +131,7 @@ Item {
                 const row = view.indexAt(point.position.x + view.contentX, point.position.y + view.contentY)
                 if (row < 0) return
                 view.markMenuRow(view.itemAtIndex(row) as ConversationDelegate)
-                rowMenu.openFor(SidebarModel.idAt(row), SidebarModel.titleAt(row))
+                rowMenu.openFor(SidebarModel.idAt(row), SidebarModel.titleAt(row), null)
             }
         }
 
@@ -129,11 +164,13 @@ Item {
 
         onClosed: view.markMenuRow(null)
 
-        function openFor(id: string, title: string) {
+        // Below `row` when given (the title stays readable), else at the pointer.
+        function openFor(id: string, title: string, row: Item) {
             conversationId = id
             conversationTitle = title
             whole = SidebarModel.isWholeInCollection(id)
-            popup()
+            if (row !== null) popup(row, Theme.spacingL, row.height)
+            else popup()
         }
 
         AppMenuItem {
