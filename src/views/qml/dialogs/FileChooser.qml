@@ -7,9 +7,11 @@ import Brinquell
 // The window's own chooser of a file or folder, for desktops without a chooser of their own:
 // in the theme's colours and the interface language. Folders open with a double click or
 // Return; "Öffnen" takes the selected file, "Ordner wählen" the selected folder or, with none
-// selected, the folder shown. In its save form it has a name field and "Sichern": it asks
-// before a file is replaced (cancel is the default) and says so when the folder is missing or
-// the name is a folder, without closing.
+// selected, the folder shown. A path typed into the path line ("~" is the home folder) is
+// taken on Return or by the button: a folder is shown, a file chosen (in the save form, its
+// folder shown and its name saved to). In its save form it has a name field and "Sichern": it
+// asks before a file is replaced (cancel is the default) and says so when the folder is missing
+// or the name is a folder, without closing.
 Popup {
     id: chooser
     objectName: "fileChooser"
@@ -130,6 +132,33 @@ Popup {
         chooser.finish(chooser.selectionIsFolder ? folderModel.get(list.currentIndex, "fileUrl") : chooser.shownFolder)
     }
 
+    // The path line holds a place the user typed, not the folder shown.
+    readonly property bool pathTyped: pathField.text !== Dialogs.localPath(chooser.shownFolder)
+
+    // Takes the typed place. A folder is shown; with `finishing` (the button "Ordner wählen"
+    // or "Sichern") it is chosen, or the name saved into it. A file is chosen; in the save form
+    // its folder is shown and its name saved to, as is a name that is not there yet. A place
+    // that is not there is told.
+    function takeTypedPath(finishing: bool) {
+        const place = Dialogs.typedPlace(chooser.shownFolder, pathField.text)
+        if (place.kind === "folder" && finishing && !chooser.saving) {
+            chooser.finish(place.location)
+        } else if (place.kind === "folder") {
+            chooser.enterFolder(place.location)
+            if (finishing) chooser.save()
+        } else if (place.kind === "missingFolder" || (place.kind === "missing" && !chooser.saving)) {
+            chooser.problem = place.problem
+        } else if (chooser.saving) {
+            chooser.enterFolder(place.folder)
+            nameField.text = place.name
+            chooser.save()
+        } else if (chooser.files) {
+            chooser.finish(place.location)
+        } else {
+            chooser.enterFolder(place.folder)
+        }
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(640, parent ? parent.width - 80 : 640)
@@ -162,6 +191,8 @@ Popup {
         showHidden: false
         showFiles: chooser.files
         sortCaseSensitive: false
+        // A type matches in any case, as the save form's rule has it: "n3.MD" is Markdown.
+        caseSensitive: false
         nameFilters: Dialogs.filterPatterns(chooser.nameFilters)
     }
 
@@ -240,9 +271,10 @@ Popup {
                     color: Theme.background
                     focused: pathField.activeFocus
                 }
-                // A typed folder is shown on Return (the text is set with each folder shown).
-                Keys.onReturnPressed: chooser.enterFolder(Dialogs.localUrl(text))
-                Keys.onEnterPressed: chooser.enterFolder(Dialogs.localUrl(text))
+                // A typed place is taken on Return (the text is set with each folder shown).
+                onTextEdited: chooser.problem = ""
+                Keys.onReturnPressed: chooser.takeTypedPath(false)
+                Keys.onEnterPressed: chooser.takeTypedPath(false)
             }
         }
 
@@ -413,7 +445,7 @@ Popup {
                 visible: chooser.folders
                 isDefault: !chooser.files
                 text: qsTr("Ordner wählen")
-                onClicked: chooser.chooseFolder()
+                onClicked: chooser.pathTyped ? chooser.takeTypedPath(true) : chooser.chooseFolder()
             }
             DialogButton {
                 objectName: "chooserSave"
@@ -421,15 +453,15 @@ Popup {
                 isDefault: true
                 enabled: nameField.text.trim().length > 0
                 text: qsTr("Sichern")
-                onClicked: chooser.save()
+                onClicked: chooser.pathTyped ? chooser.takeTypedPath(true) : chooser.save()
             }
             DialogButton {
                 objectName: "chooserOpen"
                 visible: chooser.files && !chooser.saving
                 isDefault: true
-                enabled: list.currentIndex >= 0
+                enabled: list.currentIndex >= 0 || chooser.pathTyped
                 text: qsTr("Öffnen")
-                onClicked: chooser.openCurrent()
+                onClicked: chooser.pathTyped ? chooser.takeTypedPath(false) : chooser.openCurrent()
             }
         }
     }
