@@ -184,7 +184,7 @@ private slots:
         QTRY_VERIFY(open("questionDialog"));
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, std::optional<int>());
+        QVERIFY(!answer->has_value());
     }
 
     // The import through the window's own chooser, from the keyboard alone: into the unpacked
