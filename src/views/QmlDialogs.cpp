@@ -30,29 +30,31 @@ QUrl QmlDialogs::typedLocation(const QUrl& folder, const QString& typed) {
     return QUrl::fromLocalFile(QDir::cleanPath(p));
 }
 
-QVariantMap QmlDialogs::typedPlace(const QUrl& folder, const QString& typed) {
+QString QmlDialogs::typedKind(const QUrl& folder, const QString& typed) {
+    const QFileInfo info(typedLocation(folder, typed).toLocalFile());
+    if (info.isDir()) return QStringLiteral("folder");
+    if (info.exists()) return QStringLiteral("file");
+    return QFileInfo(info.absolutePath()).isDir() ? QStringLiteral("missing") : QStringLiteral("missingFolder");
+}
+
+QString QmlDialogs::typedProblem(const QUrl& folder, const QString& typed) {
+    const QFileInfo info(typedLocation(folder, typed).toLocalFile());
+    const QString kind = typedKind(folder, typed);
+    if (kind == QLatin1String("missing"))
+        return tr("„%1“ gibt es nicht.").arg(QDir::toNativeSeparators(info.filePath()));
+    if (kind == QLatin1String("missingFolder"))
+        return tr("Den Ordner „%1“ gibt es nicht.").arg(QDir::toNativeSeparators(info.absolutePath()));
+    return {};
+}
+
+QUrl QmlDialogs::typedFolder(const QUrl& folder, const QString& typed) {
     const QUrl location = typedLocation(folder, typed);
     const QFileInfo info(location.toLocalFile());
-    const QString parent = info.absolutePath();
-    QVariantMap place{{QStringLiteral("location"), location},
-                      {QStringLiteral("folder"), info.isDir() ? location : QUrl::fromLocalFile(parent)},
-                      {QStringLiteral("name"), info.fileName()}};
-    QString kind;
-    if (info.isDir()) {
-        kind = QStringLiteral("folder");
-    } else if (info.exists()) {
-        kind = QStringLiteral("file");
-    } else if (QFileInfo(parent).isDir()) {
-        kind = QStringLiteral("missing");
-        place.insert(QStringLiteral("problem"),
-                     tr("„%1“ gibt es nicht.").arg(QDir::toNativeSeparators(info.filePath())));
-    } else {
-        kind = QStringLiteral("missingFolder");
-        place.insert(QStringLiteral("problem"),
-                     tr("Den Ordner „%1“ gibt es nicht.").arg(QDir::toNativeSeparators(parent)));
-    }
-    place.insert(QStringLiteral("kind"), kind);
-    return place;
+    return info.isDir() ? location : QUrl::fromLocalFile(info.absolutePath());
+}
+
+QString QmlDialogs::typedName(const QUrl& folder, const QString& typed) {
+    return QFileInfo(typedLocation(folder, typed).toLocalFile()).fileName();
 }
 
 QUrl QmlDialogs::parentFolder(const QUrl& folder) {

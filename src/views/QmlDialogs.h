@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
-#include <QVariantMap>
 
 #include <initializer_list>
 #include <map>
@@ -40,11 +39,14 @@ public:
     // Where a path typed in the chooser leads: "~" is the home folder ("~/…" below it), a path
     // that does not start at the root starts in `folder` (the folder shown).
     Q_INVOKABLE static QUrl typedLocation(const QUrl& folder, const QString& typed);
-    // What a typed path names, as a map: "kind" ("folder", "file", "missing" when nothing is
-    // there but its folder is, "missingFolder" when its folder is missing too), "location",
-    // "folder" (the location for a folder, else the folder it is or would be in), "name" (the
-    // last part) and "problem" (for the last two kinds, what the chooser says).
-    Q_INVOKABLE static QVariantMap typedPlace(const QUrl& folder, const QString& typed);
+    // What a typed path names: "folder", "file", "missing" (nothing is there, but its folder
+    // is) or "missingFolder" (its folder is missing too); for the last two, what the chooser
+    // says of it.
+    Q_INVOKABLE static QString typedKind(const QUrl& folder, const QString& typed);
+    Q_INVOKABLE static QString typedProblem(const QUrl& folder, const QString& typed);
+    // The folder a typed path is, or is (or would be) in; and its last part.
+    Q_INVOKABLE static QUrl typedFolder(const QUrl& folder, const QString& typed);
+    Q_INVOKABLE static QString typedName(const QUrl& folder, const QString& typed);
     // The folder above a local folder; empty at the root.
     Q_INVOKABLE static QUrl parentFolder(const QUrl& folder);
     // The patterns of filter texts: "ZIP-Archiv (*.zip *.json)" gives *.zip and *.json; a text

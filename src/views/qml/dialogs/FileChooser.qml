@@ -140,22 +140,23 @@ Popup {
     // its folder is shown and its name saved to, as is a name that is not there yet. A place
     // that is not there is told.
     function takeTypedPath(finishing: bool) {
-        const place = Dialogs.typedPlace(chooser.shownFolder, pathField.text)
-        if (place.kind === "folder" && finishing && !chooser.saving) {
-            chooser.finish(place.location)
-        } else if (place.kind === "folder") {
-            chooser.enterFolder(place.location)
+        const kind = Dialogs.typedKind(chooser.shownFolder, pathField.text)
+        const location = Dialogs.typedLocation(chooser.shownFolder, pathField.text)
+        if (kind === "folder" && finishing && !chooser.saving) {
+            chooser.finish(location)
+        } else if (kind === "folder") {
+            chooser.enterFolder(location)
             if (finishing) chooser.save()
-        } else if (place.kind === "missingFolder" || (place.kind === "missing" && !chooser.saving)) {
-            chooser.problem = place.problem
+        } else if (kind === "missingFolder" || (kind === "missing" && !chooser.saving)) {
+            chooser.problem = Dialogs.typedProblem(chooser.shownFolder, pathField.text)
         } else if (chooser.saving) {
-            chooser.enterFolder(place.folder)
-            nameField.text = place.name
+            nameField.text = Dialogs.typedName(chooser.shownFolder, pathField.text)
+            chooser.enterFolder(Dialogs.typedFolder(chooser.shownFolder, pathField.text))
             chooser.save()
         } else if (chooser.files) {
-            chooser.finish(place.location)
+            chooser.finish(location)
         } else {
-            chooser.enterFolder(place.folder)
+            chooser.enterFolder(Dialogs.typedFolder(chooser.shownFolder, pathField.text))
         }
     }
 
