@@ -40,7 +40,7 @@ std::string markdown(const SessionTurnsJSON& record, bool shortForm) {
         return shortForm ? CommandText::shortened(text, limit) : text;
     };
     std::string out = text::concat({"# ", text::shownLine(record.titel), "\n\n"});
-    out += "`" + text::shownLine(record.id) + "`";
+    out += text::concat({"`", text::shownLine(record.id), "`"});
     if (record.archiviert) out += " \u00B7 archiviert";
     out += " \u00B7 " + Format::date(record.von) + " \u2013 " + Format::date(record.bis) + " \u00B7 " +
            std::to_string(record.auftraege.size()) + " echte Auftr\u00E4ge\n\n";
