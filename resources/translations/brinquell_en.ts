@@ -1465,6 +1465,10 @@
         <source>In „%1“ gibt es schon eine Datei mit diesem Namen. Ersetzen überschreibt ihren Inhalt.</source>
         <translation>A file with this name already exists in “%1”. Replacing it overwrites its contents.</translation>
     </message>
+    <message>
+        <source>„%1“ gibt es nicht.</source>
+        <translation>“%1” does not exist.</translation>
+    </message>
 </context>
 <context>
     <name>brinquell::RawArchive</name>

@@ -23,10 +23,38 @@ QString QmlDialogs::localPath(const QUrl& location) {
     return QDir::toNativeSeparators(location.toLocalFile());
 }
 
-QUrl QmlDialogs::localUrl(const QString& path) {
-    QString p = path.trimmed();
+QUrl QmlDialogs::typedLocation(const QUrl& folder, const QString& typed) {
+    QString p = typed.trimmed();
     if (p == QLatin1String("~") || p.startsWith(QLatin1String("~/"))) p = QDir::homePath() + p.mid(1);
+    else if (!QDir::isAbsolutePath(p)) p = QDir(folder.toLocalFile()).filePath(p);
     return QUrl::fromLocalFile(QDir::cleanPath(p));
+}
+
+QString QmlDialogs::typedKind(const QUrl& folder, const QString& typed) {
+    const QFileInfo info(typedLocation(folder, typed).toLocalFile());
+    if (info.isDir()) return QStringLiteral("folder");
+    if (info.exists()) return QStringLiteral("file");
+    return QFileInfo(info.absolutePath()).isDir() ? QStringLiteral("missing") : QStringLiteral("missingFolder");
+}
+
+QString QmlDialogs::typedProblem(const QUrl& folder, const QString& typed) {
+    const QFileInfo info(typedLocation(folder, typed).toLocalFile());
+    const QString kind = typedKind(folder, typed);
+    if (kind == QLatin1String("missing"))
+        return tr("„%1“ gibt es nicht.").arg(QDir::toNativeSeparators(info.filePath()));
+    if (kind == QLatin1String("missingFolder"))
+        return tr("Den Ordner „%1“ gibt es nicht.").arg(QDir::toNativeSeparators(info.absolutePath()));
+    return {};
+}
+
+QUrl QmlDialogs::typedFolder(const QUrl& folder, const QString& typed) {
+    const QUrl location = typedLocation(folder, typed);
+    const QFileInfo info(location.toLocalFile());
+    return info.isDir() ? location : QUrl::fromLocalFile(info.absolutePath());
+}
+
+QString QmlDialogs::typedName(const QUrl& folder, const QString& typed) {
+    return QFileInfo(typedLocation(folder, typed).toLocalFile()).fileName();
 }
 
 QUrl QmlDialogs::parentFolder(const QUrl& folder) {
@@ -91,11 +119,7 @@ QString withTypeExtension(const QString& typed, const QVariant& nameFilters) {
 SaveTarget saveTarget(const QUrl& folder, const QString& name, const QVariant& nameFilters) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return {QStringLiteral("noName"), {}};
-    const QString typed = withTypeExtension(trimmed, nameFilters);
-    const bool ownPath = typed.startsWith(QLatin1Char('/')) || typed == QLatin1String("~") ||
-                         typed.startsWith(QLatin1String("~/"));
-    const QFileInfo file(ownPath ? QmlDialogs::localUrl(typed).toLocalFile()
-                                 : QDir::cleanPath(QDir(folder.toLocalFile()).filePath(typed)));
+    const QFileInfo file(QmlDialogs::typedLocation(folder, withTypeExtension(trimmed, nameFilters)).toLocalFile());
     if (file.isDir()) return {QStringLiteral("isFolder"), file};
     if (!QFileInfo(file.absolutePath()).isDir()) return {QStringLiteral("missingFolder"), file};
     if (file.exists() || file.isSymLink()) return {QStringLiteral("exists"), file};
@@ -174,7 +198,7 @@ void QmlDialogs::show(int token, Request request) {
         case Kind::open: {
             const OpenRequest& open = request.open;
             emit openRequested(token, open.title, open.message, folderUrl(open.folder), open.nameFilters, open.files,
-                               open.folders);
+                               open.folders, open.window.data());
             return;
         }
         case Kind::save: break;

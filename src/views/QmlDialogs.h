@@ -34,10 +34,19 @@ public:
     void chooseToSave(const SaveRequest& request, Chosen chosen) override;
     void showMessage(const QString& title, const QString& message, std::function<void()> done) override;
 
-    // For the window's own chooser: a location as a path to show and edit, and a typed path
-    // ("~" for the home folder) as a location.
+    // For the window's own chooser: a location as a path to show and edit.
     Q_INVOKABLE static QString localPath(const QUrl& location);
-    Q_INVOKABLE static QUrl localUrl(const QString& path);
+    // Where a path typed in the chooser leads: "~" is the home folder ("~/…" below it), a path
+    // that does not start at the root starts in `folder` (the folder shown).
+    Q_INVOKABLE static QUrl typedLocation(const QUrl& folder, const QString& typed);
+    // What a typed path names: "folder", "file", "missing" (nothing is there, but its folder
+    // is) or "missingFolder" (its folder is missing too); for the last two, what the chooser
+    // says of it.
+    Q_INVOKABLE static QString typedKind(const QUrl& folder, const QString& typed);
+    Q_INVOKABLE static QString typedProblem(const QUrl& folder, const QString& typed);
+    // The folder a typed path is, or is (or would be) in; and its last part.
+    Q_INVOKABLE static QUrl typedFolder(const QUrl& folder, const QString& typed);
+    Q_INVOKABLE static QString typedName(const QUrl& folder, const QString& typed);
     // The folder above a local folder; empty at the root.
     Q_INVOKABLE static QUrl parentFolder(const QUrl& folder);
     // The patterns of filter texts: "ZIP-Archiv (*.zip *.json)" gives *.zip and *.json; a text
@@ -81,8 +90,9 @@ public:
 signals:
     // A request's turn has come: the host shows it.
     void questionRequested(int token, const QString& title, const QString& message, const QStringList& buttons);
+    // `window` is the window that asks (null: the main window).
     void openRequested(int token, const QString& title, const QString& message, const QUrl& folder,
-                       const QStringList& nameFilters, bool files, bool folders);
+                       const QStringList& nameFilters, bool files, bool folders, QObject* window);
     void saveRequested(int token, const QString& title, const QUrl& folder, const QString& suggestedName,
                        const QStringList& nameFilters);
     void messageRequested(int token, const QString& title, const QString& message);

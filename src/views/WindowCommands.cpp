@@ -26,8 +26,9 @@ void WindowCommands::reload() { library_.reload(); }
 
 bool WindowCommands::drop(const QList<QUrl>& urls) { return ImportPanel::drop(urls, library_); }
 
-void WindowCommands::chooseProjectsFolder() {
+void WindowCommands::chooseProjectsFolder(QObject* window) {
     Dialogs::OpenRequest request;
+    request.window = window;
     request.title = tr("Projektordner wählen");
     request.folder = AppPaths::codeRoot();
     request.files = false;
@@ -37,8 +38,9 @@ void WindowCommands::chooseProjectsFolder() {
     });
 }
 
-void WindowCommands::chooseClaudeProgram() {
+void WindowCommands::chooseClaudeProgram(QObject* window) {
     Dialogs::OpenRequest request;
+    request.window = window;
     request.title = tr("claude-CLI wählen");
     const QString current = settings_.cliPath();
     request.folder = current.isEmpty() ? std::filesystem::path(QDir::homePath().toStdString())

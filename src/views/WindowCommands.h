@@ -28,10 +28,10 @@ public:
     // Files dropped on the window: the first one is imported; false refuses the drop.
     Q_INVOKABLE bool drop(const QList<QUrl>& urls);
 
-    // The settings' choosers: a folder becomes the projects folder, a file the `claude`
-    // program's path; cancelling keeps the setting.
-    Q_INVOKABLE void chooseProjectsFolder();
-    Q_INVOKABLE void chooseClaudeProgram();
+    // The settings' choosers, over `window` (the settings window): a folder becomes the
+    // projects folder, a file the `claude` program's path; cancelling keeps the setting.
+    Q_INVOKABLE void chooseProjectsFolder(QObject* window = nullptr);
+    Q_INVOKABLE void chooseClaudeProgram(QObject* window = nullptr);
 
     // The native text of a shortcut ("Ctrl+Shift+K"), for help texts and menus.
     Q_INVOKABLE static QString shortcutText(const QString& portable);

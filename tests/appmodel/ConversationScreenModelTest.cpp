@@ -118,7 +118,7 @@ private slots:
     // wrap-around, marked; with one match a step moves nothing.
     void theColumnGoesToTheFirstMatchAndStepsThroughTheMatches() {
         World w;
-        test::FakeList& list = w.surface();
+        w.surface();
         QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
         w.library.setQuery(QStringLiteral("antwort"));
         QTRY_COMPARE(matched.count(), 1);
@@ -150,7 +150,7 @@ private slots:
     // centred and marked once they are, and the target is cleared.
     void aScrollTargetBeforeOpeningWinsOverTheFirstMatch() {
         World w;
-        test::FakeList& list = w.surface();
+        w.surface();
         QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
         w.library.setQuery(QStringLiteral("antwort"));
         QTRY_COMPARE(matched.count(), 1);
@@ -159,7 +159,7 @@ private slots:
         w.screen.positioner()->frameLaidOut();
         QCOMPARE(w.screen.positioner()->heldRow(), w.screen.transcript()->firstBlockOf(5));
         QCOMPARE(w.screen.flashRow(), QStringLiteral("a2#0"));
-        QCOMPARE(w.state.scrollTarget(), std::optional<QString>());
+        QVERIFY(!w.state.scrollTarget().has_value());
         // Once opened, a target is followed as it comes.
         w.state.setScrollTarget(QStringLiteral("q0"));
         QCOMPARE(w.screen.positioner()->heldRow(), 0);
@@ -175,7 +175,7 @@ private slots:
         RowViewState rowState;
         w.screen.transcript()->setRowState(&rowState);
         w.context.settings.setShowActivity(false);
-        test::FakeList& list = w.surface();
+        w.surface();
         w.screen.positioner()->frameLaidOut();
         QSignalSpy matched(&w.screen, &ConversationScreenModel::queryMatched);
         w.library.setQuery(QStringLiteral("sternwarte"));
@@ -252,7 +252,7 @@ private slots:
         World w;
         w.state.setScrollTarget(QStringLiteral("a1"));
         QCOMPARE(w.screen.takeScrollTarget(), 3);
-        QCOMPARE(w.state.scrollTarget(), std::optional<QString>());
+        QVERIFY(!w.state.scrollTarget().has_value());
         w.state.setScrollTarget(QStringLiteral("keine"));
         QCOMPARE(w.screen.takeScrollTarget(), -1);
         QCOMPARE(w.state.scrollTarget(), std::optional<QString>(QStringLiteral("keine")));

@@ -10,6 +10,7 @@
 
 #include "FakeClaude.h"
 #include "LoopbackServer.h"
+#include "PrivateSecretService.h"
 #include "StoreContext.h"
 #include "TestSupport.h"
 #include "app/AppLanguageSetting.h"
@@ -543,6 +544,37 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(store.apiKeyProblem(), reason);
         QCOMPARE(context.errors.current(), QString());
+    }
+
+    // No keyring yet: the first keystroke's write asks the keyring to make one, and the keys
+    // typed while its prompt is open wait behind it. The user's cancel ends the attempt: what
+    // was typed meanwhile is not written, so no second prompt follows; the next change of the
+    // field is a new attempt. (The stand-in service of its own bus: the last slot to use a bus
+    // in this run, as a process keeps the session bus it first reached.)
+    void aDismissedKeyringPromptIsAskedOnce() {
+        if (inKeyringSession()) QSKIP("runs in the plain run, with a stand-in Secret Service");
+        test::PrivateSecretService secrets(dir_->path() / "secrets");
+        QVERIFY2(secrets.ready(), "dbus-daemon and fake_secret_service must start");
+        secrets.behave("create-hold");
+        test::StoreContext context;
+        ClaudeSettingsStore store(context.settings, context.errors);
+        store.setWindowOpen(true);
+        store.waitForKeyWork();
+        QCoreApplication::processEvents();
+
+        const QString key = QStringLiteral("sk-ant-neu");
+        store.setApiKey(key.left(1));
+        QTRY_COMPARE_WITH_TIMEOUT(secrets.prompts(), 1, 30000);
+        for (int n = 2; n <= key.size(); ++n) store.setApiKey(key.left(n));
+        secrets.behave("create-dismiss");  // the user presses "Cancel"
+        store.waitForKeyWork();
+        QTRY_COMPARE(store.apiKeyProblem(), QStringLiteral("Die Abfrage des Schlüsselbunds wurde abgebrochen."));
+        QCOMPARE(secrets.prompts(), 1);
+        QVERIFY(!store.apiKeyStored());
+
+        store.setApiKey(key + QLatin1Char('x'));
+        store.waitForKeyWork();
+        QCOMPARE(secrets.prompts(), 2);
     }
 
     // The slots below need the private Secret Service (tests/cmake/keychain_settings.cmake).

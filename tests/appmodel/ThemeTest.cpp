@@ -24,7 +24,8 @@ class ThemeTest : public QObject {
 
 private slots:
     // Text stays readable on every surface it is drawn on, in both schemes: at least 4.5:1, the
-    // contrast body text needs. A translucent surface is judged over what lies beneath it.
+    // contrast body text needs. A translucent surface is judged over what lies beneath it, and
+    // a translucent text over its surface.
     void textContrastOnItsBackgrounds_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("surface");
@@ -39,6 +40,10 @@ private slots:
         // Marked search terms: the highlight over the surfaces that show snippets and transcripts.
         for (const char* surface : {"sidebar", "background", "card", "selection"})
             QTest::addRow("primaryText on highlight over %s", surface) << "primaryText" << "highlight" << QString(surface);
+        // The placeholder of an empty field is text too, on the grounds of every kind of field:
+        // the card of the text fields and editors, the window's ground of the dialogs' fields.
+        for (const char* surface : {"card", "background"})
+            QTest::addRow("placeholderText on %s", surface) << "placeholderText" << QString(surface) << QString();
         QTest::newRow("ink on lime") << "ink" << "lime" << QString();
         QTest::newRow("onProminent on prominent") << "onProminent" << "prominent" << QString();
         QTest::newRow("onProminent on accentDark") << "onProminent" << "accentDark" << QString();
@@ -56,7 +61,7 @@ private slots:
             QColor back = colour(surface);
             if (!beneath.isEmpty()) back = over(back, colour(beneath));
             QCOMPARE(back.alphaF(), 1.0f);
-            const double ratio = contrast(colour(text), back);
+            const double ratio = contrast(over(colour(text), back), back);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 in %2: %3:1")
                                                   .arg(QTest::currentDataTag(), theme.dark() ? "dark" : "light")
                                                   .arg(ratio, 0, 'f', 2)));

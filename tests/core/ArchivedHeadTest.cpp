@@ -47,8 +47,8 @@ ArchivedHead::Result wholeFile(const fs::path& file) {
     auto c = decodeConversation(test::readFile(file));
     if (!c) return {};
     for (const auto& m : c->messages)
-        if (auto p = plainPrompt(m)) return {Outcome::prompt, *p};
-    return {Outcome::none, {}};
+        if (auto p = plainPrompt(m)) return {Outcome::prompt, *p, {}};
+    return {Outcome::none, {}, {}};
 }
 
 }  // namespace

@@ -393,7 +393,9 @@ TEST(Files, BoundedReadsRefuseLargeFilesAndLinksBeforeReading) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit) + (c.links == Links::refuse ? " refuse" : ""));
         ReadFailure why = ReadFailure::missing;
         EXPECT_EQ(files::readAll(dir / c.name, c.limit, c.links, &why), c.bytes);
-        if (!c.bytes) EXPECT_EQ(why, c.why);
+        if (!c.bytes) {
+            EXPECT_EQ(why, c.why);
+        }
     }
     EXPECT_FALSE(files::InputFile::open(dir / "link", Links::refuse));
     EXPECT_EQ(files::ownFileLimit(), files::kOwnFileLimit);

@@ -89,7 +89,7 @@ TEST_F(RawArchiveFixture, SyncCopiesInflateToTheSessionFilesAndASecondRunCopiesN
     EXPECT_LT(std::abs(e.modified.seconds - listing[1].modified.seconds), 1.0);
 
     auto second = RawArchive::sync(listing, raw, {});
-    EXPECT_EQ(second, (RawArchive::SyncResult{0, 3, 0, 0, false, {}}));
+    EXPECT_EQ(second, (RawArchive::SyncResult{0, 3, 0, 0, false, {}, {}}));
 
     // No temporary file stays behind.
     for (auto& entry : fs::directory_iterator(raw))
@@ -316,7 +316,8 @@ TEST_F(RawArchiveFixture, ASessionThatShrankKeepsTheCopyOfItsLongerForm) {
     auto second = listed(f);
     second.modified = Date::fromUnix(1767229200);  // an hour later
     auto result = RawArchive::sync({second}, raw, {});
-    EXPECT_EQ(result, (RawArchive::SyncResult{1, 0, 0, static_cast<std::int64_t>(fs::file_size(raw / "p__s.jsonl.zlib")), false, {}}));
+    EXPECT_EQ(result, (RawArchive::SyncResult{
+                          1, 0, 0, static_cast<std::int64_t>(fs::file_size(raw / "p__s.jsonl.zlib")), false, {}, {}}));
 
     // Both forms are in the folder and in the manifest; the put-back offers the newest.
     const std::string keptName = "p__s.jsonl.longer-20260101T000000Z.zlib";

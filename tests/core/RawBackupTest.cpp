@@ -100,7 +100,7 @@ TEST(RawBackupLoopTest, RunsAtOnceThenAfterEachIntervalAndStopsWithItsOwner) {
         RawBackupLoop loop([&](const RawArchive::SyncResult& r) { reports += r.copied; },
                            [&](const std::function<bool()>&) {
                                ++passes;
-                               return RawArchive::SyncResult{1, 0, 0, 0, false, {}};
+                               return RawArchive::SyncResult{1, 0, 0, 0, false, {}, {}};
                            },
                            20ms);
         EXPECT_FALSE(loop.isStarted());

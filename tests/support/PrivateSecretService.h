@@ -61,9 +61,18 @@ public:
 
     // The service's answer to every call from now on: "error <D-Bus error name>", "dismiss" (a
     // locked keyring whose prompt the user dismisses), "create-dismiss" (no keyring yet, and the
-    // prompt that makes one dismissed) or "create-none" (that prompt ends without a keyring); see
-    // fake_secret_service.cpp.
+    // prompt that makes one dismissed), "create-none" (that prompt ends without a keyring) or
+    // "create-hold" (that prompt stays open until the behaviour changes, then ends dismissed);
+    // see fake_secret_service.cpp.
     void behave(const std::string& line) { std::ofstream(behaviour_) << line << "\n"; }
+
+    // The prompts shown so far.
+    int prompts() const {
+        std::ifstream in(behaviour_.string() + ".prompts");
+        int count = 0;
+        for (std::string line; std::getline(in, line);) ++count;
+        return count;
+    }
 
 private:
     static bool waitForLine(QProcess& process) {

@@ -184,7 +184,7 @@ private slots:
         QTRY_VERIFY(open("questionDialog"));
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, std::optional<int>());
+        QVERIFY(!answer->has_value());
     }
 
     // The import through the window's own chooser, from the keyboard alone: into the unpacked
@@ -386,6 +386,117 @@ private slots:
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(chosen.has_value());
         QVERIFY(!chosen->has_value());
+    }
+
+    // A path typed into the path line, taken by Return or by the default button: a file is
+    // chosen (in the save form its folder and name are saved to), a folder is shown, "~" is the
+    // home folder, a path without a leading "/" starts in the folder shown, and a place that is
+    // not there is told while the chooser stays.
+    void aTypedPathIsTaken_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("press");   // the key or the button that takes it
+        QTest::addColumn<QString>("chosen");  // below Downloads; empty: the chooser stays
+        QTest::addColumn<QString>("shown");   // the folder then shown, below the home folder
+        QTest::addColumn<QString>("problem");
+        // clang-format off
+        QTest::newRow("a file from the home folder") << false << "~/Downloads/data-2026-12-01.zip" << "Return" << "data-2026-12-01.zip" << "" << "";
+        QTest::newRow("a file by its whole path") << false << "%1/data-2026-12-01.zip" << "chooserOpen" << "data-2026-12-01.zip" << "" << "";
+        QTest::newRow("a file below the folder shown") << false << "claude-export/conversations.json" << "Return" << "claude-export/conversations.json" << "" << "";
+        QTest::newRow("a folder") << false << "~/Downloads/claude-export" << "Return" << "" << "Downloads/claude-export" << "";
+        QTest::newRow("a folder by the button") << false << "~/Downloads/claude-export/" << "chooserOpen" << "" << "Downloads/claude-export" << "";
+        QTest::newRow("the home folder") << false << "~" << "Return" << "" << "~" << "";
+        QTest::newRow("a file that is not there") << false << "~/Downloads/fehlt.zip" << "Return" << "" << "Downloads" << "„%1/fehlt.zip“ gibt es nicht.";
+        QTest::newRow("a folder that is not there") << false << "~/Downloads/weg/fehlt.zip" << "chooserOpen" << "" << "Downloads" << "Den Ordner „%1/weg“ gibt es nicht.";
+        QTest::newRow("saving to a typed path") << true << "~/Downloads/claude-export/neu.md" << "Return" << "claude-export/neu.md" << "" << "";
+        QTest::newRow("saving to a typed name without type") << true << "claude-export/neu" << "chooserSave" << "claude-export/neu.md" << "" << "";
+        QTest::newRow("saving into a typed folder") << true << "claude-export" << "chooserSave" << "claude-export/x.md" << "" << "";
+        QTest::newRow("saving where no folder is") << true << "weg/neu.md" << "Return" << "" << "Downloads" << "Den Ordner „%1/weg“ gibt es nicht.";
+        // clang-format on
+    }
+
+    void aTypedPathIsTaken() {
+        QFETCH(bool, saving);
+        QFETCH(QString, typed);
+        QFETCH(QString, press);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        QFETCH(QString, problem);
+        const QString downloads = QString::fromStdString(downloads_.string());
+        std::optional<std::optional<fs::path>> answer;
+        auto answered = [&](std::optional<fs::path> p) { answer = p; };
+        if (saving) {
+            Dialogs::SaveRequest request;
+            request.folder = downloads_;
+            request.suggestedName = QStringLiteral("x.md");
+            request.nameFilters = {QStringLiteral("Markdown (*.md)")};
+            program_->dialogs().chooseToSave(request, answered);
+        } else {
+            Dialogs::OpenRequest request;
+            request.folder = downloads_;
+            request.nameFilters = {QStringLiteral("ZIP-Archiv oder JSON (*.zip *.json)")};
+            program_->dialogs().chooseToOpen(request, answered);
+        }
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_VERIFY(chooserList());
+        auto* path = find<QQuickItem>("chooserPath");
+        path->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(path->hasActiveFocus());
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        type(typed.contains(QLatin1String("%1")) ? typed.arg(downloads) : typed);
+        if (press == QLatin1String("Return")) QTest::keyClick(window(), Qt::Key_Return);
+        else click(press.toLatin1().constData());
+
+        if (!chosen.isEmpty()) {
+            QTRY_VERIFY(answer.has_value());
+            QCOMPARE(*answer, std::optional<fs::path>(downloads_ / chosen.toStdString()));
+            QTRY_VERIFY(!open("fileChooser"));
+            return;
+        }
+        const fs::path home = downloads_.parent_path();
+        const fs::path folder = shown == QLatin1String("~") ? home : home / shown.toStdString();
+        QTRY_COMPARE(find("fileChooser")->property("shownFolder").toUrl(),
+                     QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+        auto* told = find<QQuickItem>("chooserProblem");
+        QTRY_COMPARE(told->isVisible(), !problem.isEmpty());
+        if (problem.isEmpty()) {
+            QCOMPARE(find("chooserPath")->property("text").toString(), QString::fromStdString(folder.string()));
+        } else {
+            QCOMPARE(find("chooserProblemText")->property("text").toString(), problem.arg(downloads));
+            QCOMPARE(find("chooserPath")->property("text").toString(), typed);  // kept to be put right
+        }
+        QVERIFY(open("fileChooser"));
+        QVERIFY(!answer.has_value());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(!answer->has_value());
+    }
+
+    // A type matches in any case, in the list as in the save form's rule: a file saved as
+    // "n3.MD" is listed among the Markdown files afterwards.
+    void theListAndTheSaveFormKnowATypeInAnyCase() {
+        const fs::path folder = base_->path() / "markdown";
+        const QStringList filters{QStringLiteral("Markdown (*.md)")};
+        const QUrl folderUrl = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
+        fs::create_directories(folder);
+        for (const char* name : {"n3.MD", "n4.Md", "n5.md", "n6.txt"}) {
+            const QUrl location = QmlDialogs::saveLocation(folderUrl, QString::fromLatin1(name), filters);
+            test::writeFile(fs::path(location.toLocalFile().toStdString()), "# Notiz");
+        }
+        QVERIFY(fs::exists(folder / "n3.MD") && fs::exists(folder / "n6.txt.md"));
+        std::optional<std::optional<fs::path>> answer;
+        Dialogs::OpenRequest request;
+        request.folder = folder;
+        request.nameFilters = filters;
+        program_->dialogs().chooseToOpen(request, [&](std::optional<fs::path> p) { answer = p; });
+        QTRY_VERIFY(open("fileChooser"));
+        QTRY_COMPARE_WITH_TIMEOUT(listedNames(),
+                                  (QStringList{QStringLiteral("n3.MD"), QStringLiteral("n4.Md"),
+                                               QStringLiteral("n5.md"), QStringLiteral("n6.txt.md")}),
+                                  kListingTimeout);
+        QVERIFY(!fs::exists(folder / "n6.txt"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(answer.has_value());
     }
 
     // The list's empty text tells a folder that holds nothing from one that holds nothing of

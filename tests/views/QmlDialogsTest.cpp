@@ -87,7 +87,7 @@ private slots:
         QTRY_COMPARE(questions.count(), 2);
         QCOMPARE(questions[1][2].toString(), QStringLiteral("Zweite?"));
         dialogs.answerShown(-1);
-        QCOMPARE(*second, std::optional<int>());
+        QVERIFY(!second->has_value());
     }
 
     // Answered by its token (as a test that keeps the host from showing does): a waiting request
@@ -114,9 +114,9 @@ private slots:
         QCOMPARE(dialogs.shownToken(), firstToken);
 
         dialogs.closed(firstToken);
-        QCOMPARE(*first, std::optional<int>());
+        QVERIFY(!first->has_value());
         dialogs.answered(firstToken, 0);  // answered already
-        QCOMPARE(*first, std::optional<int>());
+        QVERIFY(!first->has_value());
 
         // The chooser answered early never comes up; the save does.
         QTRY_COMPARE(saves.count(), 1);

@@ -197,23 +197,56 @@ private slots:
         QVERIFY(find("restartNotice")->property("visible").toBool());
     }
 
-    // The window's own chooser opens over the main window; cancelling it keeps the projects
-    // folder.
-    void theProjectsFolderChooserComesForwardAndCancelKeepsTheSetting() {
+    // "Wählen …" of a path opens the window's own chooser over the settings window, which
+    // asked for it: the main window stays behind, and after "Abbrechen" the settings window is
+    // still in front, with the path as it was.
+    void aPathsChooserOpensOverTheSettingsAndCancelKeepsThem_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("projects folder") << 0 << QStringLiteral("projectsFolder");
+        QTest::newRow("claude program") << 1 << QStringLiteral("cliPath");
+    }
+
+    void aPathsChooserOpensOverTheSettingsAndCancelKeepsThem() {
+        QFETCH(int, tab);
+        QFETCH(QString, row);
+        program_->settings().setAiBackend(Settings::Backend::Cli);
         program_->settings().setCodeProjectsPath(QStringLiteral("~/elsewhere"));
-        QMetaObject::invokeMethod(find("projectsFolder"), "chooseRequested");
-        QQuickWindow* main = program_->window();
+        program_->settings().setCliPath(QStringLiteral("~/bin/claude"));
+        settings_->setProperty("tab", tab);
+        settings_->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), settings_);
+        auto* choose = qobject_cast<QQuickItem*>(
+            find(row.toLatin1().constData())->findChild<QObject*>(QStringLiteral("pathChoose")));
+        QVERIFY(choose);
+        QTRY_VERIFY(choose->isVisible() && choose->width() > 0);
+        QTest::mouseClick(settings_, Qt::LeftButton, {},
+                          choose->mapToScene(QPointF(choose->width() / 2, choose->height() / 2)).toPoint());
+
         QObject* chooser = nullptr;
-        QTRY_VERIFY((chooser = main->findChild<QObject*>(QStringLiteral("fileChooser"))) &&
+        QTRY_VERIFY((chooser = settings_->findChild<QObject*>(QStringLiteral("fileChooser"))) &&
                     chooser->property("opened").toBool());
-        auto* cancel = main->findChild<QQuickItem*>(QStringLiteral("chooserCancel"));
+        QObject* mainChooser = program_->window()->findChild<QObject*>(QStringLiteral("fileChooser"));
+        QVERIFY(!mainChooser || !mainChooser->property("opened").toBool());
+        QCOMPARE(QGuiApplication::focusWindow(), settings_);
+        if (tab == 0) {
+            grabBothSchemes([&](const QImage& image, ColorScheme, const QString& suffix) {
+                QVERIFY(image.save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/settings-chooser") + suffix + ".png"));
+            });
+        }
+        auto* cancel = settings_->findChild<QQuickItem*>(QStringLiteral("chooserCancel"));
         QVERIFY(cancel);
         QTRY_VERIFY(cancel->isVisible() && cancel->width() > 0);
-        QTest::mouseClick(main, Qt::LeftButton, {},
+        QTest::mouseClick(settings_, Qt::LeftButton, {},
                           cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
         QTRY_VERIFY(!chooser->property("visible").toBool());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), settings_);
+        QVERIFY(settings_->isActive());
         QCOMPARE(program_->settings().codeProjectsPath(), QStringLiteral("~/elsewhere"));
+        QCOMPARE(program_->settings().cliPath(), QStringLiteral("~/bin/claude"));
         program_->settings().setCodeProjectsPath(QString());
+        program_->settings().setCliPath(QString());
+        settings_->setProperty("tab", 0);
     }
 
     void generalAndBackupScreenshots() {

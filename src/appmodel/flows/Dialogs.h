@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,9 @@ public:
         QStringList nameFilters;       // e.g. "ZIP-Archiv (*.zip)"
         bool files = true;             // files may be chosen
         bool folders = false;          // folders may be chosen
+        // The window that asks, over which the chooser opens and which is in front again after
+        // it; none for the main window.
+        QPointer<QObject> window;
     };
     struct SaveRequest {
         QString title;

@@ -127,6 +127,13 @@ void ClaudeSettingsStore::setApiKey(const QString& key) {
         }
         if (!text) return;  // an earlier job already wrote the newest text
         const auto failure = Keychain::write(*text, Keychain::apiKeyAccount, stop);
+        if (failure) {
+            // A failed write ends the attempt: the texts typed while it ran (behind the keyring's
+            // prompt, say) are not written, or a prompt the user dismissed would at once be
+            // followed by the next one. The next change of the field tries again.
+            std::lock_guard lock(keys->mutex);
+            keys->newest.reset();
+        }
         // A failed write leaves what was stored before (if anything) in place.
         const bool stored =
             failure ? Keychain::read(Keychain::apiKeyAccount, Keychain::appService).has_value() : !text->empty();

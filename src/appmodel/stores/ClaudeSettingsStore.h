@@ -18,8 +18,10 @@ class ErrorQueue;
 //
 // The key is handed to the secret store off the main thread, one write after the other in the
 // order typed; while writes wait, only the newest text is written (typing must not wait for a
-// D-Bus round trip per keystroke). The key never comes back to the window: the tab only learns
-// whether one is stored. It is not written to the settings file and not logged.
+// D-Bus round trip per keystroke). A write that fails (a keyring prompt dismissed) drops the
+// texts typed meanwhile: one cancel ends the attempt, the next change makes a new one. The key
+// never comes back to the window: the tab only learns whether one is stored. It is not written
+// to the settings file and not logged.
 class ClaudeSettingsStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(Settings::Backend backend READ backend WRITE setBackend NOTIFY backendChanged)

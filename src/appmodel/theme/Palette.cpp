@@ -38,6 +38,8 @@ const std::array<PaletteEntry, kCount>& entries() {
         // stands 3:1 on every ground a control sits on: the edge of a field or of a chosen
         // segment, a slider's empty track, a scroll bar's thumb.
         {"controlPart", 0x6C8189, 0x6A8692, 1.0},
+        // The placeholder of an empty field: quieter than what is typed, and read as text.
+        {"placeholderText", 0x4A616D, 0x9FB6C0, 1.0},
     }};
     return table;
 }

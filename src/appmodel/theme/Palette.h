@@ -21,7 +21,7 @@ struct PaletteEntry {
 
 namespace Palette {
 
-inline constexpr std::size_t kCount = 22;
+inline constexpr std::size_t kCount = 23;
 
 // Every named colour, in a fixed order.
 const std::array<PaletteEntry, kCount>& entries();

@@ -42,6 +42,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor warning READ warning NOTIFY schemeChanged)
     Q_PROPERTY(QColor restingSymbol READ restingSymbol NOTIFY schemeChanged)
     Q_PROPERTY(QColor controlPart READ controlPart NOTIFY schemeChanged)
+    Q_PROPERTY(QColor placeholderText READ placeholderText NOTIFY schemeChanged)
 
     // The states of controls: a control's fill is pressedFill while pressed, else hoverFill under
     // the pointer, else its own fill at rest (ButtonBase.qml's `stateFill`). Being properties,
@@ -251,6 +252,7 @@ public:
     QColor warning() const { return named("warning"); }
     QColor restingSymbol() const { return named("restingSymbol"); }
     QColor controlPart() const { return named("controlPart"); }
+    QColor placeholderText() const { return named("placeholderText"); }
 
     // Hover is a light wash of the selection colour, so a hovered row reads as "about to be
     // selected"; pressed is the selection itself; the focus ring is the brand colour.

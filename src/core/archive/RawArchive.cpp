@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "foundation/Concat.h"
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
 #include "foundation/JsonRead.h"
@@ -228,7 +229,7 @@ std::int64_t transform(const fs::path& from, const fs::path& to, Operation op,
     auto in = files::InputFile::open(from);
     if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), from.string());
     fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
-    fs::path temp = dir / ("." + to.filename().string() + "." + makeUUID() + ".tmp");
+    fs::path temp = dir / text::concat({".", to.filename().string(), ".", makeUUID(), ".tmp"});
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw std::system_error(errno ? errno : EIO, std::generic_category(), temp.string());
     std::int64_t total = 0;

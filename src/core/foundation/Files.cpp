@@ -1,4 +1,5 @@
 #include "foundation/Files.h"
+#include "foundation/Concat.h"
 #include "foundation/SystemError.h"
 
 #include <fcntl.h>
@@ -67,7 +68,7 @@ bool writeAtomically(const fs::path& target, const std::function<void(const Piec
         if (error) *error = SystemError::describe(ENOSPC);
         return false;
     }
-    fs::path temp = dir / ("." + target.filename().string() + ".tmp-" + randomSuffix());
+    fs::path temp = dir / text::concat({".", target.filename().string(), ".tmp-", randomSuffix()});
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0) {
         if (error) *error = SystemError::describe(errno);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "claude/AppLanguage.h"
+#include "foundation/Concat.h"
 #include "foundation/Text.h"
 #include "headless/cli/CLI.h"
 
@@ -29,7 +30,7 @@ bool plainForShell(std::string_view s) {
 
 std::string forShell(std::string_view s) {
     if (plainForShell(s)) return std::string(s);
-    return "'" + text::replaceAll(s, "'", "'\\''") + "'";
+    return text::concat({"'", text::replaceAll(s, "'", "'\\''"), "'"});
 }
 
 // This program as the user would call it.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/CommandText.h"
+#include "foundation/Concat.h"
 #include "foundation/Format.h"
 #include "foundation/Text.h"
 #include "sessions/ChainReport.h"
@@ -38,8 +39,8 @@ std::string markdown(const SessionTurnsJSON& record, bool shortForm) {
     auto body = [&](const std::string& text, std::size_t limit) {
         return shortForm ? CommandText::shortened(text, limit) : text;
     };
-    std::string out = "# " + text::shownLine(record.titel) + "\n\n";
-    out += "`" + text::shownLine(record.id) + "`";
+    std::string out = text::concat({"# ", text::shownLine(record.titel), "\n\n"});
+    out += text::concat({"`", text::shownLine(record.id), "`"});
     if (record.archiviert) out += " \u00B7 archiviert";
     out += " \u00B7 " + Format::date(record.von) + " \u2013 " + Format::date(record.bis) + " \u00B7 " +
            std::to_string(record.auftraege.size()) + " echte Auftr\u00E4ge\n\n";

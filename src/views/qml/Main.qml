@@ -216,6 +216,7 @@ ThemedWindow {
 
     DialogHost {
         objectName: "dialogHost"
+        forEveryWindow: true
     }
 
     // Above the sheets too: a file saved from a sheet is told there.
@@ -239,7 +240,6 @@ ThemedWindow {
         settingsLoader.active = true
         var settings = settingsLoader.item as SettingsWindow
         if (settings === null) return
-        settings.owner = window
         settings.show()
         settings.raise()
         settings.requestActivate()

@@ -10,6 +10,10 @@
 //                               alias "default" names none, the keyring it stands for does not
 //                               exist, and making it asks for a prompt, which ends dismissed
 //   "create-none"               the same, but the prompt ends as completed without a keyring
+//   "create-hold"               as "create-dismiss", but the prompt stays open (as while the
+//                               user reads it) until the behaviour is changed; then it ends
+//                               dismissed
+// Every prompt shown adds a line to the file "<behaviour file>.prompts".
 // It prints "ready" on standard output once it owns the name, and ends with its bus.
 #include <gio/gio.h>
 
@@ -50,9 +54,11 @@ struct PromptEnd {
     bool dismissed;
 };
 
-// The prompt the service shows: it ends at once, as the behaviour says.
+// The prompt the service shows: it ends at once, as the behaviour says; a held prompt once the
+// behaviour is no longer "create-hold".
 gboolean completePrompt(gpointer data) {
     auto* end = static_cast<PromptEnd*>(data);
+    if (behaviour() == "create-hold") return G_SOURCE_CONTINUE;
     GVariant* result = end->dismissed ? g_variant_new_string("") : g_variant_new_object_path("/");
     g_dbus_connection_emit_signal(end->connection, nullptr, kPromptPath, "org.freedesktop.Secret.Prompt", "Completed",
                                   g_variant_new("(bv)", end->dismissed, result), nullptr);
@@ -76,7 +82,7 @@ void answer(GDBusConnection* connection, GDBusMessage* call) {
     const std::string path = g_dbus_message_get_path(call) ? g_dbus_message_get_path(call) : "";
     const std::string mode = behaviour();
     if (mode.rfind("error ", 0) == 0) return fail(connection, call, mode.substr(6));
-    const bool create = mode == "create-dismiss" || mode == "create-none";
+    const bool create = mode == "create-dismiss" || mode == "create-none" || mode == "create-hold";
     if (mode != "dismiss" && !create) return fail(connection, call, "org.freedesktop.DBus.Error.Failed");
     const bool onService = path == "/org/freedesktop/secrets";
     if (create && !onService && (interface == "org.freedesktop.DBus.Properties" || member == "CreateItem") &&
@@ -98,8 +104,11 @@ void answer(GDBusConnection* connection, GDBusMessage* call) {
         return reply(connection, call, g_variant_new("(v)", g_variant_new_boolean(TRUE)));
     if (member == "Unlock") return reply(connection, call, g_variant_new_parsed("(@ao [], %o)", kPromptPath));
     if (member == "Prompt") {
+        std::ofstream(behaviourFile + ".prompts", std::ios::app) << "prompt\n";
         reply(connection, call, nullptr);
-        g_idle_add(completePrompt, new PromptEnd{G_DBUS_CONNECTION(g_object_ref(connection)), mode != "create-none"});
+        auto* end = new PromptEnd{G_DBUS_CONNECTION(g_object_ref(connection)), mode != "create-none"};
+        if (mode == "create-hold") g_timeout_add(20, completePrompt, end);
+        else g_idle_add(completePrompt, end);
         return;
     }
     if (member == "Dismiss") return reply(connection, call, nullptr);

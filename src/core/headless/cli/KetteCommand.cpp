@@ -3,6 +3,7 @@
 #include "headless/cli/ChainCommand.h"
 #include "sessions/CLIError.h"
 #include "foundation/CommandText.h"
+#include "foundation/Concat.h"
 #include "headless/cli/Commands.h"
 #include "foundation/Format.h"
 #include "foundation/Text.h"
@@ -22,7 +23,7 @@ std::pair<std::shared_ptr<SessionIndex>, std::unique_ptr<Chain>> buildChain(cons
 
 namespace {
 
-std::string ticked(const std::string& s) { return "`" + text::shownLine(s) + "`"; }
+std::string ticked(const std::string& s) { return text::concat({"`", text::shownLine(s), "`"}); }
 
 // A title between quotation marks, on its line.
 std::string quoted(const std::string& s) { return "\u201E" + text::shownLine(s) + "\u201C"; }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "foundation/Concat.h"
 #include "foundation/JsonWrite.h"
 #include "foundation/TagGuard.h"
 #include "foundation/Text.h"
@@ -58,7 +59,7 @@ json tool(const char* name, const char* title, const char* description, json pro
 std::string origin(const std::string& von) { return von == "Nutzer" ? "user" : text::oneLine(von); }
 
 // The query as the caller gave it, on one line like every other field.
-std::string quoted(const std::string& s) { return "\"" + text::oneLine(s) + "\""; }
+std::string quoted(const std::string& s) { return text::concat({"\"", text::oneLine(s), "\""}); }
 
 template <typename T>
 T clamped(T value, T low, T high) {

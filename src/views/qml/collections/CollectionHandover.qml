@@ -63,8 +63,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.callout
-            color: Theme.secondaryText
-            opacity: 0.8
+            color: Theme.placeholderText
         }
     }
 

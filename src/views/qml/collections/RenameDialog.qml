@@ -53,7 +53,7 @@ Dialog {
         width: parent.width
         objectName: "renameField"
         placeholderText: qsTr("Name")
-        placeholderTextColor: Theme.secondaryText
+        placeholderTextColor: Theme.placeholderText
         color: Theme.primaryText
         selectionColor: Theme.selection
         selectedTextColor: Theme.primaryText

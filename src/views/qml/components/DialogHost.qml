@@ -6,26 +6,43 @@ import Brinquell
 // at a time, when its turn comes, and takes the answer to the request shown. Files and folders
 // are chosen with the desktop's chooser where one answers, else with the window's own; saving
 // never goes through Qt's stock dialog (the desktop's chooser for saving is asked from C++).
+// Each window has a host: a chooser opens over the window that asked for it, which is in front
+// again once the chooser has closed; the main window's host shows every other request.
 Item {
     id: host
 
     // Off when something else (a test) answers the requests by their tokens.
     property bool showsDialogs: true
+    // Shows the requests of no window in particular (the main window's host).
+    property bool forEveryWindow: false
+
+    function asksHere(window: QtObject): bool {
+        return window === null ? host.forEveryWindow : window === host.Window.window
+    }
+
+    // Back to the window a desktop's chooser belongs to (the window's own chooser never leaves it).
+    function returnToWindow() {
+        const window = host.Window.window
+        if (window === null) return
+        window.raise()
+        window.requestActivate()
+    }
 
     Connections {
         target: Dialogs
         enabled: host.showsDialogs
         function onQuestionRequested(token: int, title: string, message: string, buttons: var) {
-            question.ask(title, message, buttons)
+            if (host.forEveryWindow) question.ask(title, message, buttons)
         }
         function onMessageRequested(token: int, title: string, message: string) {
-            question.ask(title, message, [qsTr("OK")])
+            if (host.forEveryWindow) question.ask(title, message, [qsTr("OK")])
         }
         function onSaveRequested(token: int, title: string, folder: url, suggestedName: string, nameFilters: var) {
-            ownChooser.startSave(title, folder, suggestedName, nameFilters)
+            if (host.forEveryWindow) ownChooser.startSave(title, folder, suggestedName, nameFilters)
         }
         function onOpenRequested(token: int, title: string, message: string, folder: url, nameFilters: var,
-                                 files: bool, folders: bool) {
+                                 files: bool, folders: bool, window: QtObject) {
+            if (!host.asksHere(window)) return
             if (!Dialogs.desktopChooser) ownChooser.start(title, message, folder, nameFilters, files, folders)
             else if (files) openDialog.ask(title, folder, nameFilters)
             else folderDialog.ask(title, folder)
@@ -52,8 +69,8 @@ Item {
             openDialog.nameFilters = filters
             openDialog.open()
         }
-        onAccepted: Dialogs.chooseShown(selectedFile)
-        onRejected: Dialogs.chooseShown("")
+        onAccepted: { host.returnToWindow(); Dialogs.chooseShown(selectedFile) }
+        onRejected: { host.returnToWindow(); Dialogs.chooseShown("") }
     }
     FolderDialog {
         id: folderDialog
@@ -62,7 +79,7 @@ Item {
             folderDialog.currentFolder = folder
             folderDialog.open()
         }
-        onAccepted: Dialogs.chooseShown(selectedFolder)
-        onRejected: Dialogs.chooseShown("")
+        onAccepted: { host.returnToWindow(); Dialogs.chooseShown(selectedFolder) }
+        onRejected: { host.returnToWindow(); Dialogs.chooseShown("") }
     }
 }

@@ -9,7 +9,7 @@ TextField {
 
     font: Theme.body
     color: Theme.primaryText
-    placeholderTextColor: Theme.secondaryText
+    placeholderTextColor: Theme.placeholderText
     selectionColor: Theme.selection
     selectedTextColor: Theme.primaryText
     leftPadding: Theme.spacingS

@@ -45,7 +45,7 @@ ApplicationWindow {
     palette.midlight: Theme.codeBackground
     palette.mid: Theme.border
     palette.dark: Theme.secondaryText
-    palette.placeholderText: Theme.secondaryText
+    palette.placeholderText: Theme.placeholderText
     palette.toolTipBase: Theme.card
     palette.toolTipText: Theme.primaryText
     // The shade behind a modal dialog: darker than the window in either scheme (the stock grey

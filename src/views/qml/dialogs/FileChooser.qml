@@ -7,9 +7,11 @@ import Brinquell
 // The window's own chooser of a file or folder, for desktops without a chooser of their own:
 // in the theme's colours and the interface language. Folders open with a double click or
 // Return; "Öffnen" takes the selected file, "Ordner wählen" the selected folder or, with none
-// selected, the folder shown. In its save form it has a name field and "Sichern": it asks
-// before a file is replaced (cancel is the default) and says so when the folder is missing or
-// the name is a folder, without closing.
+// selected, the folder shown. A path typed into the path line ("~" is the home folder) is
+// taken on Return or by the button: a folder is shown, a file chosen (in the save form, its
+// folder shown and its name saved to). In its save form it has a name field and "Sichern": it
+// asks before a file is replaced (cancel is the default) and says so when the folder is missing
+// or the name is a folder, without closing.
 Popup {
     id: chooser
     objectName: "fileChooser"
@@ -130,6 +132,34 @@ Popup {
         chooser.finish(chooser.selectionIsFolder ? folderModel.get(list.currentIndex, "fileUrl") : chooser.shownFolder)
     }
 
+    // The path line holds a place the user typed, not the folder shown.
+    readonly property bool pathTyped: pathField.text !== Dialogs.localPath(chooser.shownFolder)
+
+    // Takes the typed place. A folder is shown; with `finishing` (the button "Ordner wählen"
+    // or "Sichern") it is chosen, or the name saved into it. A file is chosen; in the save form
+    // its folder is shown and its name saved to, as is a name that is not there yet. A place
+    // that is not there is told.
+    function takeTypedPath(finishing: bool) {
+        const kind = Dialogs.typedKind(chooser.shownFolder, pathField.text)
+        const location = Dialogs.typedLocation(chooser.shownFolder, pathField.text)
+        if (kind === "folder" && finishing && !chooser.saving) {
+            chooser.finish(location)
+        } else if (kind === "folder") {
+            chooser.enterFolder(location)
+            if (finishing) chooser.save()
+        } else if (kind === "missingFolder" || (kind === "missing" && !chooser.saving)) {
+            chooser.problem = Dialogs.typedProblem(chooser.shownFolder, pathField.text)
+        } else if (chooser.saving) {
+            nameField.text = Dialogs.typedName(chooser.shownFolder, pathField.text)
+            chooser.enterFolder(Dialogs.typedFolder(chooser.shownFolder, pathField.text))
+            chooser.save()
+        } else if (chooser.files) {
+            chooser.finish(location)
+        } else {
+            chooser.enterFolder(Dialogs.typedFolder(chooser.shownFolder, pathField.text))
+        }
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(640, parent ? parent.width - 80 : 640)
@@ -162,6 +192,8 @@ Popup {
         showHidden: false
         showFiles: chooser.files
         sortCaseSensitive: false
+        // A type matches in any case, as the save form's rule has it: "n3.MD" is Markdown.
+        caseSensitive: false
         nameFilters: Dialogs.filterPatterns(chooser.nameFilters)
     }
 
@@ -240,9 +272,10 @@ Popup {
                     color: Theme.background
                     focused: pathField.activeFocus
                 }
-                // A typed folder is shown on Return (the text is set with each folder shown).
-                Keys.onReturnPressed: chooser.enterFolder(Dialogs.localUrl(text))
-                Keys.onEnterPressed: chooser.enterFolder(Dialogs.localUrl(text))
+                // A typed place is taken on Return (the text is set with each folder shown).
+                onTextEdited: chooser.problem = ""
+                Keys.onReturnPressed: chooser.takeTypedPath(false)
+                Keys.onEnterPressed: chooser.takeTypedPath(false)
             }
         }
 
@@ -413,7 +446,7 @@ Popup {
                 visible: chooser.folders
                 isDefault: !chooser.files
                 text: qsTr("Ordner wählen")
-                onClicked: chooser.chooseFolder()
+                onClicked: chooser.pathTyped ? chooser.takeTypedPath(true) : chooser.chooseFolder()
             }
             DialogButton {
                 objectName: "chooserSave"
@@ -421,15 +454,15 @@ Popup {
                 isDefault: true
                 enabled: nameField.text.trim().length > 0
                 text: qsTr("Sichern")
-                onClicked: chooser.save()
+                onClicked: chooser.pathTyped ? chooser.takeTypedPath(true) : chooser.save()
             }
             DialogButton {
                 objectName: "chooserOpen"
                 visible: chooser.files && !chooser.saving
                 isDefault: true
-                enabled: list.currentIndex >= 0
+                enabled: list.currentIndex >= 0 || chooser.pathTyped
                 text: qsTr("Öffnen")
-                onClicked: chooser.openCurrent()
+                onClicked: chooser.pathTyped ? chooser.takeTypedPath(false) : chooser.openCurrent()
             }
         }
     }

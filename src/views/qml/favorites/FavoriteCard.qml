@@ -225,7 +225,7 @@ FocusScope {
                         padding: 6
                         wrapMode: TextEdit.Wrap
                         placeholderText: qsTr("Notiz")
-                        placeholderTextColor: Theme.secondaryText
+                        placeholderTextColor: Theme.placeholderText
                         font: Theme.body
                         color: Theme.primaryText
                         selectionColor: Theme.selection

@@ -10,8 +10,6 @@ Flickable {
     id: tab
     objectName: "claudeTab"
 
-    // A chooser was asked for.
-    signal chooserOpened()
 
     contentWidth: width
     contentHeight: column.implicitHeight + 2 * Theme.spacingL
@@ -49,10 +47,7 @@ Flickable {
                 placeholder: ClaudeSettings.cliPlaceholder
                 path: ClaudeSettings.cliPath
                 onEdited: (path) => { ClaudeSettings.cliPath = path }
-                onChooseRequested: {
-                    WindowCommands.chooseClaudeProgram()
-                    tab.chooserOpened()
-                }
+                onChooseRequested: WindowCommands.chooseClaudeProgram(tab.Window.window)
             }
 
             NoteText {

@@ -10,9 +10,6 @@ Flickable {
     id: tab
     objectName: "generalTab"
 
-    // A chooser was asked for.
-    signal chooserOpened()
-
     contentWidth: width
     contentHeight: column.implicitHeight + 2 * Theme.spacingL
     clip: true
@@ -129,10 +126,7 @@ Flickable {
                 placeholder: "~/.claude/projects"
                 path: Settings.codeProjectsPath
                 onEdited: (path) => { Settings.codeProjectsPath = path }
-                onChooseRequested: {
-                    WindowCommands.chooseProjectsFolder()
-                    tab.chooserOpened()
-                }
+                onChooseRequested: WindowCommands.chooseProjectsFolder(tab.Window.window)
             }
 
             ToggleSwitch {

@@ -36,6 +36,7 @@ ColumnLayout {
         }
 
         TextButton {
+            objectName: "pathChoose"
             text: qsTr("Wählen …")
             onClicked: row.chooseRequested()
         }

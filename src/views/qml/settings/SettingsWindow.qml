@@ -9,10 +9,8 @@ ThemedWindow {
     objectName: "settingsWindow"
 
     property int tab: 0
-    // The main window. The settings window is not tied above it: the window's own chooser opens
-    // there and must be able to come forward.
-    property Window owner: null
 
+    // Not tied above the main window: either may be in front.
     transientParent: null
 
     title: qsTr("Einstellungen")
@@ -32,12 +30,6 @@ ThemedWindow {
         target: ClaudeSettings
         property: "windowOpen"
         value: settingsWindow.visible
-    }
-
-    function chooserOpened() {
-        if (Dialogs.desktopChooser || settingsWindow.owner === null) return
-        settingsWindow.owner.raise()
-        settingsWindow.owner.requestActivate()
     }
 
     Shortcut {
@@ -65,12 +57,13 @@ ThemedWindow {
             Layout.fillHeight: true
             currentIndex: settingsWindow.tab
 
-            GeneralTab {
-                onChooserOpened: settingsWindow.chooserOpened()
-            }
-            ClaudeTab {
-                onChooserOpened: settingsWindow.chooserOpened()
-            }
+            GeneralTab {}
+            ClaudeTab {}
         }
+    }
+
+    // The choosers asked for here open over this window.
+    DialogHost {
+        objectName: "settingsDialogHost"
     }
 }

@@ -44,7 +44,7 @@ FieldFrame {
             rightPadding: 0
             background: null
             placeholderText: qsTr("Chats durchsuchen")
-            placeholderTextColor: Theme.secondaryText
+            placeholderTextColor: Theme.placeholderText
             color: Theme.primaryText
             selectionColor: Theme.selection
             selectedTextColor: Theme.primaryText
