@@ -510,7 +510,8 @@ void TranscriptModel::setQuery(const QString& query) {
     appliedQuery_.clear();
     updateMatches(false, currentMatch(), 0);
     if (marked && rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole});
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {TextRole, StyledRole, TableSliceRole, MatchOffsetRole, MatchColumnRole});
     emit queryChanged();
 }
 
@@ -553,7 +554,8 @@ void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_
     updateMatches(false, before, matchFlags_.size());
     // Every shown text marks the new terms.
     if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole});
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {TextRole, StyledRole, TableSliceRole, MatchOffsetRole, MatchColumnRole});
     emit queryChanged();
 }
 
@@ -608,7 +610,7 @@ void TranscriptModel::refreshCurrentMatchRow(const std::optional<std::string>& b
         const int row = rowOfId(*id);
         if (row >= 0)
             rowsChanged(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1,
-                        {IsCurrentMatchRole, MatchOffsetRole});
+                        {IsCurrentMatchRole, MatchOffsetRole, MatchColumnRole});
     }
     emit currentMatchChanged();
 }
@@ -935,8 +937,16 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             const qreal size = BlockMetrics::tableSize(BlockMetrics::pixelSize(geometry_.reading));
             if (auto it = plan.columnWidths.find(b.item); it != plan.columnWidths.end())
                 for (qreal measured : it->second) slice.widths.push_back(BlockMetrics::columnWidth(measured, size));
-            slice.header = b.part == 0;
+            // Every band of a fat header row is the header's.
+            slice.header = b.begin == 0;
             slice.closes = b.part + 1 == b.parts;
+            if (const auto* fat = TranscriptBlocks::fatRow(plan, b.item, b.begin)) {
+                slice.wentOn = b.band > 0;
+                slice.goesOn = b.band + 1 < fat->bands.size();
+                slice.lines = static_cast<int>(
+                    std::min(TranscriptBlocks::kBandLines,
+                             fat->lines - std::min<std::size_t>(fat->lines, b.band * TranscriptBlocks::kBandLines)));
+            }
             slice.size = size;
             slice.style = style();
             return QVariant::fromValue(std::move(slice));
@@ -955,6 +965,11 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             if (static_cast<int>(b.row) != currentMatchRow() || (!isRunningText(b.kind) && b.kind != BlockKind::Code))
                 return -1;
             return static_cast<int>(at) == currentMatchBlock() ? currentMatchOffset() : -1;
+        case MatchColumnRole:
+            if (b.kind != BlockKind::Table || !query_.hasTerms() || static_cast<int>(b.row) != currentMatchRow() ||
+                static_cast<int>(at) != currentMatchBlock())
+                return -1;
+            return TranscriptBlocks::matchColumn(b, plan, query_);
         default: return {};
     }
 }
@@ -1000,6 +1015,7 @@ QHash<int, QByteArray> TranscriptModel::roleNames() const {
         {IsCollectedRole, "isCollected"},
         {IsCurrentMatchRole, "isCurrentMatch"},
         {MatchOffsetRole, "matchOffset"},
+        {MatchColumnRole, "matchColumn"},
     };
 }
 

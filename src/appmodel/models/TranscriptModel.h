@@ -124,6 +124,8 @@ public:
         IsCurrentMatchRole,  // it is the current match
         MatchOffsetRole,     // the block shows the current match's first term: where it starts in
                              // its text (UTF-16), so that its line can be put in view; -1 otherwise
+        MatchColumnRole,     // a table slice that shows the current match's first term: the column
+                             // of the first cell that holds it, so that the table scrolls to it; -1 otherwise
     };
     Q_ENUM(Role)
 

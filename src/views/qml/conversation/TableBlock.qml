@@ -9,6 +9,7 @@ BlockFrame {
     required property int part
     required property int parts
     required property int item
+    required property int matchColumn
 
     message: true
     contentHeight: table.implicitHeight
@@ -21,6 +22,7 @@ BlockFrame {
         slice: block.tableSlice
         first: block.part === 0
         last: block.part === block.parts - 1
+        matchColumn: block.matchColumn
         rowState: block.context !== null ? block.context.rowState : null
         stateKey: block.rowId + "/table/" + block.item
     }
