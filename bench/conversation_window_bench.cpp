@@ -37,11 +37,13 @@
 //     burst_file_mb. The same again into another session while busy loops in as many processes
 //     as 1.5 times the processors load every core (burst_loaded_*).
 //   - fat_cells_rss_added_mb and fat_cells_max_stall_ms: a table of one row of six cells of
-//     300 KB prose each (fat_cells_file_mb) opened, End and Home four times, then 30 s idle;
+//     300 KB prose each (fat_cells_file_mb) opened, End and Home four times, then 30 s idle
+//     (fat_cells_idle_stall_ms: the longest stall of the window doing nothing just before);
 //   - growth_rss_vs_fresh_mb: what a session grown by 1 MB a second for 15 s holds 30 s after
 //     the growth stopped (growth_rss_added_mb), less what the same file opened fresh adds after
 //     30 s (growth_fresh_rss_added_mb).
-// A second argument "fat_cells" or "growth" runs only that (with "_loaded": every core loaded).
+// A second argument "fat_cells" or "growth" runs only that (with "_loaded": every core loaded);
+// "growth" may be followed by a rate in MB a second and a length in seconds.
 // A second argument "burst" runs only the bursts; "wheel" runs only the wheel turned quickly down
 // through 300 questions and answers of a few kilobytes of Markdown each, a notch every 33 ms, and
 // prints how long the main thread took to answer meanwhile (wheel_answer_median_ms, _p90_ms,
@@ -769,14 +771,14 @@ struct BurstSession {
 };
 
 BurstSession prepareBurst(const fs::path& projects, const std::string& stem, std::uint64_t seed,
-                          const fs::path& scratch) {
+                          const fs::path& scratch, std::uint64_t sourceBytes = 31u << 20) {
     BurstSession s;
     s.id = "code:" + stem;
     const fs::path folder = projects / "-burst";
     fs::create_directories(folder);
     s.file = folder / (stem + ".jsonl");
     s.source = scratch / (stem + ".source.jsonl");
-    writeTextHeavySession(s.source, stem, 31u << 20, static_cast<std::uint32_t>(seed));
+    writeTextHeavySession(s.source, stem, sourceBytes, static_cast<std::uint32_t>(seed));
     s.start = lineEndAfter(s.source, 30000);
     std::ifstream in(s.source, std::ios::binary);
     std::string head(s.start, '\0');
@@ -943,6 +945,7 @@ struct FatCells {
     double fileMb = 0;
     double maxStallMs = 0;
     double rssAddedMb = 0;
+    double idleStallMs = 0;  // the same window doing nothing for 3 s before: this run's baseline
 };
 
 // Opened, End and Home four times, then 30 s left alone: the longest stall throughout, and what
@@ -950,8 +953,11 @@ struct FatCells {
 FatCells measureFatCells(Window& w, WindowProgram& program, const std::string& id, const fs::path& file) {
     FatCells out;
     out.fileMb = double(fs::file_size(file)) / 1048576.0;
-    const double before = bench::residentMb();
     Heartbeat beat;
+    beat.start();
+    runFor(3000);
+    out.idleStallMs = beat.stop();
+    const double before = bench::residentMb();
     beat.start();
     program.appState().setSelectedConversationId(QString::fromStdString(id));
     runUntil([&] {
@@ -995,11 +1001,12 @@ struct GrowthVsFresh {
     double fileMb = 0;
 };
 
+// `rateMb` MB a second for `seconds`.
 GrowthVsFresh measureGrowthVsFresh(Window& w, WindowProgram& program, const BurstSession& s,
-                                   const std::string& freshStem) {
+                                   const std::string& freshStem, double rateMb, double seconds) {
     GrowthVsFresh out;
-    constexpr double kRate = 1 << 20;
-    const std::uint64_t to = lineEndAfter(s.source, s.start + (15u << 20));
+    const double rate = rateMb * (1 << 20);
+    const std::uint64_t to = lineEndAfter(s.source, s.start + std::uint64_t(rate * seconds));
     auto openChat = [&](const std::string& id) {
         program.appState().setSelectedConversationId(QString::fromStdString(id));
         runUntil([&] {
@@ -1042,7 +1049,7 @@ GrowthVsFresh measureGrowthVsFresh(Window& w, WindowProgram& program, const Burs
     w.frame();
     const double before = bench::residentMb();
     {
-        BurstWriter writer(s.source, s.start, to, s.file, kRate);
+        BurstWriter writer(s.source, s.start, to, s.file, rate);
         runUntil([&] {
             w.frame();
             return writer.done();
@@ -1115,7 +1122,13 @@ int main(int argc, char** argv) {
     const fs::path projects = base.path() / "home" / ".claude" / "projects";
     const BurstSession quietBurst = prepareBurst(projects, "7a6b5c4d-3e2f-4a1b-9c8d-7e6f5a4b3c2d", 21, base.path());
     const BurstSession loadedBurst = prepareBurst(projects, "8b7c6d5e-4f3a-4b2c-8d9e-0f1a2b3c4d5e", 22, base.path());
-    const BurstSession growthSession = prepareBurst(projects, "5d6e7f80-9a1b-4c2d-8e3f-4a5b6c7d8e9f", 23, base.path());
+    // The growth's rate in MB a second and its length in seconds may follow "growth" (1 and 15).
+    const bool growthAlone = argc > 2 && std::string(argv[2]).starts_with("growth");
+    const double growthRate = growthAlone && argc > 4 ? std::atof(argv[3]) : 1.0;
+    const double growthSeconds = growthAlone && argc > 4 ? std::atof(argv[4]) : 15.0;
+    const BurstSession growthSession =
+        prepareBurst(projects, "5d6e7f80-9a1b-4c2d-8e3f-4a5b6c7d8e9f", 23, base.path(),
+                     std::max<std::uint64_t>(31u << 20, std::uint64_t((growthRate * growthSeconds + 2) * (1 << 20))));
     const std::string freshStem = "6e7f8091-a2b3-4c4d-9e5f-6a7b8c9d0e1f";
     const std::string fatStem = "7f8091a2-b3c4-4d5e-8f60-7a8b9c0d1e2f";
     const std::string fatId = "code:" + fatStem;
@@ -1160,12 +1173,13 @@ int main(int argc, char** argv) {
         const FatCells f = measureFatCells(w, program, fatId, fatFile);
         char text[256];
         std::snprintf(text, sizeof text,
-                      "\"fat_cells_rss_added_mb\":%.1f,\"fat_cells_max_stall_ms\":%.1f,\"fat_cells_file_mb\":%.1f",
-                      f.rssAddedMb, f.maxStallMs, f.fileMb);
+                      "\"fat_cells_rss_added_mb\":%.1f,\"fat_cells_max_stall_ms\":%.1f,\"fat_cells_file_mb\":%.1f,"
+                      "\"fat_cells_idle_stall_ms\":%.1f",
+                      f.rssAddedMb, f.maxStallMs, f.fileMb, f.idleStallMs);
         return std::string(text);
     };
     auto growthKeys = [&] {
-        const GrowthVsFresh g = measureGrowthVsFresh(w, program, growthSession, freshStem);
+        const GrowthVsFresh g = measureGrowthVsFresh(w, program, growthSession, freshStem, growthRate, growthSeconds);
         char text[256];
         std::snprintf(text, sizeof text,
                       "\"growth_rss_vs_fresh_mb\":%.1f,\"growth_rss_added_mb\":%.1f,\"growth_fresh_rss_added_mb\":%.1f,"

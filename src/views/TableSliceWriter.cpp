@@ -6,6 +6,9 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
+#include <limits>
+
 #include "ViewDocument.h"
 #include "markdown/BlockMetrics.h"
 #include "theme/Theme.h"
@@ -15,9 +18,23 @@ namespace brinquell {
 void TableSliceWriter::setSlice(const QVariant& slice) {
     // (Compares the slices themselves: a TableSlice has its own equality.)
     if (slice == slice_) return;
+    released_ = false;
     slice_ = slice;
     emit sliceChanged();
     fill();
+}
+
+void TableSliceWriter::release() {
+    released_ = true;
+    columns_ = {0, 0};
+    if (QTextDocument* document = ViewDocument::of(edit())) document->clear();
+    setFilled(false);
+}
+
+void TableSliceWriter::reuse() {
+    if (!released_) return;
+    released_ = false;
+    if (!filled() && !isWaiting()) fill();
 }
 
 void TableSliceWriter::setWindowed(bool windowed) {
@@ -42,7 +59,7 @@ void TableSliceWriter::setViewWidth(qreal width) {
 }
 
 void TableSliceWriter::viewMoved() {
-    if (!slice_.isValid() || isWaiting()) return;
+    if (!slice_.isValid() || isWaiting() || released_) return;
     const auto columns = columnsInView();
     // The columns written still hold the view: nothing to write.
     if (filled() && columns.first >= columns_.first && columns.second <= columns_.second) return;
@@ -109,11 +126,18 @@ bool TableSliceWriter::ready() const {
 }
 
 int TableSliceWriter::cost() const {
+    // A cell each, and a long cell (a band of a fat row) as much as a text of its length.
     const auto columns = columnsInView();
-    return static_cast<int>(table().rows.size()) * (columns.second - columns.first);
+    std::size_t cost = 0;
+    for (const auto& row : table().rows)
+        for (int c = columns.first; c < columns.second && c < static_cast<int>(row.size()); ++c)
+            cost += std::max<std::size_t>(1, row[static_cast<std::size_t>(c)].plain.size() / kCharsPerCell);
+    return static_cast<int>(std::min<std::size_t>(cost, std::numeric_limits<int>::max()));
 }
 
 bool TableSliceWriter::write() {
+    // Put aside meanwhile: written when taken back into use.
+    if (released_) return false;
     const BlockMetrics::TableSlice& whole = table();
     // Only the columns about the view: the rest of a wide table is neither copied nor laid out.
     const auto columns = columnsInView();

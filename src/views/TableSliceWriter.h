@@ -59,6 +59,11 @@ public:
     qreal expectedHeight() const;
     bool header() const;
     bool goesOn() const;
+    // Lets go of what is written (a view put aside for reuse: nothing is kept for a slice out of
+    // view), and writes it again when the view is taken back into use (with the same slice or
+    // another).
+    Q_INVOKABLE void release();
+    Q_INVOKABLE void reuse();
     // Where a column of the slice starts in the table, and how wide it is (0 past the last).
     Q_INVOKABLE qreal columnX(int column) const;
     Q_INVOKABLE qreal columnWidth(int column) const;
@@ -90,6 +95,7 @@ private:
     std::pair<int, int> columns_{0, 0};  // written
     qreal x_ = 0;
     QList<qreal> rowEdges_;
+    bool released_ = false;
 };
 
 }  // namespace brinquell

@@ -1338,6 +1338,16 @@ private slots:
         return {characters, texts};
     }
 
+    // Every slice of a transcript row's tables in view is written.
+    bool slicesInViewWritten(int row) {
+        for (int b = transcript()->firstBlockOf(row); b < transcript()->firstBlockOf(row + 1); ++b) {
+            if (!shows(b)) continue;
+            QQuickItem* text = named(blockItem(b), QStringLiteral("tableText"));
+            if (text && text->property("length").toInt() == 0) return false;
+        }
+        return true;
+    }
+
     // A table row of cells of 40 KB each is shown in bands of lines like a long paragraph: what
     // the list holds written stays a few screens' worth, the same after every round trip from
     // the end to the top and back, and no band of the row shows a divider inside it.
@@ -1365,8 +1375,9 @@ private slots:
             QVERIFY(showRow(row));
             const int middle = transcript()->firstBlockOf(row) + bands / 2;
             QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, middle), Q_ARG(int, 0));
-            QTRY_VERIFY(shows(middle) && named(blockItem(middle), QStringLiteral("tableText")) &&
-                        named(blockItem(middle), QStringLiteral("tableText"))->property("length").toInt() > 0);
+            // Every band in view is written (bands brought into view together are written one a
+            // turn); the ones put aside for reuse hold nothing.
+            QTRY_VERIFY(shows(middle) && slicesInViewWritten(row));
             const auto [characters, texts] = tableTextsHeld();
             // The row holds 240,000 characters; what is written is some screens of its bands.
             QVERIFY2(characters < 40000 && texts < 40,

@@ -13,6 +13,8 @@ BlockFrame {
 
     message: true
     contentHeight: table.implicitHeight
+    ListView.onReused: table.reuse()
+    ListView.onPooled: table.release()
 
     TableBlockView {
         id: table

@@ -38,14 +38,21 @@ Item {
         var middle = sliceText.columnX(table.matchColumn) + sliceText.columnWidth(table.matchColumn) / 2
         entry.offset = Math.max(0, Math.min(middle - room / 2, sliceText.tableWidth - room))
     }
-    onMatchColumnChanged: {
+    // Put aside for reuse, what it wrote goes; taken back, it is written again.
+    function release() {
+        sliceText.release()
+    }
+    function reuse() {
+        sliceText.reuse()
+        table.matchShown()
+    }
+    // The slice shows the match anew: made, reused for another slice, or the match moved here.
+    function matchShown() {
         table.matchPending = table.matchColumn >= 0
         table.showMatch()
     }
-    Component.onCompleted: {
-        table.matchPending = table.matchColumn >= 0
-        table.showMatch()
-    }
+    onMatchColumnChanged: table.matchShown()
+    Component.onCompleted: table.matchShown()
 
     implicitWidth: sliceText.tableWidth + 2
     implicitHeight: textHeight + (first ? 1 : 0) + (last ? 1 : 0)
