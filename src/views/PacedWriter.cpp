@@ -34,6 +34,13 @@ void askForNextTurn(void (*next)()) {
 
 PacedWriter::~PacedWriter() = default;
 
+int PacedWriter::waitingCount() {
+    int count = 0;
+    for (const auto& item : turn().waiting)
+        if (item) ++count;
+    return count;
+}
+
 void PacedWriter::componentComplete() {
     complete_ = true;
     fill();

@@ -35,6 +35,9 @@ public:
     static constexpr int kCellsPerTurn = 400;
     static constexpr int kCharsPerCell = 10;
 
+    // How many writers of this (the main) thread wait for their turn.
+    static int waitingCount();
+
 signals:
     void targetChanged();
     void filledChanged();

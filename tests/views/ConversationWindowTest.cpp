@@ -26,6 +26,7 @@
 #include <optional>
 #include <thread>
 
+#include "PacedWriter.h"
 #include "QmlDialogs.h"
 #include "TestSupport.h"
 #include "TextOrder.h"
@@ -1375,9 +1376,9 @@ private slots:
             QVERIFY(showRow(row));
             const int middle = transcript()->firstBlockOf(row) + bands / 2;
             QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, middle), Q_ARG(int, 0));
-            // Every band in view is written (bands brought into view together are written one a
-            // turn); the ones put aside for reuse hold nothing.
-            QTRY_VERIFY(shows(middle) && slicesInViewWritten(row));
+            // Every band in view is written, and no writer waits (bands brought into view together
+            // are written one a turn); the ones put aside for reuse hold nothing.
+            QTRY_VERIFY(shows(middle) && slicesInViewWritten(row) && PacedWriter::waitingCount() == 0);
             const auto [characters, texts] = tableTextsHeld();
             // The row holds 240,000 characters; what is written is some screens of its bands.
             QVERIFY2(characters < 40000 && texts < 40,
