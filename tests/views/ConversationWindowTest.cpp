@@ -1436,7 +1436,18 @@ private slots:
         library().setQuery(QStringLiteral("leuchtfeuer"));
         QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 3"), kTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(matchCellInView(), kTimeout);
-        shoot(QStringLiteral("fat-cells"), [&](const QImage&, ColorScheme) {});
+        // Each scheme's colours write the slices again, one band a turn: each shot waits for all
+        // of them in view.
+        const int row = int(transcript()->blocks()[std::size_t(transcript()->currentMatchBlock())].row);
+        QTest::mouseMove(window(), QPoint(window()->width() - 4, window()->height() - 4));
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            QTRY_VERIFY(PacedWriter::waitingCount() == 0 && slicesInViewWritten(row) && matchCellInView());
+            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QVERIFY(window()->grabWindow().save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/conversation-fat-cells") +
+                                                suffix + QStringLiteral(".png")));
+        }
+        program_->theme().setScheme(ColorScheme::light);
         view()->forceActiveFocus();
         QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
         QTRY_COMPARE(matchText(), QStringLiteral("2 von 3"));

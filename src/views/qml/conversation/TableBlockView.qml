@@ -17,6 +17,7 @@ Item {
     property bool first: true
     property bool last: true
     property RowViewState rowState: null
+    onRowStateChanged: table.showMatch()
     property string stateKey
     // The column of the cell that shows the search's current match; -1 when the slice shows none.
     // The table scrolls sideways to put it in the middle (all its slices with it), as soon as it
@@ -32,7 +33,8 @@ Item {
                                          : table.rowEdges.length > 0 ? table.rowEdges[0] : table.textHeight
 
     function showMatch() {
-        if (!table.matchPending || scroller.width <= 0 || sliceText.tableWidth <= 0) return
+        if (!table.matchPending || scroller.width <= 0 || sliceText.tableWidth <= 0 || table.rowState === null)
+            return
         table.matchPending = false
         var room = scroller.width
         var middle = sliceText.columnX(table.matchColumn) + sliceText.columnWidth(table.matchColumn) / 2
