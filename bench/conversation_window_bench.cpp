@@ -41,6 +41,14 @@
 //     the first letter until the match stands in the code area's view; giant_line_search_rss_added_mb,
 //     what opening the chat and the search added (to be set against giant_line_file_mb);
 //     giant_line_match_shown_ms, from the last letter until the match is in view.
+//   - fat_cells_rss_added_mb and fat_cells_max_stall_ms: a table of one row of six cells of
+//     300 KB prose each (fat_cells_file_mb) opened, End and Home four times, then 30 s idle
+//     (fat_cells_idle_stall_ms: the longest stall of the window doing nothing just before);
+//   - growth_rss_vs_fresh_mb: what a session grown by 1 MB a second for 15 s holds 30 s after
+//     the growth stopped (growth_rss_added_mb), less what the same file opened fresh adds after
+//     30 s (growth_fresh_rss_added_mb).
+// A second argument "fat_cells" or "growth" runs only that (with "_loaded": every core loaded);
+// "growth" may be followed by a rate in MB a second and a length in seconds.
 // A second argument "burst" runs only the bursts; "wheel" runs only the wheel turned quickly down
 // through 300 questions and answers of a few kilobytes of Markdown each, a notch every 33 ms, and
 // prints how long the main thread took to answer meanwhile (wheel_answer_median_ms, _p90_ms,
@@ -64,6 +72,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -868,14 +877,14 @@ struct BurstSession {
 };
 
 BurstSession prepareBurst(const fs::path& projects, const std::string& stem, std::uint64_t seed,
-                          const fs::path& scratch) {
+                          const fs::path& scratch, std::uint64_t sourceBytes = 31u << 20) {
     BurstSession s;
     s.id = "code:" + stem;
     const fs::path folder = projects / "-burst";
     fs::create_directories(folder);
     s.file = folder / (stem + ".jsonl");
     s.source = scratch / (stem + ".source.jsonl");
-    writeTextHeavySession(s.source, stem, 31u << 20, static_cast<std::uint32_t>(seed));
+    writeTextHeavySession(s.source, stem, sourceBytes, static_cast<std::uint32_t>(seed));
     s.start = lineEndAfter(s.source, 30000);
     std::ifstream in(s.source, std::ios::binary);
     std::string head(s.start, '\0');
@@ -1014,6 +1023,158 @@ Burst measureBurst(Window& w, WindowProgram& program, const BurstSession& s) {
     return out;
 }
 
+// ---- Fat table cells: one table row of six cells of 300 KB prose each (about 1.8 MB).
+
+void writeFatCellsChat(const fs::path& file, const std::string& stem) {
+    std::string table = "| Eins | Zwei | Drei | Vier | Fünf | Sechs |\\n|---|---|---|---|---|---|\\n|";
+    for (int c = 1; c <= 6; ++c) {
+        std::string cell;
+        cell.reserve(300u << 10);
+        for (int k = 0; cell.size() < (300u << 10); ++k)
+            cell += "Zelle " + std::to_string(c) + ", Satz " + std::to_string(k) +
+                    ": die Sitzung wird gesichert, geprüft und im Archiv abgelegt. ";
+        table += " " + cell + " |";
+    }
+    table += "\\n";
+    auto line = [&](const char* type, int n, const std::string& content) {
+        const std::string role = std::string(type) == "user" ? "user" : "assistant";
+        return R"({"parentUuid":null,"uuid":"fat-)" + std::to_string(n) + R"(","type":")" + type +
+               R"(","sessionId":")" + stem + R"(","timestamp":"2026-11-27T10:00:0)" + std::to_string(n) +
+               R"(.000Z","cwd":"/fat","message":{"role":")" + role + R"(","content":[{"type":"text","text":")" +
+               content + R"("}]}})" + "\n";
+    };
+    std::ofstream out(file, std::ios::binary);
+    out << line("user", 1, "Die dicken Zellen, bitte.") << line("assistant", 2, table + "\\nSo weit die Zellen.");
+}
+
+struct FatCells {
+    double fileMb = 0;
+    double maxStallMs = 0;
+    double rssAddedMb = 0;
+    double idleStallMs = 0;  // the same window doing nothing for 3 s before: this run's baseline
+};
+
+// Opened, End and Home four times, then 30 s left alone: the longest stall throughout, and what
+// it added once idle.
+FatCells measureFatCells(Window& w, WindowProgram& program, const std::string& id, const fs::path& file) {
+    FatCells out;
+    out.fileMb = double(fs::file_size(file)) / 1048576.0;
+    Heartbeat beat;
+    beat.start();
+    runFor(3000);
+    out.idleStallMs = beat.stop();
+    const double before = bench::residentMb();
+    beat.start();
+    program.appState().setSelectedConversationId(QString::fromStdString(id));
+    runUntil([&] {
+        w.frame();
+        w.view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
+        w.list = w.view ? findItem(w.view, QStringLiteral("transcriptList")) : nullptr;
+        return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(id) &&
+               w.view->property("opened").toBool() && !w.screen()->transcript()->isReading();
+    });
+    auto settle = [&] {
+        for (int k = 0; k < 10; ++k) w.frame();
+        runUntil([&] {
+            w.frame();
+            return w.view->property("heldRow").toInt() == -1;
+        });
+    };
+    settle();
+    for (int trip = 0; trip < 4; ++trip) {
+        for (Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+            w.list->forceActiveFocus();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.list, &press);
+            settle();
+        }
+        std::fprintf(stderr, "fat cells: round trip %d, %.1f MB added\n", trip + 1, bench::residentMb() - before);
+    }
+    runFor(30000);
+    w.frame();
+    out.maxStallMs = beat.stop();
+    out.rssAddedMb = bench::residentMb() - before;
+    return out;
+}
+
+// ---- Growth against a fresh open: a session grown by 1 MB a second for 15 s, measured 30 s
+// after the growth stopped, against the same file opened fresh (read by the library and shown,
+// also measured after 30 s).
+
+struct GrowthVsFresh {
+    double grownMb = 0;  // what the session and its growth added
+    double freshMb = 0;  // what the same file added, opened fresh
+    double fileMb = 0;
+};
+
+// `rateMb` MB a second for `seconds`.
+GrowthVsFresh measureGrowthVsFresh(Window& w, WindowProgram& program, const BurstSession& s,
+                                   const std::string& freshStem, double rateMb, double seconds) {
+    GrowthVsFresh out;
+    const double rate = rateMb * (1 << 20);
+    const std::uint64_t to = lineEndAfter(s.source, s.start + std::uint64_t(rate * seconds));
+    auto openChat = [&](const std::string& id) {
+        program.appState().setSelectedConversationId(QString::fromStdString(id));
+        runUntil([&] {
+            w.frame();
+            w.view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
+            w.list = w.view ? findItem(w.view, QStringLiteral("transcriptList")) : nullptr;
+            return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(id) &&
+                   w.view->property("opened").toBool() && !w.screen()->transcript()->isReading();
+        });
+        w.list->forceActiveFocus();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.list, &end);
+        runUntil([&] {
+            w.frame();
+            return w.view->property("atBottom").toBool() && w.view->property("heldRow").toInt() == -1;
+        });
+    };
+    const std::string freshId = "code:" + freshStem;
+    const std::string grownStem = s.id.substr(5);
+    {
+        // The grown file as it will be, under another name, appearing while the window runs.
+        std::ifstream in(s.source, std::ios::binary);
+        std::string all(to, '\0');
+        in.read(all.data(), static_cast<std::streamsize>(all.size()));
+        for (std::size_t at = all.find(grownStem); at != std::string::npos; at = all.find(grownStem, at))
+            all.replace(at, grownStem.size(), freshStem);
+        runFor(2000);
+        const double before = bench::residentMb();
+        std::ofstream(s.file.parent_path() / (freshStem + ".jsonl"), std::ios::binary) << all;
+        all = std::string();
+        runUntil([&] { return program.library().conversations().count(freshId) == 1; });
+        openChat(freshId);
+        runFor(30000);
+        w.frame();
+        out.freshMb = bench::residentMb() - before;
+        std::fprintf(stderr, "growth: fresh open of the grown file added %.1f MB\n", out.freshMb);
+    }
+    openChat(s.id);
+    runFor(2000);
+    w.frame();
+    const double before = bench::residentMb();
+    {
+        BurstWriter writer(s.source, s.start, to, s.file, rate);
+        runUntil([&] {
+            w.frame();
+            return writer.done();
+        });
+    }
+    runUntil([&] {
+        w.frame();
+        const auto& c = w.screen()->transcript()->conversation();
+        return c && !w.screen()->transcript()->isReading() && fs::file_size(s.file) == to &&
+               w.view->property("heldRow").toInt() == -1;
+    });
+    runFor(30000);
+    w.frame();
+    out.grownMb = bench::residentMb() - before;
+    out.fileMb = double(fs::file_size(s.file)) / 1048576.0;
+    std::fprintf(stderr, "growth: the grown session added %.1f MB (file %.1f MB)\n", out.grownMb, out.fileMb);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1072,6 +1233,19 @@ int main(int argc, char** argv) {
     const fs::path projects = base.path() / "home" / ".claude" / "projects";
     const BurstSession quietBurst = prepareBurst(projects, "7a6b5c4d-3e2f-4a1b-9c8d-7e6f5a4b3c2d", 21, base.path());
     const BurstSession loadedBurst = prepareBurst(projects, "8b7c6d5e-4f3a-4b2c-8d9e-0f1a2b3c4d5e", 22, base.path());
+    // The growth's rate in MB a second and its length in seconds may follow "growth" (1 and 15).
+    const bool growthAlone = argc > 2 && std::string(argv[2]).starts_with("growth");
+    const double growthRate = growthAlone && argc > 4 ? std::atof(argv[3]) : 1.0;
+    const double growthSeconds = growthAlone && argc > 4 ? std::atof(argv[4]) : 15.0;
+    const BurstSession growthSession =
+        prepareBurst(projects, "5d6e7f80-9a1b-4c2d-8e3f-4a5b6c7d8e9f", 23, base.path(),
+                     std::max<std::uint64_t>(31u << 20, std::uint64_t((growthRate * growthSeconds + 2) * (1 << 20))));
+    const std::string freshStem = "6e7f8091-a2b3-4c4d-9e5f-6a7b8c9d0e1f";
+    const std::string fatStem = "7f8091a2-b3c4-4d5e-8f60-7a8b9c0d1e2f";
+    const std::string fatId = "code:" + fatStem;
+    fs::create_directories(projects / "-fat");
+    const fs::path fatFile = projects / "-fat" / (fatStem + ".jsonl");
+    writeFatCellsChat(fatFile, fatStem);
     QElapsedTimer phase;
     phase.start();
     auto note = [&](const char* what) {
@@ -1097,6 +1271,7 @@ int main(int argc, char** argv) {
                            [&](const auto& chat) { return library.conversations().count(chat.id) == 1; }) &&
                library.conversations().count(quietBurst.id) == 1 && library.conversations().count(wheelId) == 1 &&
                library.conversations().count(loadedBurst.id) == 1 && library.conversations().count(giantId) == 1 &&
+               library.conversations().count(fatId) == 1 && library.conversations().count(growthSession.id) == 1 &&
                library.isLive();
     });
     Window w{program};
@@ -1106,8 +1281,34 @@ int main(int argc, char** argv) {
     // A second argument names the edge chats to measure alone ("edges" for all three), or a huge
     // answer's End, for a look at them while working on them (under a profiler, say): nothing
     // else is measured.
+    auto fatCellsKeys = [&] {
+        const FatCells f = measureFatCells(w, program, fatId, fatFile);
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "\"fat_cells_rss_added_mb\":%.1f,\"fat_cells_max_stall_ms\":%.1f,\"fat_cells_file_mb\":%.1f,"
+                      "\"fat_cells_idle_stall_ms\":%.1f",
+                      f.rssAddedMb, f.maxStallMs, f.fileMb, f.idleStallMs);
+        return std::string(text);
+    };
+    auto growthKeys = [&] {
+        const GrowthVsFresh g = measureGrowthVsFresh(w, program, growthSession, freshStem, growthRate, growthSeconds);
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "\"growth_rss_vs_fresh_mb\":%.1f,\"growth_rss_added_mb\":%.1f,\"growth_fresh_rss_added_mb\":%.1f,"
+                      "\"growth_file_mb\":%.1f",
+                      g.grownMb - g.freshMb, g.grownMb, g.freshMb, g.fileMb);
+        return std::string(text);
+    };
+    // "fat_cells" or "growth" alone, also with every core loaded ("fat_cells_loaded", "growth_loaded").
     if (argc > 2 && std::string(argv[2]) == "giant_line") {
         std::printf("{%s}\n", giantLineKeys(measureGiantLineSearch(w, program, giantId, giantFile)).c_str());
+        return 0;
+    }
+    if (argc > 2 && (std::string(argv[2]).starts_with("fat_cells") || std::string(argv[2]).starts_with("growth"))) {
+        const std::string only = argv[2];
+        std::optional<CoreLoad> load;
+        if (only.ends_with("_loaded")) load.emplace(int(std::thread::hardware_concurrency()) * 3 / 2);
+        std::printf("{%s}\n", (only.starts_with("fat_cells") ? fatCellsKeys() : growthKeys()).c_str());
         return 0;
     }
     if (argc > 2) {
@@ -1300,6 +1501,11 @@ int main(int argc, char** argv) {
     note("huge answers idled");
     const std::string burstKeys = bursts();
 
+    const std::string fatKeys = fatCellsKeys();
+    note("fat cells");
+    const std::string grownKeys = growthKeys();
+    note("growth against a fresh open");
+
     // The chats that go past the column.
     for (auto& chat : edges) {
         measureEdgeChat(w, program, chat);
@@ -1331,7 +1537,7 @@ int main(int argc, char** argv) {
         "\"huge_answer_rss_added_mb\":%s,\"huge_answer_idle_growth_mb\":%s,\"end_reaches_last_block\":%s,"
         "\"codeline_max_stall_ms\":%.1f,\"codeline_rss_added_mb\":%.1f,\"wide_table_max_stall_ms\":%.1f,"
         "\"wide_table_rss_added_mb\":%.1f,\"thinking_open_stall_ms\":%.1f,\"thinking_rss_added_mb\":%.1f,"
-        "\"edge_file_mb\":{\"codeline\":%.1f,\"wide_table\":%.1f,\"thinking\":%.1f},%s,%s}\n",
+        "\"edge_file_mb\":{\"codeline\":%.1f,\"wide_table\":%.1f,\"thinking\":%.1f},%s,%s,%s,%s}\n",
         openMs, openStall, jumpMs, scrollStall, appendStall, rssAdded, liveRssAdded, fileMb, rows, idleStall,
         ratio(openStall), ratio(scrollStall), ratio(appendStall), hostileStall, hostileRssAdded,
         each([&](const HugeAnswer& h) { return number(h.fileMb); }).c_str(),
@@ -1339,6 +1545,7 @@ int main(int argc, char** argv) {
         each([&](const HugeAnswer& h) { return number(h.idleGrowthMb); }).c_str(),
         each([&](const HugeAnswer& h) { return std::string(h.endReached ? "true" : "false"); }).c_str(),
         edges[0].maxStallMs, edges[0].rssAddedMb, edges[1].maxStallMs, edges[1].rssAddedMb, edges[2].maxStallMs,
-        edges[2].rssAddedMb, edges[0].fileMb, edges[1].fileMb, edges[2].fileMb, burstKeys.c_str(), giantKeys.c_str());
+        edges[2].rssAddedMb, edges[0].fileMb, edges[1].fileMb, edges[2].fileMb, burstKeys.c_str(), giantKeys.c_str(),
+        fatKeys.c_str(), grownKeys.c_str());
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "SidebarModelFactory.h"
 #include "SidewaysMatch.h"
 #include "StyledTextWriter.h"
+#include "TableSliceWriter.h"
 #include "TranscriptBlockItem.h"
 #include "TranscriptContext.h"
 #include "TranscriptListSurface.h"
@@ -379,11 +380,25 @@ struct StyledTextWriterForeign {
     QML_NAMED_ELEMENT(StyledTextWriter)
 };
 
-// Fills a TextEdit's document a share a turn: a long plain text, a slice of a table.
+// Fills a TextEdit's document a share a turn: the base of the two below.
+struct PacedWriterForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::PacedWriter)
+    QML_ANONYMOUS
+};
+
+// A long plain text, in parts.
 struct PacedTextForeign {
     Q_GADGET
     QML_FOREIGN(brinquell::PacedText)
     QML_NAMED_ELEMENT(PacedText)
+};
+
+// A slice of a table, the columns about the view.
+struct TableSliceWriterForeign {
+    Q_GADGET
+    QML_FOREIGN(brinquell::TableSliceWriter)
+    QML_NAMED_ELEMENT(TableSliceWriter)
 };
 
 // Where a conversation view's column stands (opening, holding a row, following the bottom, free);

@@ -1,8 +1,8 @@
 #include "StyledTextWriter.h"
 
-#include <QQuickTextDocument>
 #include <QTextDocument>
 
+#include "ViewDocument.h"
 #include "markdown/BlockMetrics.h"
 
 namespace brinquell {
@@ -24,13 +24,9 @@ void StyledTextWriter::setPart(const QVariant& part) {
 
 void StyledTextWriter::write() {
     if (!target_ || !part_.canConvert<BlockMetrics::StyledPart>()) return;
-    auto* handle = target_->property("textDocument").value<QQuickTextDocument*>();
-    if (QTextDocument* document = handle ? handle->textDocument() : nullptr) {
-        const bool undo = document->isUndoRedoEnabled();
-        document->setUndoRedoEnabled(false);
-        BlockMetrics::fillStyled(*document, part_.value<BlockMetrics::StyledPart>());
-        document->setUndoRedoEnabled(undo);
-    }
+    ViewDocument::write(target_, [&](QTextDocument& document) {
+        BlockMetrics::fillStyled(document, part_.value<BlockMetrics::StyledPart>());
+    });
 }
 
 }  // namespace brinquell

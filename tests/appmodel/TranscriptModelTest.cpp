@@ -181,6 +181,73 @@ private slots:
         QCOMPARE(joined.remove(u' '), QString::fromStdString(longParagraph).remove(u' '));
     }
 
+    // A table row whose cells hold tens of kilobytes comes in bands of lines, each a slice of
+    // its own: every cell's text is in its bands whole and in order, the header row's bands are
+    // all the header's, a band says whether its row goes on before and after it, and the plain
+    // rows around it stay slices of rows. The current match's slice names the column of its cell.
+    void aTableRowOfFatCellsComesInBands() {
+        Watched w;
+        auto prose = [](const std::string& word, std::size_t bytes) {
+            std::string out;
+            for (int k = 0; out.size() < bytes; ++k) out += word + " " + std::to_string(k) + " wird geprüft. ";
+            out.pop_back();  // (a cell's text is trimmed)
+            return out;
+        };
+        const std::string left = prose("links", 30000), right = prose("rechts", 12000) + "leuchtfeuer";
+        const std::string head = prose("oben", 9000);
+        w.model.setColumnWidth(700);
+        w.model.setConversation(
+            conversation({answer("a1", {text("| " + head + " | B | C |\n|---|---|---|\n| x | y | z |\n| " + left +
+                                             " | kurz | " + right + " |\n| 1 | 2 | 3 |\n")})}));
+        QTRY_VERIFY(!w.model.isReading());
+        std::vector<BlockMetrics::TableSlice> slices;
+        for (int i = 0; i < w.model.rowCount(); ++i)
+            if (w.model.index(i).data(TranscriptModel::KindRole).value<BlockKind>() == BlockKind::Table)
+                slices.push_back(
+                    w.model.index(i).data(TranscriptModel::TableSliceRole).value<BlockMetrics::TableSlice>());
+        QVERIFY2(slices.size() > 6, qPrintable(QString::number(slices.size())));
+        // The header's bands, one slice for the plain row between, the fat row's bands, the last row.
+        std::vector<std::string> cells(3);
+        std::string header;
+        std::size_t headerBands = 0, fatBands = 0, plain = 0;
+        for (const auto& slice : slices) {
+            QCOMPARE(slice.widths.size(), std::size_t(3));
+            for (const auto& row : slice.rows) QCOMPARE(row.size(), std::size_t(3));
+            if (slice.lines > 0) {
+                QCOMPARE(slice.rows.size(), std::size_t(1));
+                QVERIFY(slice.lines <= int(TranscriptBlocks::kBandLines));
+                if (slice.header) {
+                    QCOMPARE(slice.wentOn, headerBands > 0);
+                    header += slice.rows[0][0].plain;
+                    ++headerBands;
+                } else {
+                    QCOMPARE(slice.wentOn, fatBands > 0);
+                    for (std::size_t c = 0; c < 3; ++c) cells[c] += slice.rows[0][c].plain;
+                    ++fatBands;
+                }
+            } else {
+                QVERIFY(!slice.wentOn && !slice.goesOn && !slice.header);
+                ++plain;
+            }
+        }
+        QVERIFY(headerBands > 1 && fatBands > headerBands);
+        QCOMPARE(plain, std::size_t(2));
+        QCOMPARE(header, head);
+        QCOMPARE(cells, (std::vector<std::string>{left, "kurz", right}));
+        // Only a band with a band after it goes on.
+        int goingOn = 0;
+        for (const auto& slice : slices) goingOn += slice.goesOn ? 1 : 0;
+        QCOMPARE(goingOn, int(headerBands + fatBands) - 2);
+
+        QVERIFY(setQueryAndWait(w.model, "leuchtfeuer"));
+        const QModelIndex match = w.model.index(w.model.currentMatchBlock());
+        QCOMPARE(match.data(TranscriptModel::KindRole).value<BlockKind>(), BlockKind::Table);
+        QCOMPARE(match.data(TranscriptModel::MatchColumnRole).toInt(), 2);
+        for (int i = 0; i < w.model.rowCount(); ++i)
+            if (i != w.model.currentMatchBlock())
+                QCOMPARE(w.model.index(i).data(TranscriptModel::MatchColumnRole).toInt(), -1);
+    }
+
     void matches_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");

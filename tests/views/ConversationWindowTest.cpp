@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <thread>
 
+#include "PacedWriter.h"
 #include "QmlDialogs.h"
 #include "TestSupport.h"
 #include "TextOrder.h"
@@ -182,6 +184,7 @@ private:
     std::string stackId_;
     std::string wideTableId_;
     std::string thinkingId_;
+    std::string fatCellsId_;
     fs::path liveFile_;
     SessionFile longSession_;
     SessionFile liveSession_;
@@ -458,6 +461,38 @@ private:
         wideTableId_ = "code:" + wide.id;
         test::writeFile(fixture_.projects / "-home-nutzer-breit" / (wide.id + ".jsonl"), wide.text);
 
+        // Tables of fat cells: a row of six cells of 40 KB prose each, the last holding the term
+        // deep inside, under a header and over a plain row; then a table of 60 columns with the
+        // term in its 55th; then a prompt that names it.
+        SessionFile fat{"9d0e1f2a-3b4c-4d5e-8f6a-7b8c9d0e1f2a", "/home/nutzer/zellen", {}, 0};
+        auto prose = [](int cell, std::size_t bytes, bool term) {
+            std::string out;
+            for (int k = 0; out.size() < bytes; ++k) {
+                if (term && out.size() >= bytes * 9 / 10 && out.find("leuchtfeuer") == std::string::npos)
+                    out += "das leuchtfeuer brennt ";
+                out += "Zelle " + std::to_string(cell) + " Satz " + std::to_string(k) +
+                       ": die Sitzung wird gesichert und geprüft. ";
+            }
+            return out;
+        };
+        std::string fatTable = "| Eins | Zwei | Drei | Vier | Fünf | Sechs |\n|---|---|---|---|---|---|\n|";
+        for (int c = 1; c <= 6; ++c) fatTable += " " + prose(c, 40000, c == 6) + " |";
+        fatTable += "\n| a | b | c | d | e | f |\n";
+        std::string manyColumns, manyRule, manyRow, otherRow;
+        for (int c = 1; c <= 60; ++c) {
+            manyColumns += "| Feld " + std::to_string(c) + " ";
+            manyRule += "|---";
+            manyRow += c == 55 ? std::string("| ein leuchtfeuer ") : "| k" + std::to_string(c) + " ";
+            otherRow += "| m" + std::to_string(c) + " ";
+        }
+        const std::string wideTable = manyColumns + "|\n" + manyRule + "|\n" + otherRow + "|\n" + manyRow + "|\n";
+        fat.add(fat.user(json::array({textBlock("Die dicken Zellen, bitte.")}), 690));
+        fat.add(fat.assistant(json::array({textBlock(fatTable + "\nDas sind die Zellen.")}), 685));
+        fat.add(fat.assistant(json::array({textBlock(wideTable + "\nUnd die breite.")}), 680));
+        fat.add(fat.user(json::array({textBlock("Wo steht das leuchtfeuer?")}), 675));
+        fatCellsId_ = "code:" + fat.id;
+        test::writeFile(fixture_.projects / "-home-nutzer-zellen" / (fat.id + ".jsonl"), fat.text);
+
         // An answer that thought at length (60 KB, in paragraphs), then ran two tools.
         SessionFile thinking{"8c9d0e1f-2a3b-4c4d-8e5f-6a7b8c9d0e1f", "/home/nutzer/denken", {}, 0};
         std::string thought;
@@ -678,7 +713,7 @@ private slots:
                 library().conversations().count(liveId_) && library().conversations().count(codeLineId_) &&
                 library().conversations().count(wideTableId_) && library().conversations().count(thinkingId_) &&
                 library().conversations().count(burstId_) && library().conversations().count(farMatchId_) &&
-                library().conversations().count(stackId_),
+                library().conversations().count(stackId_) && library().conversations().count(fatCellsId_),
             kTimeout);
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
@@ -1430,6 +1465,144 @@ private slots:
         QTRY_VERIFY2(matchCentred(), qPrintable(QString::number(matchOffCentre())));
         const auto line = matchLine();
         QVERIFY(line && line->top() >= 0 && line->bottom() <= list()->height());
+        library().setQuery(QString());
+    }
+
+    // The characters written into the table texts the list holds (made, pooled or hidden), and
+    // how many such texts there are.
+    std::pair<qsizetype, int> tableTextsHeld() {
+        qsizetype characters = 0;
+        int texts = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("tableText")) {
+                ++texts;
+                characters +=
+                    item->property("textDocument").value<QQuickTextDocument*>()->textDocument()->characterCount();
+            }
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(list());
+        return {characters, texts};
+    }
+
+    // Every slice of a transcript row's tables in view is written.
+    bool slicesInViewWritten(int row) {
+        for (int b = transcript()->firstBlockOf(row); b < transcript()->firstBlockOf(row + 1); ++b) {
+            if (!shows(b)) continue;
+            QQuickItem* text = named(blockItem(b), QStringLiteral("tableText"));
+            if (text && text->property("length").toInt() == 0) return false;
+        }
+        return true;
+    }
+
+    // A table row of cells of 40 KB each is shown in bands of lines like a long paragraph: what
+    // the list holds written stays a few screens' worth, the same after every round trip from
+    // the end to the top and back, and no band of the row shows a divider inside it.
+    void aTableOfFatCellsStaysFlatOverRoundTrips() {
+        open(fatCellsId_);
+        const int row = rowOf(fatCellsId_.substr(5) + "-1");
+        QVERIFY(row >= 0);
+        int bands = 0;
+        for (int b = transcript()->firstBlockOf(row); b < transcript()->firstBlockOf(row + 1); ++b)
+            if (transcript()->blocks()[std::size_t(b)].kind == BlockKind::Table) ++bands;
+        // The header, the bands of the fat row, the plain row (with the header's slice).
+        QVERIFY2(bands > 10, qPrintable(QString::number(bands)));
+        QVERIFY(showRow(row));
+        std::vector<qsizetype> held;
+        for (int trip = 0; trip < 4; ++trip) {
+            list()->forceActiveFocus();
+            QTest::keyClick(window(), Qt::Key_End);
+            QTRY_VERIFY_WITH_TIMEOUT(view()->property("atBottom").toBool(), kTimeout);
+            QTest::keyClick(window(), Qt::Key_Home);
+            QTRY_VERIFY_WITH_TIMEOUT(view()->property("heldRow").toInt() == -1 &&
+                                         list()->property("contentY").toReal() <=
+                                             list()->property("originY").toReal() + 1,
+                                     kTimeout);
+            // Into the middle of the fat row, as a reader who scrolls there.
+            QVERIFY(showRow(row));
+            const int middle = transcript()->firstBlockOf(row) + bands / 2;
+            QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, middle), Q_ARG(int, 0));
+            // Every band in view is written, and no writer waits (bands brought into view together
+            // are written one a turn); the ones put aside for reuse hold nothing.
+            QTRY_VERIFY(shows(middle) && slicesInViewWritten(row) && PacedWriter::waitingCount() == 0);
+            const auto [characters, texts] = tableTextsHeld();
+            // The row holds 240,000 characters; what is written is some screens of its bands.
+            QVERIFY2(characters < 40000 && texts < 40,
+                     qPrintable(QStringLiteral("%1 in %2").arg(characters).arg(texts)));
+            held.push_back(characters);
+        }
+        QVERIFY2(held.back() <= held.front() + 2000,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(held.front()).arg(held.back())));
+        // A band that goes on in the next one has no divider under it.
+        QQuickItem* band = blockItem(transcript()->firstBlockOf(row) + bands / 2);
+        QList<QQuickItem*> dividers;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("rowDivider") && item->isVisible()) dividers << item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(band);
+        QVERIFY2(dividers.isEmpty(), qPrintable(QString::number(dividers.size())));
+    }
+
+    // The cell of a table slice that shows the current match: it stands inside the table's
+    // sideways view and its text carries the highlight.
+    bool matchCellInView() {
+        const int block = transcript()->currentMatchBlock();
+        const int column = transcript()->index(block).data(TranscriptModel::MatchColumnRole).toInt();
+        QQuickItem* item = blockItem(block);
+        if (column < 0 || !item || !shows(block)) return false;
+        QQuickItem* scroller = named(item, QStringLiteral("tableScroller"));
+        QQuickItem* cells = named(item, QStringLiteral("tableText"));
+        if (!scroller || !cells || cells->property("length").toInt() == 0) return false;
+        // The column's place in the table, from the slice's widths.
+        const auto slice =
+            transcript()->index(block).data(TranscriptModel::TableSliceRole).value<BlockMetrics::TableSlice>();
+        qreal left = 0;
+        for (int c = 0; c < column; ++c) left += slice.widths[std::size_t(c)];
+        const qreal right = left + slice.widths[std::size_t(column)];
+        const qreal x = scroller->property("contentX").toReal();
+        if (left < x - 0.5 || right > x + scroller->width() + 0.5) return false;
+        // The term is written, marked, inside what is shown.
+        QTextDocument* document = cells->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+        const QTextCursor found = document->find(QStringLiteral("leuchtfeuer"));
+        if (found.isNull()) return false;
+        QTextCursor at(document);
+        at.setPosition(found.selectionStart() + 1);
+        if (!at.charFormat().hasProperty(QTextFormat::BackgroundBrush)) return false;
+        const QRectF rect = document->documentLayout()->blockBoundingRect(found.block());
+        const qreal cellX = cells->x() + rect.left();
+        return cellX >= x - 0.5 && cellX < x + scroller->width();
+    }
+
+    // A match in a table column outside the sideways view scrolls the table to it: the first
+    // match (in a fat cell of the sixth column), a step to the 55th column of another table, a
+    // step to a prompt and round to the first again.
+    void aMatchInAFarTableColumnIsScrolledIntoView() {
+        open(fatCellsId_);
+        library().setQuery(QStringLiteral("leuchtfeuer"));
+        QTRY_COMPARE_WITH_TIMEOUT(matchText(), QStringLiteral("1 von 3"), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(matchCellInView(), kTimeout);
+        // Each scheme's colours write the slices again, one band a turn: each shot waits for all
+        // of them in view.
+        const int row = int(transcript()->blocks()[std::size_t(transcript()->currentMatchBlock())].row);
+        QTest::mouseMove(window(), QPoint(window()->width() - 4, window()->height() - 4));
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            program_->theme().setScheme(scheme);
+            QTRY_VERIFY(PacedWriter::waitingCount() == 0 && slicesInViewWritten(row) && matchCellInView());
+            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QVERIFY(window()->grabWindow().save(QStringLiteral(BRINQUELL_SCREENSHOT_DIR "/conversation-fat-cells") +
+                                                suffix + QStringLiteral(".png")));
+        }
+        program_->theme().setScheme(ColorScheme::light);
+        view()->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
+        QTRY_COMPARE(matchText(), QStringLiteral("2 von 3"));
+        QTRY_VERIFY_WITH_TIMEOUT(matchCellInView(), kTimeout);
+        QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
+        QTRY_COMPARE(matchText(), QStringLiteral("3 von 3"));
+        QTest::keyClick(window(), Qt::Key_G, Qt::ControlModifier);
+        QTRY_COMPARE(matchText(), QStringLiteral("1 von 3"));
+        QTRY_VERIFY_WITH_TIMEOUT(matchCellInView(), kTimeout);
         library().setQuery(QString());
     }
 

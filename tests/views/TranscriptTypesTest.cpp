@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "PacedText.h"
+#include "TableSliceWriter.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 #include "WindowProgram.h"
@@ -75,7 +75,7 @@ Column {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             readOnly: true
-            readonly property PacedText slice: PacedText { target: edit }
+            readonly property TableSliceWriter slice: TableSliceWriter { target: edit }
         }
     }
 }
@@ -192,8 +192,8 @@ private slots:
         QList<QQuickItem*> edits = qobject_cast<QQuickItem*>(scene.get())->childItems();
         edits.removeIf([](QQuickItem* item) { return !item->inherits("QQuickTextEdit"); });
         QCOMPARE(edits.size(), 6);
-        auto text = [](QQuickItem* edit) { return edit->property("slice").value<PacedText*>(); };
-        const int wide = PacedText::kCellsPerTurn * 3 / 4;
+        auto text = [](QQuickItem* edit) { return edit->property("slice").value<TableSliceWriter*>(); };
+        const int wide = TableSliceWriter::kCellsPerTurn * 3 / 4;
         for (QQuickItem* edit : edits) text(edit)->setProperty("slice", sliceOf(wide, "a"));
         QVERIFY(text(edits[0])->filled());
         QVERIFY(edits[0]->property("length").toInt() > 0);

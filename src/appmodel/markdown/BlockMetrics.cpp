@@ -61,12 +61,17 @@ std::vector<qreal> measureColumns(const std::vector<std::vector<StyledText>>& ro
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const StyledText& cell = rows[r][c];
             qreal width = 0;
+            // A cell's column is at most kMaxCellWidth wide, which its first kMeasureBytes
+            // already fill: a cell of hundreds of kilobytes is not laid out on one line.
+            const std::size_t limit = std::min(cell.plain.size(), kMeasureBytes);
             for (const auto& run : cell.runs) {
+                if (run.start >= limit) break;
                 const int variant = ((r == 0 || (run.attributes & (StyledText::strong | StyledText::markBold))) ? 1 : 0) |
                                     ((run.attributes & StyledText::emphasis) ? 2 : 0) |
                                     ((run.attributes & StyledText::code) ? 4 : 0);
                 width += metrics[static_cast<std::size_t>(variant)].horizontalAdvance(
-                    QString::fromUtf8(cell.plain.data() + run.start, static_cast<qsizetype>(run.end - run.start)));
+                    QString::fromUtf8(cell.plain.data() + run.start,
+                                      static_cast<qsizetype>(std::min(run.end, limit) - run.start)));
             }
             widths[c] = std::max(widths[c], width);
         }
@@ -139,15 +144,27 @@ void fillTable(QTextDocument& document, const TableSlice& slice) {
     cellFormat.setRightPadding(kCellPaddingH);
     cellFormat.setTopPadding(kCellPaddingV);
     cellFormat.setBottomPadding(kCellPaddingV);
+    // A band of a row that goes on in the slices before or after has no padding on that side:
+    // the row's lines follow each other as in one cell.
+    QTextTableCellFormat openFormat = cellFormat, goesOnFormat = cellFormat;
+    if (slice.wentOn) openFormat.setTopPadding(0);
+    if (slice.goesOn) goesOnFormat.setBottomPadding(0);
+    QTextTableCellFormat bandFormat = openFormat;
+    if (slice.goesOn) bandFormat.setBottomPadding(0);
     QTextCharFormat text;
     text.setFontPointSize(slice.size * kPointsPerPixel);
     for (std::size_t r = 0; r < slice.rows.size(); ++r) {
         QTextCharFormat rowText = text;
         if (slice.header && r == 0) rowText.setFontWeight(QFont::DemiBold);
         const auto& row = slice.rows[r];
+        const bool top = r == 0, bottom = r + 1 == slice.rows.size();
+        const QTextTableCellFormat& format = top && bottom ? bandFormat
+                                             : top         ? openFormat
+                                             : bottom      ? goesOnFormat
+                                                           : cellFormat;
         for (int c = 0; c < columns && static_cast<std::size_t>(c) < row.size(); ++c) {
             QTextTableCell cell = table->cellAt(static_cast<int>(r), c);
-            cell.setFormat(cellFormat);
+            cell.setFormat(format);
             QTextCursor at = cell.firstCursorPosition();
             InlineMarkdown::insertStyled(at, row[static_cast<std::size_t>(c)], slice.style, rowText);
         }

@@ -55,6 +55,8 @@ inline constexpr qreal kMaxCellWidth = 360;
 // The size cell texts are measured at, off the main thread; the width at a table's size follows
 // from it.
 inline constexpr qreal kMeasureSize = 100;
+// Of a cell, its first this many bytes are measured: more fill the widest column anyway.
+inline constexpr std::size_t kMeasureBytes = 2048;
 // The widest text of each column at kMeasureSize: the header row (the first) in semibold, inline
 // code in the code font. Usable off the main thread.
 std::vector<qreal> measureColumns(const std::vector<std::vector<StyledText>>& rows, const RichTextStyle& style);
@@ -68,6 +70,11 @@ struct TableSlice {
     std::vector<int> widths;                    // every column's width, padding included
     bool header = false;  // the first row is the table's header, set semibold
     bool closes = true;   // the slice ends the table
+    // A band of a row too long to lay out at once: its row began in the slice before (wentOn),
+    // goes on in the next (goesOn), and its cells show at most `lines` lines (0: one a row).
+    bool wentOn = false;
+    bool goesOn = false;
+    int lines = 0;
     qreal size = 0;       // the cells' text size in logical pixels (tableSize)
     RichTextStyle style;  // code and mark colours
 

@@ -62,7 +62,7 @@ public:
         PartRole,         // a long text or a big table in parts: this one's position,
         PartsRole,        // and how many there are (1 for a block in one piece)
         RightToLeftRole,  // list item: its text runs from the right, so the marker stands there
-        TableSliceRole,   // table: this slice of rows as a BlockMetrics::TableSlice, for PacedText
+        TableSliceRole,   // table: this slice of rows as a BlockMetrics::TableSlice, for TableSliceWriter
         LineSpacingRole,  // the extra space between the lines of the styled text, which the
                           // text also leaves under its last line
         LeavingRole,      // a block of the former text on its way out: shown as nothing

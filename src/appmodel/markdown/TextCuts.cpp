@@ -193,6 +193,12 @@ std::vector<Part> cut(const StyledText& text, const Geometry& geometry, const Ca
     return parts;
 }
 
+std::vector<std::size_t> lineStarts(const StyledText& text, const Geometry& geometry, const CancelToken& cancel) {
+    auto starts = wrapStarts(text, 0, text.plain.size(), geometry, cancel);
+    if (cancel.isCancelled()) return {};
+    return starts;
+}
+
 std::vector<Part> cutPlain(std::string_view text) {
     if (!isLong(text)) return {Part{0, text.size()}};
     return cut(StyledText::fromPlain(std::string(text)), Geometry{});

@@ -67,6 +67,12 @@ std::vector<Part> cutPlain(std::string_view text);
 // for one part (CodeLines::kWideBytes or more) a part of its own, never cut: code lines do not wrap.
 std::vector<Part> cutCode(std::string_view text);
 
+// Where the visual lines of a text without line breaks start (bytes, the first at 0), laid out at
+// `geometry`'s width as a text item lays it out: a table cell too long to lay out at once is
+// shown in bands of whole lines. Empty once `cancel` is cancelled.
+std::vector<std::size_t> lineStarts(const StyledText& text, const Geometry& geometry,
+                                    const CancelToken& cancel = CancelToken());
+
 // The piece [begin, end) of a styled text, with the runs cut to it.
 StyledText slice(const StyledText& text, Part part);
 

@@ -513,7 +513,7 @@ void TranscriptModel::setQuery(const QString& query) {
     appliedQuery_.clear();
     updateMatches(false, currentMatch(), 0);
     if (marked && rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole, MatchSpanRole});
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole, MatchSpanRole, MatchColumnRole});
     emit queryChanged();
 }
 
@@ -556,7 +556,7 @@ void TranscriptModel::matchesArrived(quint64 generation, std::vector<std::uint8_
     updateMatches(false, before, matchFlags_.size());
     // Every shown text marks the new terms.
     if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole, MatchSpanRole});
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, StyledRole, TableSliceRole, MatchOffsetRole, MatchSpanRole, MatchColumnRole});
     emit queryChanged();
 }
 
@@ -610,7 +610,7 @@ void TranscriptModel::refreshCurrentMatchRow(const std::optional<std::string>& b
         const int row = rowOfId(*id);
         if (row >= 0)
             rowsChanged(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1,
-                        {IsCurrentMatchRole, MatchOffsetRole, MatchSpanRole});
+                        {IsCurrentMatchRole, MatchOffsetRole, MatchSpanRole, MatchColumnRole});
     }
     emit currentMatchChanged();
 }
@@ -688,7 +688,8 @@ void TranscriptModel::hitArrived(quint64 generation, std::optional<TranscriptBlo
     hit_ = hit;
     const int row = currentMatchRow();
     if (row >= 0)
-        rowsChanged(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1, {MatchOffsetRole, MatchSpanRole});
+        rowsChanged(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1,
+                    {MatchOffsetRole, MatchSpanRole, MatchColumnRole});
     emit currentMatchPlaced();
 }
 
@@ -986,8 +987,16 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             const qreal size = BlockMetrics::tableSize(BlockMetrics::pixelSize(geometry_.reading));
             if (auto it = plan.columnWidths.find(b.item); it != plan.columnWidths.end())
                 for (qreal measured : it->second) slice.widths.push_back(BlockMetrics::columnWidth(measured, size));
-            slice.header = b.part == 0;
+            // Every band of a fat header row is the header's.
+            slice.header = b.begin == 0;
             slice.closes = b.part + 1 == b.parts;
+            if (const auto* fat = TranscriptBlocks::fatRow(plan, b.item, b.begin)) {
+                slice.wentOn = b.band > 0;
+                slice.goesOn = b.band + 1 < fat->bands.size();
+                slice.lines = static_cast<int>(
+                    std::min(TranscriptBlocks::kBandLines,
+                             fat->lines - std::min<std::size_t>(fat->lines, b.band * TranscriptBlocks::kBandLines)));
+            }
             slice.size = size;
             slice.style = style();
             return QVariant::fromValue(std::move(slice));
@@ -1013,6 +1022,11 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
             const auto& hit = currentHit();
             return hit && hit->offset >= 0 ? codeMatchSpan(b, row, plan, *hit) : QVariant();
         }
+        case MatchColumnRole:
+            if (b.kind != BlockKind::Table || !query_.hasTerms() || static_cast<int>(b.row) != currentMatchRow() ||
+                static_cast<int>(at) != currentMatchBlock())
+                return -1;
+            return TranscriptBlocks::matchColumn(b, plan, query_);
         default: return {};
     }
 }
@@ -1059,6 +1073,7 @@ QHash<int, QByteArray> TranscriptModel::roleNames() const {
         {IsCurrentMatchRole, "isCurrentMatch"},
         {MatchOffsetRole, "matchOffset"},
         {MatchSpanRole, "matchSpan"},
+        {MatchColumnRole, "matchColumn"},
     };
 }
 

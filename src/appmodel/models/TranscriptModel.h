@@ -128,6 +128,8 @@ public:
         MatchSpanRole,       // code: the block shows the current match's first term: where it stands
                              // in its line, from the line's start, in logical pixels (QPointF: left,
                              // right), so that the code area scrolls it into view; absent otherwise
+        MatchColumnRole,     // a table slice that shows the current match's first term: the column
+                             // of the first cell that holds it, so that the table scrolls to it; -1 otherwise
     };
     Q_ENUM(Role)
 

@@ -7,6 +7,7 @@
 #include "markdown/MarkdownParser.h"
 #include "markdown/StyledMarkdown.h"
 #include "model/SearchQuery.h"
+#include "theme/Theme.h"
 #include "theme/TranscriptInsets.h"
 
 namespace brinquell {
@@ -123,6 +124,76 @@ std::size_t columnsOf(const MarkdownBlock& table) {
     return columns;
 }
 
+// The font a table's cells are set in (the view writes them at the table's size in the body
+// family), semibold in the header row.
+QFont tableFontOf(const TranscriptGeometry& g) {
+    QFont font = g.bodyFamily.isEmpty() ? QFont() : QFont(g.bodyFamily);
+    font.setPointSizeF(BlockMetrics::tableSize(BlockMetrics::pixelSize(g.reading)) * Theme::kPointsPerPixel);
+    return font;
+}
+
+bool isFat(const std::vector<std::string>& row) {
+    return std::any_of(row.begin(), row.end(), [](const std::string& cell) { return TextCuts::isLong(cell); });
+}
+
+// A fat row's cells cut into bands of kBandLines lines each, where they wrap in their columns.
+std::shared_ptr<const TextPlan::FatRow> cutFatRow(std::vector<StyledText> cells, const std::vector<qreal>& measured,
+                                                  const TranscriptGeometry& g, bool header, const CancelToken& cancel) {
+    auto out = std::make_shared<TextPlan::FatRow>();
+    TextCuts::Geometry geometry;
+    geometry.font = tableFontOf(g);
+    if (header) geometry.font.setWeight(QFont::DemiBold);
+    geometry.monoFamily = g.monoFamily;
+    const qreal size = BlockMetrics::tableSize(BlockMetrics::pixelSize(g.reading));
+    std::vector<std::vector<std::size_t>> starts(cells.size());
+    std::size_t lines = 1;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const qreal column = c < measured.size() ? BlockMetrics::columnWidth(measured[c], size)
+                                                 : BlockMetrics::kMaxCellWidth;
+        geometry.width = std::max<qreal>(1, column - 2 * BlockMetrics::kCellPaddingH);
+        starts[c] = cells[c].plain.empty() ? std::vector<std::size_t>{0}
+                                           : TextCuts::lineStarts(cells[c], geometry, cancel);
+        if (cancel.isCancelled()) return nullptr;
+        lines = std::max(lines, starts[c].size());
+    }
+    const std::size_t bands = (lines + kBandLines - 1) / kBandLines;
+    out->bands.resize(bands);
+    for (std::size_t k = 0; k < bands; ++k) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::size_t size = cells[c].plain.size();
+            auto at = [&](std::size_t line) { return line < starts[c].size() ? starts[c][line] : size; };
+            out->bands[k].push_back({at(k * kBandLines), at((k + 1) * kBandLines)});
+        }
+    }
+    out->lines = lines;
+    out->cells = std::move(cells);
+    return out;
+}
+
+// Measures a table's columns, and cuts its fat rows.
+void planTable(TextPlan& plan, std::uint32_t item, const MarkdownBlock& table, const TranscriptGeometry& g,
+               const CancelToken& cancel) {
+    RichTextStyle style;
+    style.monoFamily = g.monoFamily;
+    style.bodyFamily = g.bodyFamily;
+    std::vector<std::vector<StyledText>> rows;
+    rows.reserve(table.rows.size());
+    for (const auto& r : BlockMetrics::paddedRows(table.rows)) {
+        std::vector<StyledText> cells;
+        for (const auto& cell : r) cells.push_back(InlineMarkdown::parse(cell));
+        rows.push_back(std::move(cells));
+    }
+    auto measured = BlockMetrics::measureColumns(rows, style);
+    plan.tableFont = tableFontOf(g);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (!isFat(table.rows[r])) continue;
+        auto fat = cutFatRow(std::move(rows[r]), measured, g, r == 0, cancel);
+        if (!fat) return;
+        plan.fatRows[wideKey(item, r)] = std::move(fat);
+    }
+    plan.columnWidths.emplace(item, std::move(measured));
+}
+
 }  // namespace
 
 std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptGeometry& geometry,
@@ -139,24 +210,12 @@ std::shared_ptr<const TextPlan> plan(const TranscriptRow& row, const TranscriptG
         }
     } else if (k.kase == Case::assistantText) {
         auto markdown = std::make_shared<std::vector<MarkdownBlock>>(MarkdownParser::parseUncached(k.text()));
-        RichTextStyle style;
-        style.monoFamily = geometry.monoFamily;
-        style.bodyFamily = geometry.bodyFamily;
         for (std::uint32_t i = 0; i < markdown->size(); ++i) {
             if (cancel.isCancelled()) return nullptr;
             const MarkdownBlock& b = (*markdown)[i];
             if (isRunningText(b.kind)) planLong(*out, i, b.text, geometryOf(row, &b, geometry), cancel);
             else if (b.kind == MarkdownBlock::Kind::code) indexWideLines(*out, i, b.text, geometry.code);
-            else if (b.kind == MarkdownBlock::Kind::table) {
-                std::vector<std::vector<StyledText>> rows;
-                rows.reserve(b.rows.size());
-                for (const auto& r : BlockMetrics::paddedRows(b.rows)) {
-                    std::vector<StyledText> cells;
-                    for (const auto& cell : r) cells.push_back(InlineMarkdown::parse(cell));
-                    rows.push_back(std::move(cells));
-                }
-                out->columnWidths.emplace(i, BlockMetrics::measureColumns(rows, style));
-            }
+            else if (b.kind == MarkdownBlock::Kind::table) planTable(*out, i, b, geometry, cancel);
         }
         out->markdown = std::move(markdown);
     } else if (k.kase == Case::activity) {
@@ -183,10 +242,29 @@ std::shared_ptr<const TextPlan> recut(const TextPlan& plan, const TranscriptRow&
             if ((*plan.markdown)[i].kind == MarkdownBlock::Kind::code)
                 indexWideLines(*out, i, (*plan.markdown)[i].text, geometry.code);
     }
+    // Fat table rows wrap in the table's font, which follows the reading size.
+    if (!plan.fatRows.empty() && plan.tableFont != tableFontOf(geometry) && plan.markdown) {
+        out->fatRows.clear();
+        out->columnWidths.clear();
+        for (std::uint32_t i = 0; i < plan.markdown->size(); ++i) {
+            if (cancel.isCancelled()) return nullptr;
+            if ((*plan.markdown)[i].kind == MarkdownBlock::Kind::table)
+                planTable(*out, i, (*plan.markdown)[i], geometry, cancel);
+        }
+        if (cancel.isCancelled()) return nullptr;
+    }
     return out;
 }
 
-bool hasLongTexts(const TextPlan& plan) { return !plan.longTexts.empty() || !plan.wideLines.empty(); }
+bool hasLongTexts(const TextPlan& plan) {
+    return !plan.longTexts.empty() || !plan.wideLines.empty() || !plan.fatRows.empty();
+}
+
+const TextPlan::FatRow* fatRow(const TextPlan& plan, std::uint32_t item, std::uint32_t row) {
+    if (plan.fatRows.empty()) return nullptr;
+    const auto it = plan.fatRows.find(wideKey(item, row));
+    return it == plan.fatRows.end() ? nullptr : it->second.get();
+}
 
 bool Openings::opens(const TranscriptRow& row) const {
     return row.kind.kase == Case::activity && !groups.empty() && groups.count(row.id) > 0;
@@ -250,16 +328,42 @@ std::vector<TranscriptBlock> blocks(std::uint32_t index, const TranscriptRow& ro
                     b.item = i;
                     addParts(out, b, TextCuts::cutCode(m.text));
                 } else if (m.kind == MarkdownBlock::Kind::table) {
+                    // Slices of rows, and every band of a fat row (a cell too long to lay out at
+                    // once) a slice of its own.
                     const std::size_t perSlice = StyledMarkdown::rowsPerSlice(columnsOf(m));
-                    std::vector<TextCuts::Part> slices;
-                    for (std::size_t r = 0; r < m.rows.size(); r += perSlice)
-                        slices.push_back({r, std::min(m.rows.size(), r + perSlice)});
-                    // A table of no rows still shows its frame.
-                    if (slices.empty()) slices.push_back({0, 0});
                     TranscriptBlock b = base;
                     b.kind = kind;
                     b.item = i;
-                    addParts(out, b, slices);
+                    const std::size_t first = out.size();
+                    const auto count = static_cast<std::uint32_t>(m.rows.size());
+                    for (std::uint32_t r = 0; r < count;) {
+                        b.begin = r;
+                        if (const TextPlan::FatRow* fat = fatRow(plan, i, r)) {
+                            b.end = r + 1;
+                            for (std::uint32_t band = 0; band < fat->bands.size(); ++band) {
+                                b.band = band;
+                                out.push_back(b);
+                            }
+                            b.band = 0;
+                            ++r;
+                            continue;
+                        }
+                        // Up to a slice's cells, and to about a long text's part in bytes.
+                        std::size_t bytes = 0;
+                        while (r < count && r - b.begin < perSlice && (r == b.begin || bytes < TextCuts::kPartBytes) &&
+                               !fatRow(plan, i, r)) {
+                            for (const auto& cell : m.rows[r]) bytes += cell.size();
+                            ++r;
+                        }
+                        b.end = r;
+                        out.push_back(b);
+                    }
+                    // A table of no rows still shows its frame.
+                    if (out.size() == first) out.push_back(b);
+                    for (std::size_t p = first; p < out.size(); ++p) {
+                        out[p].part = static_cast<std::uint32_t>(p - first);
+                        out[p].parts = static_cast<std::uint32_t>(out.size() - first);
+                    }
                 } else {
                     TranscriptBlock b = base;
                     b.kind = kind;
@@ -342,6 +446,16 @@ std::vector<std::vector<StyledText>> tableRows(const TranscriptBlock& block, con
     if (!plan.markdown || block.item >= plan.markdown->size()) return out;
     const MarkdownBlock& table = (*plan.markdown)[block.item];
     const std::size_t columns = columnsOf(table);
+    if (const TextPlan::FatRow* fat = fatRow(plan, block.item, block.begin)) {
+        // One band of the row: each cell's lines in it.
+        std::vector<StyledText> cells(columns);
+        for (std::size_t c = 0; c < columns && c < fat->cells.size() && block.band < fat->bands.size(); ++c) {
+            cells[c] = TextCuts::slice(fat->cells[c], fat->bands[block.band][c]);
+            if (highlight && highlight->hasTerms()) MarkdownParser::applyHighlight(cells[c], *highlight);
+        }
+        out.push_back(std::move(cells));
+        return out;
+    }
     for (std::size_t r = block.begin; r < std::min<std::size_t>(block.end, table.rows.size()); ++r) {
         std::vector<StyledText> cells;
         cells.reserve(columns);
@@ -353,6 +467,15 @@ std::vector<std::vector<StyledText>> tableRows(const TranscriptBlock& block, con
         out.push_back(std::move(cells));
     }
     return out;
+}
+
+int matchColumn(const TranscriptBlock& block, const TextPlan& plan, const SearchQuery& query) {
+    if (block.kind != BlockKind::Table || !query.hasTerms()) return -1;
+    for (const auto& row : tableRows(block, plan, &query))
+        for (std::size_t c = 0; c < row.size(); ++c)
+            for (const auto& run : row[c].runs)
+                if (run.attributes & StyledText::highlight) return static_cast<int>(c);
+    return -1;
 }
 
 qreal spaceAbove(const std::vector<TranscriptBlock>& blocks, std::size_t at) {

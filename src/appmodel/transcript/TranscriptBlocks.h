@@ -32,6 +32,7 @@ struct TranscriptBlock {
     std::uint32_t parts = 1;
     std::uint32_t begin = 0;  // the part: bytes of its text; a slice: rows of its table
     std::uint32_t end = 0;
+    std::uint32_t band = 0;  // a slice of one fat table row: which band of its lines
     bool operator==(const TranscriptBlock&) const = default;
 };
 
@@ -64,9 +65,25 @@ struct TextPlan {
     std::unordered_map<std::uint64_t, std::shared_ptr<const CodeLines::Index>> wideLines;
     QFont codeFont;      // the font they were indexed in
     qreal cutWidth = 0;  // the width its long texts were cut at
+    // A table row with a cell too long to lay out at once (a fat row) is shown in bands of
+    // kBandLines lines of every cell, each band a slice of its own: its cells' styled texts and,
+    // for each band, the bytes of every cell it shows. By wideKey(item, row).
+    struct FatRow {
+        std::vector<StyledText> cells;
+        std::vector<std::vector<TextCuts::Part>> bands;
+        std::size_t lines = 0;  // the most lines a cell of the row takes
+    };
+    std::unordered_map<std::uint64_t, std::shared_ptr<const FatRow>> fatRows;
+    QFont tableFont;  // the font fat rows were cut in
 };
 
 namespace TranscriptBlocks {
+
+// The lines of every cell one band of a fat table row shows.
+inline constexpr std::size_t kBandLines = 40;
+
+// The fat row `row` of the table `item`; null for a row laid out whole.
+const TextPlan::FatRow* fatRow(const TextPlan& plan, std::uint32_t item, std::uint32_t row);
 
 // The plan of one row. Slow for long texts (they are styled and laid out whole): meant for a
 // worker thread; `cancel` ends it early with nothing.
@@ -107,6 +124,10 @@ StyledText styledPart(const TranscriptBlock& block, const TranscriptRow& row, co
 // The rows of a table block's slice, padded to the longest row and styled.
 std::vector<std::vector<StyledText>> tableRows(const TranscriptBlock& block, const TextPlan& plan,
                                                const SearchQuery* highlight);
+
+// Of a table block that holds a term of `query`: the first column whose cell shows it; -1 when
+// none does (or the block is no table slice).
+int matchColumn(const TranscriptBlock& block, const TextPlan& plan, const SearchQuery& query);
 
 // The space above a block within its transcript row, and below it (the room to the next row).
 qreal spaceAbove(const std::vector<TranscriptBlock>& blocks, std::size_t at);

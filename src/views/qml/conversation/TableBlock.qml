@@ -9,9 +9,12 @@ BlockFrame {
     required property int part
     required property int parts
     required property int item
+    required property int matchColumn
 
     message: true
     contentHeight: table.implicitHeight
+    ListView.onReused: table.reuse()
+    ListView.onPooled: table.release()
 
     TableBlockView {
         id: table
@@ -21,6 +24,7 @@ BlockFrame {
         slice: block.tableSlice
         first: block.part === 0
         last: block.part === block.parts - 1
+        matchColumn: block.matchColumn
         rowState: block.context !== null ? block.context.rowState : null
         stateKey: block.rowId + "/table/" + block.item
     }

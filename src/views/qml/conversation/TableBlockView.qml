@@ -17,14 +17,44 @@ Item {
     property bool first: true
     property bool last: true
     property RowViewState rowState: null
+    onRowStateChanged: table.showMatch()
     property string stateKey
+    // The column of the cell that shows the search's current match; -1 when the slice shows none.
+    // The table scrolls sideways to put it in the middle (all its slices with it), as soon as it
+    // knows its width.
+    property int matchColumn: -1
+    property bool matchPending: false
     readonly property list<real> rowEdges: sliceText.filled ? sliceText.rowEdges : []
     // The slice's height: its laid-out text's, or what it is expected to be while it waits for
     // its turn to be written.
     readonly property real textHeight: sliceText.filled ? cellsText.implicitHeight : sliceText.expectedHeight
     // The header row's band: down to the first divider (the whole slice when it is one row).
-    readonly property real headerHeight: !table.first ? 0
+    readonly property real headerHeight: !sliceText.header ? 0
                                          : table.rowEdges.length > 0 ? table.rowEdges[0] : table.textHeight
+
+    function showMatch() {
+        if (!table.matchPending || scroller.width <= 0 || sliceText.tableWidth <= 0 || table.rowState === null)
+            return
+        table.matchPending = false
+        var room = scroller.width
+        var middle = sliceText.columnX(table.matchColumn) + sliceText.columnWidth(table.matchColumn) / 2
+        entry.offset = Math.max(0, Math.min(middle - room / 2, sliceText.tableWidth - room))
+    }
+    // Put aside for reuse, what it wrote goes; taken back, it is written again.
+    function release() {
+        sliceText.release()
+    }
+    function reuse() {
+        sliceText.reuse()
+        table.matchShown()
+    }
+    // The slice shows the match anew: made, reused for another slice, or the match moved here.
+    function matchShown() {
+        table.matchPending = table.matchColumn >= 0
+        table.showMatch()
+    }
+    onMatchColumnChanged: table.matchShown()
+    Component.onCompleted: table.matchShown()
 
     implicitWidth: sliceText.tableWidth + 2
     implicitHeight: textHeight + (first ? 1 : 0) + (last ? 1 : 0)
@@ -35,7 +65,7 @@ Item {
         store: table.rowState
         key: table.stateKey
     }
-    PacedText {
+    TableSliceWriter {
         id: sliceText
         target: cellsText
         slice: table.slice
@@ -59,6 +89,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentWidth > width
         clip: true
+        onWidthChanged: table.showMatch()
+        onContentWidthChanged: table.showMatch()
         onContentXChanged: {
             if (scroller.interactive)
                 entry.offset = scroller.contentX
@@ -69,9 +101,10 @@ Item {
             height: table.headerHeight
             color: Theme.codeBackground
         }
-        // A divider between every two rows, and under the last row where the next slice goes on.
+        // A divider between every two rows, and under the last row where the next slice goes on
+        // with another row.
         Repeater {
-            model: table.rowEdges.length + (table.last ? 0 : 1)
+            model: table.rowEdges.length + (table.last || sliceText.goesOn ? 0 : 1)
             delegate: Rectangle {
                 required property int index
                 objectName: "rowDivider"
@@ -84,7 +117,7 @@ Item {
         TextEdit {
             id: cellsText
             objectName: "tableText"
-            // As wide as the columns written and filled through its document (PacedText), so
+            // As wide as the columns written and filled through its document (TableSliceWriter), so
             // that the table is laid out once at its width; no text of its own.
             x: sliceText.x
             textFormat: TextEdit.PlainText
