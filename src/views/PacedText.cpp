@@ -9,6 +9,7 @@
 #include <QTextTable>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 
 #include "markdown/BlockMetrics.h"
@@ -148,6 +149,11 @@ int PacedText::cost() const {
         return static_cast<int>(table().rows.size()) * (columns.second - columns.first);
     }
     return static_cast<int>(std::min<qsizetype>(text_.size() - written_, kPartChars) / kCharsPerCell);
+}
+
+bool PacedText::anyWaiting() {
+    const auto& waiting = turn().waiting;
+    return std::any_of(waiting.begin(), waiting.end(), [](const QPointer<PacedText>& item) { return !item.isNull(); });
 }
 
 void PacedText::wait() {

@@ -76,6 +76,8 @@ public:
     QList<qreal> rowEdges() const { return rowEdges_; }
     bool filled() const { return filled_; }
     qreal expectedHeight() const;
+    // Whether some item of this thread still waits for its turn to write.
+    static bool anyWaiting();
 
     // What one turn of the event loop writes, past the first item of the turn: table cells, and
     // as many characters of text as take about as long.

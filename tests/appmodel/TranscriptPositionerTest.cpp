@@ -145,6 +145,43 @@ private slots:
         QVERIFY(std::abs(offCentre(list, 30)) < 0.5);
     }
 
+    // Work on the rows that comes in late (text written a part a turn, blocks cut anew off the
+    // main thread) on a busy machine: frames without a correction pass while it is still to
+    // come, and the row above that grows after them must not push the held row off the middle.
+    // Once nothing is to come the hold ends after the stable frames; work that never ends holds
+    // it no longer than kSettlingFrames; the reader scrolling lets go at once.
+    void aHeldRowWaitsForTheRowsWorkToComeIn() {
+        FakeList list(300);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        list.pending = true;
+        p.centre(250, false, true);
+        for (int frame = 0; frame < 3 * TranscriptPositioner::kStableFrames; ++frame) p.frameLaidOut();
+        QCOMPARE(p.heldRow(), 250);
+        // The work comes in: a row above grows.
+        list.heights[247] = 239;
+        list.pending = false;
+        const int frames = settle(p);
+        QVERIFY2(std::abs(offCentre(list, 250)) < 0.5, qPrintable(QString::number(offCentre(list, 250))));
+        QCOMPARE(frames, TranscriptPositioner::kStableFrames + 1);
+        QCOMPARE(p.state(), State::Free);
+
+        // Work that never ends holds the place for a while, not for ever.
+        list.pending = true;
+        p.centre(130, false);
+        QCOMPARE(settle(p, TranscriptPositioner::kSettlingFrames / 2), TranscriptPositioner::kSettlingFrames / 2);
+        QCOMPARE(p.heldRow(), 130);
+        settle(p, TranscriptPositioner::kSettlingFrames);
+        QCOMPARE(p.state(), State::Free);
+
+        p.centre(140, false);
+        p.frameLaidOut();
+        p.readerMoved();
+        QCOMPARE(p.state(), State::Free);
+    }
+
     // The reader takes over: a held row is let go at once and the move stops.
     void theReaderScrollingLetsGo() {
         FakeList list(300);

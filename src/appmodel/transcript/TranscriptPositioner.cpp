@@ -108,6 +108,7 @@ void TranscriptPositioner::toBottom() {
 
 void TranscriptPositioner::hold(int row, bool onMatch) {
     stable_ = 0;
+    waited_ = 0;
     onMatch_ = onMatch;
     setState(State::Holding, row);
 }
@@ -121,6 +122,7 @@ std::optional<ScrollSurface::Span> TranscriptPositioner::heldSpan() const {
 void TranscriptPositioner::release() {
     if (surface_) surface_->stopAnimation();
     stable_ = 0;
+    waited_ = 0;
     setState(State::Free);
     geometryChanged();
 }
@@ -154,7 +156,10 @@ void TranscriptPositioner::correct() {
     if (std::abs(surface_->contentY() - y) >= 0.5) {
         surface_->setContentY(y);
         stable_ = 0;
-    } else {
+        waited_ = 0;
+    } else if (!surface_->settling() || ++waited_ >= kSettlingFrames) {
+        // Frames that pass while work on the rows is still to come do not count: on a busy
+        // machine they pass quickly, and the rows change after them.
         ++stable_;
     }
     // Whether the end is in view is what the reader sees now, also while the place is held.
