@@ -182,6 +182,35 @@ private slots:
         QCOMPARE(p.state(), State::Free);
     }
 
+    // Rows that come or go above the held one (a row's text cut anew into more or fewer parts)
+    // move it in the list: the held row is followed to its new index, and is the one centred.
+    void aHeldRowIsFollowedWhenRowsComeOrGoAboveIt() {
+        FakeList list(300);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        list.heights[200] = 260;  // the held row, taller than its neighbours
+        list.pending = true;
+        p.centre(200, false);
+        p.frameLaidOut();
+
+        list.heights.insert(list.heights.begin() + 190, 3, 40.0);
+        p.rowsInserted(190, 3);
+        QCOMPARE(p.heldRow(), 203);
+        list.heights.erase(list.heights.begin() + 150, list.heights.begin() + 155);
+        p.rowsRemoved(150, 5);
+        QCOMPARE(p.heldRow(), 198);
+        // Rows below it change nothing.
+        list.heights.insert(list.heights.begin() + 250, 2, 40.0);
+        p.rowsInserted(250, 2);
+        QCOMPARE(p.heldRow(), 198);
+        list.pending = false;
+        settle(p);
+        QVERIFY2(std::abs(offCentre(list, 198)) < 0.5, qPrintable(QString::number(offCentre(list, 198))));
+        QCOMPARE(list.heights[198], 260.0);
+    }
+
     // The reader takes over: a held row is let go at once and the move stops.
     void theReaderScrollingLetsGo() {
         FakeList list(300);

@@ -86,6 +86,15 @@ bool TranscriptPositioner::farFrom(double y) const {
     return std::abs(surface_->contentY() - y) > surface_->viewHeight();
 }
 
+void TranscriptPositioner::rowsInserted(int first, int count) {
+    if (state_ == State::Holding && held_ >= first) setState(State::Holding, held_ + count);
+}
+
+void TranscriptPositioner::rowsRemoved(int first, int count) {
+    // A held row that went itself: the row that came in its place.
+    if (state_ == State::Holding && held_ >= first) setState(State::Holding, std::max(first, held_ - count));
+}
+
 void TranscriptPositioner::centre(int row, bool animated, bool onMatch) {
     if (!surface_ || state_ == State::Opening || row < 0) return;
     surface_->stopAnimation();

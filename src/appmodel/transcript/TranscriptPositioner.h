@@ -110,6 +110,11 @@ public:
     Q_INVOKABLE void aboutToGrow();
     Q_INVOKABLE void grew();
 
+    // ---- What the list's model reports: rows came or went before a held row (a row above whose
+    // text was cut anew for another width); the held row is followed to its new index.
+    void rowsInserted(int first, int count);
+    void rowsRemoved(int first, int count);
+
     // ---- Requests
     // Brings `row` into the middle: near rows with an ease-in-out move, far ones at once; with
     // `onMatch`, the row's line that shows the search match (a row of many lines shows the match,
