@@ -1,6 +1,8 @@
 #include "TranscriptListSurface.h"
 
+#include "PacedWriter.h"
 #include "TranscriptBlockItem.h"
+#include "models/TranscriptModel.h"
 
 #include <QAbstractItemModel>
 #include <QQmlInfo>
@@ -222,6 +224,15 @@ bool TranscriptListSurface::bottomAnchorVisible() const {
     const double anchorBottom = anchorTop + end->anchorHeight();
     const double y = contentY();
     return end->isVisible() && anchorTop < y + list_->height() && anchorBottom > y;
+}
+
+bool TranscriptListSurface::settling() const {
+    if (!list_) return false;
+    // Outputs and table slices written a share a turn, and the transcript's blocks read or cut
+    // anew off the main thread.
+    if (PacedWriter::waitingCount() > 0) return true;
+    const auto* transcript = qobject_cast<const TranscriptModel*>(members_.model.read(list_).value<QObject*>());
+    return transcript && transcript->isSettling();
 }
 
 void TranscriptListSurface::animate(double y, int ms, Curve curve) {

@@ -77,6 +77,7 @@ private:
     void placeCentred(int index) override;
     void placeAtEnd() override;
     bool bottomAnchorVisible() const override;
+    bool settling() const override;
     void animate(double y, int ms, Curve curve) override;
     void retarget(double y) override;
     void stopAnimation() override;

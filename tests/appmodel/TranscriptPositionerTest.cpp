@@ -145,6 +145,72 @@ private slots:
         QVERIFY(std::abs(offCentre(list, 30)) < 0.5);
     }
 
+    // Work on the rows that comes in late (text written a part a turn, blocks cut anew off the
+    // main thread) on a busy machine: frames without a correction pass while it is still to
+    // come, and the row above that grows after them must not push the held row off the middle.
+    // Once nothing is to come the hold ends after the stable frames; work that never ends holds
+    // it no longer than kSettlingFrames; the reader scrolling lets go at once.
+    void aHeldRowWaitsForTheRowsWorkToComeIn() {
+        FakeList list(300);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        list.pending = true;
+        p.centre(250, false, true);
+        for (int frame = 0; frame < 3 * TranscriptPositioner::kStableFrames; ++frame) p.frameLaidOut();
+        QCOMPARE(p.heldRow(), 250);
+        // The work comes in: a row above grows.
+        list.heights[247] = 239;
+        list.pending = false;
+        const int frames = settle(p);
+        QVERIFY2(std::abs(offCentre(list, 250)) < 0.5, qPrintable(QString::number(offCentre(list, 250))));
+        QCOMPARE(frames, TranscriptPositioner::kStableFrames + 1);
+        QCOMPARE(p.state(), State::Free);
+
+        // Work that never ends holds the place for a while, not for ever.
+        list.pending = true;
+        p.centre(130, false);
+        QCOMPARE(settle(p, TranscriptPositioner::kSettlingFrames / 2), TranscriptPositioner::kSettlingFrames / 2);
+        QCOMPARE(p.heldRow(), 130);
+        settle(p, TranscriptPositioner::kSettlingFrames);
+        QCOMPARE(p.state(), State::Free);
+
+        p.centre(140, false);
+        p.frameLaidOut();
+        p.readerMoved();
+        QCOMPARE(p.state(), State::Free);
+    }
+
+    // Rows that come or go above the held one (a row's text cut anew into more or fewer parts)
+    // move it in the list: the held row is followed to its new index, and is the one centred.
+    void aHeldRowIsFollowedWhenRowsComeOrGoAboveIt() {
+        FakeList list(300);
+        list.made = true;
+        TranscriptPositioner p;
+        p.setSurface(&list);
+        p.frameLaidOut();
+        list.heights[200] = 260;  // the held row, taller than its neighbours
+        list.pending = true;
+        p.centre(200, false);
+        p.frameLaidOut();
+
+        list.heights.insert(list.heights.begin() + 190, 3, 40.0);
+        p.rowsInserted(190, 3);
+        QCOMPARE(p.heldRow(), 203);
+        list.heights.erase(list.heights.begin() + 150, list.heights.begin() + 155);
+        p.rowsRemoved(150, 5);
+        QCOMPARE(p.heldRow(), 198);
+        // Rows below it change nothing.
+        list.heights.insert(list.heights.begin() + 250, 2, 40.0);
+        p.rowsInserted(250, 2);
+        QCOMPARE(p.heldRow(), 198);
+        list.pending = false;
+        settle(p);
+        QVERIFY2(std::abs(offCentre(list, 198)) < 0.5, qPrintable(QString::number(offCentre(list, 198))));
+        QCOMPARE(list.heights[198], 260.0);
+    }
+
     // The reader takes over: a held row is let go at once and the move stops.
     void theReaderScrollingLetsGo() {
         FakeList list(300);

@@ -30,6 +30,8 @@ public:
     // The row that shows the search match, and where its line lies in it (once laid out).
     int matchRow = -1;
     double matchTop = 0;
+    // Work on the rows is still to come (their heights will change).
+    bool pending = false;
 
     double rowTop(int index) const {
         double top = 0;
@@ -64,6 +66,7 @@ public:
         y = bottom();
     }
     bool bottomAnchorVisible() const override { return y + view > contentHeight() - 40; }
+    bool settling() const override { return pending; }
     void animate(double to, int ms, Curve curve) override {
         moving = true;
         moveTarget = to;

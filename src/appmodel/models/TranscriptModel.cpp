@@ -385,19 +385,21 @@ void TranscriptModel::recutLongTexts(std::size_t first, std::size_t last) {
     // messages kept alive by the conversation.
     std::vector<TranscriptRow> rows;
     for (const auto& j : jobs) rows.push_back(rows_[j.row]);
+    ++cutting_;
     reads_->post([this, g, cancel = cutCancel_, jobs = std::move(jobs), rows = std::move(rows),
                   keep = conversation_] {
         std::vector<Job> done;
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
-            auto plan = TranscriptBlocks::recut(*jobs[i].plan, rows[i], g, cancel);
-            if (!plan) return;
-            done.push_back({jobs[i].row, std::move(plan)});
-        }
+        for (std::size_t i = 0; i < jobs.size() && done.size() == i; ++i)
+            if (auto plan = TranscriptBlocks::recut(*jobs[i].plan, rows[i], g, cancel))
+                done.push_back({jobs[i].row, std::move(plan)});
+        // Also a cutting given up is handed back: it is no longer in flight.
+        const bool cancelled = done.size() < jobs.size();
         QMetaObject::invokeMethod(
             this,
-            [this, g, jobs, done = std::move(done)] {
+            [this, g, cancelled, jobs, done = std::move(done)] {
+                --cutting_;
                 // Cut for a geometry that has changed since: a newer job cuts them again.
-                if (!(g == geometry())) return;
+                if (cancelled || !(g == geometry())) return;
                 for (std::size_t i = 0; i < done.size(); ++i)
                     if (jobs[i].row < plans_.size() && plans_[jobs[i].row] == jobs[i].plan)
                         replaceBlocksOf(jobs[i].row, done[i].plan);

@@ -156,6 +156,9 @@ public:
     QString rowText(int row) const;
     // Whether a value handed in is still being read.
     bool isReading() const { return reading_; }
+    // Whether blocks are still to change by work off the main thread: a value being read, or long
+    // texts being cut anew for another width.
+    bool isSettling() const { return reading_ || cutting_ > 0; }
 
     // The library's query. Its rows are matched off the main thread; when the result arrives
     // (a queued call) the matches are renewed with the first one current, then queryChanged
@@ -351,6 +354,8 @@ private:
     // ends, once the reading in flight is applied. So a reading costs what grew since the last,
     // however far the readings have fallen behind, and none is thrown away.
     bool reading_ = false;
+    // Cuttings of long texts posted whose result is not applied (or dropped) yet.
+    int cutting_ = 0;
     std::shared_ptr<const Conversation> waiting_;
     bool hasWaiting_ = false;
     CancelToken readCancel_;

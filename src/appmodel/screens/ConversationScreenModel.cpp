@@ -47,6 +47,11 @@ ConversationScreenModel::ConversationScreenModel(QObject* parent) : QObject(pare
         positioner_->aboutToGrow();
         emit aboutToGrow();
     });
+    // Blocks that come or go above a held one (a row's text cut anew) move it in the list.
+    connect(t, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { positioner_->rowsInserted(first, last - first + 1); });
+    connect(t, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { positioner_->rowsRemoved(first, last - first + 1); });
     connect(t, &TranscriptModel::grew, this, [this] {
         positioner_->grew();
         emit grew();

@@ -86,6 +86,15 @@ bool TranscriptPositioner::farFrom(double y) const {
     return std::abs(surface_->contentY() - y) > surface_->viewHeight();
 }
 
+void TranscriptPositioner::rowsInserted(int first, int count) {
+    if (state_ == State::Holding && held_ >= first) setState(State::Holding, held_ + count);
+}
+
+void TranscriptPositioner::rowsRemoved(int first, int count) {
+    // A held row that went itself: the row that came in its place.
+    if (state_ == State::Holding && held_ >= first) setState(State::Holding, std::max(first, held_ - count));
+}
+
 void TranscriptPositioner::centre(int row, bool animated, bool onMatch) {
     if (!surface_ || state_ == State::Opening || row < 0) return;
     surface_->stopAnimation();
@@ -108,6 +117,7 @@ void TranscriptPositioner::toBottom() {
 
 void TranscriptPositioner::hold(int row, bool onMatch) {
     stable_ = 0;
+    waited_ = 0;
     onMatch_ = onMatch;
     setState(State::Holding, row);
 }
@@ -121,6 +131,7 @@ std::optional<ScrollSurface::Span> TranscriptPositioner::heldSpan() const {
 void TranscriptPositioner::release() {
     if (surface_) surface_->stopAnimation();
     stable_ = 0;
+    waited_ = 0;
     setState(State::Free);
     geometryChanged();
 }
@@ -154,7 +165,10 @@ void TranscriptPositioner::correct() {
     if (std::abs(surface_->contentY() - y) >= 0.5) {
         surface_->setContentY(y);
         stable_ = 0;
-    } else {
+        waited_ = 0;
+    } else if (!surface_->settling() || ++waited_ >= kSettlingFrames) {
+        // Frames that pass while work on the rows is still to come do not count: on a busy
+        // machine they pass quickly, and the rows change after them.
         ++stable_;
     }
     // Whether the end is in view is what the reader sees now, also while the place is held.

@@ -39,6 +39,10 @@ public:
     virtual void placeAtEnd() = 0;
     // The invisible anchor below the last row lies in the visible area.
     virtual bool bottomAnchorVisible() const = 0;
+    // Some work that changes the heights of the rows is still to come: text written a part a
+    // turn of the event loop, blocks read or cut anew off the main thread. On a busy machine it
+    // may come many frames later.
+    virtual bool settling() const = 0;
 
     // Moves the content to `y` over `ms` milliseconds; `retarget` moves the end of a running
     // move. The surface calls TranscriptPositioner::animationFinished when a move ends by itself.
@@ -54,7 +58,8 @@ public:
 //   - Opening: the conversation is shown but its rows are not laid out yet; nothing moves.
 //   - Holding: a row (a match, a scroll target) is kept in the middle, or the bottom at the
 //     bottom, while the rows around it are made and measured, frame by frame, until it has
-//     stood still for kStableFrames frames.
+//     stood still for kStableFrames frames with no work on the rows still to come (at most
+//     kSettlingFrames frames of waiting for it).
 //   - FollowingBottom: the reader is at the bottom; a session that grows is followed there.
 //   - Free: the reader's own place; nothing is corrected.
 // It is fed by the list (frames laid out, the reader moving, the content's geometry) and by the
@@ -76,6 +81,9 @@ public:
     static constexpr int kBottom = -2;
     // Frames in a row without a correction after which a held place is given up.
     static constexpr int kStableFrames = 8;
+    // Frames without a correction that a held place waits at most for the rows' work to come in
+    // (the surface settling): work that never ends does not hold the place for ever.
+    static constexpr int kSettlingFrames = 600;
     static constexpr int kMoveMs = 250;
 
     explicit TranscriptPositioner(QObject* parent = nullptr);
@@ -101,6 +109,11 @@ public:
     // ---- What the conversation reports: around a newer value of it.
     Q_INVOKABLE void aboutToGrow();
     Q_INVOKABLE void grew();
+
+    // ---- What the list's model reports: rows came or went before a held row (a row above whose
+    // text was cut anew for another width); the held row is followed to its new index.
+    void rowsInserted(int first, int count);
+    void rowsRemoved(int first, int count);
 
     // ---- Requests
     // Brings `row` into the middle: near rows with an ease-in-out move, far ones at once; with
@@ -139,6 +152,8 @@ private:
     int held_ = -1;
     bool onMatch_ = false;
     int stable_ = 0;
+    // Frames without a correction while the surface was settling.
+    int waited_ = 0;
     bool atBottom_ = false;
     bool wasAtBottom_ = false;
 };
