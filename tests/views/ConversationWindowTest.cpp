@@ -538,6 +538,12 @@ private:
     // by its content, which a rich text does not cut), down to the items that clip.
     void outsideColumn(QQuickItem* item, qreal left, qreal right, QStringList& out) {
         if (!item->isVisible() || item->opacity() <= 0) return;
+        // The row's clip draws nothing and spans the list's width on purpose (it keeps a block
+        // out of the rows above and below): what it holds is looked at.
+        if (item->objectName() == QLatin1String("rowClip")) {
+            for (QQuickItem* child : item->childItems()) outsideColumn(child, left, right, out);
+            return;
+        }
         const QRectF r = sceneRect(item);
         qreal drawn = r.width();
         const QVariant content = item->property("contentWidth");

@@ -85,6 +85,7 @@ TranscriptBlockItem {
         // What the block draws stays within its own row, across the list's width: a word that
         // stacks thousands of combining marks would reach over the rows above and below.
         Item {
+            objectName: "rowClip"
             x: -rowArea.x
             width: frame.width
             height: frame.height
