@@ -11,7 +11,7 @@ namespace brinquell {
 // empty), then one part a turn, appended (registered in QmlTypes.h as PacedText). The edit keeps
 // the plain text format and no `text` of its own, so that nothing it does when it is made
 // replaces its document; selecting and copying work on the document as usual.
-class PacedText : public PacedWriter {
+class PacedText : public brinquell::PacedWriter {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
 

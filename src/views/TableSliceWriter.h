@@ -19,7 +19,7 @@ struct TableSlice;
 // and the table is laid out once at its width. Of a table wider than the view only the columns
 // about the view are written (`viewX`, `viewWidth`: a view's width past either side), placed at
 // `x`; moving the view past them writes the next ones.
-class TableSliceWriter : public PacedWriter {
+class TableSliceWriter : public brinquell::PacedWriter {
     Q_OBJECT
     Q_PROPERTY(QVariant slice READ slice WRITE setSlice NOTIFY sliceChanged FINAL)
     // The columns in view, in the table's own coordinates; a width of 0 writes every column,
