@@ -21,9 +21,11 @@ AbstractButton {
     readonly property string conversationId: SidebarModel.idAt(index)
     // Set by the list while this row's menu is open.
     property bool menuOpen: false
-    // The list has the keys and they are on this row, its current one.
+    // The list has the keys and they are on this row: the selected one, or the current one
+    // while the list shows no selected row.
     readonly property bool keysHere: entry.ListView.view !== null && entry.ListView.view.activeFocus
-                                     && entry.ListView.isCurrentItem
+                                     && (entry.isSelected
+                                         || (entry.ListView.isCurrentItem && SidebarModel.rowOf(SidebarModel.selectedId) < 0))
 
     width: ListView.view ? ListView.view.width : 0
     leftInset: Theme.spacingS

@@ -69,18 +69,19 @@ Item {
             view.selectRow(next)
         }
 
-        // The list's current row is the one its keys are on: the selected one when the list
-        // shows it, else the first row in view, which carries the focus ring.
+        // The row the keys are on: the selected one when the list shows it, else the first row
+        // in view, made current; it carries the focus ring.
         onActiveFocusChanged: if (view.activeFocus) view.takeKeys()
         Connections {
             target: SidebarModel
             function onSelectedIdChanged() { if (view.activeFocus) view.takeKeys() }
         }
+        // A selected row is not made current here: the view follows its current row, and a
+        // selected row that moves (its session grew) would pull the list away from the reader.
         function takeKeys() {
             const selected = SidebarModel.rowOf(SidebarModel.selectedId)
             view.focusOnCurrent = selected < 0 && view.count > 0
-            if (selected >= 0) view.currentIndex = selected
-            else if (view.count > 0)
+            if (view.focusOnCurrent)
                 view.currentIndex = Math.max(0, view.indexAt(view.width / 2, view.contentY + view.topMargin + Theme.spacingXL))
         }
 
