@@ -125,14 +125,15 @@ struct Window {
         program.window()->grabWindow();
     }
     // Selects a chat, as a click in the sidebar does, and waits until its view has opened.
-    void open(const std::string& id) {
+    // Shows a chat until its view has opened; with `untilRead`, also until its file is read.
+    void open(const std::string& id, bool untilRead = false) {
         program.appState().setSelectedConversationId(QString::fromStdString(id));
         runUntil([&] {
             frame();
             view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
             list = view ? findItem(view, QStringLiteral("transcriptList")) : nullptr;
             return list && screen() && screen()->conversationId() == QString::fromStdString(id) &&
-                   view->property("opened").toBool();
+                   view->property("opened").toBool() && (!untilRead || !screen()->transcript()->isReading());
         });
     }
     ConversationScreenModel* screen() const {
@@ -1065,14 +1066,7 @@ FatCells measureFatCells(Window& w, WindowProgram& program, const std::string& i
     out.idleStallMs = beat.stop();
     const double before = bench::residentMb();
     beat.start();
-    program.appState().setSelectedConversationId(QString::fromStdString(id));
-    runUntil([&] {
-        w.frame();
-        w.view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
-        w.list = w.view ? findItem(w.view, QStringLiteral("transcriptList")) : nullptr;
-        return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(id) &&
-               w.view->property("opened").toBool() && !w.screen()->transcript()->isReading();
-    });
+    w.open(id, true);
     auto settle = [&] {
         for (int k = 0; k < 10; ++k) w.frame();
         runUntil([&] {
@@ -1114,14 +1108,7 @@ GrowthVsFresh measureGrowthVsFresh(Window& w, WindowProgram& program, const Burs
     const double rate = rateMb * (1 << 20);
     const std::uint64_t to = lineEndAfter(s.source, s.start + std::uint64_t(rate * seconds));
     auto openChat = [&](const std::string& id) {
-        program.appState().setSelectedConversationId(QString::fromStdString(id));
-        runUntil([&] {
-            w.frame();
-            w.view = findItem(program.window()->contentItem(), QStringLiteral("conversationView"));
-            w.list = w.view ? findItem(w.view, QStringLiteral("transcriptList")) : nullptr;
-            return w.list && w.screen() && w.screen()->conversationId() == QString::fromStdString(id) &&
-                   w.view->property("opened").toBool() && !w.screen()->transcript()->isReading();
-        });
+        w.open(id, true);
         w.list->forceActiveFocus();
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
         QCoreApplication::sendEvent(w.list, &end);
